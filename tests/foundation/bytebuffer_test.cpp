@@ -1,0 +1,48 @@
+#include "foundation/bytebuffer.h"
+
+#include <gtest/gtest.h>
+
+TEST(ByteBuffer, WritesLittleEndianAndReadsBack) {
+    ByteWriter w;
+    w.u16(0x1234);
+    w.i32(-2);
+    w.f32(1.5f);
+    w.chars("BM");
+    ASSERT_EQ(w.size(), 12u);
+    EXPECT_EQ(w.data()[0], 0x34);
+    EXPECT_EQ(w.data()[1], 0x12);
+    EXPECT_EQ(w.data()[2], 0xFE);
+    EXPECT_EQ(w.data()[5], 0xFF);
+    EXPECT_TRUE(w.patchU32(2, 7));
+    EXPECT_FALSE(w.patchU32(9, 7));
+
+    ByteReader r(w.data().data(), w.size());
+    uint16_t a;
+    int32_t b;
+    float c;
+    ASSERT_TRUE(r.u16(a) && r.i32(b) && r.f32(c));
+    EXPECT_EQ(a, 0x1234);
+    EXPECT_EQ(b, 7);
+    EXPECT_EQ(c, 1.5f);
+    EXPECT_EQ(r.remaining(), 2u);
+}
+
+TEST(ByteBuffer, ReadPastTheEndFailsAndSticks) {
+    const uint8_t data[3] = {1, 2, 3};
+    ByteReader r(data, 3);
+    uint32_t v = 99;
+    EXPECT_FALSE(r.u32(v));
+    EXPECT_EQ(v, 99u);
+    uint8_t b;
+    EXPECT_FALSE(r.u8(b));  // once failed, every later read fails too
+    EXPECT_FALSE(r.ok());
+
+    ByteReader s(data, 3);
+    EXPECT_TRUE(s.skip(3));
+    EXPECT_FALSE(s.skip(1));
+    ByteReader t(data, 3);
+    EXPECT_FALSE(t.seek(4));
+    EXPECT_TRUE(ByteReader(data, 3).seek(3));
+    ByteReader u(data, 3);
+    EXPECT_TRUE(u.view(4).empty());
+}
