@@ -1,0 +1,6 @@
+#include "shell/runmode.h"
+
+SRunMode& runMode() {
+    static SRunMode mode;
+    return mode;
+}

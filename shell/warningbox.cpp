@@ -1,0 +1,52 @@
+#include "shell/warningbox.h"
+
+#include <cstdio>
+
+#include "platform/version.h"
+#include "shell/runmode.h"
+
+namespace {
+
+class StderrPresenter : public IWarningPresenter {
+public:
+    void presentWarning(const std::string& text, TWindowHandle*,
+                        const std::string& caption) override {
+        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    }
+};
+
+StderrPresenter g_stderrPresenter;
+IWarningPresenter* g_presenter = &g_stderrPresenter;
+IRenderWarningSink* g_renderSink = nullptr;
+
+}  // namespace
+
+IWarningPresenter* warningPresenter() { return g_presenter; }
+
+IWarningPresenter* setWarningPresenter(IWarningPresenter* p) {
+    IWarningPresenter* old = g_presenter == &g_stderrPresenter ? nullptr : g_presenter;
+    g_presenter = p ? p : &g_stderrPresenter;
+    return old;
+}
+
+IRenderWarningSink* setRenderWarningSink(IRenderWarningSink* s) {
+    IRenderWarningSink* old = g_renderSink;
+    g_renderSink = s;
+    return old;
+}
+
+std::string defaultWarningCaption() {
+    return std::string("警告") + " (" + platform::kDisplayName + ")";
+}
+
+void showWarningMsg(const std::string& text) { showWarningBox(text, nullptr, nullptr); }
+
+void showWarningBox(const std::string& text, TWindowHandle* owner, const char* caption) {
+    if (renderMode() || viewerMode()) {
+        // Nobody may see a box now; a warning during playback ends the render.
+        if (g_renderSink) g_renderSink->endRenderOnWarning();
+        return;
+    }
+    g_presenter->presentWarning(text, owner, caption ? std::string(caption)
+                                                     : defaultWarningCaption());
+}
