@@ -18,6 +18,14 @@ struct sSize {
 };
 using psSize = sSize*;
 
+// The platform rectangle: left, top, right, bottom (right and bottom excluded).
+struct TRect {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+};
+
 // Excludes its right column x1 and its bottom row y1.
 struct sRect {
     int32_t x0 = 0;
@@ -27,16 +35,9 @@ struct sRect {
 
     sPos _p0() const { return {x0, y0}; }
     sPos _p1() const { return {x1, y1}; }
+    TRect _r() const { return {x0, y0, x1, y1}; }
 };
 using psRect = sRect*;
-
-// The platform rectangle: left, top, right, bottom (right and bottom excluded).
-struct TRect {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
-};
 
 struct sBox {
     int32_t x = 0;

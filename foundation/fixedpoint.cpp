@@ -1,0 +1,76 @@
+#include "foundation/fixedpoint.h"
+
+#include <cmath>
+
+#include "foundation/geometry.h"
+
+int32_t fixMul(int32_t a, int32_t b) {
+    // The product of two int32 always fits int64; the shift of a negative value is arithmetic
+    // and the narrowing keeps the low 32 bits.
+    return static_cast<int32_t>((int64_t(a) * int64_t(b)) >> 16);
+}
+
+// The quotients and roots are formed in long double, the 64-bit mantissa the original's
+// floating-point unit used, so halves land where they always did.
+namespace {
+
+int32_t roundWide(long double v) {
+    return saturateToInt32(double(std::nearbyint(v)));
+}
+
+}  // namespace
+
+int32_t fixDivF(int32_t a, int32_t b) {
+    return roundWide(static_cast<long double>(a) / static_cast<long double>(b) * 65536.0L);
+}
+
+int32_t fixDiv(int32_t a, int32_t b) {
+    return fixDivF(a, b);
+}
+int32_t fixDiv2(int32_t a, int32_t b) {
+    return fixDivF(a, b);
+}
+
+int32_t fixSqrt(int32_t a) {
+    if (a <= 0) return 0;
+    return roundWide(std::sqrt(static_cast<long double>(a) / 65536.0L) * 65536.0L);
+}
+
+int32_t fixHypot(int32_t a, int32_t b) {
+    const long double fa = static_cast<long double>(a) / 65536.0L;
+    const long double fb = static_cast<long double>(b) / 65536.0L;
+    return roundWide(std::sqrt(fa * fa + fb * fb) * 65536.0L);
+}
+
+float fixToFloat(int32_t a) {
+    return static_cast<float>(double(a) / 65536.0);
+}
+
+int32_t floatToFix(float f) {
+    // A Single times 65536 is exact in double, so only the final rounding is a rounding.
+    return saturateToInt32(std::nearbyint(double(f) * 65536.0));
+}
+
+sFPos fxPosToFPos(sFXPos p) {
+    return {fixToFloat(p.x), fixToFloat(p.y)};
+}
+
+int32_t fixTrunc(int32_t a) {
+    return a >> 16;
+}
+int32_t fixFloor(int32_t a) {
+    return a >> 16;
+}
+
+int32_t fixCeil(int32_t a) {
+    return static_cast<int32_t>((int64_t(a) + 0xFFFF) >> 16);
+}
+
+int32_t fixRoundUp(int32_t a) {
+    const int64_t v = (int64_t(a) + 0xFFFF) & ~int64_t(0xFFFF);
+    return v > 0x7FFF0000 ? 0x7FFF0000 : static_cast<int32_t>(v);
+}
+
+int32_t fixFrac(int32_t a) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) & 0xFFFFu);
+}
