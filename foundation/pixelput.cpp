@@ -1,0 +1,167 @@
+#include "foundation/pixelput.h"
+
+#include "foundation/random.h"
+
+namespace {
+
+constexpr TByteTable256 buildMulTable() {
+    TByteTable256 t{};
+    for (uint32_t i = 0; i < 256; ++i)
+        for (uint32_t j = 0; j < 256; ++j) t[i][j] = uint8_t(i * j / 255);
+    return t;
+}
+
+constexpr TByteTable256 buildInvMulTable() {
+    TByteTable256 t{};
+    for (uint32_t i = 0; i < 256; ++i)
+        for (uint32_t j = 0; j < 256; ++j) t[i][j] = uint8_t((i * (255 - j) / 255) ^ 255);
+    return t;
+}
+
+constexpr TByteTable256 buildHalfDeltaTable() {
+    TByteTable256 t{};
+    for (int32_t a = 0; a < 256; ++a) {
+        // Non-negative differences 0..127 in entries 0..127.
+        for (int32_t d = 0; d < 128; ++d) t[a][d] = uint8_t(uint32_t(2 * a * d / 255) & 255);
+        // Negative differences -1..-128 in entries 255..128; C++ division truncates toward
+        // zero, and the value is kept modulo 256 (two's complement).
+        for (int32_t d = -1; d >= -128; --d)
+            t[a][d + 256] = uint8_t(uint32_t(2 * a * d / 255) & 255);
+    }
+    return t;
+}
+
+// The base put, random state and density of the dithering put.
+struct SRandomPutState {
+    fptrPixelPut4core fn = nullptr;
+    SRand rand;
+    uint32_t density = 0;
+};
+SRandomPutState randomPut;
+
+inline uint32_t blendChannel(uint32_t s, uint32_t d, uint32_t a) {
+    return (s * a * kDiv255Mul + d * (kDiv255One - a * kDiv255Mul)) >> 23;
+}
+
+inline uint8_t halfDeltaChannel(uint32_t s, uint32_t d, uint32_t a) {
+    // Difference of the two 7-bit halves, -127..127, as its low byte.
+    const int32_t h = int32_t((s >> 1) & 127) - int32_t((d >> 1) & 127);
+    return uint8_t(d + halfDeltaTable[a][uint32_t(h) & 255]);
+}
+
+inline uint8_t addSat(uint32_t d, uint32_t v) {
+    const uint32_t r = d + v;
+    return uint8_t(r > 255 ? 255 : r);
+}
+
+inline uint8_t subSat(uint32_t d, uint32_t v) {
+    return uint8_t(d > v ? d - v : 0);
+}
+
+}  // namespace
+
+constinit const TByteTable256 mulTable = buildMulTable();
+constinit const TByteTable256 invMulTable = buildInvMulTable();
+constinit const TByteTable256 halfDeltaTable = buildHalfDeltaTable();
+
+void blendByte(uint8_t* dst, uint32_t v, uint32_t a) {
+    *dst = uint8_t(blendChannel(v & 255, *dst, a & 255));
+}
+
+void pixelPutBlend(psBGRA dst, uint32_t col, uint32_t a) {
+    a &= 255;
+    if (a == 0) return;
+    const sBGRA c = sBGRA::fromWord(col);
+    if (a == 255) {
+        dst->B = c.B;
+        dst->G = c.G;
+        dst->R = c.R;
+        return;
+    }
+    dst->B = uint8_t(blendChannel(c.B, dst->B, a));
+    dst->G = uint8_t(blendChannel(c.G, dst->G, a));
+    dst->R = uint8_t(blendChannel(c.R, dst->R, a));
+}
+
+void pixelPutHalfDelta(psBGRA dst, uint32_t col, uint32_t a) {
+    a &= 255;
+    if (a == 0) return;
+    const sBGRA c = sBGRA::fromWord(col);
+    if (a == 255) {
+        dst->B = c.B;
+        dst->G = c.G;
+        dst->R = c.R;
+        return;
+    }
+    dst->B = halfDeltaChannel(c.B, dst->B, a);
+    dst->G = halfDeltaChannel(c.G, dst->G, a);
+    dst->R = halfDeltaChannel(c.R, dst->R, a);
+}
+
+void pixelPutMultiply(psBGRA dst, uint32_t col, uint32_t a) {
+    a &= 255;
+    const sBGRA c = sBGRA::fromWord(col);
+    const auto& inv = invMulTable[a];
+    dst->B = mulTable[dst->B][inv[c.B]];
+    dst->G = mulTable[dst->G][inv[c.G]];
+    dst->R = mulTable[dst->R][inv[c.R]];
+}
+
+void pixelPutAdd(psBGRA dst, uint32_t col, uint32_t a) {
+    a &= 255;
+    const sBGRA c = sBGRA::fromWord(col);
+    const auto& mul = mulTable[a];
+    dst->B = addSat(dst->B, mul[c.B]);
+    dst->G = addSat(dst->G, mul[c.G]);
+    dst->R = addSat(dst->R, mul[c.R]);
+}
+
+void pixelPutSub(psBGRA dst, uint32_t col, uint32_t a) {
+    a &= 255;
+    const sBGRA c = sBGRA::fromWord(col);
+    const auto& mul = mulTable[a];
+    dst->B = subSat(dst->B, mul[c.B]);
+    dst->G = subSat(dst->G, mul[c.G]);
+    dst->R = subSat(dst->R, mul[c.R]);
+}
+
+void pixelPutCopy(psBGRA dst, uint32_t col, uint32_t /*a*/) {
+    *dst = sBGRA::fromWord(col);
+}
+
+void pixelPutHalfDelta8(uint8_t* dst, uint32_t v, uint32_t a) {
+    a &= 255;
+    v &= 255;
+    if (a == 0) return;
+    if (a == 255) {
+        *dst = uint8_t(v);
+        return;
+    }
+    const int32_t h = int32_t(v / 2) - int32_t(*dst / 2);
+    *dst = uint8_t(*dst + halfDeltaTable[a][uint32_t(h) & 255]);
+}
+
+void mixPixelCopy(uint8_t* dst, uint8_t a) {
+    *dst = a;
+}
+
+void mixPixelMax(uint8_t* dst, uint8_t a) {
+    if (a > *dst) *dst = a;
+}
+
+void mixPixelMul(uint8_t* dst, uint8_t a) {
+    *dst = (a != 0 && *dst != 0) ? uint8_t(mulDiv255(a, *dst)) : 0;
+}
+
+void setRandomPut(fptrPixelPut4core fn, const SRand& rand, uint32_t density) {
+    randomPut.fn = fn;
+    randomPut.rand = rand;
+    randomPut.density = density & 255;
+}
+
+void pixelPutRandom(psBGRA dst, uint32_t col, uint32_t a) {
+    const uint32_t threshold = mulDiv255(randomPut.density, col >> 24);
+    // Drawn even when nothing is put, so the pattern follows the order of the visited pixels.
+    const int32_t r = nextRand(randomPut.rand);
+    if (int64_t(r) < int64_t(threshold) && randomPut.fn != nullptr) randomPut.fn(dst, col, a);
+}
