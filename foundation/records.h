@@ -121,3 +121,11 @@ struct sBGRA {
 };
 static_assert(sizeof(sBGRA) == 4);
 using psBGRA = sBGRA*;
+
+// Running sums of the colour channels of many pixels.
+struct sdRGBA {
+    uint32_t r = 0;
+    uint32_t g = 0;
+    uint32_t b = 0;
+    uint32_t a = 0;
+};

@@ -1,0 +1,569 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/bytebuffer.h"
+#include "foundation/channel.h"
+#include "foundation/fixedmemstream.h"
+#include "foundation/tmtc.h"
+#include "platform/filesystem.h"
+
+namespace {
+
+uint32_t tag(int32_t x, int32_t y) {
+    return 0xA0000001u | (uint32_t(y) << 16) | (uint32_t(x) << 8);
+}
+
+void setWord(TMTC& img, int32_t x, int32_t y, uint32_t w) {
+    std::memcpy(img.seek(x, y), &w, 4);
+}
+
+void fillTagged(TMTC& img) {
+    for (int32_t y = 0; y < img.m_dwHeight; ++y)
+        for (int32_t x = 0; x < img.m_dwWidth; ++x) setWord(img, x, y, tag(x, y));
+}
+
+uint32_t u32At(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) |
+           (uint32_t(b[at + 3]) << 24);
+}
+
+void putU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+}
+
+void putU16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+
+// A BMP file written by hand: headers, optional masks, palette and junk gap, then the rows
+// exactly as given.
+struct BmpSpec {
+    int32_t width = 1;
+    int32_t height = 1;
+    uint16_t bitCount = 24;
+    uint32_t compression = 0;
+    uint32_t clrUsed = 0;
+    int32_t xPelsPerMeter = 2834;
+    bool masks = false;
+    std::vector<uint32_t> palette;
+    uint32_t gap = 0;  // junk bytes between the headers and the pixels
+    std::vector<uint8_t> pixels;
+};
+
+std::vector<uint8_t> buildBmp(const BmpSpec& s) {
+    const uint32_t offBits = 54 + (s.masks ? 12 : 0) + 4 * uint32_t(s.palette.size()) + s.gap;
+    ByteWriter w;
+    w.chars("BM");
+    w.u32(offBits + uint32_t(s.pixels.size()));
+    w.u16(0);
+    w.u16(0);
+    w.u32(offBits);
+    w.u32(40);
+    w.i32(s.width);
+    w.i32(s.height);
+    w.u16(1);
+    w.u16(s.bitCount);
+    w.u32(s.compression);
+    w.u32(uint32_t(s.pixels.size()));
+    w.i32(s.xPelsPerMeter);
+    w.i32(s.xPelsPerMeter);
+    w.u32(s.clrUsed);
+    w.u32(0);
+    if (s.masks) {
+        w.u32(0x00FF0000);
+        w.u32(0x0000FF00);
+        w.u32(0x000000FF);
+    }
+    for (uint32_t e : s.palette) w.u32(e);
+    for (uint32_t i = 0; i < s.gap; ++i) w.u8(0xEE);
+    w.bytes(s.pixels.data(), s.pixels.size());
+    return w.data();
+}
+
+// 2 x 2, 24-bit, bottom-up: file row 0 = (1,2,3)(4,5,6) + 2 pad, row 1 = (7,8,9)(10,11,12).
+BmpSpec base24() {
+    BmpSpec s;
+    s.width = 2;
+    s.height = 2;
+    s.bitCount = 24;
+    s.pixels = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+    return s;
+}
+
+// 3 x 1, 8-bit with a palette of two entries; index 5 lies past the palette.
+BmpSpec base8() {
+    BmpSpec s;
+    s.width = 3;
+    s.height = 1;
+    s.bitCount = 8;
+    s.clrUsed = 2;
+    s.palette = {0x00102030, 0x00A0B0C0};
+    s.pixels = {1, 0, 5, 0};
+    return s;
+}
+
+// 1 x 2, 32-bit with bit fields.
+BmpSpec base32Fields() {
+    BmpSpec s;
+    s.width = 1;
+    s.height = 2;
+    s.bitCount = 32;
+    s.compression = 3;
+    s.clrUsed = 3;
+    s.masks = true;
+    s.pixels = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+    return s;
+}
+
+class TMTCBmpFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tmtc_bmp_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    std::string path(const std::string& name) const { return m_dir + "/" + name; }
+    std::vector<uint8_t> readAll(const std::string& p) const {
+        std::vector<uint8_t> b;
+        EXPECT_EQ(platform::readWholeFile(p, b, 1 << 20), platform::ReadFileResult::Ok);
+        return b;
+    }
+
+    std::string m_dir;
+};
+
+}  // namespace
+
+// ---- writing --------------------------------------------------------------------------------
+
+TEST_F(TMTCBmpFiles, OneByOne32BitFileByteForByte) {
+    TMTC img(1, 1);
+    setWord(img, 0, 0, 0x80112233);
+    ASSERT_TRUE(img.saveBitmap32(path("a.bmp"), 72));
+    const std::vector<uint8_t> expect = {
+        'B',  'M',  58,   0,   0,    0,    0, 0, 0, 0, 54, 0, 0, 0,  // file header
+        40,   0,    0,    0,                                         // biSize
+        1,    0,    0,    0,   1,    0,    0, 0,                     // width, height
+        1,    0,    32,   0,                                         // planes, bit count
+        0,    0,    0,    0,                                         // BI_RGB
+        4,    0,    0,    0,                      // size of the pixels: 1 x 4 x 1
+        0x12, 0x0B, 0,    0,   0x12, 0x0B, 0, 0,  // 72 dpi: trunc(7200 / 2.54) = 2834
+        0,    0,    0,    0,   0,    0,    0, 0,  // colours used, important
+        0x33, 0x22, 0x11, 0x80};                  // B, G, R, A
+    EXPECT_EQ(readAll(path("a.bmp")), expect);
+}
+
+TEST_F(TMTCBmpFiles, OneByOne24BitFileHasOneZeroPadByte) {
+    TMTC img(1, 1);
+    setWord(img, 0, 0, 0x80112233);
+    ASSERT_TRUE(img.saveBitmap(path("a.bmp"), 96));
+    const std::vector<uint8_t> b = readAll(path("a.bmp"));
+    ASSERT_EQ(b.size(), 58u);  // 14 + 40 + (3 x 1 + 3) and not 3
+    EXPECT_EQ(u32At(b, 2), 58u);
+    EXPECT_EQ(u32At(b, 10), 54u);
+    EXPECT_EQ(b[28], 24);
+    EXPECT_EQ(u32At(b, 34), 4u);
+    EXPECT_EQ(u32At(b, 38), 3779u);  // trunc(9600 / 2.54)
+    EXPECT_EQ(u32At(b, 42), 3779u);
+    EXPECT_EQ(b[54], 0x33);
+    EXPECT_EQ(b[55], 0x22);
+    EXPECT_EQ(b[56], 0x11);
+    EXPECT_EQ(b[57], 0);
+}
+
+TEST_F(TMTCBmpFiles, RowsArePaddedWithZerosAndWrittenBottomFirst) {
+    struct Case {
+        int32_t w, h;
+        size_t rowLen;
+    };
+    // rowLen = (3w + 3) and not 3.
+    const Case cases[] = {{5, 3, 16}, {2, 2, 8}, {3, 1, 12}, {4, 2, 12}, {7, 1, 24}};
+    for (const Case& c : cases) {
+        TMTC img(c.w, c.h);
+        fillTagged(img);
+        std::vector<uint8_t> b;
+        ASSERT_TRUE(img.makeBitmapFile24(0, b));
+        ASSERT_EQ(b.size(), 54 + c.rowLen * size_t(c.h)) << c.w << "x" << c.h;
+        EXPECT_EQ(u32At(b, 2), b.size());
+        EXPECT_EQ(u32At(b, 34), c.rowLen * size_t(c.h));
+        for (int32_t r = 0; r < c.h; ++r) {
+            const size_t row = 54 + size_t(r) * c.rowLen;
+            // File row r is image row h - 1 - r.
+            for (int32_t x = 0; x < c.w; ++x) {
+                const uint32_t t = tag(x, c.h - 1 - r);
+                EXPECT_EQ(b[row + 3 * size_t(x)], uint8_t(t));
+                EXPECT_EQ(b[row + 3 * size_t(x) + 1], uint8_t(t >> 8));
+                EXPECT_EQ(b[row + 3 * size_t(x) + 2], uint8_t(t >> 16));
+            }
+            for (size_t p = 3 * size_t(c.w); p < c.rowLen; ++p) EXPECT_EQ(b[row + p], 0);
+        }
+    }
+    TMTC img(5, 3);
+    ASSERT_TRUE(img.saveBitmap(path("b.bmp"), 0));
+    EXPECT_EQ(readAll(path("b.bmp")).size(), 102u);  // 54 + 3 x 16
+}
+
+TEST_F(TMTCBmpFiles, ThirtyTwoBitRowsBottomFirst) {
+    TMTC img(1, 2);
+    setWord(img, 0, 0, 0x01020304);
+    setWord(img, 0, 1, 0x05060708);
+    std::vector<uint8_t> b;
+    ASSERT_TRUE(img.makeBitmapFile32(0, b));
+    ASSERT_EQ(b.size(), 62u);  // 4 x 1 x 2 + 54
+    EXPECT_EQ(u32At(b, 54), 0x05060708u);
+    EXPECT_EQ(u32At(b, 58), 0x01020304u);
+}
+
+TEST_F(TMTCBmpFiles, FailedWritesAnswerFalseAndKeepTheOldFile) {
+    TMTC img(2, 2);
+    fillTagged(img);
+    EXPECT_FALSE(img.saveBitmap(path("missing/a.bmp"), 0));
+    EXPECT_FALSE(img.saveBitmap32(path("missing/a.bmp"), 0));
+    EXPECT_FALSE(img.saveBitmap("", 0));
+
+    // A directory in the way: the rename fails, the directory stays.
+    ASSERT_EQ(::mkdir(path("dir.bmp").c_str(), 0755), 0);
+    EXPECT_FALSE(img.saveBitmap(path("dir.bmp"), 0));
+    EXPECT_FALSE(img.saveBitmap32(path("dir.bmp"), 0));
+    EXPECT_TRUE(std::filesystem::is_directory(path("dir.bmp")));
+
+    // An empty image writes nothing and leaves the file that was there.
+    ASSERT_TRUE(img.saveBitmap(path("keep.bmp"), 0));
+    const std::vector<uint8_t> before = readAll(path("keep.bmp"));
+    TMTC empty;
+    EXPECT_FALSE(empty.saveBitmap(path("keep.bmp"), 0));
+    EXPECT_FALSE(empty.saveBitmap32(path("keep.bmp"), 0));
+    EXPECT_EQ(readAll(path("keep.bmp")), before);
+    // No temporary file is left behind.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(m_dir)) ++files;
+    EXPECT_EQ(files, 2);
+}
+
+TEST(TMTCBmpBlocks, MakeBMP24AndMakeBMP32) {
+    TMTC img(3, 3);
+    fillTagged(img);
+    sBitmapInfoHeader info;
+    std::vector<uint8_t> block = {9, 9, 9};
+    ASSERT_TRUE(img.makeBMP24(72, info, block));
+    EXPECT_EQ(info.biBitCount, 24);
+    EXPECT_EQ(info.biSizeImage, 36u);  // 3 x 12
+    EXPECT_EQ(info.biXPelsPerMeter, 2834);
+    ASSERT_EQ(block.size(), 36u);
+    EXPECT_EQ(block[0], uint8_t(tag(0, 2)));  // bottom row first
+    EXPECT_EQ(block[12 + 5], uint8_t(tag(1, 1) >> 16));
+    EXPECT_EQ(block[24 + 9], 0);  // pad bytes zero
+    EXPECT_EQ(block[35], 0);
+
+    // A box reaching past the top-left corner is clipped to (0, 0, 1, 1).
+    ASSERT_TRUE(img.makeBMP32(96, sBox{-1, -1, 2, 2}, info, block));
+    EXPECT_EQ(info.biWidth, 1);
+    EXPECT_EQ(info.biHeight, 1);
+    EXPECT_EQ(info.biBitCount, 32);
+    EXPECT_EQ(info.biSizeImage, 4u);
+    EXPECT_EQ(info.biXPelsPerMeter, 3779);
+    ASSERT_EQ(block.size(), 4u);
+    EXPECT_EQ(u32At(block, 0), tag(0, 0));
+
+    ASSERT_TRUE(img.makeBMP32(0, sBox{1, 0, 2, 3}, info, block));
+    ASSERT_EQ(block.size(), 24u);
+    EXPECT_EQ(u32At(block, 0), tag(1, 2));  // the box's bottom row first
+    EXPECT_EQ(u32At(block, 4), tag(2, 2));
+    EXPECT_EQ(u32At(block, 16), tag(1, 0));
+
+    EXPECT_FALSE(img.makeBMP32(0, sBox{3, 0, 1, 1}, info, block));
+    EXPECT_TRUE(block.empty());
+    TMTC empty;
+    EXPECT_FALSE(empty.makeBMP24(0, info, block));
+    EXPECT_TRUE(block.empty());
+}
+
+// ---- reading --------------------------------------------------------------------------------
+
+TEST_F(TMTCBmpFiles, RoundTrip24BitMakesAlphaOpaque) {
+    TMTC img(3, 2);
+    fillTagged(img);
+    setWord(img, 1, 1, 0x00FFFFFF);  // a transparent pixel: its alpha must come back as 255
+    ASSERT_TRUE(img.saveBitmap(path("r.bmp"), 96));
+    TMTC back(1, 1);
+    setWord(back, 0, 0, 0x12345678);
+    int32_t dpi = -1;
+    ASSERT_TRUE(back.loadBitmap(path("r.bmp"), &dpi));
+    EXPECT_EQ(dpi, 96);
+    ASSERT_EQ(back.m_dwWidth, 3);
+    ASSERT_EQ(back.m_dwHeight, 2);
+    // File rows are stored as they come: the bottom-up file comes out upside down.
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+            EXPECT_EQ(back.getColor(x, y), (img.getColor(x, 1 - y) & 0x00FFFFFFu) | 0xFF000000u);
+}
+
+TEST_F(TMTCBmpFiles, RoundTrip32BitKeepsAlpha) {
+    TMTC img(2, 3);
+    fillTagged(img);
+    setWord(img, 0, 0, 0x00010203);
+    ASSERT_TRUE(img.saveBitmap32(path("r.bmp"), 350));
+    TMTC back;
+    int32_t dpi = 0;
+    ASSERT_TRUE(back.loadBitmap(path("r.bmp"), &dpi));
+    EXPECT_EQ(dpi, 350);  // 13779 x 2.54 / 100 + 0.41 = 350.39
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 2; ++x) EXPECT_EQ(back.getColor(x, y), img.getColor(x, 2 - y));
+}
+
+TEST_F(TMTCBmpFiles, EightBitGreyFileOfTheChannel) {
+    TChannel ch(3, 2);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x) *ch.seek(x, y) = uint8_t(10 * (x + 3 * y) + 5);
+    ASSERT_TRUE(ch.save(path("g.bmp"), 72));
+    TMTC img;
+    ASSERT_TRUE(img.loadBitmap(path("g.bmp"), nullptr));
+    ASSERT_EQ(img.m_dwWidth, 3);
+    ASSERT_EQ(img.m_dwHeight, 2);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x) {
+            const uint32_t v = ch.getColor(x, 1 - y);
+            EXPECT_EQ(img.getColor(x, y), 0xFF000000u | (v << 16) | (v << 8) | v);
+        }
+}
+
+TEST(TMTCBmpRead, EightBitPaletteWithFewEntries) {
+    const std::vector<uint8_t> f = buildBmp(base8());
+    TMTC img;
+    ASSERT_TRUE(img.loadBitmap(f.data(), f.size(), nullptr));
+    ASSERT_EQ(img.m_dwWidth, 3);
+    EXPECT_EQ(img.getColor(0, 0), 0xFFA0B0C0u);
+    EXPECT_EQ(img.getColor(1, 0), 0xFF102030u);
+    EXPECT_EQ(img.getColor(2, 0), 0xFF000000u);  // index past the palette: black
+}
+
+TEST(TMTCBmpRead, TopDownFileIsStoredInBottomUpOrder) {
+    BmpSpec s = base24();
+    s.height = -2;  // file row 0 is now the top row of the picture
+    const std::vector<uint8_t> f = buildBmp(s);
+    TMTC img;
+    ASSERT_TRUE(img.loadBitmap(f.data(), f.size(), nullptr));
+    ASSERT_EQ(img.m_dwHeight, 2);
+    // Image row 0 holds the picture's bottom row (file row 1), as for a bottom-up file.
+    EXPECT_EQ(img.getColor(0, 0), 0xFF090807u);
+    EXPECT_EQ(img.getColor(1, 0), 0xFF0C0B0Au);
+    EXPECT_EQ(img.getColor(0, 1), 0xFF030201u);
+    EXPECT_EQ(img.getColor(1, 1), 0xFF060504u);
+
+    const std::vector<uint8_t> up = buildBmp(base24());
+    ASSERT_TRUE(img.loadBitmap(up.data(), up.size(), nullptr));
+    EXPECT_EQ(img.getColor(0, 0), 0xFF030201u);
+    EXPECT_EQ(img.getColor(1, 1), 0xFF0C0B0Au);
+}
+
+TEST(TMTCBmpRead, BitFieldsAndDataOffset) {
+    const std::vector<uint8_t> f = buildBmp(base32Fields());
+    TMTC img;
+    ASSERT_TRUE(img.loadBitmap(f.data(), f.size(), nullptr));
+    EXPECT_EQ(img.getColor(0, 0), 0x44332211u);
+    EXPECT_EQ(img.getColor(0, 1), 0x88776655u);
+
+    // Pixels are taken from the data offset, past a gap of junk bytes.
+    for (BmpSpec s : {base24(), base8(), base32Fields()}) {
+        const std::vector<uint8_t> plain = buildBmp(s);
+        s.gap = 10;
+        const std::vector<uint8_t> gapped = buildBmp(s);
+        TMTC a, b;
+        ASSERT_TRUE(a.loadBitmap(plain.data(), plain.size(), nullptr));
+        ASSERT_TRUE(b.loadBitmap(gapped.data(), gapped.size(), nullptr));
+        ASSERT_EQ(a.getImageDataBytes(), b.getImageDataBytes());
+        EXPECT_EQ(std::memcmp(a.m_pBuffer, b.m_pBuffer, a.getImageDataBytes()), 0);
+    }
+
+    // Bytes after the pixels are allowed.
+    std::vector<uint8_t> longer = buildBmp(base24());
+    longer.push_back(0);
+    longer.push_back(0);
+    EXPECT_TRUE(img.loadBitmap(longer.data(), longer.size(), nullptr));
+}
+
+TEST(TMTCBmpRead, StreamFormReadsFromThePosition) {
+    const std::vector<uint8_t> f = buildBmp(base24());
+    std::vector<uint8_t> buf(5, 0x77);
+    buf.insert(buf.end(), f.begin(), f.end());
+    buf.insert(buf.end(), {1, 2, 3});
+    ByteReader r(buf.data(), buf.size());
+    ASSERT_TRUE(r.skip(5));
+    TMTC img;
+    ASSERT_TRUE(img.loadBitmap(r, nullptr));
+    EXPECT_EQ(r.pos(), 5 + f.size());  // after the pixel data
+    EXPECT_EQ(img.getColor(1, 1), 0xFF0C0B0Au);
+
+    // A failure puts the reader back where it started.
+    ByteReader r2(buf.data(), buf.size());
+    ASSERT_TRUE(r2.skip(6));
+    EXPECT_FALSE(img.loadBitmap(r2, nullptr));
+    EXPECT_EQ(r2.pos(), 6u);
+    EXPECT_TRUE(r2.ok());
+
+    EXPECT_FALSE(img.loadBitmap(nullptr, 10, nullptr));
+}
+
+TEST(TMTCBmpRead, StreamObjectFormReadsOnlyWhatTheHeadersAskFor) {
+    const std::vector<uint8_t> f = buildBmp(base8());
+    std::vector<uint8_t> buf(5, 0x77);
+    buf.insert(buf.end(), f.begin(), f.end());
+    buf.insert(buf.end(), {1, 2, 3});
+    CFixedMemStream st(buf.data(), int64_t(buf.size()));
+    ASSERT_EQ(st.Seek(5, soBeginning), 5);
+    TMTC img;
+    int32_t dpi = 0;
+    ASSERT_TRUE(img.loadBitmap(st, &dpi));
+    EXPECT_EQ(dpi, 72);
+    EXPECT_EQ(st.Position(), int64_t(5 + f.size()));
+    EXPECT_EQ(img.getColor(0, 0), 0xFFA0B0C0u);
+
+    // A file cut short and a spoiled header: false, the stream back at its start.
+    for (size_t keep : {size_t(20), size_t(54), f.size() - 1}) {
+        CFixedMemStream cut(buf.data(), int64_t(5 + keep));
+        ASSERT_EQ(cut.Seek(5, soBeginning), 5);
+        TMTC other(1, 1);
+        setWord(other, 0, 0, 0x5A5A5A5A);
+        EXPECT_FALSE(other.loadBitmap(cut, nullptr)) << keep;
+        EXPECT_EQ(cut.Position(), 5);
+        EXPECT_EQ(other.getColor(0, 0), 0x5A5A5A5Au);
+    }
+}
+
+TEST(TMTCBmpRead, ResolutionFromTheInfoHeader) {
+    struct Case {
+        int32_t pelsPerMeter;
+        int32_t dpi;
+    };
+    // trunc(ppm x 2.54 / 100 + 0.41).
+    const Case cases[] = {{2834, 72}, {3779, 96}, {13779, 350}, {0, 0}, {23, 0}, {24, 1}};
+    for (const Case& c : cases) {
+        BmpSpec s = base24();
+        s.xPelsPerMeter = c.pelsPerMeter;
+        const std::vector<uint8_t> f = buildBmp(s);
+        TMTC img;
+        int32_t dpi = -7;
+        EXPECT_TRUE(img.loadBitmap(f.data(), f.size(), &dpi));
+        EXPECT_EQ(dpi, c.dpi) << c.pelsPerMeter;
+    }
+    sBitmapInfoHeader h;
+    h.biXPelsPerMeter = 2834;
+    for (uint32_t size : {40u, 108u, 124u}) {
+        h.biSize = size;
+        EXPECT_EQ(dpiFromInfoHeader(h), 72);
+    }
+    h.biSize = 12;
+    EXPECT_EQ(dpiFromInfoHeader(h), 0);
+
+    // A longer header is refused, but the resolution is still reported.
+    std::vector<uint8_t> f = buildBmp(base24());
+    putU32(f, 14, 108);
+    TMTC img;
+    int32_t dpi = -7;
+    EXPECT_FALSE(img.loadBitmap(f.data(), f.size(), &dpi));
+    EXPECT_EQ(dpi, 72);
+}
+
+TEST_F(TMTCBmpFiles, MissingOrUnreadableFilesAreRefused) {
+    TMTC img;
+    int32_t dpi = -7;
+    EXPECT_FALSE(img.loadBitmap(path("none.bmp"), &dpi));
+    EXPECT_EQ(dpi, -7);
+    EXPECT_FALSE(img.loadBitmap(m_dir, &dpi));  // a directory
+    EXPECT_FALSE(img.loadBitmap(std::string(), &dpi));
+}
+
+TEST_F(TMTCBmpFiles, HostileFilesAreRefusedAndLeaveTheImageUnchanged) {
+    struct Case {
+        const char* name;
+        std::function<BmpSpec()> base;
+        std::function<void(std::vector<uint8_t>&)> spoil;
+    };
+    const auto set32 = [](size_t at, uint32_t v) {
+        return [at, v](std::vector<uint8_t>& b) { putU32(b, at, v); };
+    };
+    const auto set16 = [](size_t at, uint16_t v) {
+        return [at, v](std::vector<uint8_t>& b) { putU16(b, at, v); };
+    };
+    const auto cut = [](size_t n) { return [n](std::vector<uint8_t>& b) { b.resize(n); }; };
+    // Offsets: 0 magic, 10 data offset, 14 biSize, 18 width, 22 height, 28 bit count,
+    // 30 compression, 46 colours used.
+    const Case cases[] = {
+        {"bad magic", base24, [](std::vector<uint8_t>& b) { b[0] = 'X'; }},
+        {"empty", base24, cut(0)},
+        {"file header only", base24, cut(14)},
+        {"cut in the info header", base24, cut(30)},
+        {"last pixel byte missing", base24, [](std::vector<uint8_t>& b) { b.pop_back(); }},
+        {"headers only", base24, cut(54)},
+        {"biSize 108", base24, set32(14, 108)},
+        {"biSize 12", base24, set32(14, 12)},
+        {"width 0", base24, set32(18, 0)},
+        {"width -2", base24, set32(18, uint32_t(-2))},
+        {"width 10001", base24, set32(18, 10001)},
+        {"width 2^30", base24, set32(18, 0x40000000)},
+        {"height 0", base24, set32(22, 0)},
+        {"height 10001", base24, set32(22, 10001)},
+        {"height -10001", base24, set32(22, uint32_t(-10001))},
+        {"height INT32_MIN", base24, set32(22, 0x80000000u)},
+        {"10000 x 10000 in a tiny file", base24,
+         [](std::vector<uint8_t>& b) {
+             putU32(b, 18, 10000);
+             putU32(b, 22, 10000);
+         }},
+        {"bit count 16", base24, set16(28, 16)},
+        {"bit count 1", base24, set16(28, 1)},
+        {"bit count 4", base24, set16(28, 4)},
+        {"bit count 0", base24, set16(28, 0)},
+        {"compression RLE8", base8, set32(30, 1)},
+        {"compression RLE4", base24, set32(30, 2)},
+        {"compression JPEG", base24, set32(30, 4)},
+        {"bit fields on 24 bits", base24,
+         [](std::vector<uint8_t>& b) {
+             putU32(b, 30, 3);
+             putU32(b, 46, 3);
+         }},
+        {"bit fields without three masks", base32Fields, set32(46, 0)},
+        {"data offset inside the masks", base32Fields, set32(10, 54)},
+        {"data offset past the end", base24, set32(10, 71)},
+        {"data offset 0xFFFFFFFF", base24, set32(10, 0xFFFFFFFFu)},
+        {"data offset 0", base24, set32(10, 0)},
+        {"data offset inside the headers", base24, set32(10, 53)},
+        {"data offset one byte too far", base24, set32(10, 55)},
+        {"palette count 257", base8, set32(46, 257)},
+        {"palette count 0xFFFFFFFF", base8, set32(46, 0xFFFFFFFFu)},
+        {"palette of 256 entries not present", base8, set32(46, 0)},
+        {"data offset inside the palette", base8, set32(10, 58)},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> f = buildBmp(c.base());
+        c.spoil(f);
+        TMTC img(1, 1);
+        setWord(img, 0, 0, 0x5A5A5A5A);
+        EXPECT_FALSE(img.loadBitmap(f.data(), f.size(), nullptr)) << c.name;
+        EXPECT_EQ(img.m_dwWidth, 1) << c.name;
+        EXPECT_EQ(img.m_dwHeight, 1) << c.name;
+        EXPECT_EQ(img.getColor(0, 0), 0x5A5A5A5Au) << c.name;
+
+        // The file form gives the same answer.
+        const std::string p = path("hostile.bmp");
+        ASSERT_TRUE(platform::writeFileAtomic(p, f));
+        EXPECT_FALSE(img.loadBitmap(p, nullptr)) << c.name;
+        EXPECT_EQ(img.getColor(0, 0), 0x5A5A5A5Au) << c.name;
+    }
+    // Each base file itself is good.
+    for (const auto& base : {base24, base8, base32Fields}) {
+        const std::vector<uint8_t> f = buildBmp(base());
+        TMTC img;
+        EXPECT_TRUE(img.loadBitmap(f.data(), f.size(), nullptr));
+    }
+}
