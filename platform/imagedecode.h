@@ -1,0 +1,127 @@
+#pragma once
+
+// Decoding of BMP, PNG and JPEG images into one common form, the conversion of that form into
+// the pixel block of a top-down 32-bit image, and JPEG encoding.
+//
+// The common form is a device-independent bitmap: a 40-byte information header and a block of
+// 32-bit pixels, bytes B, G, R, A, rows of 4 x width bytes with no padding, the BOTTOM row
+// first (a positive biHeight, as bitmap files store it).  bmpConv32 turns it into top-row-first
+// pixels.  Every decoder reads the whole input before it answers; on any failure the output
+// is left empty.  Inputs are treated as hostile: sides above kMaxDecodeSide are refused before
+// anything is allocated, and truncated or corrupt data gives an error code, never a crash.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/dibcore.h"
+#include "foundation/records.h"
+#include "platform/gdllerr.h"
+
+namespace platform {
+
+// Images wider or taller than this are refused.
+inline constexpr int32_t kMaxDecodeSide = 10000;
+// Image files larger than this are not read.
+inline constexpr uint64_t kMaxImageFileBytes = uint64_t(1) << 30;
+
+// Leaves new elements uninitialised: a decoder writes every byte of its pixel block, so
+// zero-filling hundreds of megabytes first would only cost time.
+template <typename T>
+struct UninitAllocator {
+    using value_type = T;
+    UninitAllocator() = default;
+    template <typename U>
+    UninitAllocator(const UninitAllocator<U>&) {}
+    T* allocate(size_t n) { return std::allocator<T>{}.allocate(n); }
+    void deallocate(T* p, size_t n) { std::allocator<T>{}.deallocate(p, n); }
+    template <typename U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const UninitAllocator&, const UninitAllocator&) { return true; }
+};
+
+using PixelBlock = std::vector<uint8_t, UninitAllocator<uint8_t>>;
+
+struct DecodedImage {
+    // biSize 40, biWidth and biHeight positive, biPlanes 1, biBitCount 32, biCompression 0,
+    // biSizeImage 4 x width x height, biXPelsPerMeter / biYPelsPerMeter the resolution stored
+    // in the file (0 when it has none).
+    sBitmapInfoHeader info;
+    // 4 x width x height bytes: B, G, R, A; bottom row first.
+    PixelBlock bits;
+
+    void clear() {
+        info = sBitmapInfoHeader{};
+        bits = PixelBlock{};
+    }
+};
+
+// BMP: core (12), 40, 52, 56, 108 and 124-byte headers; 1, 4, 8-bit palettes (also RLE8 and
+// RLE4), 16, 24 and 32 bits (plain or bit fields); bottom-up or top-down.  A 32-bit plain file
+// whose alpha bytes are all 0 is taken as opaque.
+GDllErr bmpGetImage(const std::string& path, DecodedImage& out);
+GDllErr bmpGetImageFromMemory(const void* data, size_t size, DecodedImage& out);
+
+// PNG: every colour type and bit depth, interlaced or not; tRNS becomes alpha; 16-bit samples
+// are rounded to 8 bits (v x 255 / 65535, to nearest).  No gamma correction.  The resolution
+// comes from pHYs when its unit is the metre.
+GDllErr pngGetImage(const std::string& path, DecodedImage& out);
+GDllErr pngGetImageFromMemory(const void* data, size_t size, DecodedImage& out);
+
+// JPEG: baseline, extended and progressive; grey, YCbCr, RGB, CMYK and YCCK.  The resolution
+// comes from the JFIF density (dots per inch or per centimetre).  A file that ends before its
+// data does is refused (GDLLERR_NO_DATA), as is one whose entropy data is damaged
+// (GDLLERR_EXTRACT).
+GDllErr jpegGetImage(const std::string& path, DecodedImage& out);
+GDllErr jpegGetImageFromMemory(const void* data, size_t size, DecodedImage& out);
+
+// Fills dst (4 x size.x x size.y bytes) with the pixels of a decoded block, top row first.
+// info must describe a 24 or 32-bit uncompressed block (biHeight positive: bottom row first;
+// negative: top row first) of exactly size.x x size.y pixels, and bitsSize must cover it;
+// 24-bit pixels get alpha 255.  Otherwise GDLLERR_PARAM (or GDLLERR_NO_SUPPORT for another
+// pixel kind) and dst is untouched.
+GDllErr bmpConv32(const sBitmapInfoHeader& info, const uint8_t* bits, size_t bitsSize,
+                  const sSize& size, uint8_t* dst);
+
+struct JpegSaveParam {
+    int32_t quality = 75;      // 0..100; values outside are clamped
+    bool progressive = false;  // progressive scans instead of one baseline scan
+    int32_t smoothing = 0;     // input smoothing 0..100; clamped
+};
+
+// Encodes a 32-bit block (B, G, R, A; alpha ignored) described by info: biBitCount 32,
+// biCompression 0, biWidth 1..65500, biHeight positive for bottom-row-first pixels or negative
+// for top-row-first ones; bitsSize must cover 4 x width x |height| bytes.  The JFIF density is
+// the resolution of biXPelsPerMeter / biYPelsPerMeter in dots per inch (none when 0).
+GDllErr jpegEncodeToMemory(const sBitmapInfoHeader& info, const uint8_t* bits, size_t bitsSize,
+                           const JpegSaveParam& param, std::vector<uint8_t>& out);
+// The same written to path (through a temporary file, so a failure leaves the old file).
+GDllErr jpegSaveImage(const std::string& path, const sBitmapInfoHeader& info, const uint8_t* bits,
+                      size_t bitsSize, const JpegSaveParam& param);
+
+// trunc(dpi x 100 / 2.54): 72 gives 2834, 96 gives 3779, 350 gives 13779.
+int32_t pelsPerMeterFromDpi(int32_t dpi);
+// trunc(ppm x 2.54 / 100 + 0.41), the inverse used when writing a dots-per-inch density.
+int32_t dpiFromPelsPerMeter(int32_t ppm);
+
+namespace detail {
+
+// Reads a whole image file, mapping the failures to GDLLERR_FILE_OPEN / GDLLERR_FILE_READ.
+GDllErr readImageFile(const std::string& path, std::vector<uint8_t>& bytes);
+// Checks the sides (1..kMaxDecodeSide, else GDLLERR_RANGE), fills the header and allocates the
+// pixel block, uninitialised: the caller writes every byte (GDLLERR_NO_MEMORY when that fails).
+GDllErr allocDecoded(int64_t width, int64_t height, DecodedImage& out);
+
+}  // namespace detail
+
+}  // namespace platform

@@ -1,0 +1,357 @@
+// JPEG reading and writing through libjpeg-turbo.
+//
+// libjpeg reports fatal errors by calling error_exit, which here jumps back with longjmp.
+// Every routine that holds a setjmp works only on plain structures owned by its caller and
+// owns no object with a destructor, so the jump skips no destructor; the caller destroys the
+// libjpeg structures and frees libjpeg's output buffer on every path.
+
+#include <cstdio>
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "platform/filesystem.h"
+#include "platform/imagedecode.h"
+
+namespace platform {
+
+namespace {
+
+// A progressive file may carry any number of scans; past this many it is refused so that a
+// crafted file cannot keep the decoder busy for minutes.
+constexpr int kMaxScans = 1000;
+// Memory libjpeg may take for its own work (the coefficient store of progressive files).
+constexpr long kMaxJpegWorkBytes = 1L << 30;
+constexpr int32_t kMaxEncodeSide = JPEG_MAX_DIMENSION;
+
+struct JpegError {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+    bool truncated;
+    bool corrupt;
+    bool tooManyScans;
+};
+
+void jpegErrorExit(j_common_ptr c) {
+    auto* e = reinterpret_cast<JpegError*>(c->err);
+    longjmp(e->jump, 1);
+}
+
+// Warnings are not printed; those that mean the picture is incomplete are remembered.
+void jpegEmitMessage(j_common_ptr c, int level) {
+    auto* e = reinterpret_cast<JpegError*>(c->err);
+    if (level >= 0) return;
+    switch (e->pub.msg_code) {
+        case JWRN_JPEG_EOF:
+            e->truncated = true;
+            break;
+        case JWRN_HIT_MARKER:
+        case JWRN_MUST_RESYNC:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_BOGUS_PROGRESSION:
+        case JWRN_NOT_SEQUENTIAL:
+            e->corrupt = true;
+            break;
+        default:
+            break;
+    }
+    e->pub.num_warnings++;
+}
+
+void jpegOutputMessage(j_common_ptr) {}
+
+void initError(JpegError& e) {
+    jpeg_std_error(&e.pub);
+    e.pub.error_exit = jpegErrorExit;
+    e.pub.emit_message = jpegEmitMessage;
+    e.pub.output_message = jpegOutputMessage;
+    e.truncated = e.corrupt = e.tooManyScans = false;
+}
+
+struct JpegProgress {
+    jpeg_progress_mgr pub;
+    JpegError* err;
+};
+
+void jpegProgress(j_common_ptr c) {
+    if (!c->is_decompressor) return;
+    auto* d = reinterpret_cast<j_decompress_ptr>(c);
+    auto* p = reinterpret_cast<JpegProgress*>(c->progress);
+    if (d->input_scan_number > kMaxScans) {
+        p->err->tooManyScans = true;
+        longjmp(p->err->jump, 1);
+    }
+}
+
+// Everything the decoder works on, in one plain structure of the caller's frame.
+struct JpegDecoder {
+    jpeg_decompress_struct ci;
+    JpegError err;
+    JpegProgress progress;
+    bool created;
+};
+
+enum HeaderResult { kHeaderOk = 0, kHeaderFailed = 1, kHeaderNoImage = 2 };
+
+int readHeader(JpegDecoder* d, const uint8_t* data, size_t size) {
+    if (setjmp(d->err.jump)) return kHeaderFailed;
+    jpeg_create_decompress(&d->ci);
+    d->created = true;
+    d->ci.mem->max_memory_to_use = kMaxJpegWorkBytes;
+    d->ci.progress = &d->progress.pub;
+    jpeg_mem_src(&d->ci, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&d->ci, TRUE) != JPEG_HEADER_OK) return kHeaderNoImage;
+    return kHeaderOk;
+}
+
+int startDecoding(JpegDecoder* d, J_COLOR_SPACE outSpace) {
+    if (setjmp(d->err.jump)) return 1;
+    d->ci.out_color_space = outSpace;
+    jpeg_start_decompress(&d->ci);
+    return 0;
+}
+
+// Reads every row: straight into the block (bottom row first) for B, G, R, A output, or
+// through cmykRow and a conversion for CMYK output.
+int readRows(JpegDecoder* d, uint8_t* block, uint8_t* cmykRow, bool inverted) {
+    if (setjmp(d->err.jump)) return 1;
+    jpeg_decompress_struct& ci = d->ci;
+    const size_t w = ci.output_width, h = ci.output_height;
+    while (ci.output_scanline < ci.output_height) {
+        uint8_t* dst = block + (h - 1 - ci.output_scanline) * w * 4;
+        JSAMPROW row = cmykRow != nullptr ? cmykRow : dst;
+        if (jpeg_read_scanlines(&ci, &row, 1) != 1) return 1;
+        if (cmykRow == nullptr) continue;
+        for (size_t x = 0; x < w; ++x) {
+            const uint8_t* s = cmykRow + 4 * x;
+            // Adobe writes the inks inverted (255 = no ink).
+            const unsigned c = inverted ? s[0] : 255 - s[0];
+            const unsigned m = inverted ? s[1] : 255 - s[1];
+            const unsigned y = inverted ? s[2] : 255 - s[2];
+            const unsigned k = inverted ? s[3] : 255 - s[3];
+            dst[4 * x + 0] = uint8_t((y * k + 127) / 255);
+            dst[4 * x + 1] = uint8_t((m * k + 127) / 255);
+            dst[4 * x + 2] = uint8_t((c * k + 127) / 255);
+            dst[4 * x + 3] = 255;
+        }
+    }
+    jpeg_finish_decompress(&ci);
+    return 0;
+}
+
+int32_t ppmFromDensity(int unit, unsigned density) {
+    if (unit == 1) return pelsPerMeterFromDpi(int32_t(density));
+    if (unit == 2) return int32_t(density) * 100;
+    return 0;
+}
+
+GDllErr decodeJpeg(const uint8_t* p, size_t n, DecodedImage& out) {
+    if (p == nullptr) return n == 0 ? GDLLERR_NO_DATA : GDLLERR_PARAM;
+    if (n < 2) return GDLLERR_NO_DATA;
+    if (p[0] != 0xFF || p[1] != 0xD8) return GDLLERR_NO_SUPPORT;
+
+    JpegDecoder d;
+    std::memset(&d, 0, sizeof d);
+    d.ci.err = &d.err.pub;
+    initError(d.err);
+    d.progress.pub.progress_monitor = jpegProgress;
+    d.progress.err = &d.err;
+    struct Cleanup {
+        JpegDecoder* d;
+        ~Cleanup() {
+            if (d->created) jpeg_destroy_decompress(&d->ci);
+        }
+    } cleanup{&d};
+    auto failure = [&](GDllErr otherwise) {
+        out.clear();
+        if (d.err.truncated) return GDLLERR_NO_DATA;
+        if (d.err.tooManyScans) return GDLLERR_RANGE;
+        return otherwise;
+    };
+
+    const int hr = readHeader(&d, p, n);
+    if (hr == kHeaderNoImage) return GDLLERR_NO_DATA;
+    if (hr != kHeaderOk) return failure(GDLLERR_FAILED);
+    const jpeg_decompress_struct& ci = d.ci;
+    if (ci.image_width < 1 || ci.image_height < 1 || ci.image_width > unsigned(kMaxDecodeSide) ||
+        ci.image_height > unsigned(kMaxDecodeSide)) {
+        return GDLLERR_RANGE;
+    }
+    J_COLOR_SPACE outSpace = JCS_EXT_BGRA;
+    bool cmyk = false;
+    switch (ci.jpeg_color_space) {
+        case JCS_GRAYSCALE:
+        case JCS_YCbCr:
+        case JCS_RGB:
+            break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            outSpace = JCS_CMYK;
+            cmyk = true;
+            break;
+        default:
+            return GDLLERR_COLORMODE;
+    }
+    if (startDecoding(&d, outSpace) != 0) return failure(GDLLERR_FAILED);
+    if (ci.output_width != ci.image_width || ci.output_height != ci.image_height ||
+        ci.output_components != 4) {
+        return failure(GDLLERR_FAILED);
+    }
+    if (const GDllErr e = detail::allocDecoded(ci.output_width, ci.output_height, out);
+        e != GDLLERR_NOTHING) {
+        return e;
+    }
+    std::vector<uint8_t> cmykRow;
+    try {
+        if (cmyk) cmykRow.resize(size_t(ci.output_width) * 4);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        return GDLLERR_NO_MEMORY;
+    }
+    if (readRows(&d, out.bits.data(), cmyk ? cmykRow.data() : nullptr, ci.saw_Adobe_marker != 0) !=
+        0) {
+        return failure(GDLLERR_EXTRACT);
+    }
+    if (d.err.truncated || d.err.corrupt) return failure(GDLLERR_EXTRACT);
+    out.info.biXPelsPerMeter = ppmFromDensity(ci.density_unit, ci.X_density);
+    out.info.biYPelsPerMeter = ppmFromDensity(ci.density_unit, ci.Y_density);
+    return GDLLERR_NOTHING;
+}
+
+// ---- encoding ----
+
+struct JpegEncoder {
+    jpeg_compress_struct ci;
+    JpegError err;
+    bool created;
+    unsigned char* outBuf;
+    unsigned long outSize;
+};
+
+struct EncodeInput {
+    const uint8_t* bits;
+    int32_t width;
+    int32_t height;
+    bool bottomUp;
+    int quality;
+    bool progressive;
+    int smoothing;
+    int densityUnit;
+    unsigned xDensity;
+    unsigned yDensity;
+};
+
+int encode(JpegEncoder* e, const EncodeInput* in) {
+    if (setjmp(e->err.jump)) return 1;
+    jpeg_create_compress(&e->ci);
+    e->created = true;
+    jpeg_mem_dest(&e->ci, &e->outBuf, &e->outSize);
+    jpeg_compress_struct& ci = e->ci;
+    ci.image_width = JDIMENSION(in->width);
+    ci.image_height = JDIMENSION(in->height);
+    ci.input_components = 4;
+    ci.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&ci);
+    jpeg_set_quality(&ci, in->quality, TRUE);
+    if (in->progressive) jpeg_simple_progression(&ci);
+    ci.smoothing_factor = in->smoothing;
+    ci.write_JFIF_header = TRUE;
+    ci.density_unit = UINT8(in->densityUnit);
+    ci.X_density = UINT16(in->xDensity);
+    ci.Y_density = UINT16(in->yDensity);
+    jpeg_start_compress(&ci, TRUE);
+    const size_t rowBytes = size_t(in->width) * 4;
+    while (ci.next_scanline < ci.image_height) {
+        const size_t y = ci.next_scanline;
+        const size_t srcRow = in->bottomUp ? size_t(in->height) - 1 - y : y;
+        JSAMPROW row = const_cast<JSAMPROW>(in->bits + srcRow * rowBytes);
+        jpeg_write_scanlines(&ci, &row, 1);
+    }
+    jpeg_finish_compress(&ci);
+    return 0;
+}
+
+template <typename T>
+T clampTo(T v, T lo, T hi) {
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+}  // namespace
+
+GDllErr jpegGetImageFromMemory(const void* data, size_t size, DecodedImage& out) {
+    out.clear();
+    return decodeJpeg(static_cast<const uint8_t*>(data), size, out);
+}
+
+GDllErr jpegGetImage(const std::string& path, DecodedImage& out) {
+    out.clear();
+    std::vector<uint8_t> bytes;
+    if (const GDllErr e = detail::readImageFile(path, bytes); e != GDLLERR_NOTHING) return e;
+    return decodeJpeg(bytes.data(), bytes.size(), out);
+}
+
+GDllErr jpegEncodeToMemory(const sBitmapInfoHeader& info, const uint8_t* bits, size_t bitsSize,
+                           const JpegSaveParam& param, std::vector<uint8_t>& out) {
+    out.clear();
+    if (bits == nullptr || info.biBitCount != 32 || info.biCompression != 0) return GDLLERR_PARAM;
+    const int64_t w = info.biWidth;
+    const int64_t h = info.biHeight < 0 ? -int64_t(info.biHeight) : int64_t(info.biHeight);
+    if (w < 1 || h < 1 || w > kMaxEncodeSide || h > kMaxEncodeSide) return GDLLERR_PARAM;
+    if (uint64_t(w) * uint64_t(h) * 4 > bitsSize) return GDLLERR_PARAM;
+
+    EncodeInput in{};
+    in.bits = bits;
+    in.width = int32_t(w);
+    in.height = int32_t(h);
+    in.bottomUp = info.biHeight > 0;
+    in.quality = clampTo(param.quality, 0, 100);
+    in.progressive = param.progressive;
+    in.smoothing = clampTo(param.smoothing, 0, 100);
+    const int32_t xdpi = clampTo(dpiFromPelsPerMeter(info.biXPelsPerMeter), 0, 65535);
+    const int32_t ydpi = clampTo(dpiFromPelsPerMeter(info.biYPelsPerMeter), 0, 65535);
+    if (xdpi > 0 && ydpi > 0) {
+        in.densityUnit = 1;
+        in.xDensity = unsigned(xdpi);
+        in.yDensity = unsigned(ydpi);
+    } else {
+        in.densityUnit = 0;
+        in.xDensity = in.yDensity = 1;
+    }
+
+    JpegEncoder e;
+    std::memset(&e, 0, sizeof e);
+    e.ci.err = &e.err.pub;
+    initError(e.err);
+    struct Cleanup {
+        JpegEncoder* e;
+        ~Cleanup() {
+            if (e->created) jpeg_destroy_compress(&e->ci);
+            std::free(e->outBuf);
+        }
+    } cleanup{&e};
+    if (encode(&e, &in) != 0) return GDLLERR_FAILED;
+    try {
+        out.assign(e.outBuf, e.outBuf + e.outSize);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        return GDLLERR_NO_MEMORY;
+    }
+    return GDLLERR_NOTHING;
+}
+
+GDllErr jpegSaveImage(const std::string& path, const sBitmapInfoHeader& info, const uint8_t* bits,
+                      size_t bitsSize, const JpegSaveParam& param) {
+    std::vector<uint8_t> bytes;
+    if (const GDllErr e = jpegEncodeToMemory(info, bits, bitsSize, param, bytes);
+        e != GDLLERR_NOTHING) {
+        return e;
+    }
+    return writeFileAtomic(path, bytes) ? GDLLERR_NOTHING : GDLLERR_FILE_WRITE;
+}
+
+}  // namespace platform

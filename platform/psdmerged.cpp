@@ -1,0 +1,507 @@
+#include "platform/psdmerged.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// ---- input: a file read piece by piece (PSD files may be far larger than their merged
+// image, which comes last) or a block of memory ----
+
+class Source {
+  public:
+    virtual ~Source() = default;
+    // GDLLERR_NO_DATA when fewer than n bytes are left, GDLLERR_FILE_READ on a read error.
+    virtual GDllErr read(void* dst, size_t n) = 0;
+    virtual GDllErr skip(uint64_t n) = 0;
+    virtual uint64_t remaining() const = 0;
+};
+
+class MemorySource final : public Source {
+  public:
+    MemorySource(const uint8_t* p, size_t n) : m_p(p), m_n(n) {}
+    GDllErr read(void* dst, size_t n) override {
+        if (n > m_n - m_pos) return GDLLERR_NO_DATA;
+        if (n > 0) std::memcpy(dst, m_p + m_pos, n);
+        m_pos += n;
+        return GDLLERR_NOTHING;
+    }
+    GDllErr skip(uint64_t n) override {
+        if (n > m_n - m_pos) return GDLLERR_NO_DATA;
+        m_pos += size_t(n);
+        return GDLLERR_NOTHING;
+    }
+    uint64_t remaining() const override { return m_n - m_pos; }
+
+  private:
+    const uint8_t* m_p;
+    size_t m_n;
+    size_t m_pos = 0;
+};
+
+class FileSource final : public Source {
+  public:
+    ~FileSource() override {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    GDllErr open(const std::string& path) {
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) return GDLLERR_FILE_OPEN;
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return GDLLERR_FILE_OPEN;
+        m_size = uint64_t(st.st_size);
+        return GDLLERR_NOTHING;
+    }
+    GDllErr read(void* dst, size_t n) override {
+        if (n > remaining()) return GDLLERR_NO_DATA;
+        auto* d = static_cast<uint8_t*>(dst);
+        size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::pread(m_fd, d + got, n - got, off_t(m_pos + got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return GDLLERR_FILE_READ;
+            got += size_t(r);
+        }
+        m_pos += n;
+        return GDLLERR_NOTHING;
+    }
+    GDllErr skip(uint64_t n) override {
+        if (n > remaining()) return GDLLERR_NO_DATA;
+        m_pos += n;
+        return GDLLERR_NOTHING;
+    }
+    uint64_t remaining() const override { return m_size - m_pos; }
+
+  private:
+    int m_fd = -1;
+    uint64_t m_size = 0;
+    uint64_t m_pos = 0;
+};
+
+inline uint16_t be16(const uint8_t* p) {
+    return uint16_t((p[0] << 8) | p[1]);
+}
+inline uint32_t be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+#define PSD_TRY(expr)                                   \
+    do {                                                \
+        const GDllErr psdErr_ = (expr);                 \
+        if (psdErr_ != GDLLERR_NOTHING) return psdErr_; \
+    } while (0)
+
+GDllErr readU16(Source& s, uint16_t& v) {
+    uint8_t b[2];
+    PSD_TRY(s.read(b, 2));
+    v = be16(b);
+    return GDLLERR_NOTHING;
+}
+
+GDllErr readU32(Source& s, uint32_t& v) {
+    uint8_t b[4];
+    PSD_TRY(s.read(b, 4));
+    v = be32(b);
+    return GDLLERR_NOTHING;
+}
+
+enum : uint16_t {
+    kModeBitmap = 0,
+    kModeGrey = 1,
+    kModeIndexed = 2,
+    kModeRGB = 3,
+    kModeCMYK = 4,
+    kModeDuotone = 8,
+};
+
+struct PsdInfo {
+    uint16_t channels = 0;
+    int64_t width = 0;
+    int64_t height = 0;
+    uint16_t depth = 0;
+    uint16_t mode = 0;
+    int planes = 0;  // colour channels of the mode
+    uint8_t palette[768] = {};
+    bool transparency = false;
+    int32_t ppmX = 0;
+    int32_t ppmY = 0;
+};
+
+GDllErr readFileHeader(Source& s, PsdInfo& f) {
+    uint8_t h[26];
+    PSD_TRY(s.read(h, sizeof h));
+    if (std::memcmp(h, "8BPS", 4) != 0) return GDLLERR_NO_SUPPORT;
+    if (be16(h + 4) != 1) return GDLLERR_NO_SUPPORT;  // 2 is the large-document kind
+    f.channels = be16(h + 12);
+    f.height = be32(h + 14);
+    f.width = be32(h + 18);
+    f.depth = be16(h + 22);
+    f.mode = be16(h + 24);
+    if (f.channels < 1 || f.channels > 56) return GDLLERR_RANGE;
+    if (f.width < 1 || f.height < 1 || f.width > kMaxDecodeSide || f.height > kMaxDecodeSide) {
+        return GDLLERR_RANGE;
+    }
+    switch (f.mode) {
+        case kModeBitmap:
+            if (f.depth != 1) return GDLLERR_NO_SUPPORT;
+            f.planes = 1;
+            break;
+        case kModeGrey:
+        case kModeDuotone:
+            f.planes = 1;
+            break;
+        case kModeIndexed:
+            if (f.depth != 8) return GDLLERR_NO_SUPPORT;
+            f.planes = 1;
+            break;
+        case kModeRGB:
+            f.planes = 3;
+            break;
+        case kModeCMYK:
+            f.planes = 4;
+            break;
+        default:
+            return GDLLERR_COLORMODE;
+    }
+    if (f.mode != kModeBitmap && f.depth != 8 && f.depth != 16) return GDLLERR_NO_SUPPORT;
+    if (f.channels < f.planes) return GDLLERR_COLORMODE;
+    return GDLLERR_NOTHING;
+}
+
+// Walks the image resources for the resolution (id 1005: horizontal and vertical pixels per
+// inch in 16.16 fixed point); everything else is skipped by its length.
+GDllErr readResources(Source& s, uint32_t length, PsdInfo& f) {
+    uint64_t left = length;
+    while (left >= 12) {
+        uint8_t head[7];
+        PSD_TRY(s.read(head, 7));  // signature, id, name length
+        const uint16_t id = be16(head + 4);
+        // The name is a length byte and its text, padded to an even size.
+        const uint64_t nameBytes = (uint64_t(head[6]) + 2) & ~uint64_t(1);
+        if (left < 6 + nameBytes + 4) return GDLLERR_FAILED;
+        PSD_TRY(s.skip(nameBytes - 1));
+        uint32_t size = 0;
+        PSD_TRY(readU32(s, size));
+        left -= 6 + nameBytes + 4;
+        const uint64_t padded = (uint64_t(size) + 1) & ~uint64_t(1);
+        if (padded > left) return GDLLERR_FAILED;
+        if (std::memcmp(head, "8BIM", 4) == 0 && id == 1005 && size >= 16) {
+            uint8_t r[16];
+            PSD_TRY(s.read(r, 16));
+            PSD_TRY(s.skip(padded - 16));
+            // pixels per inch x 100 / 2.54, from the fixed-point value.
+            auto ppm = [](uint32_t fixed) {
+                const int64_t v = int64_t(fixed) * 5000 / (int64_t(127) << 16);
+                return int32_t(std::min<int64_t>(v, INT32_MAX));
+            };
+            f.ppmX = ppm(be32(r));
+            f.ppmY = ppm(be32(r + 8));
+        } else {
+            PSD_TRY(s.skip(padded));
+        }
+        left -= padded;
+    }
+    return s.skip(left);
+}
+
+// The layer section: only its layer count is read, whose sign tells whether the first extra
+// channel of the merged image holds its transparency.
+GDllErr readLayerSection(Source& s, uint32_t length, PsdInfo& f) {
+    uint64_t left = length;
+    if (left >= 6) {
+        uint32_t infoLength = 0;
+        PSD_TRY(readU32(s, infoLength));
+        left -= 4;
+        if (infoLength > left) return GDLLERR_FAILED;
+        if (infoLength >= 2) {
+            uint16_t count = 0;
+            PSD_TRY(readU16(s, count));
+            left -= 2;
+            f.transparency = int16_t(count) < 0;
+        }
+    }
+    return s.skip(left);
+}
+
+// PackBits: exactly outLen bytes from exactly the n bytes of one row.
+bool unpackBitsRow(const uint8_t* s, size_t n, uint8_t* d, size_t outLen) {
+    size_t i = 0, o = 0;
+    while (i < n) {
+        const int c = int8_t(s[i++]);
+        if (c >= 0) {
+            const size_t cnt = size_t(c) + 1;
+            if (n - i < cnt || outLen - o < cnt) return false;
+            std::memcpy(d + o, s + i, cnt);
+            i += cnt;
+            o += cnt;
+        } else if (c != -128) {
+            const size_t cnt = size_t(1 - c);
+            if (i >= n || outLen - o < cnt) return false;
+            std::memset(d + o, s[i++], cnt);
+            o += cnt;
+        }
+    }
+    return o == outLen;
+}
+
+// Places one decoded row of a channel into the pixels.
+class Composer {
+  public:
+    Composer(const PsdInfo& f, DecodedImage& out) : m_f(f), m_out(out) {}
+
+    void putRow(int plane, int64_t y, const uint8_t* row) {
+        const int64_t w = m_f.width;
+        uint8_t* d = m_out.bits.data() + uint64_t(m_f.height - 1 - y) * uint64_t(w) * 4;
+        const bool alpha = plane == m_f.planes;
+        for (int64_t x = 0; x < w; ++x, d += 4) {
+            uint8_t v;
+            if (m_f.depth == 1) {
+                v = (row[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255;  // a set bit is black
+            } else if (m_f.depth == 16) {
+                v = uint8_t((uint32_t(be16(row + 2 * x)) * 255 + 32767) / 65535);
+            } else {
+                v = row[x];
+            }
+            if (alpha) {
+                d[3] = v;
+                continue;
+            }
+            switch (m_f.mode) {
+                case kModeIndexed:
+                    d[0] = m_f.palette[512 + v];
+                    d[1] = m_f.palette[256 + v];
+                    d[2] = m_f.palette[v];
+                    break;
+                case kModeRGB:
+                    d[2 - plane] = v;
+                    break;
+                case kModeCMYK:
+                    // C, M, Y wait in R, G, B and K in the alpha byte until all four are in.
+                    d[plane == 3 ? 3 : 2 - plane] = v;
+                    break;
+                default:
+                    d[0] = d[1] = d[2] = v;
+                    break;
+            }
+        }
+    }
+
+    void planeDone(int plane) {
+        if (m_f.mode != kModeCMYK || plane != 3) return;
+        // The file stores inks inverted (255 = no ink).
+        for (size_t i = 0; i < m_out.bits.size(); i += 4) {
+            uint8_t* d = m_out.bits.data() + i;
+            const unsigned k = d[3];
+            d[0] = uint8_t((d[0] * k + 127) / 255);
+            d[1] = uint8_t((d[1] * k + 127) / 255);
+            d[2] = uint8_t((d[2] * k + 127) / 255);
+            d[3] = 255;
+        }
+    }
+
+  private:
+    const PsdInfo& m_f;
+    DecodedImage& m_out;
+};
+
+GDllErr allocImage(const PsdInfo& f, DecodedImage& out) {
+    PSD_TRY(detail::allocDecoded(f.width, f.height, out));
+    for (size_t i = 3; i < out.bits.size(); i += 4) out.bits[i] = 255;
+    return GDLLERR_NOTHING;
+}
+
+GDllErr readRaw(Source& s, const PsdInfo& f, int used, size_t rowBytes, DecodedImage& out) {
+    if (uint64_t(used) * uint64_t(f.height) * rowBytes > s.remaining()) return GDLLERR_NO_DATA;
+    PSD_TRY(allocImage(f, out));
+    std::vector<uint8_t> row(rowBytes);
+    Composer c(f, out);
+    for (int p = 0; p < used; ++p) {
+        for (int64_t y = 0; y < f.height; ++y) {
+            PSD_TRY(s.read(row.data(), rowBytes));
+            c.putRow(p, y, row.data());
+        }
+        c.planeDone(p);
+    }
+    return GDLLERR_NOTHING;
+}
+
+GDllErr readRle(Source& s, const PsdInfo& f, int used, size_t rowBytes, DecodedImage& out) {
+    // The byte counts of every row of every channel come first.
+    const uint64_t rows = uint64_t(f.channels) * uint64_t(f.height);
+    if (rows * 2 > s.remaining()) return GDLLERR_NO_DATA;
+    std::vector<uint8_t> counts(size_t(rows * 2));
+    PSD_TRY(s.read(counts.data(), counts.size()));
+    const uint64_t usedRows = uint64_t(used) * uint64_t(f.height);
+    uint64_t total = 0;
+    for (uint64_t i = 0; i < usedRows; ++i) total += be16(&counts[2 * i]);
+    if (total > s.remaining()) return GDLLERR_NO_DATA;
+    PSD_TRY(allocImage(f, out));
+    std::vector<uint8_t> packed(65535), row(rowBytes);
+    Composer c(f, out);
+    for (int p = 0; p < used; ++p) {
+        for (int64_t y = 0; y < f.height; ++y) {
+            const size_t n = be16(&counts[2 * (uint64_t(p) * uint64_t(f.height) + uint64_t(y))]);
+            PSD_TRY(s.read(packed.data(), n));
+            if (!unpackBitsRow(packed.data(), n, row.data(), rowBytes)) return GDLLERR_EXTRACT;
+            c.putRow(p, y, row.data());
+        }
+        c.planeDone(p);
+    }
+    return GDLLERR_NOTHING;
+}
+
+struct Inflater {
+    z_stream zs{};
+    bool open = false;
+    ~Inflater() {
+        if (open) inflateEnd(&zs);
+    }
+};
+
+// Zip data: one stream over all channels, read from the file in portions; with prediction
+// each row holds differences from its previous sample.
+GDllErr readZip(Source& s, const PsdInfo& f, int used, size_t rowBytes, bool predicted,
+                DecodedImage& out) {
+    const uint64_t need = uint64_t(used) * uint64_t(f.height) * rowBytes;
+    // Deflate packs at most 1032 bytes into one.
+    if (need / 1032 > s.remaining()) return GDLLERR_NO_DATA;
+    PSD_TRY(allocImage(f, out));
+    Inflater inf;
+    if (inflateInit(&inf.zs) != Z_OK) return GDLLERR_SETUP;
+    inf.open = true;
+    z_stream& zs = inf.zs;
+    std::vector<uint8_t> in(65536), row(rowBytes);
+    Composer c(f, out);
+    for (int p = 0; p < used; ++p) {
+        for (int64_t y = 0; y < f.height; ++y) {
+            zs.next_out = row.data();
+            zs.avail_out = uInt(rowBytes);
+            while (zs.avail_out > 0) {
+                if (zs.avail_in == 0) {
+                    const size_t n = size_t(std::min<uint64_t>(in.size(), s.remaining()));
+                    if (n == 0) return GDLLERR_NO_DATA;
+                    PSD_TRY(s.read(in.data(), n));
+                    zs.next_in = in.data();
+                    zs.avail_in = uInt(n);
+                }
+                const int rc = inflate(&zs, Z_NO_FLUSH);
+                if (rc == Z_STREAM_END && zs.avail_out > 0) return GDLLERR_EXTRACT;
+                if (rc == Z_MEM_ERROR) return GDLLERR_NO_MEMORY;
+                if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return GDLLERR_EXTRACT;
+            }
+            if (predicted && f.depth == 8) {
+                for (size_t i = 1; i < rowBytes; ++i) row[i] = uint8_t(row[i] + row[i - 1]);
+            } else if (predicted && f.depth == 16) {
+                for (size_t i = 2; i + 1 < rowBytes; i += 2) {
+                    const uint16_t v = uint16_t(be16(&row[i]) + be16(&row[i - 2]));
+                    row[i] = uint8_t(v >> 8);
+                    row[i + 1] = uint8_t(v);
+                }
+            }
+            c.putRow(p, y, row.data());
+        }
+        c.planeDone(p);
+    }
+    return GDLLERR_NOTHING;
+}
+
+GDllErr readMerged(Source& s, DecodedImage& out, sSize& canvas) {
+    PsdInfo f;
+    PSD_TRY(readFileHeader(s, f));
+
+    uint32_t length = 0;
+    PSD_TRY(readU32(s, length));  // colour mode data: the palette of indexed files
+    if (f.mode == kModeIndexed) {
+        if (length < 768) return GDLLERR_FAILED;
+        PSD_TRY(s.read(f.palette, 768));
+        PSD_TRY(s.skip(length - 768));
+    } else {
+        PSD_TRY(s.skip(length));
+    }
+    PSD_TRY(readU32(s, length));
+    if (length > s.remaining()) return GDLLERR_NO_DATA;
+    PSD_TRY(readResources(s, length, f));
+    PSD_TRY(readU32(s, length));
+    if (length > s.remaining()) return GDLLERR_NO_DATA;
+    PSD_TRY(readLayerSection(s, length, f));
+
+    uint16_t compression = 0;
+    PSD_TRY(readU16(s, compression));
+    const int used = f.planes + (f.transparency && f.channels > f.planes ? 1 : 0);
+    const size_t rowBytes =
+        f.depth == 1 ? size_t((f.width + 7) / 8) : size_t(f.width) * (f.depth / 8);
+    GDllErr e;
+    switch (compression) {
+        case 0:
+            e = readRaw(s, f, used, rowBytes, out);
+            break;
+        case 1:
+            e = readRle(s, f, used, rowBytes, out);
+            break;
+        case 2:
+        case 3:
+            e = readZip(s, f, used, rowBytes, compression == 3, out);
+            break;
+        default:
+            return GDLLERR_COMPRESS;
+    }
+    if (e != GDLLERR_NOTHING) return e;
+    out.info.biXPelsPerMeter = f.ppmX;
+    out.info.biYPelsPerMeter = f.ppmY;
+    canvas = {int32_t(f.width), int32_t(f.height)};
+    return GDLLERR_NOTHING;
+}
+
+GDllErr run(Source& s, DecodedImage& out, sSize& canvas) {
+    out.clear();
+    canvas = {0, 0};
+    GDllErr e;
+    try {
+        e = readMerged(s, out, canvas);
+    } catch (const std::bad_alloc&) {
+        e = GDLLERR_NO_MEMORY;
+    }
+    if (e != GDLLERR_NOTHING) {
+        out.clear();
+        canvas = {0, 0};
+    }
+    return e;
+}
+
+}  // namespace
+
+GDllErr psdGetMergedImageFromMemory(const void* data, size_t size, DecodedImage& out,
+                                    sSize& canvas) {
+    if (data == nullptr && size > 0) {
+        out.clear();
+        canvas = {0, 0};
+        return GDLLERR_PARAM;
+    }
+    MemorySource s(static_cast<const uint8_t*>(data), size);
+    return run(s, out, canvas);
+}
+
+GDllErr psdGetMergedImage(const std::string& path, DecodedImage& out, sSize& canvas) {
+    out.clear();
+    canvas = {0, 0};
+    FileSource s;
+    PSD_TRY(s.open(path));
+    return run(s, out, canvas);
+}
+
+GDllErr psdGetMergedImage(const std::string& path, DecodedImage& out) {
+    sSize canvas;
+    return psdGetMergedImage(path, out, canvas);
+}
+
+}  // namespace platform

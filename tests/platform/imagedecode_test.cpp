@@ -1,0 +1,87 @@
+#include "platform/imagedecode.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+sBitmapInfoHeader header(int32_t w, int32_t h, uint16_t bits) {
+    sBitmapInfoHeader info;
+    info.biSize = 40;
+    info.biWidth = w;
+    info.biHeight = h;
+    info.biPlanes = 1;
+    info.biBitCount = bits;
+    return info;
+}
+
+}  // namespace
+
+TEST(ImageDecodeResolution, DpiAndPelsPerMetreByHand) {
+    // trunc(dpi x 100 / 2.54) and trunc(ppm x 2.54 / 100 + 0.41).
+    struct Case {
+        int32_t dpi, ppm;
+    } cases[] = {{72, 2834}, {96, 3779}, {350, 13779}, {300, 11811}, {1, 39}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::pelsPerMeterFromDpi(c.dpi), c.ppm) << c.dpi;
+        EXPECT_EQ(platform::dpiFromPelsPerMeter(c.ppm), c.dpi) << c.ppm;
+    }
+    EXPECT_EQ(platform::pelsPerMeterFromDpi(0), 0);
+    EXPECT_EQ(platform::pelsPerMeterFromDpi(-5), 0);
+    EXPECT_EQ(platform::dpiFromPelsPerMeter(0), 0);
+    EXPECT_EQ(platform::dpiFromPelsPerMeter(-1), 0);
+}
+
+TEST(ImageDecodeConv32, BottomUpBlockComesOutTopRowFirst) {
+    // 2 x 2, bottom row first: block row 0 is the image's bottom row.
+    const std::vector<uint8_t> bits = {1,  2,  3,  4,  5,  6,  7,  8,    // bottom row
+                                       11, 12, 13, 14, 15, 16, 17, 18};  // top row
+    std::vector<uint8_t> dst(16, 0xEE);
+    ASSERT_EQ(platform::bmpConv32(header(2, 2, 32), bits.data(), bits.size(), {2, 2}, dst.data()),
+              GDLLERR_NOTHING);
+    EXPECT_EQ(dst, (std::vector<uint8_t>{11, 12, 13, 14, 15, 16, 17, 18, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST(ImageDecodeConv32, NegativeHeightIsTopDownAlready) {
+    const std::vector<uint8_t> bits = {1, 2, 3, 4, 11, 12, 13, 14};  // 1 x 2, top row first
+    std::vector<uint8_t> dst(8);
+    ASSERT_EQ(platform::bmpConv32(header(1, -2, 32), bits.data(), bits.size(), {1, 2}, dst.data()),
+              GDLLERR_NOTHING);
+    EXPECT_EQ(dst, bits);
+}
+
+TEST(ImageDecodeConv32, TwentyFourBitRowsArePaddedAndGetOpaqueAlpha) {
+    // 1 x 2 at 24 bits: rows of 3 bytes padded to 4; the last row may lack its padding.
+    const std::vector<uint8_t> bits = {1, 2, 3, 0, 4, 5, 6};
+    std::vector<uint8_t> dst(8);
+    ASSERT_EQ(platform::bmpConv32(header(1, 2, 24), bits.data(), bits.size(), {1, 2}, dst.data()),
+              GDLLERR_NOTHING);
+    EXPECT_EQ(dst, (std::vector<uint8_t>{4, 5, 6, 255, 1, 2, 3, 255}));
+}
+
+TEST(ImageDecodeConv32, RefusesWhatDoesNotMatch) {
+    std::vector<uint8_t> bits(16), dst(16, 0xEE);
+    const std::vector<uint8_t> untouched = dst;
+    struct Case {
+        sBitmapInfoHeader info;
+        sSize size;
+        size_t bitsSize;
+        GDllErr want;
+    } cases[] = {
+        {header(2, 2, 32), {2, 1}, 16, GDLLERR_PARAM},  // wrong target size
+        {header(2, 2, 32), {2, 2}, 15, GDLLERR_PARAM},  // block too short
+        {header(0, 2, 32), {0, 2}, 16, GDLLERR_PARAM},  // empty
+        {header(2, 2, 8), {2, 2}, 16, GDLLERR_NO_SUPPORT},
+        {header(2, 2, 16), {2, 2}, 16, GDLLERR_NO_SUPPORT},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::bmpConv32(c.info, bits.data(), c.bitsSize, c.size, dst.data()), c.want);
+        EXPECT_EQ(dst, untouched);
+    }
+    sBitmapInfoHeader rle = header(2, 2, 32);
+    rle.biCompression = 1;
+    EXPECT_EQ(platform::bmpConv32(rle, bits.data(), 16, {2, 2}, dst.data()), GDLLERR_NO_SUPPORT);
+    EXPECT_EQ(platform::bmpConv32(header(2, 2, 32), nullptr, 16, {2, 2}, dst.data()),
+              GDLLERR_PARAM);
+}

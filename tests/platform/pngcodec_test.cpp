@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/filesystem.h"
+#include "platform/imagedecode.h"
+
+// The cases name only the fields that matter to them.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace {
+
+struct PngSpec {
+    uint32_t width = 1;
+    uint32_t height = 1;
+    int colorType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+    bool interlaced = false;
+    std::vector<uint8_t> rows;       // the packed rows, top row first, as PNG stores them
+    std::vector<uint32_t> palette;   // 0x00RRGGBB
+    std::vector<uint8_t> trnsAlpha;  // palette alphas
+    int trnsGrey = -1;               // grey value made transparent
+    int physUnit = -1;               // write pHYs with this unit
+    uint32_t physX = 0, physY = 0;
+};
+
+void appendBytes(png_structp png, png_bytep data, size_t n) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+void noFlush(png_structp) {}
+
+// Holds the setjmp; every object it needs lives in the caller.
+bool writeCore(png_structp png, png_infop info, const PngSpec* s, png_colorp pal,
+               png_bytepp rowPtrs) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, s->width, s->height, s->bitDepth, s->colorType,
+                 s->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!s->palette.empty()) png_set_PLTE(png, info, pal, int(s->palette.size()));
+    if (!s->trnsAlpha.empty()) {
+        png_set_tRNS(png, info, s->trnsAlpha.data(), int(s->trnsAlpha.size()), nullptr);
+    }
+    if (s->trnsGrey >= 0) {
+        png_color_16 c{};
+        c.gray = png_uint_16(s->trnsGrey);
+        png_set_tRNS(png, info, nullptr, 0, &c);
+    }
+    if (s->physUnit >= 0) png_set_pHYs(png, info, s->physX, s->physY, s->physUnit);
+    png_write_info(png, info);
+    png_write_image(png, rowPtrs);
+    png_write_end(png, info);
+    return true;
+}
+
+std::vector<uint8_t> writePng(const PngSpec& s) {
+    std::vector<uint8_t> out;
+    out.reserve(1 << 16);
+    std::vector<png_color> pal;
+    for (uint32_t c : s.palette) pal.push_back({png_byte(c >> 16), png_byte(c >> 8), png_byte(c)});
+    const size_t rowBytes = s.rows.size() / s.height;
+    std::vector<png_bytep> rowPtrs;
+    for (uint32_t y = 0; y < s.height; ++y) {
+        rowPtrs.push_back(const_cast<png_bytep>(s.rows.data() + y * rowBytes));
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, appendBytes, noFlush);
+    const bool ok = writeCore(png, info, &s, pal.data(), rowPtrs.data());
+    png_destroy_write_struct(&png, &info);
+    EXPECT_TRUE(ok);
+    return out;
+}
+
+uint32_t pixelAt(const platform::DecodedImage& img, int32_t x, int32_t y) {
+    const int32_t w = img.info.biWidth, h = img.info.biHeight;
+    const uint8_t* p = img.bits.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
+    return sBGRA{p[0], p[1], p[2], p[3]}.word();
+}
+
+std::vector<uint32_t> pixels(const platform::DecodedImage& img) {
+    std::vector<uint32_t> v;
+    for (int32_t y = 0; y < img.info.biHeight; ++y) {
+        for (int32_t x = 0; x < img.info.biWidth; ++x) v.push_back(pixelAt(img, x, y));
+    }
+    return v;
+}
+
+// Chunk offsets inside a file written by writePng, and a CRC fix after a patch.
+size_t findChunk(const std::vector<uint8_t>& f, const char* type) {
+    for (size_t i = 8; i + 8 <= f.size();) {
+        const uint32_t len = (uint32_t(f[i]) << 24) | (f[i + 1] << 16) | (f[i + 2] << 8) | f[i + 3];
+        if (std::memcmp(&f[i + 4], type, 4) == 0) return i;
+        i += 12 + len;
+    }
+    return 0;
+}
+
+void fixCrc(std::vector<uint8_t>& f, size_t chunk) {
+    const uint32_t len =
+        (uint32_t(f[chunk]) << 24) | (f[chunk + 1] << 16) | (f[chunk + 2] << 8) | f[chunk + 3];
+    const uint32_t crc = uint32_t(crc32(0, &f[chunk + 4], len + 4));
+    for (int i = 0; i < 4; ++i) f[chunk + 8 + len + i] = uint8_t(crc >> (24 - 8 * i));
+}
+
+void putBE32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = uint8_t(v >> (24 - 8 * i));
+}
+
+struct DecodeCase {
+    const char* name;
+    PngSpec spec;
+    std::vector<uint32_t> want;  // top row first, 0xAARRGGBB
+};
+
+}  // namespace
+
+TEST(PngDecode, ColourTypesAndDepthsDecodeExactly) {
+    // 16-bit samples become round(v x 255 / 65535): 0x00FF -> 0.99 -> 1, 0x12FF -> 18.92 -> 19,
+    // 0x8080 -> 128, 0x0080 -> 0.498 -> 0, 0xFFFF -> 255.
+    const DecodeCase cases[] = {
+        {"rgb8",
+         {.width = 2, .height = 2, .rows = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}},
+         {0xFF0A141E, 0xFF28323C, 0xFF46505A, 0xFF646E78}},
+        {"rgba8",
+         {.width = 2,
+          .height = 1,
+          .colorType = PNG_COLOR_TYPE_RGBA,
+          .rows = {1, 2, 3, 0, 4, 5, 6, 200}},
+         {0x00010203, 0xC8040506}},
+        {"grey8",
+         {.width = 3, .height = 1, .colorType = PNG_COLOR_TYPE_GRAY, .rows = {0, 7, 255}},
+         {0xFF000000, 0xFF070707, 0xFFFFFFFF}},
+        {"grey+alpha8",
+         {.width = 2, .height = 1, .colorType = PNG_COLOR_TYPE_GRAY_ALPHA, .rows = {9, 0, 200, 77}},
+         {0x00090909, 0x4DC8C8C8}},
+        // Low grey depths scale by 255 / (2^depth - 1): 1 bit x255, 2 bits x85, 4 bits x17.
+        {"grey1",
+         {.width = 4, .height = 1, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1, .rows = {0xA0}},
+         {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000}},
+        {"grey2",
+         {.width = 4, .height = 1, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 2, .rows = {0x1B}},
+         {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}},
+        {"grey4",
+         {.width = 2, .height = 1, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 4, .rows = {0x3F}},
+         {0xFF333333, 0xFFFFFFFF}},
+        {"grey8 with tRNS",
+         {.width = 2, .height = 1, .colorType = PNG_COLOR_TYPE_GRAY, .rows = {7, 8}, .trnsGrey = 7},
+         {0x00070707, 0xFF080808}},
+        {"palette8 with tRNS",
+         {.width = 3,
+          .height = 1,
+          .colorType = PNG_COLOR_TYPE_PALETTE,
+          .rows = {2, 0, 1},
+          .palette = {0x112233, 0x445566, 0x778899},
+          .trnsAlpha = {0, 128}},
+         {0xFF778899, 0x00112233, 0x80445566}},
+        {"palette4",
+         {.width = 3,
+          .height = 1,
+          .colorType = PNG_COLOR_TYPE_PALETTE,
+          .bitDepth = 4,
+          .rows = {0x10, 0x20},
+          .palette = {0x000000, 0xFF0000, 0x00FF00}},
+         {0xFFFF0000, 0xFF000000, 0xFF00FF00}},
+        {"palette1",
+         {.width = 3,
+          .height = 1,
+          .colorType = PNG_COLOR_TYPE_PALETTE,
+          .bitDepth = 1,
+          .rows = {0x40},
+          .palette = {0x0000FF, 0xFFFFFF}},
+         {0xFF0000FF, 0xFFFFFFFF, 0xFF0000FF}},
+        {"rgb16",
+         {.width = 2,
+          .height = 1,
+          .bitDepth = 16,
+          .rows = {0x00, 0xFF, 0x12, 0xFF, 0x80, 0x80, 0x00, 0x80, 0xFF, 0xFF, 0x00, 0x00}},
+         {0xFF011380, 0xFF00FF00}},
+        {"rgba16",
+         {.width = 1,
+          .height = 1,
+          .colorType = PNG_COLOR_TYPE_RGBA,
+          .bitDepth = 16,
+          .rows = {0xFF, 0xFF, 0x00, 0x00, 0x12, 0xFF, 0x80, 0x80}},
+         {0x80FF0013}},
+        {"grey16",
+         {.width = 2,
+          .height = 1,
+          .colorType = PNG_COLOR_TYPE_GRAY,
+          .bitDepth = 16,
+          .rows = {0x12, 0xFF, 0x00, 0xFF}},
+         {0xFF131313, 0xFF010101}},
+        {"grey+alpha16",
+         {.width = 1,
+          .height = 1,
+          .colorType = PNG_COLOR_TYPE_GRAY_ALPHA,
+          .bitDepth = 16,
+          .rows = {0x80, 0x80, 0x00, 0x80}},
+         {0x00808080}},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = writePng(c.spec);
+        platform::DecodedImage img;
+        ASSERT_EQ(platform::pngGetImageFromMemory(file.data(), file.size(), img), GDLLERR_NOTHING);
+        EXPECT_EQ(img.info.biSize, 40u);
+        EXPECT_EQ(img.info.biBitCount, 32);
+        EXPECT_EQ(img.info.biWidth, int32_t(c.spec.width));
+        EXPECT_EQ(img.info.biHeight, int32_t(c.spec.height));
+        EXPECT_EQ(pixels(img), c.want);
+    }
+}
+
+TEST(PngDecode, InterlacedMatchesItsPixels) {
+    // 11 x 9 reaches every pass of the interlace.
+    PngSpec s{.width = 11, .height = 9, .interlaced = true};
+    for (uint32_t y = 0; y < s.height; ++y) {
+        for (uint32_t x = 0; x < s.width; ++x) {
+            s.rows.insert(s.rows.end(), {uint8_t(x * 20), uint8_t(y * 25), uint8_t(x + y)});
+        }
+    }
+    const auto file = writePng(s);
+    platform::DecodedImage img;
+    ASSERT_EQ(platform::pngGetImageFromMemory(file.data(), file.size(), img), GDLLERR_NOTHING);
+    for (uint32_t y = 0; y < s.height; ++y) {
+        for (uint32_t x = 0; x < s.width; ++x) {
+            const uint32_t want = 0xFF000000u | (x * 20 << 16) | (y * 25 << 8) | (x + y);
+            EXPECT_EQ(pixelAt(img, int32_t(x), int32_t(y)), want) << x << "," << y;
+        }
+    }
+}
+
+TEST(PngDecode, ResolutionFromPhysInMetresOnly) {
+    PngSpec s{.rows = {0, 0, 0}, .physUnit = PNG_RESOLUTION_METER, .physX = 2835, .physY = 3780};
+    auto file = writePng(s);
+    platform::DecodedImage img;
+    ASSERT_EQ(platform::pngGetImageFromMemory(file.data(), file.size(), img), GDLLERR_NOTHING);
+    EXPECT_EQ(img.info.biXPelsPerMeter, 2835);
+    EXPECT_EQ(img.info.biYPelsPerMeter, 3780);
+    s.physUnit = PNG_RESOLUTION_UNKNOWN;  // an aspect ratio only
+    file = writePng(s);
+    ASSERT_EQ(platform::pngGetImageFromMemory(file.data(), file.size(), img), GDLLERR_NOTHING);
+    EXPECT_EQ(img.info.biXPelsPerMeter, 0);
+    s.physUnit = -1;
+    file = writePng(s);
+    ASSERT_EQ(platform::pngGetImageFromMemory(file.data(), file.size(), img), GDLLERR_NOTHING);
+    EXPECT_EQ(img.info.biXPelsPerMeter, 0);
+}
+
+TEST(PngDecode, HostileFilesGiveCodes) {
+    PngSpec s{.width = 8, .height = 8};
+    for (int i = 0; i < 8 * 8 * 3; ++i) s.rows.push_back(uint8_t(i * 7));
+    const auto good = writePng(s);
+    const size_t ihdr = findChunk(good, "IHDR");
+    const size_t idat = findChunk(good, "IDAT");
+    ASSERT_EQ(ihdr, 8u);
+    ASSERT_GT(idat, 0u);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        GDllErr want;
+    };
+    std::vector<Case> cases;
+    auto patched = [&](uint32_t w, uint32_t h) {
+        auto f = good;
+        putBE32(f, ihdr + 8, w);
+        putBE32(f, ihdr + 12, h);
+        fixCrc(f, ihdr);
+        return f;
+    };
+    cases.push_back({"zero width", patched(0, 8), GDLLERR_RANGE});
+    cases.push_back({"zero height", patched(8, 0), GDLLERR_RANGE});
+    cases.push_back({"too wide", patched(10001, 8), GDLLERR_RANGE});
+    cases.push_back({"huge", patched(0x7FFFFFFF, 0x7FFFFFFF), GDLLERR_RANGE});
+    // Within the limits but far too short for its rows: refused before allocating.
+    cases.push_back({"largest sides, tiny file", patched(10000, 10000), GDLLERR_NO_DATA});
+    {
+        auto f = good;
+        f[idat + 8 + 4] ^= 0x55;  // inside the compressed rows, CRC left wrong
+        cases.push_back({"idat crc", f, GDLLERR_EXTRACT});
+        fixCrc(f, idat);  // now a valid chunk with damaged deflate data
+        cases.push_back({"corrupt deflate", f, GDLLERR_EXTRACT});
+    }
+    {
+        auto f = good;
+        f.resize(idat + 8 + 10);
+        cases.push_back({"cut in the rows", f, GDLLERR_NO_DATA});
+    }
+    cases.push_back({"not a png", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0}, GDLLERR_NO_SUPPORT});
+    cases.push_back({"signature only", {good.begin(), good.begin() + 8}, GDLLERR_NO_DATA});
+    {
+        auto f = good;
+        std::memcpy(&f[ihdr + 4], "IHDX", 4);
+        cases.push_back({"first chunk not IHDR", f, GDLLERR_FAILED});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::DecodedImage img;
+        EXPECT_EQ(int(platform::pngGetImageFromMemory(c.file.data(), c.file.size(), img)),
+                  int(c.want));
+        EXPECT_TRUE(img.bits.empty());
+        EXPECT_EQ(img.info.biWidth, 0);
+    }
+}
+
+TEST(PngDecode, EveryTruncationFailsCleanly) {
+    PngSpec s{.width = 5,
+              .height = 4,
+              .colorType = PNG_COLOR_TYPE_PALETTE,
+              .interlaced = true,
+              .palette = {1, 2, 3},
+              .trnsAlpha = {9}};
+    s.rows.assign(20, 1);
+    s.rows[3] = 2;
+    const auto file = writePng(s);
+    const size_t iend = findChunk(file, "IEND");
+    ASSERT_GT(iend, 0u);
+    for (size_t n = 0; n < iend; ++n) {
+        platform::DecodedImage img;
+        EXPECT_NE(platform::pngGetImageFromMemory(file.data(), n, img), GDLLERR_NOTHING) << n;
+        EXPECT_TRUE(img.bits.empty());
+    }
+    // The rows are complete without the closing chunk.
+    platform::DecodedImage img;
+    EXPECT_EQ(platform::pngGetImageFromMemory(file.data(), iend, img), GDLLERR_NOTHING);
+}
+
+TEST(PngDecode, FromFile) {
+    char tmpl[] = "/tmp/pvpngXXXXXX";
+    const std::string dir = ::mkdtemp(tmpl);
+    const std::string path = dir + "/a.png";
+    ASSERT_TRUE(platform::writeFileAtomic(path, writePng({.rows = {1, 2, 3}})));
+    platform::DecodedImage img;
+    ASSERT_EQ(platform::pngGetImage(path, img), GDLLERR_NOTHING);
+    EXPECT_EQ(pixelAt(img, 0, 0), 0xFF010203u);
+    EXPECT_EQ(platform::pngGetImage(dir + "/none.png", img), GDLLERR_FILE_OPEN);
+    EXPECT_EQ(platform::pngGetImage(dir, img), GDLLERR_FILE_OPEN);  // a folder
+    ::unlink(path.c_str());
+    ::rmdir(dir.c_str());
+}

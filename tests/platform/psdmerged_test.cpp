@@ -1,0 +1,461 @@
+#include "platform/psdmerged.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/filesystem.h"
+
+// The cases name only the fields that matter to them.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace {
+
+void be16(std::vector<uint8_t>& v, uint32_t x) {
+    v.insert(v.end(), {uint8_t(x >> 8), uint8_t(x)});
+}
+void be32(std::vector<uint8_t>& v, uint32_t x) {
+    v.insert(v.end(), {uint8_t(x >> 24), uint8_t(x >> 16), uint8_t(x >> 8), uint8_t(x)});
+}
+
+// PackBits: runs of three or more equal bytes as repeats, the rest as literals.
+std::vector<uint8_t> packBits(const std::vector<uint8_t>& row) {
+    std::vector<uint8_t> out;
+    size_t i = 0;
+    while (i < row.size()) {
+        size_t run = 1;
+        while (i + run < row.size() && run < 128 && row[i + run] == row[i]) ++run;
+        if (run >= 3) {
+            out.push_back(uint8_t(int8_t(1 - int(run))));
+            out.push_back(row[i]);
+            i += run;
+            continue;
+        }
+        size_t lit = 0;
+        while (i + lit < row.size() && lit < 128) {
+            if (i + lit + 2 < row.size() && row[i + lit] == row[i + lit + 1] &&
+                row[i + lit] == row[i + lit + 2]) {
+                break;
+            }
+            ++lit;
+        }
+        out.push_back(uint8_t(lit - 1));
+        out.insert(out.end(), row.begin() + long(i), row.begin() + long(i + lit));
+        i += lit;
+    }
+    return out;
+}
+
+std::vector<uint8_t> deflateAll(const std::vector<uint8_t>& data) {
+    uLongf n = compressBound(uLong(data.size()));
+    std::vector<uint8_t> out(n);
+    EXPECT_EQ(compress(out.data(), &n, data.data(), uLong(data.size())), Z_OK);
+    out.resize(n);
+    return out;
+}
+
+struct PsdSpec {
+    uint16_t channels = 3;
+    uint32_t width = 1;
+    uint32_t height = 1;
+    uint16_t depth = 8;
+    uint16_t mode = 3;
+    uint16_t compression = 0;
+    std::vector<std::vector<uint8_t>> planes;  // rows of each channel, top row first
+    std::vector<uint8_t> colourData;
+    std::vector<uint8_t> resources;
+    int layerCount = 0;
+    bool layerSection = true;
+};
+
+size_t rowBytesOf(const PsdSpec& s) {
+    return s.depth == 1 ? (s.width + 7) / 8 : s.width * s.depth / 8;
+}
+
+std::vector<uint8_t> makePsd(const PsdSpec& s) {
+    std::vector<uint8_t> f = {'8', 'B', 'P', 'S'};
+    be16(f, 1);
+    f.insert(f.end(), 6, 0);
+    be16(f, s.channels);
+    be32(f, s.height);
+    be32(f, s.width);
+    be16(f, s.depth);
+    be16(f, s.mode);
+    be32(f, uint32_t(s.colourData.size()));
+    f.insert(f.end(), s.colourData.begin(), s.colourData.end());
+    be32(f, uint32_t(s.resources.size()));
+    f.insert(f.end(), s.resources.begin(), s.resources.end());
+    if (s.layerSection) {
+        // Layer info holding only its count, then a few bytes of global mask data.
+        be32(f, 4 + 2 + 4);
+        be32(f, 2);
+        be16(f, uint16_t(int16_t(s.layerCount)));
+        be32(f, 0);
+    } else {
+        be32(f, 0);
+    }
+    be16(f, s.compression);
+    const size_t rb = rowBytesOf(s);
+    std::vector<uint8_t> all;
+    for (const auto& p : s.planes) all.insert(all.end(), p.begin(), p.end());
+    switch (s.compression) {
+        case 0:
+            f.insert(f.end(), all.begin(), all.end());
+            break;
+        case 1: {
+            std::vector<uint8_t> counts, data;
+            for (const auto& p : s.planes) {
+                for (size_t y = 0; y < s.height; ++y) {
+                    const auto packed =
+                        packBits({p.begin() + long(y * rb), p.begin() + long((y + 1) * rb)});
+                    be16(counts, uint32_t(packed.size()));
+                    data.insert(data.end(), packed.begin(), packed.end());
+                }
+            }
+            f.insert(f.end(), counts.begin(), counts.end());
+            f.insert(f.end(), data.begin(), data.end());
+            break;
+        }
+        case 2:
+        case 3: {
+            if (s.compression == 3) {
+                // Each row as differences from its previous sample.
+                for (size_t r = 0; r < all.size() / rb; ++r) {
+                    uint8_t* row = all.data() + r * rb;
+                    if (s.depth == 16) {
+                        for (size_t i = rb - 2; i >= 2; i -= 2) {
+                            const uint16_t d = uint16_t(((row[i] << 8) | row[i + 1]) -
+                                                        ((row[i - 2] << 8) | row[i - 1]));
+                            row[i] = uint8_t(d >> 8);
+                            row[i + 1] = uint8_t(d);
+                        }
+                    } else {
+                        for (size_t i = rb - 1; i >= 1; --i) row[i] = uint8_t(row[i] - row[i - 1]);
+                    }
+                }
+            }
+            const auto z = deflateAll(all);
+            f.insert(f.end(), z.begin(), z.end());
+            break;
+        }
+        default:
+            break;
+    }
+    return f;
+}
+
+// A resource with an odd name and odd size (both padded), then the resolution.
+std::vector<uint8_t> resolutionResources(uint32_t xdpi, uint32_t ydpi) {
+    std::vector<uint8_t> r = {'8', 'B', 'I', 'M'};
+    be16(r, 1000);
+    r.insert(r.end(), {2, 'a', 'b', 0});
+    be32(r, 3);
+    r.insert(r.end(), {1, 2, 3, 0});
+    r.insert(r.end(), {'8', 'B', 'I', 'M'});
+    be16(r, 1005);
+    r.insert(r.end(), {0, 0});
+    be32(r, 16);
+    be32(r, xdpi << 16);
+    be16(r, 1);
+    be16(r, 1);
+    be32(r, ydpi << 16);
+    be16(r, 1);
+    be16(r, 1);
+    return r;
+}
+
+uint32_t pixelAt(const platform::DecodedImage& img, int32_t x, int32_t y) {
+    const int32_t w = img.info.biWidth, h = img.info.biHeight;
+    const uint8_t* p = img.bits.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
+    return sBGRA{p[0], p[1], p[2], p[3]}.word();
+}
+
+std::vector<uint32_t> pixels(const platform::DecodedImage& img) {
+    std::vector<uint32_t> v;
+    for (int32_t y = 0; y < img.info.biHeight; ++y) {
+        for (int32_t x = 0; x < img.info.biWidth; ++x) v.push_back(pixelAt(img, x, y));
+    }
+    return v;
+}
+
+std::vector<uint8_t> indexedPalette() {
+    std::vector<uint8_t> pal(768, 0);
+    pal[1] = 0x11;        // red of entry 1
+    pal[256 + 1] = 0x22;  // green
+    pal[512 + 1] = 0x33;  // blue
+    pal[2] = 0xFF;
+    return pal;
+}
+
+struct DecodeCase {
+    const char* name;
+    PsdSpec spec;
+    std::vector<uint32_t> want;  // top row first, 0xAARRGGBB
+};
+
+}  // namespace
+
+TEST(PsdMerged, ModesDepthsAndCompressionsDecodeExactly) {
+    // 16-bit samples become round(v x 255 / 65535): 0x12FF -> 19, 0x00FF -> 1.
+    // CMYK inks are stored inverted: red = c x k / 255 (rounded) of the stored values.
+    const DecodeCase cases[] = {
+        {"rgb raw",
+         {.width = 2, .planes = {{10, 20}, {30, 40}, {50, 60}}},
+         {0xFF0A1E32, 0xFF14283C}},
+        {"rgb rle",
+         {.width = 3,
+          .height = 2,
+          .compression = 1,
+          .planes = {{5, 5, 5, 1, 2, 3}, {0, 0, 0, 4, 4, 4}, {9, 9, 9, 7, 8, 9}}},
+         {0xFF050009, 0xFF050009, 0xFF050009, 0xFF010407, 0xFF020408, 0xFF030409}},
+        {"grey rle",
+         {.channels = 1, .width = 3, .mode = 1, .compression = 1, .planes = {{0, 128, 255}}},
+         {0xFF000000, 0xFF808080, 0xFFFFFFFF}},
+        {"duotone as grey", {.channels = 1, .width = 1, .mode = 8, .planes = {{77}}}, {0xFF4D4D4D}},
+        {"rgb 16 raw",
+         {.depth = 16, .planes = {{0x12, 0xFF}, {0x00, 0xFF}, {0xFF, 0xFF}}},
+         {0xFF1301FF}},
+        {"rgba with transparency flag",
+         {.channels = 4,
+          .width = 2,
+          .planes = {{1, 2}, {3, 4}, {5, 6}, {0, 200}},
+          .layerCount = -1},
+         {0x00010305, 0xC8020406}},
+        // A fourth channel without the flag is a saved selection, not transparency.
+        {"rgb with a spare channel",
+         {.channels = 4, .width = 1, .planes = {{1}, {2}, {3}, {0}}, .layerCount = 1},
+         {0xFF010203}},
+        {"grey with transparency",
+         {.channels = 2, .width = 1, .mode = 1, .planes = {{60}, {30}}, .layerCount = -2},
+         {0x1E3C3C3C}},
+        {"indexed",
+         {.channels = 1,
+          .width = 3,
+          .mode = 2,
+          .planes = {{1, 0, 2}},
+          .colourData = indexedPalette()},
+         {0xFF112233, 0xFF000000, 0xFFFF0000}},
+        // A set bit is black.
+        {"bitmap",
+         {.channels = 1, .width = 10, .depth = 1, .mode = 0, .planes = {{0xA0, 0x40}}},
+         {0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+          0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000}},
+        // (255 x 128 + 127) / 255 = 128.
+        {"cmyk",
+         {.channels = 4,
+          .width = 2,
+          .mode = 4,
+          .planes = {{255, 255}, {0, 255}, {0, 255}, {255, 128}}},
+         {0xFFFF0000, 0xFF808080}},
+        {"cmyk with transparency",
+         {.channels = 5,
+          .width = 1,
+          .mode = 4,
+          .planes = {{255}, {255}, {0}, {255}, {9}},
+          .layerCount = -1},
+         {0x09FFFF00}},
+        {"rgb zip",
+         {.width = 3, .compression = 2, .planes = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
+         {0xFF010407, 0xFF020508, 0xFF030609}},
+        {"rgb zip with prediction",
+         {.width = 3, .compression = 3, .planes = {{10, 5, 250}, {0, 255, 1}, {100, 100, 100}}},
+         {0xFF0A0064, 0xFF05FF64, 0xFFFA0164}},
+        {"grey 16 zip with prediction",
+         {.channels = 1,
+          .width = 2,
+          .depth = 16,
+          .mode = 1,
+          .compression = 3,
+          .planes = {{0xFF, 0xFF, 0x00, 0xFF}}},
+         {0xFFFFFFFF, 0xFF010101}},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = makePsd(c.spec);
+        platform::DecodedImage img;
+        sSize canvas{-1, -1};
+        ASSERT_EQ(int(platform::psdGetMergedImageFromMemory(file.data(), file.size(), img, canvas)),
+                  int(GDLLERR_NOTHING));
+        EXPECT_EQ(img.info.biSize, 40u);
+        EXPECT_EQ(img.info.biBitCount, 32);
+        EXPECT_EQ(img.info.biWidth, int32_t(c.spec.width));
+        EXPECT_EQ(img.info.biHeight, int32_t(c.spec.height));
+        EXPECT_EQ(canvas.x, int32_t(c.spec.width));
+        EXPECT_EQ(canvas.y, int32_t(c.spec.height));
+        EXPECT_EQ(pixels(img), c.want);
+    }
+}
+
+TEST(PsdMerged, ResolutionResource) {
+    // 72 dpi -> trunc(72 x 100 / 2.54) = 2834; 350 dpi -> 13779.
+    const auto file =
+        makePsd({.planes = {{1}, {2}, {3}}, .resources = resolutionResources(72, 350)});
+    platform::DecodedImage img;
+    sSize canvas;
+    ASSERT_EQ(platform::psdGetMergedImageFromMemory(file.data(), file.size(), img, canvas),
+              GDLLERR_NOTHING);
+    EXPECT_EQ(img.info.biXPelsPerMeter, 2834);
+    EXPECT_EQ(img.info.biYPelsPerMeter, 13779);
+    EXPECT_EQ(pixelAt(img, 0, 0), 0xFF010203u);
+}
+
+TEST(PsdMerged, HostileFilesGiveCodes) {
+    const PsdSpec base{
+        .width = 4,
+        .height = 2,
+        .compression = 1,
+        .planes = {{1, 1, 1, 1, 2, 3, 4, 5}, {0, 0, 0, 0, 0, 0, 0, 0}, {9, 8, 7, 6, 5, 4, 3, 2}}};
+    const auto good = makePsd(base);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        GDllErr want;
+    };
+    std::vector<Case> cases;
+    auto patch16 = [&](size_t at, uint16_t v) {
+        auto f = good;
+        f[at] = uint8_t(v >> 8);
+        f[at + 1] = uint8_t(v);
+        return f;
+    };
+    auto patch32 = [&](size_t at, uint32_t v) {
+        auto f = good;
+        for (int i = 0; i < 4; ++i) f[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+        return f;
+    };
+    {
+        auto f = good;
+        f[0] = 'X';
+        cases.push_back({"signature", f, GDLLERR_NO_SUPPORT});
+    }
+    cases.push_back({"large-document version", patch16(4, 2), GDLLERR_NO_SUPPORT});
+    cases.push_back({"no channels", patch16(12, 0), GDLLERR_RANGE});
+    cases.push_back({"57 channels", patch16(12, 57), GDLLERR_RANGE});
+    cases.push_back({"zero height", patch32(14, 0), GDLLERR_RANGE});
+    cases.push_back({"zero width", patch32(18, 0), GDLLERR_RANGE});
+    cases.push_back({"too tall", patch32(14, 10001), GDLLERR_RANGE});
+    cases.push_back({"too wide", patch32(18, 30000), GDLLERR_RANGE});
+    cases.push_back({"huge", patch32(18, 0xFFFFFFFF), GDLLERR_RANGE});
+    cases.push_back({"32-bit float", patch16(22, 32), GDLLERR_NO_SUPPORT});
+    cases.push_back({"odd depth", patch16(22, 7), GDLLERR_NO_SUPPORT});
+    cases.push_back({"lab", patch16(24, 9), GDLLERR_COLORMODE});
+    cases.push_back({"rgb from two channels", patch16(12, 2), GDLLERR_COLORMODE});
+    cases.push_back({"colour data past the end", patch32(26, 0x7FFFFFFF), GDLLERR_NO_DATA});
+    cases.push_back({"resources past the end", patch32(30, 0x10000), GDLLERR_NO_DATA});
+    cases.push_back({"layers past the end", patch32(34, 0x10000), GDLLERR_NO_DATA});
+    // Layer info longer than its section.
+    cases.push_back({"layer info too long", patch32(38, 100), GDLLERR_FAILED});
+    const size_t comp = 34 + 4 + 10;
+    cases.push_back({"unknown compression", patch16(comp, 4), GDLLERR_COMPRESS});
+    // A row byte count far beyond the data.
+    cases.push_back({"row count past the end", patch16(comp + 2, 0xFFFF), GDLLERR_NO_DATA});
+    {
+        // The first row (1, 1, 1, 1) is packed as the repeat (-3, 1); repeating 5 times
+        // instead overruns the 4-byte row.
+        auto f = good;
+        const size_t data = comp + 2 + 3 * 2 * 2;
+        ASSERT_EQ(f[data], uint8_t(int8_t(-3)));
+        f[data] = uint8_t(int8_t(-4));
+        cases.push_back({"row overrun", f, GDLLERR_EXTRACT});
+        f[data] = uint8_t(int8_t(-2));
+        cases.push_back({"row too short", f, GDLLERR_EXTRACT});
+    }
+    {
+        auto indexed =
+            makePsd({.channels = 1, .mode = 2, .planes = {{0}}, .colourData = {1, 2, 3}});
+        cases.push_back({"indexed without palette", indexed, GDLLERR_FAILED});
+    }
+    {
+        // Raw data for the largest sides is missing: refused before allocating.
+        auto big = makePsd({.width = 10000, .height = 10000, .planes = {{1}, {2}, {3}}});
+        cases.push_back({"largest sides, raw, no data", big, GDLLERR_NO_DATA});
+        auto bigRle = makePsd({.width = 10000, .height = 10000, .compression = 1, .planes = {}});
+        cases.push_back({"largest sides, rle, no counts", bigRle, GDLLERR_NO_DATA});
+        auto bigZip = makePsd({.width = 10000, .height = 10000, .compression = 2, .planes = {{1}}});
+        cases.push_back({"largest sides, zip, tiny", bigZip, GDLLERR_NO_DATA});
+    }
+    {
+        auto zip =
+            makePsd({.width = 3, .compression = 2, .planes = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}});
+        zip[comp + 2] ^= 0x01;  // the stream header's check fails
+        cases.push_back({"corrupt zip", zip, GDLLERR_EXTRACT});
+    }
+    {
+        std::vector<uint8_t> res = {'8', 'B', 'I', 'M', 0x03, 0xED, 0, 0};
+        be32(res, 1000);  // larger than the section
+        auto f = makePsd({.planes = {{1}, {2}, {3}}, .resources = res});
+        cases.push_back({"resource past its section", f, GDLLERR_FAILED});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::DecodedImage img;
+        sSize canvas{5, 5};
+        EXPECT_EQ(
+            int(platform::psdGetMergedImageFromMemory(c.file.data(), c.file.size(), img, canvas)),
+            int(c.want));
+        EXPECT_TRUE(img.bits.empty());
+        EXPECT_EQ(canvas.x, 0);
+        EXPECT_EQ(canvas.y, 0);
+    }
+}
+
+TEST(PsdMerged, EveryTruncationFailsCleanly) {
+    for (uint16_t compression : {0, 1, 2}) {
+        SCOPED_TRACE(compression);
+        const auto file =
+            makePsd({.channels = 4,
+                     .width = 5,
+                     .height = 3,
+                     .compression = compression,
+                     .planes = {std::vector<uint8_t>(15, 1), std::vector<uint8_t>(15, 2),
+                                std::vector<uint8_t>(15, 3), std::vector<uint8_t>(15, 4)},
+                     .resources = resolutionResources(96, 96),
+                     .layerCount = -1});
+        platform::DecodedImage img;
+        sSize canvas;
+        ASSERT_EQ(platform::psdGetMergedImageFromMemory(file.data(), file.size(), img, canvas),
+                  GDLLERR_NOTHING);
+        const auto full = img.bits;
+        for (size_t n = 0; n < file.size(); ++n) {
+            const GDllErr e = platform::psdGetMergedImageFromMemory(file.data(), n, img, canvas);
+            // Zip data may give every row before the stream's last bytes (its checksum): then
+            // the image must be whole.  Raw and PackBits data need every byte.
+            if (compression == 2 && e == GDLLERR_NOTHING) {
+                EXPECT_EQ(img.bits, full) << n;
+                EXPECT_GE(n + 8, file.size());
+                continue;
+            }
+            EXPECT_NE(e, GDLLERR_NOTHING) << n;
+            EXPECT_TRUE(img.bits.empty());
+        }
+    }
+}
+
+TEST(PsdMerged, FromFile) {
+    char tmpl[] = "/tmp/pvpsdXXXXXX";
+    const std::string dir = ::mkdtemp(tmpl);
+    const std::string path = dir + "/a.psd";
+    ASSERT_TRUE(platform::writeFileAtomic(
+        path, makePsd({.width = 2,
+                       .height = 3,
+                       .compression = 1,
+                       .planes = {std::vector<uint8_t>(6, 10), std::vector<uint8_t>(6, 20),
+                                  std::vector<uint8_t>(6, 30)}})));
+    platform::DecodedImage img;
+    sSize canvas;
+    ASSERT_EQ(platform::psdGetMergedImage(path, img, canvas), GDLLERR_NOTHING);
+    EXPECT_EQ(canvas.x, 2);
+    EXPECT_EQ(canvas.y, 3);
+    EXPECT_EQ(pixelAt(img, 1, 2), 0xFF0A141Eu);
+    platform::DecodedImage img2;
+    ASSERT_EQ(platform::psdGetMergedImage(path, img2), GDLLERR_NOTHING);
+    EXPECT_EQ(img2.bits, img.bits);
+    EXPECT_EQ(platform::psdGetMergedImage(dir + "/none.psd", img, canvas), GDLLERR_FILE_OPEN);
+    EXPECT_EQ(canvas.x, 0);
+    EXPECT_EQ(platform::psdGetMergedImage(dir, img, canvas), GDLLERR_FILE_OPEN);
+    ::unlink(path.c_str());
+    ::rmdir(dir.c_str());
+}
