@@ -1,0 +1,70 @@
+#include "document/paperpixelput.h"
+
+namespace {
+
+inline uint8_t clampByte(int32_t v) {
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+}  // namespace
+
+void putAlphaOver(psBGRA dst, uint32_t col, uint32_t a) {
+    a &= 255;
+    if (a == 0) return;
+    if (a == 255) {
+        const sBGRA c = sBGRA::fromWord(col);
+        dst->B = c.B;
+        dst->G = c.G;
+        dst->R = c.R;
+        dst->A = 255;
+        return;
+    }
+    if (dst->A == 255) {
+        pixelPutBlend(dst, col, a);
+        return;
+    }
+    // A' >= a >= 1, so the division is defined and its quotient is at most 255.
+    const uint32_t na = uint32_t(dst->A) + mulTable[a][255 - dst->A];
+    dst->A = static_cast<uint8_t>(na);
+    pixelPutBlend(dst, col, a * 255 / na);
+}
+
+void mergeNormal(psBGRA dst, uint32_t col, uint32_t a) {
+    putAlphaOver(dst, col, mulTable[a & 255][col >> 24]);
+}
+
+void mergeMultiply(psBGRA dst, uint32_t col, uint32_t a) {
+    const int32_t e = int32_t(mulDiv255(col >> 24, a & 255));
+    const int32_t f = dst->A;
+    const int32_t g = int32_t(mulDiv255(uint32_t(f), uint32_t(e)));
+    const int32_t h = f + e - g;
+    dst->A = static_cast<uint8_t>(h);
+    if (h <= 0) return;
+    const sBGRA c = sBGRA::fromWord(col);
+    auto channel = [&](uint8_t dv, uint8_t sv) {
+        const int32_t d = dv;
+        const int32_t s = sv;
+        const int32_t m = int32_t(mulDiv255(uint32_t(d), uint32_t(s)));
+        // Truncating division; the sum is not negative for byte inputs, the clamp only guards.
+        return clampByte((d * f + s * e - g * (s + d - m)) / h);
+    };
+    dst->B = channel(dst->B, c.B);
+    dst->G = channel(dst->G, c.G);
+    dst->R = channel(dst->R, c.R);
+}
+
+void mergeLinear(psBGRA dst, uint32_t col, uint32_t a) {
+    const uint32_t c = mulTable[a & 255][col >> 24];
+    const uint32_t e = dst->A;
+    const uint32_t f = mulTable[e][c];
+    if (e + c == f) return;  // both alphas 0
+    const uint32_t g = (e != 0 && c != 0) ? 255 : e + c - f;
+    const sBGRA s = sBGRA::fromWord(col);
+    auto channel = [&](uint8_t dv, uint8_t sv) {
+        return clampByte(int32_t((uint32_t(dv) * e + uint32_t(sv) * c) / g));
+    };
+    dst->B = channel(dst->B, s.B);
+    dst->G = channel(dst->G, s.G);
+    dst->R = channel(dst->R, s.R);
+    dst->A = static_cast<uint8_t>(g);
+}
