@@ -1,0 +1,325 @@
+#pragma once
+
+// An image kept as a grid of square blocks of equal size.  A block gets pixel memory only when
+// something is written into it ("committed"); until then one fill colour (bgCol) stands for all
+// of its pixels, so an empty or uniformly filled image of any size costs only the grid.
+//
+// This class holds no pixel format of its own: it keeps the grid, commits and releases block
+// memory, finds blocks, walks a rectangle block by block for callbacks, copies blocks between
+// images and gives uniform blocks back.  Descendants choose the unit (block edge, a power of
+// two), the bytes per pixel, the fill colour of a new block and the view object of a block.
+//
+// Layout contract shared by every descendant: a block's memory is unit height rows of unit width
+// pixels, top-down, pixelBytes bytes each (unitBytes in all, also for the blocks at the right
+// and bottom edges, whose pixels beyond the image exist in memory but are not part of it).
+//
+// Block memory that cannot be had is reported by the warning box once per operation (an
+// operation is whatever runs inside a COpScope; a lone commit outside any scope is one
+// operation by itself) and makes that operation's result false; the block stays uncommitted.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/dibcore.h"
+#include "foundation/records.h"
+
+class CBlockImage;
+
+// The texts of the two memory warnings.
+extern const char* const kMsgBlockCommitFailed;
+extern const char* const kMsgBlockReleaseFailed;
+
+// One block of the grid.
+struct SBlockPack {
+    // Block column and row.
+    TPoint bpos;
+    // The unit size: always the full block, also at the right and bottom edges.
+    sSize size;
+    // The block's pixels in image coordinates, clipped to the image.
+    sBox box;
+    // The block has pixel memory (exactly when vAddr holds vLength bytes).
+    bool commit = false;
+    // Stands for every pixel while the block is not committed.
+    sBGRA bgCol;
+    // The block's pixel memory; empty while not committed.
+    std::unique_ptr<uint8_t[]> vAddr;
+    // Length of that memory in bytes (the image's unitBytes).
+    uint32_t vLength = 0;
+    // The block's own image object (the view a descendant makes in initBlock).
+    std::unique_ptr<CDibCore> obj;
+};
+using psBlockPack = SBlockPack*;
+
+// Callbacks of the block walkers.  v0 and v1 are handed through unchanged from the caller; they
+// are wide enough to hold a pointer.  The walkers ignore the result.
+using fptrBlkFlt = bool (*)(CBlockImage* dst, const sBox* box, uintptr_t v0, uintptr_t v1);
+using fptrBlkEfctTo = bool (*)(CDibCore* dst, CBlockImage* src, const sPos* dpos, const sBox* box,
+                               uintptr_t v0, uintptr_t v1);
+using fptrBlkEfctFrom = bool (*)(CBlockImage* dst, const CDibCore* src, const sPos* dpos,
+                                 const sBox* box, uintptr_t v0, uintptr_t v1);
+using fptrBlkEfct = bool (*)(CBlockImage* dst, const CBlockImage* src, const sPos* dpos,
+                             const sBox* box, uintptr_t v0, uintptr_t v1);
+
+class CBlockImage {
+  public:
+    // Image sides outside 1..kMaxSide are refused before any grid is made.
+    static constexpr int32_t kMaxSide = 10000;
+    // The unit of the base: blocks of 32 x 32 pixels.
+    static constexpr int32_t kDefaultShift = 5;
+
+    // Marks one operation: commit failures inside it are warned about once and recorded, so the
+    // operation can report false.  Scopes nest; only the outermost one starts a new operation.
+    class COpScope {
+      public:
+        explicit COpScope(CBlockImage& img);
+        ~COpScope();
+        COpScope(const COpScope&) = delete;
+        COpScope& operator=(const COpScope&) = delete;
+        // A block commit failed since the outermost scope began.
+        bool failed() const;
+
+      private:
+        CBlockImage& m_img;
+    };
+
+    // Sets the unit (blocks of 2^unitShift pixels; 2..8) and the sizes; the grid is not built
+    // here: the descendant's constructor calls setupBlocks after its own preparation.
+    CBlockImage(int32_t w, int32_t h, uint32_t b, int32_t unitShift = kDefaultShift);
+    // Releases every block, its object and the grid.  The base's decommitBlock runs here, so a
+    // descendant whose views need detaching calls freeAll in its own destructor.
+    virtual ~CBlockImage();
+
+    CBlockImage(const CBlockImage&) = delete;
+    CBlockImage& operator=(const CBlockImage&) = delete;
+
+    // ---- virtual operations ----
+    virtual bool isEnable() const { return enable; }
+    // Gives the block memory of vLength bytes (not initialised here).  An already committed
+    // block gives true at once.  On failure the warning is given (once per operation), the
+    // block stays uncommitted and the result is false.
+    virtual bool commitBlock(SBlockPack* pack);
+    // Releases the block's memory; true in every case.
+    virtual bool decommitBlock(SBlockPack* pack);
+    // Prepares one block of a new grid (its fill colour, its object); false stops the build.
+    virtual bool initBlock(SBlockPack* pack) = 0;
+    // Address of pixel (x, y) inside its block, committing the block when need is true;
+    // nullptr outside the grid or when the block has no memory.
+    virtual uint8_t* seekBlockPixel(int32_t x, int32_t y, bool need) = 0;
+    // The block holding pixel (x, y), committed when need is true; nullptr outside the grid.
+    virtual SBlockPack* seekBlock(int32_t x, int32_t y, bool need) = 0;
+    // Gives back every committed block whose pixels (all of its memory, also beyond the image
+    // edge) equal its first pixel: bgCol takes that pixel and the block is released.  The
+    // number released.
+    virtual int32_t shrinkMemory();
+
+    // ---- grid ----
+    // Discards every block and builds an empty grid of w x h; the new enable.
+    bool Resize(int32_t w, int32_t h);
+    // Every block released, every object freed, the grid freed; size 0, not enabled.
+    void freeAll();
+    // unitBytes x the number of committed blocks, in 64 bits.
+    uint64_t getImageDataBytes() const;
+    // The number of committed blocks.
+    int32_t getCommitCount() const;
+    // The number of blocks of the grid (repSize.x x repSize.y when enabled, else 0).
+    int32_t getBlockCount() const { return static_cast<int32_t>(blkArray.size()); }
+
+    // r (box) intersected in place with (0, 0, w, h); true when not empty.
+    bool clipping(sRect& r) const;
+    bool clipping(sBox& box) const;
+
+    // The pack of block column bx, row by; nullptr outside the grid (compared unsigned) or when
+    // no grid is built.  need commits it first (the pack is returned even when that failed:
+    // callers test pack->commit).
+    SBlockPack* seekBlockBP(int32_t bx, int32_t by, bool need);
+    // The same for reading: never commits.
+    const SBlockPack* getBlockPack(int32_t bx, int32_t by) const;
+    // The pack holding pixel (x, y) for reading, by this image's own unit.
+    const SBlockPack* getPixelBlock(int32_t x, int32_t y) const;
+    // The pixel (x, y) as a word of pixelBytes bytes (little-endian, at most 4): its block's
+    // memory, or bgCol's low pixelBytes bytes for an uncommitted block; 0 outside the grid.
+    // Never commits.
+    uint32_t peekColor(int32_t x, int32_t y) const;
+    // Address of pixel (x, y) in committed memory; nullptr outside the grid or uncommitted.
+    const uint8_t* peekPixelAddr(int32_t x, int32_t y) const;
+
+    // ---- block walkers ----
+    // Each clips first (box and point written back) and returns false, calling nothing, when
+    // nothing is left or the image is not enabled; else it cuts the area into tiles that each
+    // lie inside one block and calls fn for each, rows of tiles from the top, tiles from the
+    // left.  The result is also false when a block commit failed during the walk.
+    bool filterArea(sBox& box, uintptr_t v0, uintptr_t v1, fptrBlkFlt fnFlt);
+    // This image is the source, walked along its own blocks; dst the destination.
+    bool effectAreaTo(CDibCore* dst, sPos& dstPos, sBox& srcBox, uintptr_t v0, uintptr_t v1,
+                      fptrBlkEfctTo fnEffectTo);
+    // This image is the destination, cut along its blocks at the destination point.
+    bool effectAreaFrom(const CDibCore* src, sPos& dstPos, sBox& srcBox, uintptr_t v0, uintptr_t v1,
+                        fptrBlkEfctFrom fnEffectFrom);
+    // Cut along src's blocks, then each tile along this image's blocks, so each call's source
+    // tile lies in one source block and its destination in one destination block.
+    bool effectArea(const CBlockImage* src, sPos& dstPos, sBox& srcBox, uintptr_t v0, uintptr_t v1,
+                    fptrBlkEfct fnEffect);
+
+    // The same walks with any callable: f(tile) for filterAreaWith, f(dpos, tile) for the
+    // others (tile in source coordinates, dpos its destination point).
+    template <class F>
+    bool filterAreaWith(sBox& box, F&& f);
+    template <class F>
+    bool effectAreaToWith(const CDibCore& dst, sPos& dstPos, sBox& srcBox, F&& f);
+    template <class F>
+    bool effectAreaFromWith(const CDibCore& src, sPos& dstPos, sBox& srcBox, F&& f);
+    template <class F>
+    bool effectAreaWith(const CBlockImage& src, sPos& dstPos, sBox& srcBox, F&& f);
+
+    // ---- block copies ----
+    // Both images enabled and of the same unit and pixel size, else false.  Every block of the
+    // common part of the two grids copied (memory and bgCol; an uncommitted source block makes
+    // an uncommitted destination block).  False also when a destination commit failed.
+    bool simpleCopy(const CBlockImage& src);
+    // The blocks under box of src copied whole to the blocks under dpos.  box and dpos are
+    // clipped (clipBltArea, written back); the point must have the same offset inside a block
+    // as the box (else false, nothing copied).  Whole blocks move, so pixels of the destination
+    // blocks outside the box are overwritten too.
+    bool simpleCopy(const CBlockImage& src, sPos& dpos, sBox& box);
+    // One block: memory (when src is committed) and bgCol.  False when the destination could
+    // not be committed.
+    bool copyBlockPack(SBlockPack* dst, const SBlockPack* src);
+
+    // The bounding rectangle, in block units, of the committed blocks; (repSize.x, repSize.y,
+    // 0, 0) when there is none.
+    sRect getValidateBlock() const;
+    // box widened in place to whole blocks of this image's unit.
+    void alignBoxToBlocks(sBox& box) const;
+
+    // ---- sizes ----
+    sSize FPSZ() const { return imageSize; }
+    sSize getImageSize() const { return imageSize; }
+    int32_t width() const { return imageSize.x; }
+    int32_t height() const { return imageSize.y; }
+    sSize getRepSize() const { return repSize; }
+    sSize getUnitSize() const { return unitSize; }
+    int32_t getBlockUnit() const { return BLOCK_UNIT; }
+    int32_t getBlockUnitMask() const { return BLOCK_UNIT_MASK; }
+    int32_t getBlockShift() const { return BLOCK_SHIFT; }
+    uint32_t getPixelBytes() const { return pixelBytes; }
+    uint32_t getUnitBytes() const { return unitBytes; }
+
+    // Test hook: the next n block commits fail as if the memory could not be had.
+    void failNextCommits(int32_t n) { m_failCommits = n < 0 ? 0 : n; }
+
+  protected:
+    // The unit: BLOCK_UNIT = 2^shift, BLOCK_UNIT_MASK = BLOCK_UNIT - 1, unitSize square.
+    void initUnit(int32_t shift);
+    // enable false, pixelBytes, unitBytes, imageSize ((0, 0) unless both sides are 1..kMaxSide),
+    // repSize; a grid held is freed first.
+    void setImageSize(int32_t w, int32_t h, uint32_t b);
+    // Builds the grid (allocBlocks) and sets enable to its result.
+    bool setupBlocks();
+    bool allocBlocks();
+    // Records a commit failure and gives the warning unless this operation already gave it.
+    void reportCommitFailure();
+
+    template <class F>
+    static void cutTiles(const sBox& area, int32_t mask, F&& f);
+
+    // The grid is set up and usable.
+    bool enable = false;
+    // Bytes of one block's memory: unit width x unit height x pixelBytes.
+    uint32_t unitBytes = 0;
+    uint32_t pixelBytes = 0;
+    sSize unitSize;
+    int32_t BLOCK_UNIT = 32;
+    int32_t BLOCK_UNIT_MASK = 31;
+    int32_t BLOCK_SHIFT = 5;
+    sSize imageSize;
+    // Block columns and rows.
+    sSize repSize;
+    // repSize.x x repSize.y packs, rows from the top, columns from the left.  Never resized
+    // while blocks exist, so pack addresses stay valid for the views that hold them.
+    std::vector<SBlockPack> blkArray;
+
+  private:
+    int32_t m_opDepth = 0;
+    bool m_opWarned = false;
+    bool m_opFailed = false;
+    int32_t m_failCommits = 0;
+};
+
+// box widened in place to whole blocks of edge unit (a power of two): x := x and not (unit - 1),
+// y likewise, w := (old x + w - new x + unit - 1) and not (unit - 1), h likewise.
+void alignBoxToBlocks(sBox& box, int32_t unit);
+// True when box is exactly the pack's (edge-clipped) box, that is when it covers the whole
+// block.
+bool isWholeBlockBox(const SBlockPack* pack, const sBox& box);
+
+// ---- template members ----
+
+template <class F>
+void CBlockImage::cutTiles(const sBox& area, int32_t mask, F&& f) {
+    int32_t y = area.y;
+    int32_t rowsLeft = area.h;
+    while (rowsLeft > 0) {
+        const int32_t th = std::min(mask + 1 - (y & mask), rowsLeft);
+        int32_t x = area.x;
+        int32_t colsLeft = area.w;
+        while (colsLeft > 0) {
+            const int32_t tw = std::min(mask + 1 - (x & mask), colsLeft);
+            f(sBox{x, y, tw, th});
+            x += tw;
+            colsLeft -= tw;
+        }
+        y += th;
+        rowsLeft -= th;
+    }
+}
+
+template <class F>
+bool CBlockImage::filterAreaWith(sBox& box, F&& f) {
+    if (!isEnable() || !clipping(box)) return false;
+    COpScope op(*this);
+    cutTiles(box, BLOCK_UNIT_MASK, [&](const sBox& tile) { f(tile); });
+    return !op.failed();
+}
+
+template <class F>
+bool CBlockImage::effectAreaToWith(const CDibCore& dst, sPos& dstPos, sBox& srcBox, F&& f) {
+    if (!isEnable() || !clipBltArea(dst.size(), imageSize, dstPos, srcBox)) return false;
+    COpScope op(*this);
+    const sPos d0 = dstPos;
+    const sBox s0 = srcBox;
+    cutTiles(s0, BLOCK_UNIT_MASK, [&](const sBox& tile) {
+        f(sPos{d0.X + tile.x - s0.x, d0.Y + tile.y - s0.y}, tile);
+    });
+    return !op.failed();
+}
+
+template <class F>
+bool CBlockImage::effectAreaFromWith(const CDibCore& src, sPos& dstPos, sBox& srcBox, F&& f) {
+    if (!isEnable() || !clipBltArea(imageSize, src.size(), dstPos, srcBox)) return false;
+    COpScope op(*this);
+    const sPos d0 = dstPos;
+    const sBox s0 = srcBox;
+    cutTiles(sBox{d0.X, d0.Y, s0.w, s0.h}, BLOCK_UNIT_MASK, [&](const sBox& dt) {
+        f(sPos{dt.x, dt.y}, sBox{s0.x + dt.x - d0.X, s0.y + dt.y - d0.Y, dt.w, dt.h});
+    });
+    return !op.failed();
+}
+
+template <class F>
+bool CBlockImage::effectAreaWith(const CBlockImage& src, sPos& dstPos, sBox& srcBox, F&& f) {
+    if (!isEnable() || !src.isEnable() || !clipBltArea(imageSize, src.imageSize, dstPos, srcBox))
+        return false;
+    COpScope op(*this);
+    const sPos d0 = dstPos;
+    const sBox s0 = srcBox;
+    cutTiles(s0, src.BLOCK_UNIT_MASK, [&](const sBox& st) {
+        const int32_t dx = d0.X + st.x - s0.x;
+        const int32_t dy = d0.Y + st.y - s0.y;
+        cutTiles(sBox{dx, dy, st.w, st.h}, BLOCK_UNIT_MASK, [&](const sBox& dt) {
+            f(sPos{dt.x, dt.y}, sBox{st.x + dt.x - dx, st.y + dt.y - dy, dt.w, dt.h});
+        });
+    });
+    return !op.failed();
+}

@@ -1,0 +1,146 @@
+// The block walkers with routine callbacks, the block copies and the valid-block rectangle.
+
+#include <algorithm>
+
+#include "foundation/blockimage.h"
+#include "foundation/memutil.h"
+
+// ---- walkers --------------------------------------------------------------------------------
+
+bool CBlockImage::filterArea(sBox& box, uintptr_t v0, uintptr_t v1, fptrBlkFlt fnFlt) {
+    if (fnFlt == nullptr) return false;
+    return filterAreaWith(box, [&](const sBox& tile) { fnFlt(this, &tile, v0, v1); });
+}
+
+bool CBlockImage::effectAreaTo(CDibCore* dst, sPos& dstPos, sBox& srcBox, uintptr_t v0,
+                               uintptr_t v1, fptrBlkEfctTo fnEffectTo) {
+    if (dst == nullptr || fnEffectTo == nullptr) return false;
+    return effectAreaToWith(*dst, dstPos, srcBox, [&](const sPos& d, const sBox& tile) {
+        fnEffectTo(dst, this, &d, &tile, v0, v1);
+    });
+}
+
+bool CBlockImage::effectAreaFrom(const CDibCore* src, sPos& dstPos, sBox& srcBox, uintptr_t v0,
+                                 uintptr_t v1, fptrBlkEfctFrom fnEffectFrom) {
+    if (src == nullptr || fnEffectFrom == nullptr) return false;
+    return effectAreaFromWith(*src, dstPos, srcBox, [&](const sPos& d, const sBox& tile) {
+        fnEffectFrom(this, src, &d, &tile, v0, v1);
+    });
+}
+
+bool CBlockImage::effectArea(const CBlockImage* src, sPos& dstPos, sBox& srcBox, uintptr_t v0,
+                             uintptr_t v1, fptrBlkEfct fnEffect) {
+    if (src == nullptr || fnEffect == nullptr) return false;
+    return effectAreaWith(*src, dstPos, srcBox, [&](const sPos& d, const sBox& tile) {
+        fnEffect(this, src, &d, &tile, v0, v1);
+    });
+}
+
+// ---- copies ---------------------------------------------------------------------------------
+
+bool CBlockImage::copyBlockPack(SBlockPack* dst, const SBlockPack* src) {
+    if (dst == nullptr || src == nullptr) return false;
+    bool ok = true;
+    if (src->commit && src->vAddr) {
+        // The descendant's commit may fill the new memory with dst's fill colour; the copy
+        // replaces it whole.
+        ok = commitBlock(dst);
+        if (dst->commit && dst->vAddr) {
+            copyMemory(dst->vAddr.get(), src->vAddr.get(), std::min(dst->vLength, src->vLength));
+        }
+    } else {
+        decommitBlock(dst);
+    }
+    dst->bgCol = src->bgCol;
+    return ok;
+}
+
+namespace {
+
+bool sameBlockFormat(const CBlockImage& a, const CBlockImage& b) {
+    return a.getUnitSize().x == b.getUnitSize().x && a.getUnitSize().y == b.getUnitSize().y &&
+           a.getPixelBytes() == b.getPixelBytes() && a.getUnitBytes() == b.getUnitBytes();
+}
+
+}  // namespace
+
+bool CBlockImage::simpleCopy(const CBlockImage& src) {
+    if (!isEnable() || !src.isEnable() || !sameBlockFormat(*this, src)) return false;
+    if (&src == this) return true;
+    COpScope op(*this);
+    const int32_t cols = std::min(repSize.x, src.repSize.x);
+    const int32_t rows = std::min(repSize.y, src.repSize.y);
+    for (int32_t j = 0; j < rows; ++j) {
+        for (int32_t i = 0; i < cols; ++i) {
+            copyBlockPack(seekBlockBP(i, j, false), src.getBlockPack(i, j));
+        }
+    }
+    return !op.failed();
+}
+
+bool CBlockImage::simpleCopy(const CBlockImage& src, sPos& dpos, sBox& box) {
+    if (!isEnable() || !src.isEnable() || !sameBlockFormat(*this, src)) return false;
+    if (!clipBltArea(imageSize, src.imageSize, dpos, box)) return false;
+    // Whole blocks are moved: the data lands in the right place only when the point sits at the
+    // same offset inside its block as the box does.
+    if ((dpos.X & BLOCK_UNIT_MASK) != (box.x & BLOCK_UNIT_MASK) ||
+        (dpos.Y & BLOCK_UNIT_MASK) != (box.y & BLOCK_UNIT_MASK))
+        return false;
+    sBox wide = box;
+    alignBoxToBlocks(wide);
+    const int32_t sbx = wide.x >> BLOCK_SHIFT;
+    const int32_t sby = wide.y >> BLOCK_SHIFT;
+    const int32_t dbx = dpos.X >> BLOCK_SHIFT;
+    const int32_t dby = dpos.Y >> BLOCK_SHIFT;
+    const int32_t nx = wide.w >> BLOCK_SHIFT;
+    const int32_t ny = wide.h >> BLOCK_SHIFT;
+    if (&src == this && sbx == dbx && sby == dby) return true;
+    // Within one image the blocks are visited so that a block is read before it is written.
+    const bool backX = &src == this && dbx > sbx;
+    const bool backY = &src == this && dby > sby;
+    COpScope op(*this);
+    for (int32_t jj = 0; jj < ny; ++jj) {
+        const int32_t j = backY ? ny - 1 - jj : jj;
+        for (int32_t ii = 0; ii < nx; ++ii) {
+            const int32_t i = backX ? nx - 1 - ii : ii;
+            const SBlockPack* s = src.getBlockPack(sbx + i, sby + j);
+            SBlockPack* d = seekBlockBP(dbx + i, dby + j, false);
+            if (s != nullptr && d != nullptr) copyBlockPack(d, s);
+        }
+    }
+    return !op.failed();
+}
+
+// ---- rectangles -----------------------------------------------------------------------------
+
+sRect CBlockImage::getValidateBlock() const {
+    sRect r{repSize.x, repSize.y, 0, 0};
+    for (const SBlockPack& p : blkArray) {
+        if (!p.commit) continue;
+        r.x0 = std::min(r.x0, p.bpos.X);
+        r.y0 = std::min(r.y0, p.bpos.Y);
+        r.x1 = std::max(r.x1, p.bpos.X + 1);
+        r.y1 = std::max(r.y1, p.bpos.Y + 1);
+    }
+    return r;
+}
+
+void CBlockImage::alignBoxToBlocks(sBox& box) const {
+    ::alignBoxToBlocks(box, BLOCK_UNIT);
+}
+
+void alignBoxToBlocks(sBox& box, int32_t unit) {
+    if (unit < 1) return;
+    const int32_t mask = unit - 1;
+    const int32_t nx = box.x & ~mask;
+    const int32_t ny = box.y & ~mask;
+    box.w = static_cast<int32_t>((int64_t(box.x) + box.w - nx + mask) & ~int64_t(mask));
+    box.h = static_cast<int32_t>((int64_t(box.y) + box.h - ny + mask) & ~int64_t(mask));
+    box.x = nx;
+    box.y = ny;
+}
+
+bool isWholeBlockBox(const SBlockPack* pack, const sBox& box) {
+    return pack != nullptr && box.x == pack->box.x && box.y == pack->box.y &&
+           box.w == pack->box.w && box.h == pack->box.h;
+}

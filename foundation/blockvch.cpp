@@ -1,0 +1,415 @@
+#include "foundation/blockvch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "foundation/geometry.h"
+
+namespace {
+
+// The bgCol that stands for fill value v.
+sBGRA fillValue(uint32_t v) {
+    return sBGRA::fromWord(v & 0xFF);
+}
+
+}  // namespace
+
+// ---- TVChannel ------------------------------------------------------------------------------
+
+TVChannel::TVChannel(SBlockPack* pack, int32_t* tbl) : blockPack(pack) {
+    m_dwWidth = pack->size.x;
+    m_dwHeight = pack->size.y;
+    m_pBuffer = pack->vAddr.get();
+    m_pTable = tbl;
+}
+
+TVChannel::~TVChannel() {
+    TVChannel::freeMembers();
+}
+
+void TVChannel::freeMembers() {
+    m_pBuffer = nullptr;
+    m_pTable = nullptr;
+    m_dwWidth = 0;
+    m_dwHeight = 0;
+}
+
+uint32_t TVChannel::getImageDataBytes() const {
+    return blockPack != nullptr ? blockPack->vLength : 0;
+}
+
+uint8_t* TVChannel::decommit() {
+    uint8_t* old = m_pBuffer;
+    m_pBuffer = nullptr;
+    return old;
+}
+
+// ---- construction ---------------------------------------------------------------------------
+
+CBlockVCH::CBlockVCH(int32_t w, int32_t h) : CBlockImage(w, h, 1, kUnitShift) {
+    initAlpha = 0;
+    if (allocDynArray(ytblArray, sizeof(int32_t), unitSize.y)) {
+        int32_t* t = ytblArray.items<int32_t>();
+        for (int32_t i = 0; i < unitSize.y; ++i) t[i] = i * unitSize.x;
+        if (int64_t(imageSize.x) * imageSize.y > 0) setupBlocks();
+    }
+}
+
+CBlockVCH::CBlockVCH(const CBlockVCH& src) : CBlockVCH(src.width(), src.height()) {
+    if (isEnable()) simpleCopy(src);
+}
+
+CBlockVCH::~CBlockVCH() {
+    // Here, so that the views are detached by this kind's decommitBlock.
+    freeAll();
+}
+
+bool CBlockVCH::isEnable() const {
+    return CBlockImage::isEnable() && isDynArrayValid(ytblArray);
+}
+
+bool CBlockVCH::commitBlock(SBlockPack* pack) {
+    if (pack == nullptr) return false;
+    if (pack->commit) return true;
+    if (!CBlockImage::commitBlock(pack)) return false;
+    if (TVChannel* v = view(pack)) v->commit(pack->vAddr.get());
+    std::memset(pack->vAddr.get(), pack->bgCol.B, pack->vLength);
+    return true;
+}
+
+bool CBlockVCH::decommitBlock(SBlockPack* pack) {
+    if (pack == nullptr) return true;
+    if (pack->commit) {
+        if (TVChannel* v = view(pack)) v->decommit();
+    }
+    return CBlockImage::decommitBlock(pack);
+}
+
+bool CBlockVCH::initBlock(SBlockPack* pack) {
+    if (pack->obj) return true;
+    pack->bgCol = fillValue(initAlpha);
+    try {
+        pack->obj = std::make_unique<TVChannel>(pack, ytblArray.items<int32_t>());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+SBlockPack* CBlockVCH::seekBlock(int32_t x, int32_t y, bool need) {
+    return seekBlockBP(static_cast<int32_t>(uint32_t(x) >> BLOCK_SHIFT),
+                       static_cast<int32_t>(uint32_t(y) >> BLOCK_SHIFT), need);
+}
+
+uint8_t* CBlockVCH::seekBlockPixel(int32_t x, int32_t y, bool need) {
+    SBlockPack* p = seekBlock(x, y, need);
+    if (p == nullptr || !p->commit || !p->vAddr) return nullptr;
+    return p->vAddr.get() + (y & BLOCK_UNIT_MASK) * unitSize.x + (x & BLOCK_UNIT_MASK);
+}
+
+// ---- pixel and line access ------------------------------------------------------------------
+
+uint8_t CBlockVCH::getColor(int32_t x, int32_t y) const {
+    return static_cast<uint8_t>(peekColor(x, y));
+}
+
+uint8_t CBlockVCH::PixelGet(int32_t x, int32_t y) const {
+    if (imageSize.x < 1 || imageSize.y < 1) return 0;
+    sPos p{x, y};
+    clampPointToSize(p, imageSize);
+    return getColor(p.X, p.Y);
+}
+
+uint8_t CBlockVCH::pixelGet2(int32_t x, int32_t y) const {
+    if (!inBounds(x, y, imageSize.x, imageSize.y)) return 0;
+    return getColor(x, y);
+}
+
+bool CBlockVCH::setPixel(int32_t x, int32_t y, uint32_t col) {
+    uint8_t* a = seekPixelNC(x, y);
+    if (a == nullptr) return false;
+    *a = static_cast<uint8_t>(col);
+    return true;
+}
+
+uint8_t* CBlockVCH::seekPixelNC(int32_t x, int32_t y) {
+    if (!inBounds(x, y, imageSize.x, imageSize.y)) return nullptr;
+    return seekBlockPixel(x, y, true);
+}
+
+uint8_t* CBlockVCH::seekPixel(int32_t x, int32_t y) {
+    if (imageSize.x < 1 || imageSize.y < 1) return nullptr;
+    sPos p{x, y};
+    clampPointToSize(p, imageSize);
+    return seekPixelNC(p.X, p.Y);
+}
+
+int32_t CBlockVCH::copyLine(int32_t x, int32_t y, const uint8_t* src, int32_t len) {
+    if (!isEnable() || src == nullptr || len <= 0) return 0;
+    if (!inBounds(x, y, imageSize.x, imageSize.y)) return 0;
+    const int32_t n = std::min(len, imageSize.x - x);
+    COpScope op(*this);
+    int32_t done = 0;
+    while (done < n) {
+        const int32_t cx = x + done;
+        const int32_t run = std::min(BLOCK_UNIT - (cx & BLOCK_UNIT_MASK), n - done);
+        uint8_t* d = seekBlockPixel(cx, y, true);
+        if (d == nullptr) break;
+        std::memcpy(d, src + done, static_cast<size_t>(run));
+        done += run;
+    }
+    return done;
+}
+
+int32_t CBlockVCH::getLine(int32_t x, int32_t y, uint8_t* dst, int32_t len) const {
+    if (!isEnable() || dst == nullptr || len <= 0) return 0;
+    if (!inBounds(x, y, imageSize.x, imageSize.y)) return 0;
+    const int32_t n = std::min(len, imageSize.x - x);
+    int32_t done = 0;
+    while (done < n) {
+        const int32_t cx = x + done;
+        const int32_t run = std::min(BLOCK_UNIT - (cx & BLOCK_UNIT_MASK), n - done);
+        const SBlockPack* p = getPixelBlock(cx, y);
+        if (p == nullptr) break;
+        if (const uint8_t* s = peekPixelAddr(cx, y)) {
+            std::memcpy(dst + done, s, static_cast<size_t>(run));
+        } else {
+            std::memset(dst + done, p->bgCol.B, static_cast<size_t>(run));
+        }
+        done += run;
+    }
+    return done;
+}
+
+// ---- copies ---------------------------------------------------------------------------------
+
+bool CBlockVCH::copy(const TChannel& src, sPos& dpos, sBox& box) {
+    if (!src.isEnable()) return false;
+    return effectAreaFromWith(src, dpos, box, [&](const sPos& d, const sBox& tile) {
+        SBlockPack* p = seekBlock(d.X, d.Y, true);
+        if (p == nullptr || !p->commit) return;
+        src.BltPart(view(p), sPos{d.X - p->box.x, d.Y - p->box.y}, tile);
+    });
+}
+
+bool CBlockVCH::copy(const TChannel& src, int32_t dx, int32_t dy) {
+    sPos d{dx, dy};
+    sBox b{0, 0, src.m_dwWidth, src.m_dwHeight};
+    return copy(src, d, b);
+}
+
+bool CBlockVCH::copyTo(TChannel& dst, sPos& dpos, sBox& box, bool fast) const {
+    if (!isEnable() || !dst.isEnable()) return false;
+    if (!clipBltArea(dst.size(), imageSize, dpos, box)) return false;
+    const sPos d0 = dpos;
+    const sBox s0 = box;
+    cutTiles(s0, BLOCK_UNIT_MASK, [&](const sBox& tile) {
+        const sPos d{d0.X + tile.x - s0.x, d0.Y + tile.y - s0.y};
+        const SBlockPack* p = getPixelBlock(tile.x, tile.y);
+        if (p == nullptr) return;
+        if (p->commit) {
+            view(p)->BltPart(&dst, d, sBox{tile.x - p->box.x, tile.y - p->box.y, tile.w, tile.h});
+        } else if (!(fast && p->bgCol.B == 0)) {
+            dst.fillBox(d.X, d.Y, tile.w, tile.h, p->bgCol.B);
+        }
+    });
+    return true;
+}
+
+bool CBlockVCH::copyTo(TChannel& dst, int32_t dx, int32_t dy, bool fast) const {
+    sPos d{dx, dy};
+    sBox b{0, 0, imageSize.x, imageSize.y};
+    return copyTo(dst, d, b, fast);
+}
+
+bool CBlockVCH::copyArea(const CBlockVCH& src, sPos& dpos, sBox& box, fptrMixPixel1 fnPut) {
+    if (fnPut == nullptr) return false;
+    return effectAreaWith(src, dpos, box, [&](const sPos& d, const sBox& tile) {
+        const SBlockPack* sp = src.getPixelBlock(tile.x, tile.y);
+        SBlockPack* dp = seekBlock(d.X, d.Y, false);
+        if (sp == nullptr || dp == nullptr) return;
+        const sPos db{d.X - dp->box.x, d.Y - dp->box.y};
+        if (sp->commit) {
+            if (!commitBlock(dp)) return;
+            view(dp)->bltEx(*view(sp), db,
+                            sBox{tile.x - sp->box.x, tile.y - sp->box.y, tile.w, tile.h}, fnPut);
+            return;
+        }
+        const uint8_t v = sp->bgCol.B;
+        if (!dp->commit && isWholeBlockBox(dp, sBox{d.X, d.Y, tile.w, tile.h})) {
+            uint8_t b = dp->bgCol.B;
+            fnPut(&b, v);
+            dp->bgCol = fillValue(b);
+            return;
+        }
+        if (!commitBlock(dp)) return;
+        view(dp)->fillEx(sBox{db.X, db.Y, tile.w, tile.h}, v, fnPut);
+    });
+}
+
+bool CBlockVCH::copyArea(const CBlockVCH& src, sPos& dpos, sBox& box) {
+    return copyArea(src, dpos, box, mixPixelCopy);
+}
+
+bool CBlockVCH::copyArea(const CBlockVCH& src, int32_t dx, int32_t dy) {
+    sPos d{dx, dy};
+    sBox b{0, 0, src.width(), src.height()};
+    return copyArea(src, d, b, mixPixelCopy);
+}
+
+// ---- fills and inversion --------------------------------------------------------------------
+
+bool CBlockVCH::fillArea(sBox& box, uint32_t color) {
+    return filterAreaWith(box, [&](const sBox& tile) {
+        SBlockPack* p = seekBlock(tile.x, tile.y, false);
+        if (p == nullptr) return;
+        if (!p->commit && isWholeBlockBox(p, tile)) {
+            p->bgCol = fillValue(color);
+            return;
+        }
+        if (!commitBlock(p)) return;
+        view(p)->fillBox(tile.x - p->box.x, tile.y - p->box.y, tile.w, tile.h,
+                         static_cast<uint8_t>(color));
+    });
+}
+
+bool CBlockVCH::fillArea(sRect& r, uint32_t color) {
+    sBox b = rectToBox(r);
+    const bool ok = fillArea(b, color);
+    if (ok) r = boxToRect(b);
+    return ok;
+}
+
+bool CBlockVCH::effectXor(sBox& box, uint32_t mask) {
+    return filterAreaWith(box, [&](const sBox& tile) {
+        SBlockPack* p = seekBlock(tile.x, tile.y, false);
+        if (p == nullptr) return;
+        if (!p->commit && isWholeBlockBox(p, tile)) {
+            p->bgCol = fillValue(p->bgCol.B ^ (mask & 0xFF));
+            return;
+        }
+        if (!commitBlock(p)) return;
+        view(p)->effectXor(sBox{tile.x - p->box.x, tile.y - p->box.y, tile.w, tile.h}, mask);
+    });
+}
+
+bool CBlockVCH::FilterXor(uint32_t mask) {
+    sBox b{0, 0, imageSize.x, imageSize.y};
+    return effectXor(b, mask);
+}
+
+bool CBlockVCH::fillOutside(const sRect& r, uint32_t val) {
+    const int32_t w = imageSize.x;
+    const int32_t h = imageSize.y;
+    // The rectangle's edges limited to the image, so hostile values cannot wrap.
+    const int32_t x0 = clamp(r.x0, 0, w);
+    const int32_t x1 = clamp(r.x1, 0, w);
+    const int32_t y0 = clamp(r.y0, 0, h);
+    const int32_t y1 = clamp(r.y1, 0, h);
+    bool any = false;
+    COpScope op(*this);
+    if (y0 > 0) {
+        sBox b{0, 0, w, y0};
+        any = fillArea(b, val) || any;
+    }
+    if (y1 < h) {
+        sBox b{0, y1, w, h - y1};
+        any = fillArea(b, val) || any;
+    }
+    if (x0 > 0) {
+        sBox b{0, 0, x0, h};
+        any = fillArea(b, val) || any;
+    }
+    if (x1 < w) {
+        sBox b{x1, 0, w - x1, h};
+        any = fillArea(b, val) || any;
+    }
+    return any && !op.failed();
+}
+
+bool CBlockVCH::fillOutside(const sBox& box, uint32_t val) {
+    const sRect r{
+        box.x, box.y,
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t(box.x) + box.w, INT32_MIN, INT32_MAX)),
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t(box.y) + box.h, INT32_MIN, INT32_MAX))};
+    return fillOutside(r, val);
+}
+
+// ---- bounding rectangles --------------------------------------------------------------------
+
+bool CBlockVCH::findBlockRect(sRect& r) const {
+    bool found = false;
+    sRect u;
+    for (const SBlockPack& p : blkArray) {
+        if (!p.commit && p.bgCol.B == 0) continue;
+        const int32_t x = p.bpos.X * unitSize.x;
+        const int32_t y = p.bpos.Y * unitSize.y;
+        if (!found) {
+            u = {x, y, x + unitSize.x, y + unitSize.y};
+            found = true;
+            continue;
+        }
+        u.x0 = std::min(u.x0, x);
+        u.y0 = std::min(u.y0, y);
+        u.x1 = std::max(u.x1, x + unitSize.x);
+        u.y1 = std::max(u.y1, y + unitSize.y);
+    }
+    if (found) r = u;
+    return found;
+}
+
+bool CBlockVCH::findRect(sRect& r) const {
+    sRect br;
+    if (!findBlockRect(br)) return false;
+    // The union of the tight rectangles of the blocks is the tight rectangle of the image.
+    bool found = false;
+    sRect u;
+    auto extend = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        if (!found) {
+            u = {x0, y0, x1, y1};
+            found = true;
+            return;
+        }
+        u.x0 = std::min(u.x0, x0);
+        u.y0 = std::min(u.y0, y0);
+        u.x1 = std::max(u.x1, x1);
+        u.y1 = std::max(u.y1, y1);
+    };
+    for (const SBlockPack& p : blkArray) {
+        const sBox& b = p.box;
+        if (b.w <= 0 || b.h <= 0) continue;
+        if (!p.commit) {
+            if (p.bgCol.B != 0) extend(b.x, b.y, b.x + b.w, b.y + b.h);
+            continue;
+        }
+        int32_t bx0 = INT32_MAX, by0 = INT32_MAX, bx1 = -1, by1 = -1;
+        for (int32_t j = 0; j < b.h; ++j) {
+            const uint8_t* row = p.vAddr.get() + size_t(j) * unitSize.x;
+            for (int32_t i = 0; i < b.w; ++i) {
+                if (row[i] == 0) continue;
+                bx0 = std::min(bx0, i);
+                bx1 = std::max(bx1, i);
+                by0 = std::min(by0, j);
+                by1 = std::max(by1, j);
+            }
+        }
+        if (bx1 >= 0) extend(b.x + bx0, b.y + by0, b.x + bx1 + 1, b.y + by1 + 1);
+    }
+    if (found) r = u;
+    return found;
+}
+
+sRect CBlockVCH::getValidateRect() const {
+    sRect r = getValidateBlock();
+    const int64_t u = BLOCK_UNIT;
+    r.x0 = static_cast<int32_t>(int64_t(r.x0) * u);
+    r.y0 = static_cast<int32_t>(int64_t(r.y0) * u);
+    r.x1 = static_cast<int32_t>(std::min<int64_t>(int64_t(r.x1) * u, imageSize.x));
+    r.y1 = static_cast<int32_t>(std::min<int64_t>(int64_t(r.y1) * u, imageSize.y));
+    return r;
+}
+
+void CBlockVCH::getBlockPos(const sPos& dstPos, sPos& blockPos) {
+    blockPos = {dstPos.X / kUnit, dstPos.Y / kUnit};
+}
