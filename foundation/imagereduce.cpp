@@ -1,0 +1,286 @@
+#include "foundation/imagereduce.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/fixedpoint.h"
+#include "foundation/geometry.h"
+#include "foundation/scaleimage.h"
+#include "foundation/tmtc.h"
+
+namespace {
+
+// fixMul without the 32-bit limit: (a x b) >> 16 with the product in 128 bits.
+int64_t fixMul64(int64_t a, int64_t b) {
+    return static_cast<int64_t>((static_cast<__int128>(a) * b) >> 16);
+}
+
+// The 16.16 step of a zoom: floatToFix(1 / zoom); 0 for a zoom that is not a positive finite
+// number.
+int32_t zoomStep(float zoom) {
+    if (!std::isfinite(zoom) || !(zoom > 0)) return 0;
+    return floatToFix(static_cast<float>(1.0 / double(zoom)));
+}
+
+bool scaleRotateCore(TMTC& dst, const TMTC& src, CScaleImageTMTC& scaler, uint32_t bgColor,
+                     float zoom, float angle, const sBox& box, sPos centre, bool mirror) {
+    if (!dst.isEnable() || box.w <= 0 || box.h <= 0) return false;
+    sBox b = box;
+    if (!clipBoxToSize(b, dst.size())) return false;
+    if (!std::isfinite(angle)) return false;
+    const int64_t step = zoomStep(zoom);
+    if (step <= 0) return false;
+    scaler.reset(&src, &dst);
+    const int64_t s = floatToFix(static_cast<float>(std::sin(double(angle))));
+    const int64_t c = floatToFix(static_cast<float>(std::cos(double(angle))));
+    const int64_t half = step / 2;
+    const int64_t halfW = int64_t(dst.m_dwWidth) * 0x8000;
+    const int64_t halfH = int64_t(dst.m_dwHeight) * 0x8000;
+    const int64_t baseU = (int64_t(centre.X) << 16) - half + 0x8000;
+    const int64_t baseV = (int64_t(centre.Y) << 16) - half + 0x8000;
+    for (int32_t y = b.y; y < b.y + b.h; ++y) {
+        const int64_t dy = fixMul64((int64_t(y) << 16) + 0x8000 - halfH, step);
+        const int64_t dyS = fixMul64(dy, s);
+        const int64_t dyC = fixMul64(dy, c);
+        for (int32_t x = b.x; x < b.x + b.w; ++x) {
+            int64_t dx = fixMul64((int64_t(x) << 16) + 0x8000 - halfW, step);
+            if (mirror) dx = -dx;
+            const int64_t u = fixMul64(dx, c) - dyS + baseU;
+            const int64_t v = fixMul64(dx, s) + dyC + baseV;
+            uint8_t* p = dst.m_pBuffer + dst.m_pTable[y] + 4 * ptrdiff_t(x);
+            if (!scaler.calcSrcArea(p, u, v, u + step, v + step, false))
+                std::memcpy(p, &bgColor, sizeof bgColor);
+        }
+    }
+    return true;
+}
+
+// One source pixel of the fixed kernels, or pad where it does not exist.
+struct TapReader {
+    TCDataStruct ds;
+    sBGRA pad;
+    sBGRA at(int64_t x, int64_t y) const {
+        if (x >= ds.m_dwWidth || y >= ds.m_dwHeight) return pad;
+        sBGRA p;
+        std::memcpy(&p, getPixelAddr32(ds, int32_t(x), int32_t(y)), sizeof p);
+        return p;
+    }
+};
+
+// Running sums of a fixed kernel.
+struct TapSum {
+    uint32_t b = 0, g = 0, r = 0, a = 0;      // plain
+    uint32_t ab = 0, ag = 0, ar = 0, sa = 0;  // alpha-weighted
+    void add(const sBGRA& p, uint32_t w) {
+        b += w * p.B;
+        g += w * p.G;
+        r += w * p.R;
+        a += w * p.A;
+        ab += w * p.A * p.B;
+        ag += w * p.A * p.G;
+        ar += w * p.A * p.R;
+        sa += w * p.A;
+    }
+};
+
+bool prepareKernelBox(const TMTC& dst, const TMTC& src, const sBox& box, sBox& b) {
+    if (!dst.isEnable() || !src.isEnable() || box.w <= 0 || box.h <= 0) return false;
+    b = box;
+    return clipBoxToSize(b, dst.size());
+}
+
+// Writes the kernel's result: plain sums shifted right by shift (or divided by div), or the
+// alpha-weighted form.
+template <class Div>
+void putKernel(uint8_t* d, const TapSum& t, bool alphaWeighted, Div div) {
+    if (!alphaWeighted) {
+        d[0] = uint8_t(div(t.b));
+        d[1] = uint8_t(div(t.g));
+        d[2] = uint8_t(div(t.r));
+        d[3] = uint8_t(div(t.a));
+        return;
+    }
+    if (t.sa == 0) {
+        d[3] = 0;
+        return;
+    }
+    d[0] = uint8_t(t.ab / t.sa);
+    d[1] = uint8_t(t.ag / t.sa);
+    d[2] = uint8_t(t.ar / t.sa);
+    d[3] = uint8_t(div(t.sa));
+}
+
+}  // namespace
+
+bool scaleRotateTMTC(TMTC& dst, const TMTC& src, CScaleImageTMTC& scaler, uint32_t bgColor,
+                     float zoom, float angle, const sBox& box, sPos centre) {
+    return scaleRotateCore(dst, src, scaler, bgColor, zoom, angle, box, centre, false);
+}
+
+bool scaleRotateTMTCRev(TMTC& dst, const TMTC& src, CScaleImageTMTC& scaler, uint32_t bgColor,
+                        float zoom, float angle, const sBox& box, sPos centre) {
+    return scaleRotateCore(dst, src, scaler, bgColor, zoom, angle, box, centre, true);
+}
+
+bool scaleRotateBytes(uint8_t* dst, const uint8_t* src, sSize dstSize, sSize srcSize, sPos centre,
+                      float angle, float zoomX, float zoomY, uint8_t bgValue) {
+    if (dst == nullptr || dstSize.x <= 0 || dstSize.y <= 0) return false;
+    if (!std::isfinite(angle)) return false;
+    const int64_t stepX = zoomStep(zoomX);
+    const int64_t stepY = zoomStep(zoomY);
+    if (stepX <= 0 || stepY <= 0) return false;
+    const bool srcOk = src != nullptr && srcSize.x > 0 && srcSize.y > 0;
+    CScaleImageBYTE sc(srcOk ? src : nullptr, dst, srcOk ? srcSize : sSize{}, dstSize);
+    const int64_t s = floatToFix(static_cast<float>(std::sin(double(angle))));
+    const int64_t c = floatToFix(static_cast<float>(std::cos(double(angle))));
+    const int64_t baseX = (int64_t(centre.X) << 16) - stepX / 2;
+    const int64_t baseY = (int64_t(centre.Y) << 16) - stepY / 2;
+    const int64_t halfW = int64_t(dstSize.x) * 0x8000;
+    const int64_t halfH = int64_t(dstSize.y) * 0x8000;
+    for (int32_t y = 0; y < dstSize.y; ++y) {
+        const int64_t vy = (int64_t(y) << 16) + 0x8000 - halfH;
+        const int64_t vyS = fixMul64(vy, s);
+        const int64_t vyC = fixMul64(vy, c);
+        for (int32_t x = 0; x < dstSize.x; ++x) {
+            const int64_t vx = (int64_t(x) << 16) + 0x8000 - halfW;
+            const int64_t rx = fixMul64(fixMul64(vx, c) - vyS, stepX);
+            const int64_t ry = fixMul64(fixMul64(vx, s) + vyC, stepY);
+            const int64_t x0 = rx + baseX;
+            const int64_t y0 = ry + baseY;
+            uint8_t* p = dst + x + ptrdiff_t(y) * dstSize.x;
+            if (!sc.calcSrcArea(p, x0, y0, x0 + stepX, y0 + stepY, false)) *p = bgValue;
+        }
+    }
+    return true;
+}
+
+bool blendAreaSample(sBGRA& dst, const TMTC& img, sFRect r) {
+    if (!img.isEnable()) return false;
+    if (!std::isfinite(r.x0) || !std::isfinite(r.y0) || !std::isfinite(r.x1) ||
+        !std::isfinite(r.y1))
+        return false;
+    const float x0 = std::max(r.x0, 0.0f);
+    const float y0 = std::max(r.y0, 0.0f);
+    const float x1 = std::min(r.x1, static_cast<float>(img.m_dwWidth));
+    const float y1 = std::min(r.y1, static_cast<float>(img.m_dwHeight));
+    if (!(x0 < x1) || !(y0 < y1)) return false;
+
+    const float c0 = std::ceil(x0), r0 = std::ceil(y0);
+    const float c1 = std::floor(x1), r1 = std::floor(y1);
+    const float left = c0 - x0, right = x1 - c1, top = r0 - y0, bottom = y1 - r1;
+    const int32_t cols = int32_t(c1) - int32_t(c0);
+    const int32_t rows = int32_t(r1) - int32_t(r0);
+    const int32_t sx = int32_t(x0), sy = int32_t(y0);
+    const TCDataStruct ds = img.FTCDS();
+
+    // Sums (R x A, G x A, B x A, A) and the weight, Singles formed through double.
+    float sR = 0, sG = 0, sB = 0, sA = 0, W = 0;
+    auto add = [&](int32_t x, int32_t y, float w) {
+        const uint8_t* p = getPixelAddr32(ds, x, y);
+        const double a = p[3];
+        sB = static_cast<float>(double(sB) + double(w) * (p[0] * a));
+        sG = static_cast<float>(double(sG) + double(w) * (p[1] * a));
+        sR = static_cast<float>(double(sR) + double(w) * (p[2] * a));
+        sA = static_cast<float>(double(sA) + double(w) * a);
+        W = static_cast<float>(double(W) + double(w));
+    };
+    auto mul = [](float a, float b) { return static_cast<float>(double(a) * double(b)); };
+    // One row: left part, whole pixels, right part, each weighted by rw.
+    auto row = [&](int32_t y, float rw) {
+        int32_t x = sx;
+        if (left > 0) add(x++, y, mul(left, rw));
+        for (int32_t i = 0; i < cols; ++i) add(x++, y, rw);
+        if (right > 0) add(x, y, mul(right, rw));
+    };
+
+    if (cols < 0 && rows < 0) {
+        const uint8_t* p = getPixelAddr32(ds, sx, sy);
+        const float a = p[3];
+        sB = float(p[0] * p[3]);
+        sG = float(p[1] * p[3]);
+        sR = float(p[2] * p[3]);
+        sA = a;
+        W = 0;
+    } else if (cols < 0) {
+        int32_t y = sy;
+        if (top > 0) add(sx, y++, top);
+        for (int32_t i = 0; i < rows; ++i) add(sx, y++, 1.0f);
+        if (bottom > 0) add(sx, y, bottom);
+    } else if (rows < 0) {
+        row(sy, 1.0f);
+    } else {
+        int32_t y = sy;
+        if (top > 0) row(y++, top);
+        for (int32_t i = 0; i < rows; ++i) row(y++, 1.0f);
+        if (bottom > 0) row(y, bottom);
+    }
+
+    if (sA == 0) return true;
+    const double alpha = W != 0 ? double(sA) / double(W) : double(sA);
+    auto term = [&](float s) { return W != 0 ? double(s) / double(W) / 255.0 : double(s) / 255.0; };
+    auto clamp255 = [](double v) -> uint8_t {
+        if (!(v > 0)) return 0;
+        if (v >= 255) return 255;
+        return static_cast<uint8_t>(v);
+    };
+    if (dst.A > 0) {
+        const double keep = 255.0 - alpha;
+        dst.B = clamp255(dst.B * keep / 255.0 + term(sB) + 0.001);
+        dst.G = clamp255(dst.G * keep / 255.0 + term(sG) + 0.001);
+        dst.R = clamp255(dst.R * keep / 255.0 + term(sR) + 0.001);
+        dst.A = clamp255(alpha + keep * dst.A / 255.0 + 0.001);
+    } else {
+        dst.B = clamp255(double(sB) / double(sA) + 0.001);
+        dst.G = clamp255(double(sG) / double(sA) + 0.001);
+        dst.R = clamp255(double(sR) / double(sA) + 0.001);
+        dst.A = clamp255(alpha + 0.001);
+    }
+    return true;
+}
+
+bool halveTMTC(TMTC& dst, const TMTC& src, const sBox& box, bool alphaWeighted, uint32_t padColor) {
+    sBox b;
+    if (!prepareKernelBox(dst, src, box, b)) return false;
+    const TapReader rd{src.FTCDS(), sBGRA::fromWord(padColor)};
+    const TCDataStruct dd = dst.FTCDS();
+    for (int32_t y = b.y; y < b.y + b.h; ++y) {
+        const int64_t sy = int64_t(y) * 2;
+        for (int32_t x = b.x; x < b.x + b.w; ++x) {
+            const int64_t sx = int64_t(x) * 2;
+            TapSum t;
+            t.add(rd.at(sx, sy), 1);
+            t.add(rd.at(sx + 1, sy), 1);
+            t.add(rd.at(sx, sy + 1), 1);
+            t.add(rd.at(sx + 1, sy + 1), 1);
+            putKernel(getPixelAddr32(dd, x, y), t, alphaWeighted,
+                      [](uint32_t v) { return v >> 2; });
+        }
+    }
+    return true;
+}
+
+bool twoThirdsTMTC(TMTC& dst, const TMTC& src, const sBox& box, bool alphaWeighted,
+                   uint32_t padColor) {
+    sBox b;
+    if (!prepareKernelBox(dst, src, box, b)) return false;
+    const TapReader rd{src.FTCDS(), sBGRA::fromWord(padColor)};
+    const TCDataStruct dd = dst.FTCDS();
+    for (int32_t y = b.y; y < b.y + b.h; ++y) {
+        const int64_t sy = int64_t(y) * 3 / 2;
+        // An even row starts on a pixel border (first row full, second half covered), an odd
+        // one half-way into its first pixel.
+        const uint32_t wy0 = (y % 2 == 0) ? 2 : 1, wy1 = 3 - wy0;
+        for (int32_t x = b.x; x < b.x + b.w; ++x) {
+            const int64_t sx = int64_t(x) * 3 / 2;
+            const uint32_t wx0 = (x % 2 == 0) ? 2 : 1, wx1 = 3 - wx0;
+            TapSum t;
+            t.add(rd.at(sx, sy), wx0 * wy0);
+            t.add(rd.at(sx + 1, sy), wx1 * wy0);
+            t.add(rd.at(sx, sy + 1), wx0 * wy1);
+            t.add(rd.at(sx + 1, sy + 1), wx1 * wy1);
+            putKernel(getPixelAddr32(dd, x, y), t, alphaWeighted, [](uint32_t v) { return v / 9; });
+        }
+    }
+    return true;
+}
