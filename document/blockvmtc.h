@@ -1,0 +1,225 @@
+#pragma once
+
+// The image of one layer: a 32-bit BGRA image kept as a block image of 32 x 32-pixel blocks.
+// Each block carries a TVMTC whose pixels are the block's memory, so every TMTC routine runs
+// inside one block.  A block never written costs no memory and shows its fill colour (bgCol); a
+// rectangle tracer keeps up to four rectangles covering every block that is committed or whose
+// fill colour has alpha, so that composition skips empty areas.
+//
+// Pixel coordinates are image coordinates, (0, 0) at the top left; the block is
+// (x shr 5, y shr 5), the offset inside it (x and 31, y and 31).  The shifts are logical, so a
+// negative coordinate lands outside the grid.
+//
+// Reads (getColor, PixelGet, findRect, the reductions, the turns) never commit a block.  A block
+// that cannot get memory is warned about once per operation, is left untouched, and makes the
+// operation's result false.
+
+#include <cstdint>
+#include <string>
+
+#include "document/layermode.h"
+#include "document/vmtc.h"
+#include "foundation/blockimage.h"
+#include "foundation/byteimage.h"
+#include "foundation/dynarray.h"
+#include "foundation/records.h"
+#include "foundation/recttracer.h"
+
+class TMTC;
+
+class CBlockVMTC : public CBlockImage {
+  public:
+    static constexpr int32_t kUnitShift = 5;
+    static constexpr int32_t kUnit = 1 << kUnitShift;
+    static constexpr int32_t kUnitMask = kUnit - 1;
+    // The fill colour of the blocks of a new grid: white, alpha 0.
+    static constexpr uint32_t kInitColor = 0x00FFFFFF;
+
+    // An empty image of w x h (every block uncommitted with the fill colour kInitColor).  Sides
+    // outside 1..kMaxSide or a failed allocation leave it not enabled.
+    CBlockVMTC(int32_t w, int32_t h);
+    // An image of src's size holding a block-by-block copy of src (memory and fill colours).
+    explicit CBlockVMTC(const CBlockVMTC& src);
+    ~CBlockVMTC() override;
+
+    CBlockVMTC& operator=(const CBlockVMTC&) = delete;
+
+    // ---- block slots ----
+    // Enabled and the row table present.
+    bool isEnable() const override;
+    // The base commit; on success the block's view gets the memory, every pixel is set to the
+    // block's bgCol and the block is added to the tracer.
+    bool commitBlock(SBlockPack* pack) override;
+    bool decommitBlock(SBlockPack* pack) override;
+    bool initBlock(SBlockPack* pack) override;
+    // Address of pixel (x and 31, y and 31) in the block of (x, y); nullptr outside the grid or
+    // when the block has no memory (also when need asked for a commit that failed).
+    uint8_t* seekBlockPixel(int32_t x, int32_t y, bool need) override;
+    // seekBlockBP(x shr 5, y shr 5, need).
+    SBlockPack* seekBlock(int32_t x, int32_t y, bool need) override;
+    // Uniform blocks given back (see CBlockImage), then the tracer rebuilt; the number released.
+    int32_t shrinkMemory() override;
+
+    // Discards every block and builds an empty grid of w x h, tracer included; the new enable.
+    bool Resize(int32_t w, int32_t h);
+
+    // ---- tracer ----
+    // Adds the pack's box to the tracer when the block is committed or its bgCol has alpha;
+    // false otherwise.
+    bool traceBlock(const SBlockPack* pack);
+    // The tracer emptied, sized to the image and fed every block in grid order; the number of
+    // rectangles (0 to 4).
+    int32_t setupTraceRect();
+    // box intersected with traced rectangle idx: when not empty, dpos moves by as much as the
+    // box's top-left corner moved and box becomes the intersection; false (nothing changed)
+    // when empty or idx names no rectangle.
+    bool intersectTraceRect(int32_t idx, sPos& dpos, sBox& box) const;
+    const SRectTracer& getRectTrace() const { return rectTrace; }
+
+    // The walkers of the block image followed by setupTraceRect.
+    bool filterAreaRetrace(sBox& box, uintptr_t v0, uintptr_t v1, fptrBlkFlt fnFlt);
+    bool effectAreaFromRetrace(const CDibCore* src, sPos& dstPos, sBox& srcBox, uintptr_t v0,
+                               uintptr_t v1, fptrBlkEfctFrom fnEffectFrom);
+    bool effectAreaRetrace(const CBlockImage* src, sPos& dstPos, sBox& srcBox, uintptr_t v0,
+                           uintptr_t v1, fptrBlkEfct fnEffect);
+    // The block copies of the block image followed by setupTraceRect.
+    bool simpleCopy(const CBlockImage& src);
+    bool simpleCopy(const CBlockImage& src, sPos& dpos, sBox& box);
+
+    // ---- pixel access ----
+    // Address of pixel (x, y), committing its block; nullptr outside the image or when the block
+    // could not get memory.
+    psBGRA seekPixelNC(int32_t x, int32_t y);
+    // The same after clamping x to 0..w - 1 and y to 0..h - 1.
+    psBGRA seekPixel(int32_t x, int32_t y);
+    // The pixel; the block's bgCol when it is not committed; 0 outside the grid.
+    uint32_t getColor(int32_t x, int32_t y) const;
+    // getColor of the point clamped into the image.
+    uint32_t PixelGet(int32_t x, int32_t y) const;
+    // getColor inside the image, initColor outside.
+    uint32_t getColor2(int32_t x, int32_t y) const;
+    // The grey value (calcGray) of the pixel; 0 outside the grid.
+    uint8_t PixelGetY(int32_t x, int32_t y) const;
+    // Commits the block and stores col; false outside the image or when the block could not get
+    // memory.
+    bool setPixel(int32_t x, int32_t y, uint32_t col);
+
+    // ---- whole-image and box edits (box clipped to the image and written back) ----
+    // pixel := (pixel and not mask) or (data and mask).  A block the tile covers whole that is
+    // not committed has the rule applied to its bgCol only.
+    bool maskImage(sBox& box, uint32_t mask, uint32_t data);
+    // Colour replaced, alpha kept.
+    bool fillImage(sBox& box, uint32_t color);
+    bool fillImageAll(uint32_t color);
+    // Colour reset to the layer mode's fill colour, alpha kept.
+    bool clearImage(sBox& box, TLayerMode lm);
+    bool clearImage(TLayerMode lm);
+    // Alpha := the low byte of val.
+    bool setAlpha(sBox& box, uint32_t val);
+    bool setAlphaAll(uint32_t val);
+    // pixel := pixel xor mask (0xFF000000 inverts the alpha).
+    bool effectXor(sBox& box, uint32_t mask);
+    bool FilterXor(uint32_t mask);
+    // Every pixel := val: committed blocks filled, the others' bgCol set; nothing committed.
+    void PixelFill(uint32_t val);
+
+    // ---- line transfer (channel ch: 0 B, 1 G, 2 R, 3 A) ----
+    // len bytes of src (at most to the right edge) into byte ch of the pixels of row y from x,
+    // block by block (each committed); the number written (0 for ch outside 0..3 or a point
+    // outside the image; short when a block could not get memory).
+    int32_t copyLine(int32_t x, int32_t y, int32_t ch, const uint8_t* src, int32_t len);
+    // The reverse, reading byte ch into dst; commits nothing.
+    int32_t getLine(int32_t x, int32_t y, int32_t ch, uint8_t* dst, int32_t len) const;
+    // A row of 1-bit pixels, most significant bit first, from x rounded down to a multiple of 8:
+    // a set bit makes B, G, R 0, a clear bit 255, alpha kept.  At most blen and at most
+    // (w + 7) div 8 - x div 8 bytes are used; pixels past the right edge are not written.  The
+    // number of bytes used.
+    int32_t copyLine1(int32_t x, int32_t y, const uint8_t* src, int32_t blen);
+
+    // ---- transforms ----
+    // The box (clipped; false when empty) mirrored left to right, top to bottom, or turned by
+    // 180 degrees, then shrinkMemory.  False, the image unchanged, when the work image or a block
+    // cannot be had.
+    bool flipLR(const sBox& box);
+    bool flipTB(const sBox& box);
+    bool rot180(const sBox& box);
+    // dst (at least h x w) gets the image turned by 90 degrees: right: dst(i, j) :=
+    // PixelGet(j, h - 1 - i); left: dst(i, j) := PixelGet(w - 1 - j, i) (dst column i, row j).
+    // False when dst is smaller or empty.
+    bool rot90(TMTC& dst, bool right) const;
+    bool makeRotateRight(TMTC& dst) const;
+    bool makeRotateLeft(TMTC& dst) const;
+    // The same into another layer image with the turned image's top-left at ofs; pixels that
+    // fall outside dst are left out.  False when nothing falls inside, dst is this image or a
+    // block of dst could not get memory.
+    bool rot90(const sPos& ofs, CBlockVMTC& dst, bool right) const;
+
+    // ---- bounds searches (sRect: right and bottom excluded) ----
+    // The union of the full 32 x 32 squares of the blocks that are committed or whose bgCol has
+    // alpha (may reach past the right and bottom edges); false when there is none.
+    bool findBlockRect(sRect& r) const;
+    // The same over the blocks that show something: committed with a pixel of alpha in any of
+    // its 1024 pixels, or uncommitted with a bgCol of alpha.
+    bool findVisibleRect(sRect& r) const;
+    // The tight bounding rectangle of the image's pixels with alpha; false when there is none.
+    bool findRect(sRect& r) const;
+
+    // ---- reductions and previews ----
+    // Each pixel (x, y) of the box (dx, dy, dw, dh) clipped to dst := PixelGet(x x docw div dst
+    // width, y x doch div dst height); sx and sy are not used.  False when nothing is left.
+    bool makePreview(TMTC& dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx,
+                     int32_t sy, int32_t docw, int32_t doch) const;
+    // Area average of the simgW x simgH area at (sx, sy), per channel, into the box (dx, dy, dw,
+    // dh) of dst clipped to dst.  False when nothing is left or a size is not positive.
+    bool FilterSmallenPart(TMTC& dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx,
+                           int32_t sy, int32_t simgW, int32_t simgH) const;
+    // The whole image reduced into dst by the mean of 4 x 4 samples per pixel, then
+    // dst.shrinkMemory.  False when either is not enabled, dst is this image or a block of dst
+    // could not get memory.
+    bool FilterSmallenHQ(CBlockVMTC& dst) const;
+
+    // ---- saving, for inspection ----
+    // The image as a 24-bit BMP.
+    bool saveBmp(const std::string& path) const;
+    // The alpha bytes as an 8-bit grey BMP.
+    bool saveBmpAlpha(const std::string& path) const;
+
+    // ---- blits with a flat image ----
+    // box of this image into dst at dpos: committed blocks through TMTC.bltEx (255 copies, 0
+    // does nothing, others blend); uncommitted blocks store their bgCol unchanged, except that
+    // with fast the blocks whose bgCol has no alpha are skipped.
+    bool bltTo(TMTC& dst, sPos& dpos, sBox& box, uint32_t alpha, bool fast) const;
+    bool bltTo(TMTC& dst, int32_t dx, int32_t dy, uint32_t alpha, bool fast) const;
+    // box of src into this image at dpos through TMTC.bltEx, committing the blocks written.
+    bool bltFrom(const TMTC& src, sPos& dpos, sBox& box, uint32_t alpha);
+    bool bltFrom(const TMTC& src, int32_t dx, int32_t dy, uint32_t alpha);
+
+    uint32_t getInitColor() const { return initColor.word(); }
+    // The view of a block.
+    static TVMTC* view(const SBlockPack* pack) { return static_cast<TVMTC*>(pack->obj.get()); }
+
+  protected:
+    // The box flipped or turned through a work image of its size (kind 0 LR, 1 TB, 2 180).
+    bool flipThroughWork(const sBox& box, int32_t kind);
+    // Every block under box committed (in one operation); false when one could not be.
+    bool commitArea(const sBox& box);
+
+    // Row table shared by every block view: entry i = i x unit width x 4 (byte offset of row i).
+    SDynArray ytblArray;
+    // The fill colour of new blocks.
+    sBGRA initColor = sBGRA::fromWord(kInitColor);
+    // Up to four rectangles covering every block that is committed or whose bgCol has alpha.
+    SRectTracer rectTrace;
+};
+
+// ---- alpha save and restore ----
+// The box clipped to src (false when empty); img becomes box.w x box.h bytes, img(x, y) := the
+// alpha of src.PixelGet(box.x + x, box.y + y).  Commits nothing.
+bool saveAlphaArea(SByteImage& img, const CBlockVMTC& src, sBox box);
+// The box at (box.x, box.y) of img's size, clipped to dst: each pixel's alpha := the matching
+// byte of img, colour kept; then shrinkMemory.  False without data, when nothing is inside or a
+// block could not get memory.
+bool restoreAlphaArea(const SByteImage& img, CBlockVMTC& dst, const sBox& box);
+// Only when img has data of exactly dst's size: the alpha of every pixel and the matching byte
+// of img exchanged; then shrinkMemory.
+bool swapAlpha(SByteImage& img, CBlockVMTC& dst);

@@ -1,0 +1,243 @@
+// Reductions, previews, saving and the alpha save and restore of the layer image.
+
+#include <algorithm>
+#include <cstring>
+
+#include "document/blockvmtc.h"
+#include "foundation/channel.h"
+#include "foundation/geometry.h"
+#include "foundation/tmtc.h"
+
+namespace {
+
+void storePixel(uint8_t* p, uint32_t w) {
+    std::memcpy(p, &w, 4);
+}
+
+int32_t toInt32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Per-channel sums of pixel words.
+struct SChannelSums {
+    uint64_t c[4] = {0, 0, 0, 0};
+
+    void add(uint32_t w) {
+        for (int32_t k = 0; k < 4; ++k) c[k] += (w >> (8 * k)) & 0xFF;
+    }
+    // The truncated mean of n pixels as a pixel word.
+    uint32_t mean(uint64_t n) const {
+        uint32_t w = 0;
+        for (int32_t k = 0; k < 4; ++k) w |= uint32_t(c[k] / n) << (8 * k);
+        return w;
+    }
+};
+
+}  // namespace
+
+// ---- reductions and previews ----------------------------------------------------------------
+
+bool CBlockVMTC::makePreview(TMTC& dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t,
+                             int32_t, int32_t docw, int32_t doch) const {
+    if (!isEnable() || !dst.isEnable()) return false;
+    sBox b{dx, dy, dw, dh};
+    if (!dst.clipping(b)) return false;
+    const int64_t W = dst.m_dwWidth;
+    const int64_t H = dst.m_dwHeight;
+    for (int32_t y = b.y; y < b.y + b.h; ++y) {
+        uint8_t* row = dst.seek(0, y);
+        const int32_t sy = toInt32(int64_t(y) * doch / H);
+        for (int32_t x = b.x; x < b.x + b.w; ++x) {
+            storePixel(row + 4 * size_t(x), PixelGet(toInt32(int64_t(x) * docw / W), sy));
+        }
+    }
+    return true;
+}
+
+bool CBlockVMTC::FilterSmallenPart(TMTC& dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+                                   int32_t sx, int32_t sy, int32_t simgW, int32_t simgH) const {
+    if (!isEnable() || !dst.isEnable() || simgW <= 0 || simgH <= 0) return false;
+    sBox b{dx, dy, dw, dh};
+    if (!dst.clipping(b)) return false;
+    const int64_t W = dst.m_dwWidth;
+    const int64_t H = dst.m_dwHeight;
+    const int64_t stepX = int64_t(simgW) * 1024 / W;
+    const int64_t stepY = int64_t(simgH) * 1024 / H;
+    const int64_t nx = simgW / W;
+    const int64_t ny = simgH / H;
+    const uint64_t count = uint64_t(nx + 1) * uint64_t(ny + 1);
+    for (int32_t y = b.y; y < b.y + b.h; ++y) {
+        uint8_t* row = dst.seek(0, y);
+        const int64_t y0 = sy + ((stepY * y) >> 10);
+        for (int32_t i = b.x; i < b.x + b.w; ++i) {
+            const int64_t x0 = sx + ((stepX * i) >> 10);
+            SChannelSums s;
+            for (int64_t cy = 0; cy <= ny; ++cy) {
+                for (int64_t cx = 0; cx <= nx; ++cx) {
+                    s.add(PixelGet(toInt32(x0 + cx), toInt32(y0 + cy)));
+                }
+            }
+            storePixel(row + 4 * size_t(i), s.mean(count));
+        }
+    }
+    return true;
+}
+
+bool CBlockVMTC::FilterSmallenHQ(CBlockVMTC& dst) const {
+    if (&dst == this || !isEnable() || !dst.isEnable()) return false;
+    const int64_t w = imageSize.x;
+    const int64_t h = imageSize.y;
+    const int64_t W = dst.width();
+    const int64_t H = dst.height();
+    const int64_t stepX = w * 1024 / W;
+    const int64_t stepY = h * 1024 / H;
+    const int64_t quarterX = (w * 1024 / 4) / W;
+    const int64_t quarterY = (h * 1024 / 4) / H;
+    COpScope op(dst);
+    // Block by block through a buffer holding what the block shows: a block that comes out
+    // uniform is kept as its fill colour without ever being committed, which is what writing
+    // every pixel and shrinking afterwards would leave.
+    uint32_t buf[kUnit * kUnit];
+    for (SBlockPack& p : dst.blkArray) {
+        if (p.commit && p.vAddr) {
+            std::memcpy(buf, p.vAddr.get(), sizeof(buf));
+        } else {
+            std::fill(std::begin(buf), std::end(buf), p.bgCol.word());
+        }
+        for (int32_t l = p.box.y; l < p.box.y + p.box.h; ++l) {
+            for (int32_t m = p.box.x; m < p.box.x + p.box.w; ++m) {
+                SChannelSums s;
+                for (int32_t i = 0; i < 4; ++i) {
+                    const int32_t yy = toInt32((stepY * l + quarterY * i) >> 10);
+                    for (int32_t j = 0; j < 4; ++j) {
+                        s.add(PixelGet(toInt32((stepX * m + quarterX * j) >> 10), yy));
+                    }
+                }
+                buf[(l & kUnitMask) * kUnit + (m & kUnitMask)] = s.mean(16);
+            }
+        }
+        const bool uniform =
+            std::all_of(std::begin(buf), std::end(buf), [&](uint32_t v) { return v == buf[0]; });
+        if (uniform) {
+            dst.decommitBlock(&p);
+            p.bgCol = sBGRA::fromWord(buf[0]);
+            continue;
+        }
+        if (!dst.commitBlock(&p)) continue;
+        std::memcpy(p.vAddr.get(), buf, sizeof(buf));
+    }
+    dst.shrinkMemory();
+    return !op.failed();
+}
+
+// ---- saving ---------------------------------------------------------------------------------
+
+bool CBlockVMTC::saveBmp(const std::string& path) const {
+    if (!isEnable()) return false;
+    TMTC t(imageSize.x, imageSize.y);
+    if (!t.isEnable()) return false;
+    bltTo(t, 0, 0, 255, false);
+    return t.saveBitmap(path, 0);
+}
+
+bool CBlockVMTC::saveBmpAlpha(const std::string& path) const {
+    if (!isEnable()) return false;
+    TChannel c(imageSize.x, imageSize.y);
+    if (!c.isEnable()) return false;
+    for (int32_t y = 0; y < imageSize.y; ++y) {
+        for (int32_t x = 0; x < imageSize.x; ++x) {
+            *c.seek(x, y) = static_cast<uint8_t>(getColor(x, y) >> 24);
+        }
+    }
+    return c.save(path, 0);
+}
+
+// ---- alpha save and restore -----------------------------------------------------------------
+
+bool saveAlphaArea(SByteImage& img, const CBlockVMTC& src, sBox box) {
+    if (!src.isEnable() || !src.clipping(box)) return false;
+    if (!allocByteImage(img, box.w, box.h)) return false;
+    for (int32_t y = 0; y < box.h; ++y) {
+        uint8_t* d = byteImagePixel(img, 0, y);
+        for (int32_t x = 0; x < box.w; ++x) {
+            d[x] = static_cast<uint8_t>(src.PixelGet(box.x + x, box.y + y) >> 24);
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Whether every byte of img under tile (img's top-left at org) equals the first; that byte.
+bool uniformBytes(const SByteImage& img, const sPos& org, const sBox& tile, uint8_t& v) {
+    v = *byteImagePixel(img, tile.x - org.X, tile.y - org.Y);
+    for (int32_t y = tile.y; y < tile.y + tile.h; ++y) {
+        const uint8_t* s = byteImagePixel(img, tile.x - org.X, y - org.Y);
+        for (int32_t x = 0; x < tile.w; ++x)
+            if (s[x] != v) return false;
+    }
+    return true;
+}
+
+// An uncommitted block whose alpha would all become v: whether it stays uniform (no pixel beyond
+// the image edge keeps the old alpha, or v is the old alpha).
+bool staysUniform(const SBlockPack* p, const sBox& tile, uint8_t v) {
+    if (v == p->bgCol.A) return true;
+    return isWholeBlockBox(p, tile) && p->box.w == p->size.x && p->box.h == p->size.y;
+}
+
+}  // namespace
+
+bool restoreAlphaArea(const SByteImage& img, CBlockVMTC& dst, const sBox& box) {
+    if (!isByteImageValid(img) || !dst.isEnable()) return false;
+    const sPos org{box.x, box.y};
+    sBox b{box.x, box.y, img.width, img.height};
+    const bool ok = dst.filterAreaWith(b, [&](const sBox& tile) {
+        SBlockPack* p = dst.seekBlock(tile.x, tile.y, false);
+        if (p == nullptr) return;
+        uint8_t v = 0;
+        if (!p->commit && uniformBytes(img, org, tile, v) && staysUniform(p, tile, v)) {
+            p->bgCol.A = v;
+            return;
+        }
+        if (!dst.commitBlock(p)) return;
+        for (int32_t y = tile.y; y < tile.y + tile.h; ++y) {
+            const uint8_t* s = byteImagePixel(img, tile.x - org.X, y - org.Y);
+            uint8_t* d = p->vAddr.get() + (size_t(y & CBlockVMTC::kUnitMask) * CBlockVMTC::kUnit +
+                                           size_t(tile.x & CBlockVMTC::kUnitMask)) *
+                                              4;
+            for (int32_t x = 0; x < tile.w; ++x) d[4 * x + 3] = s[x];
+        }
+    });
+    dst.shrinkMemory();
+    return ok;
+}
+
+bool swapAlpha(SByteImage& img, CBlockVMTC& dst) {
+    if (!isByteImageValid(img) || !dst.isEnable()) return false;
+    if (img.width != dst.width() || img.height != dst.height()) return false;
+    const sPos org{0, 0};
+    sBox b{0, 0, dst.width(), dst.height()};
+    const bool ok = dst.filterAreaWith(b, [&](const sBox& tile) {
+        SBlockPack* p = dst.seekBlock(tile.x, tile.y, false);
+        if (p == nullptr) return;
+        uint8_t v = 0;
+        if (!p->commit && uniformBytes(img, org, tile, v) && staysUniform(p, tile, v)) {
+            const uint8_t old = p->bgCol.A;
+            for (int32_t y = tile.y; y < tile.y + tile.h; ++y)
+                std::memset(byteImagePixel(img, tile.x, y), old, size_t(tile.w));
+            p->bgCol.A = v;
+            return;
+        }
+        if (!dst.commitBlock(p)) return;
+        for (int32_t y = tile.y; y < tile.y + tile.h; ++y) {
+            uint8_t* s = byteImagePixel(img, tile.x, y);
+            uint8_t* d = p->vAddr.get() + (size_t(y & CBlockVMTC::kUnitMask) * CBlockVMTC::kUnit +
+                                           size_t(tile.x & CBlockVMTC::kUnitMask)) *
+                                              4;
+            for (int32_t x = 0; x < tile.w; ++x) std::swap(d[4 * x + 3], s[x]);
+        }
+    });
+    dst.shrinkMemory();
+    return ok;
+}
