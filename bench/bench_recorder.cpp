@@ -1,0 +1,195 @@
+// Cost of recording strokes into the event stream: per stroke sample, per full 16-sample point
+// packet, and per whole stroke (status records, start packet, points, commit).  The counters
+// give the stream bytes and the segment memory taken per recorded sample.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "events/eventmngr.h"
+
+namespace {
+
+class BenchPen : public IEvPenState {
+  public:
+    uint32_t getDrawColor() const override { return 0x00102030; }
+    uint32_t getBgColor() const override { return 0x00FFFFFF; }
+    uint8_t getDrawMode() const override { return 0; }
+    float getOpaque() const override { return 1.0f; }
+    bool getPenIfSize() const override { return true; }
+    bool getPenIfTrans() const override { return false; }
+    bool getPenIfEdge() const override { return false; }
+    float getPenWidth() const override { return 8.0f; }
+    float getPenMin() const override { return 1.0f; }
+    float getPenEffect() const override { return 0; }
+    float getPenEnv() const override { return 0; }
+    float getPenSpeed() const override { return 0; }
+    float getPenGamma() const override { return 1.0f; }
+    float getPenSpacing() const override { return 0.1f; }
+    uint8_t getAirMapKind() const override { return 0; }
+    bool getUseTone() const override { return false; }
+    bool getUseGradation() const override { return false; }
+    int32_t getDrawLayer() const override { return 0; }
+    bool getDrawShape() const override { return false; }
+};
+
+class BenchRender : public IEvPenRender {
+  public:
+    void getGradeParam(SGradeMapParam& p) const override { p = SGradeMapParam{}; }
+    void getPenColor(SPenColor& p) const override { p = SPenColor{}; }
+    void getPenParam(SPenParam& p) const override { p = SPenParam{}; }
+    void getPenAttr(SPenAttr& a) const override { a = SPenAttr{}; }
+    void getRenderAttr(SPenRenderAttr& a) const override { a = SPenRenderAttr{}; }
+};
+
+class BenchTone : public IEvToneMngr {
+  public:
+    const IEvTonePattern* getCurPat() const override { return nullptr; }
+};
+
+class BenchGrad : public IEvGradMngr {
+  public:
+    bool getModGrad(std::vector<sCRSlot>&, SGradAttr&) const override { return false; }
+};
+
+class BenchPaper : public IEvPaperState {
+  public:
+    ePaintLevel level = PAINT_LEVEL_pV5;
+    uint32_t getCanvasColor() const override { return 0x00FFFFFF; }
+    bool getVisCanvasCol() const override { return true; }
+    bool getVisBGPat() const override { return false; }
+    bool getEnbMask() const override { return false; }
+    void getGradationFX(TPoint& p0, TPoint& p1) const override {
+        p0 = TPoint{};
+        p1 = TPoint{};
+    }
+    void getGradType(SGradAttr& a) const override { a = SGradAttr{}; }
+    int32_t ActiveLayer() const override { return 0; }
+    int32_t getActiveMaskIndex() const override { return 0; }
+    const IEvPenShapeObj* GetActivePenShapeObj() const override { return nullptr; }
+    ePaintLevel getActPaintLevel() const override { return level; }
+    bool switchPaintLevel(ePaintLevel l) override {
+        level = l;
+        return true;
+    }
+    bool getStrokeParam(SStrokeParam& p) const override {
+        p = SStrokeParam{};
+        return true;
+    }
+};
+
+// A recording manager with plain sources, as a document sets one up.
+struct Recording {
+    Recording() {
+        m.setPaintSources(&paper, &pen, &render, &render, &tone, &grad);
+        m.startRecording(&pen, &tone, 64, 64);
+    }
+    // A fresh stream, so that a long run does not measure ever more segments.
+    void restart() { m.startRecording(&pen, &tone, 64, 64); }
+
+    BenchPaper paper;
+    BenchPen pen;
+    BenchRender render;
+    BenchTone tone;
+    BenchGrad grad;
+    CEventMngr m{nullptr, 1048576, 65536};
+};
+
+// Strokes this long are recorded; then the stroke ends and the next begins.
+constexpr int kStrokeSamples = 256;
+// The stream is started again beyond this length (outside the timing).
+constexpr uint32_t kRestartAt = 64u << 20;
+
+void setStreamCounters(benchmark::State& state, const CEventMngr& m, double samples) {
+    if (samples <= 0) return;
+    state.counters["stream_bytes_per_sample"] = double(m.getCurLength()) / samples;
+    state.counters["segment_bytes_per_sample"] = double(m.getLimitLength()) / samples;
+}
+
+// One pushEventStrokeAdd per iteration.
+void BM_RecordStrokeSample(benchmark::State& state) {
+    Recording r;
+    int inStroke = 0;
+    double samples = 0;
+    float x = 0;
+    r.m.pushEventStrokeBegin(x, 0, 0.5f);
+    for (auto _ : state) {
+        x += 0.25f;
+        benchmark::DoNotOptimize(r.m.pushEventStrokeAdd(x, x * 0.5f, 0.75f));
+        samples += 1;
+        if (++inStroke == kStrokeSamples) {
+            r.m.pushEventStrokeEnd();
+            if (r.m.getCurLength() > kRestartAt) {
+                state.PauseTiming();
+                setStreamCounters(state, r.m, samples);
+                r.restart();
+                samples = 0;
+                state.ResumeTiming();
+            }
+            r.m.pushEventStrokeBegin(x, 0, 0.5f);
+            inStroke = 0;
+        }
+    }
+    r.m.pushEventStrokeEnd();
+    setStreamCounters(state, r.m, samples);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RecordStrokeSample);
+
+// Sixteen samples per iteration: exactly one full point packet is written.
+void BM_RecordStrokePacket(benchmark::State& state) {
+    Recording r;
+    double samples = 0;
+    int packets = 0;
+    float x = 0;
+    r.m.pushEventStrokeBegin(x, 0, 0.5f);
+    for (auto _ : state) {
+        for (int i = 0; i < 16; ++i) {
+            x += 0.25f;
+            benchmark::DoNotOptimize(r.m.pushEventStrokeAdd(x, 1.0f, 0.75f));
+        }
+        samples += 16;
+        if (++packets == kStrokeSamples / 16) {
+            r.m.pushEventStrokeEnd();
+            if (r.m.getCurLength() > kRestartAt) {
+                state.PauseTiming();
+                setStreamCounters(state, r.m, samples);
+                r.restart();
+                samples = 0;
+                state.ResumeTiming();
+            }
+            r.m.pushEventStrokeBegin(x, 0, 0.5f);
+            packets = 0;
+        }
+    }
+    r.m.pushEventStrokeEnd();
+    setStreamCounters(state, r.m, samples);
+    state.SetItemsProcessed(state.iterations() * 16);
+}
+BENCHMARK(BM_RecordStrokePacket);
+
+// A whole stroke of state.range(0) samples per iteration, status records and commit included.
+void BM_RecordWholeStroke(benchmark::State& state) {
+    Recording r;
+    const int n = int(state.range(0));
+    double samples = 0;
+    for (auto _ : state) {
+        r.m.pushEventStrokeBegin(0, 0, 0.5f);
+        for (int i = 1; i < n; ++i) r.m.pushEventStrokeAdd(float(i), float(i), 0.75f);
+        benchmark::DoNotOptimize(r.m.pushEventStrokeEnd());
+        samples += n;
+        if (r.m.getCurLength() > kRestartAt) {
+            state.PauseTiming();
+            setStreamCounters(state, r.m, samples);
+            r.restart();
+            samples = 0;
+            state.ResumeTiming();
+        }
+    }
+    setStreamCounters(state, r.m, samples);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_RecordWholeStroke)->Arg(16)->Arg(40)->Arg(1000);
+
+}  // namespace

@@ -1,0 +1,753 @@
+#pragma once
+
+// The event manager of one document: it records every change of the document as a binary
+// event stream and plays such a stream back.  This header holds the storage of the stream:
+//
+// - The stream is a list of segments of unitLen bytes each, seen as one contiguous byte
+//   stream; position p lies in segment p / unitLen at offset p % unitLen.  Bytes between
+//   curLength and limitLen hold no data.  After an undo the bytes behind curLength keep the
+//   undone events until they are overwritten, so that redo can bring them back.
+// - A packet is a 2-byte header (group, code) and a body whose length follows from the kind
+//   (events/eventbodylen.h).  Packets follow each other without padding and may cross segment
+//   boundaries.  Multi-byte values are little-endian.
+// - An event is the run of packets from topEventPos to the packet that commits it.  The ring
+//   evTopTable keeps event start positions: its top is the start of the last committed event,
+//   its back side can be stepped over by undo and its fore side by redo.
+//
+// Everything read from the stream is treated as hostile (a loaded file): every read is checked
+// against curLength, every body length against the end of the range walked, and sizes are
+// computed in 64 bits.  Positions and lengths stay 32-bit, as in the file format.
+//
+// The recorder, the player and the status records are further members of this class; each has
+// a marked block below for its types and one inside the class for its members.
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "events/eventhdr.h"
+#include "events/memseg.h"
+#include "foundation/mapdd.h"
+#include "foundation/ringbuf.h"
+#include "foundation/stream.h"
+
+class TPaper;
+
+// State of the manager.
+enum eEvStat : uint8_t { esNothing, esRecording, esPlaying, esEnd };
+
+// One-bit flags of the manager: one cache-valid flag per status record, then the recorder's and
+// the player's state flags, then the stream's own.
+enum eEvEnbF : uint8_t {
+    enbAppStat,
+    enbPaperColor,
+    enbBgColor,
+    enbGradPos,
+    enbGradType,
+    enbTrgtObj,
+    enbEvFlags,
+    enbPenFlags,
+    enbPenAttr,
+    enbPenSize,
+    enbPenEffect,
+    enbFontAttr,
+    enbFontText,
+    enbToneObj,
+    enbGradGroup,
+    enbPen4Map,
+    enbPen4Color,
+    enbPen4Param,
+    enbPen4Attr,
+    enbPen4ShapeID,
+    enbPen4RenderMode,
+    enbPen4RenderParam,
+    enbPen4RenderOpt,
+    enbPen4StrokeParam,
+    enbPen5Map,
+    enbPen5Color,
+    enbPen5Param,
+    enbPen5Attr,
+    enbPen5ShapeID,
+    enbPen5RenderMode,
+    enbPen5RenderParam,
+    enbPen5RenderOpt,
+    enbPen5StrokeParam,
+    // recorder: a stroke is being recorded
+    enbStroking,
+    // player
+    enbPlayWait,
+    enbPlayPause,
+    enbPlaying,
+    enbPlayEnding,
+    enbPlayStroke,
+    enbPlayStrokeWait,
+    enbPlayStrokeEnd,
+    enbPlayShape,
+    // the stream is broken (a write could not be completed or undone); it must not be added to
+    // nor saved as a valid event file until it is cleared
+    enbStreamBroken,
+};
+inline constexpr int cEvEnbFCount = enbStreamBroken + 1;
+
+// A set of eEvEnbF flags.
+struct bEvEnbF {
+    uint64_t bits = 0;
+
+    constexpr bEvEnbF() = default;
+    constexpr bEvEnbF(std::initializer_list<eEvEnbF> flags) {
+        for (eEvEnbF f : flags) bits |= bit(f);
+    }
+    static constexpr uint64_t bit(eEvEnbF f) { return uint64_t(1) << unsigned(f); }
+
+    constexpr bool contains(eEvEnbF f) const { return (bits & bit(f)) != 0; }
+    constexpr void include(eEvEnbF f) { bits |= bit(f); }
+    constexpr void exclude(eEvEnbF f) { bits &= ~bit(f); }
+    constexpr bool empty() const { return bits == 0; }
+    constexpr bEvEnbF operator|(bEvEnbF o) const { return fromBits(bits | o.bits); }
+    constexpr bEvEnbF operator&(bEvEnbF o) const { return fromBits(bits & o.bits); }
+    constexpr bEvEnbF operator-(bEvEnbF o) const { return fromBits(bits & ~o.bits); }
+    constexpr bool operator==(const bEvEnbF&) const = default;
+
+  private:
+    static constexpr bEvEnbF fromBits(uint64_t b) {
+        bEvEnbF s;
+        s.bits = b;
+        return s;
+    }
+};
+
+// The cache-valid flag of a status record (group 0) code.  True with hasFlag false for the
+// codes that have no cache (128, 129: texture images; 136: colour-range data); false for a code
+// that is not a status record.
+bool eventStatusCacheFlag(uint8_t code, eEvEnbF& flag, bool& hasFlag);
+
+// ---- recorder ----
+#include <cstddef>
+#include <string>
+#include "platform/systemtime.h"
+
+#include "document/layermode.h"
+#include "events/docstate.h"
+#include "events/paintstate.h"
+#include "events/recorder_shim.h"
+#include "foundation/bytebuffer.h"
+#include "foundation/records.h"
+#include "foundation/strokedata.h"
+
+class TMTC;
+class TChannel;
+
+// Layer and mask (selection) a stroke draws on, as its start packet stores them.
+struct SEvStrokeTarget {
+    uint16_t layer = 0;
+    uint16_t select = 0;
+};
+
+// The 50-byte head of a filter packet with a parameter block (group 38): allLen bytes of
+// parameters follow it.
+struct SEvFilterComplex {
+    uint16_t layer = 0;
+    uint16_t select = 0;
+    uint16_t allLen = 0;  // bytes of data that follow
+    uint16_t count = 0;
+    uint16_t eachLen = 0;
+    uint32_t resv0 = 0;
+    uint32_t resv1 = 0;
+    LDATA data[8];
+};
+inline constexpr uint32_t cEvFilterComplexBytes = 50;
+// Clears fc and sets layer, select, count, eachLen and allLen = count x eachLen (16-bit).
+void initEvFilterComplex(SEvFilterComplex& fc, uint16_t layer, uint16_t select, uint16_t count,
+                         uint16_t eachLen);
+
+// A calendar time as the info record of the recording time stores it (UTC).
+// The recording time in UTC, as the platform clock gives it.
+using SEvSystemTime = platform::SYSTEMTIME;
+// Where the recorder takes the time of a recording's begin from.
+using FnEvSystemTime = SEvSystemTime (*)();
+// The system clock's present time in UTC.
+SEvSystemTime evSystemTimeNow();
+// ---- end of recorder ----
+
+// ---- player ----
+// ---- end of player ----
+
+// ---- status records ----
+#include <string>
+#include <vector>
+
+#include "events/paintstate.h"
+#include "events/statusrecords.h"
+// ---- end of status records ----
+
+class CEventMngr {
+  public:
+    // The protect flag of the event-flags record.
+    static constexpr uint16_t cEvProtectFlag = 0x8000;
+    // Version byte of a stream written by this program.
+    static constexpr uint8_t cEvFileVersion = 49;
+
+    // owner is not owned.  usz becomes the segment size; room for (usz + mlen - 1) / usz
+    // segments (at least 10) is reserved; the document passes mlen 1048576 and usz 65536.
+    CEventMngr(TPaper* owner, uint32_t mlen, uint32_t usz);
+    ~CEventMngr();
+    CEventMngr(const CEventMngr&) = delete;
+    CEventMngr& operator=(const CEventMngr&) = delete;
+
+    // ---- state ----
+
+    // A non-zero unitLen (the ring always exists).
+    bool isInitOK() const;
+    // isInitOK, a valid ring, limitLen not 0 and at least one segment.
+    bool isActive() const;
+    bool canRecord() const { return curStatus == esRecording; }
+    bool isRecording() const { return isActive() && canRecord(); }
+
+    // Deletes all segments; limitLen, curLength, topEventPos, eventCnt and the play positions
+    // become 0, every flag is cleared (caches invalid, stream no longer broken), the maps of
+    // objects in the stream are emptied and the status becomes esNothing.  False, with nothing
+    // changed, when isInitOK or the ring's validity fails.
+    bool clearStream();
+    // clearStream, the ring emptied, one segment added.
+    bool restart();
+
+    // ---- segments ----
+
+    // Appends one segment of unitLen bytes; false when it cannot be had or the stream would
+    // pass getMaxStreamLength.
+    bool addSegment();
+    int32_t getSegCount() const { return segList.Count(); }
+    // (topEventPos + unitLen - 1) / unitLen: the segments holding committed data.
+    uint32_t getDataSegCount() const;
+    // The largest stream the manager grows to (a multiple of unitLen, at most 4 GB - 1).  Lower
+    // it to cap the memory a stream may take.
+    uint32_t getMaxStreamLength() const { return maxStreamLen; }
+    void setMaxStreamLength(uint64_t len);
+
+    // ---- writing and reading ----
+
+    // Writes at most one segment's worth at pos (pos <= curLength; len 1 .. unitLen), adding a
+    // segment when the write would end at or behind limitLen.  Returns the count written, 0
+    // when refused or when the room cannot be had.  Does not move curLength.
+    uint32_t writeAt(uint32_t pos, const void* src, uint32_t len);
+    uint32_t writeAtEnd(const void* src, uint32_t len) { return writeAt(curLength, src, len); }
+    // Writes any length at dst in parts of at most unitLen, moving curLength up to the end of
+    // what was written when that is beyond it.  Returns the total written; a short write puts
+    // curLength back where it was, so no partial data is counted as stream.
+    uint32_t writeDataEx(uint32_t dst, const void* src, uint32_t len);
+    uint32_t writeDataEx(const void* src, uint32_t len) { return writeDataEx(curLength, src, len); }
+    // Appends one packet (header, fixed body, variable part) at curLength, whole or not at all:
+    // on any short write curLength goes back to where it was.  Not committed.
+    bool appendPacket(const SEventHdr& hdr, const void* body, uint32_t bodyLen, const void* varData,
+                      uint32_t varLen);
+    // Puts the stream end back to pos (a value remembered before a failed write); refused
+    // outside topEventPos .. limitLen.
+    bool restoreStreamEnd(uint32_t pos);
+
+    // Reads len bytes (1 .. unitLen) at pos; 0 unless pos + len <= curLength.
+    uint32_t readAt(uint32_t pos, void* dst, uint32_t len) const;
+    // Reads any length in parts of at most unitLen; stops at the first short part.
+    uint32_t readChunked(uint32_t pos, void* dst, uint32_t len) const;
+
+    // Writes stream bytes ofs .. ofs + len - 1 (within curLength) to fio, one segment's part at
+    // a time; stops at the first short write; returns the count written.
+    uint32_t saveData(TStream& fio, uint32_t ofs, uint32_t len) const;
+    // Only committed events are saved.
+    uint32_t saveDataAll(TStream& fio) const { return saveData(fio, 0, topEventPos); }
+    // Restarts, then appends len bytes read from fio.  Returns len and sets up the play
+    // positions (setupPlayPos) on success; the count loaded so far on a short read or write;
+    // 0 when the restart fails, the length passes getMaxStreamLength or cnt cannot be the
+    // event count of len bytes (every event holds at least one 2-byte packet).
+    uint32_t loadData(TStream& fio, uint32_t len, uint32_t cnt);
+    // curLength = topEventPos = len, eventCnt = cnt, play positions 0.  False, nothing changed,
+    // when len passes limitLen.
+    bool setupPlayPos(uint32_t len, uint32_t cnt);
+
+    // ---- packets ----
+
+    // The body length of the packet whose header is hdr and whose body starts at pos: the
+    // kind's fixed length, or its fixed part plus the variable part the fixed part states.  -1
+    // for a kind not in the table or when the length field cannot be read.
+    int64_t getBodyLength(const SEventHdr& hdr, uint32_t pos) const;
+    // Reads the packets of the last committed event from its start: status and info packets are
+    // skipped; hdr receives the first header of any other group (true).  When the event holds
+    // only status and info packets hdr is the last header read (true).  False when eventCnt is
+    // 0, the event is empty, a read fails or a packet is invalid or runs past the event.
+    bool findEventHeader(SEventHdr& hdr) const;
+
+    // ---- events, undo and redo ----
+
+    // Commits the event that ends at curLength; false when the ring refuses.
+    bool commitEvent();
+    int32_t getUndoCnt() const { return evTopTable.getBackCnt(); }
+    // The ring's redo side holds the end of the last undone event as its last entry, so one
+    // entry less than it holds.
+    int32_t getRedoCnt() const;
+    bool undoEvent();
+    bool redoEvent();
+    // Both empty the redo side of the ring and answer whether it held any entry.
+    bool clearUndo();
+    bool clearRedo();
+    // Resizes the ring to bk undo and fr redo entries, keeping the newest; false (old sizes
+    // kept) when that fails.
+    bool changeBufSize(uint32_t bk, uint32_t fr);
+    // Takes the last committed event out of the stream (it cannot be redone).
+    bool removeLastEvent();
+
+    // ---- walkers ----
+
+    // Clears the cache-valid flag of every status record in pos .. pos + len and forgets the
+    // tone and pen shape objects written there.  False at a failed read, an invalid packet, a
+    // packet running past the range or an unknown status code.
+    bool invalidateStatus(uint32_t pos, uint32_t len);
+    // Walks the whole stream; at each event-flags record (0, 12) it either queries (query true
+    // on entry: query becomes true when flags & mask is not 0) or sets or clears the mask bits
+    // (sw) in place.  False when the stream is empty, a read fails, or a packet is invalid or
+    // runs past the end (that case also shows the warning box).
+    bool walkEventFlags(bool sw, bool& query, uint16_t mask);
+    bool setEventProtect(bool sw, bool& query) { return walkEventFlags(sw, query, cEvProtectFlag); }
+
+    // ---- flags ----
+
+    bool isEnbStat(eEvEnbF f) const { return evEnbStat.contains(f); }
+    void setEnbStat(eEvEnbF f, bool sw);
+    const bEvEnbF& getEnbStat() const { return evEnbStat; }
+    // Clears the flags of dis and answers the previous set.
+    bEvEnbF disableEnbStat(bEvEnbF dis);
+    // A broken stream is never added to nor saved as a valid event file; clearStream mends it.
+    void markStreamBroken() { evEnbStat.include(enbStreamBroken); }
+    bool isStreamBroken() const { return evEnbStat.contains(enbStreamBroken); }
+
+    // ---- properties ----
+
+    eEvStat Status() const { return curStatus; }
+    bool isLoaded() const { return fileLoaded; }
+    bool isProtected() const { return fileProtected; }
+    uint8_t getFileVersion() const { return fileVersion; }
+    void setFileVersion(uint8_t v) { fileVersion = v; }
+    uint16_t FileFlags() const { return fileExtFlags; }
+    void setFileFlags(uint16_t v) { fileExtFlags = v; }
+    uint32_t EventCount() const { return eventCnt; }
+    uint32_t PlayCount() const { return playEventCnt; }
+    uint32_t DataLength() const { return topEventPos; }
+    TPaper* PaperObj() const { return ownerPaper; }
+    uint32_t getUnitLength() const { return unitLen; }
+    uint32_t getCurLength() const { return curLength; }
+    uint32_t getLimitLength() const { return limitLen; }
+    uint32_t getTopEventPos() const { return topEventPos; }
+    // Serials of the tone and pen shape objects already in the stream.
+    CMapDD& getMapToneObj() { return mapToneObj; }
+    CMapDD& getMapPenShapeObj() { return mapPenShapeObj; }
+
+  private:
+    // One packet of a walk: header at pos, body at pos + 2 of bodyLen bytes.
+    struct SWalkStep {
+        SEventHdr hdr;
+        uint32_t pos = 0;
+        int64_t bodyLen = 0;
+    };
+    enum eWalkResult : uint8_t { ewOK, ewReadFailed, ewInvalid, ewPastEnd };
+    // Reads the packet at pos and checks that it lies whole below end (end <= curLength).
+    eWalkResult walkStep(uint32_t pos, uint32_t end, SWalkStep& step) const;
+    bool readU16(uint32_t pos, uint16_t& v) const;
+    bool readU32(uint32_t pos, uint32_t& v) const;
+    // The start of the last committed event (the ring's top), checked against topEventPos.
+    bool lastEventStart(uint32_t& start) const;
+
+    TPaper* ownerPaper = nullptr;  // not owned
+    uint32_t unitLen = 0;          // segment size
+    uint32_t limitLen = 0;         // unitLen x segment count
+    uint32_t curLength = 0;        // end of the written data
+    uint32_t topEventPos = 0;      // end of the last committed event
+    uint32_t eventCnt = 0;         // committed events
+    uint32_t maxStreamLen = 0;     // the stream never grows beyond this
+    CMemSegList segList;           // the segments, in stream order
+    CRingBufDWORD evTopTable;      // event start positions
+    eEvStat curStatus = esNothing;
+    bool fileLoaded = false;     // loaded from a file, recording goes on behind it
+    bool fileProtected = false;  // the played stream carries the protect flag
+    uint8_t fileVersion = cEvFileVersion;
+    uint16_t fileExtFlags = 0;
+    bEvEnbF evEnbStat;
+    uint32_t playTopPos = 0;    // read position of playback
+    uint32_t playEventTop = 0;  // start of the event being played
+    uint32_t playEventCnt = 0;  // events played
+    // Serials of the tone and pen shape objects already in the stream (recording: to their
+    // stream positions; playing: to their indices).  Undoing an event forgets the ones in it.
+    CMapDD mapToneObj{16};
+    CMapDD mapPenShapeObj{16};
+
+    // Each block below sets its own access at its start.
+
+    // ---- recorder ----
+    // Recording operations answer true when their packet was written.  While the status is
+    // esNothing they write nothing and answer true; while it is esEnd or esPlaying they write
+    // nothing and only pushEventBegin, pushEventCreatePaper and pushEventCreatePaperEx answer
+    // true.  An operation with a code outside its table writes nothing and answers false in
+    // every status.  A write that cannot be completed (memory exhausted, an exception) drops
+    // the event being built, shows the warning once, stops recording and marks the stream
+    // broken: from then on every operation answers false and the stream cannot be saved
+    // (canSaveStream) until it is cleared.
+  public:
+    // ---- life cycle ----
+
+    // Needs isInitOK: the ring sized to bk undo and fr redo entries (bk at least 1), the stream
+    // cleared, the pen state and tone manager taken, the first segment added.
+    bool start(IEvPenState* strk, IEvToneMngr* tone, uint32_t bk, uint32_t fr);
+    // start, then esRecording and the application record; false when that write fails.
+    bool startRecording(IEvPenState* strk, IEvToneMngr* tone, uint32_t bk, uint32_t fr);
+    // clearStream: every event is dropped, status esNothing.
+    void stopRecording();
+    // The stroke parameters are read through the paper state at the time they are written, so
+    // there is nothing to take again after the paint level changed.
+    void updateStrokeMngr() {}
+    // The document's layers, read for the layer attribute and alpha image packets; not owned.
+    void setDocLayers(IEvDocLayers* layers) { ownerDocLayers = layers; }
+    // The clock of pushEventBegin's time record (evSystemTimeNow when nil).
+    void setSystemTimeSource(FnEvSystemTime fn) { fnSystemTime = fn; }
+
+    // Basic status, the time record and the begin packet (2, 254), committed.
+    bool pushEventBegin();
+    // The end packet (2, 255), committed; then status esEnd.
+    bool pushEventFin();
+    // Only in esEnd: removes the last event when it is the end packet; status esRecording.
+    bool removeEventFin();
+    bool isStroking() const { return isEnbStat(enbStroking); }
+    uint32_t StrokeCount() const { return strokeTotalCnt; }
+    // Whether the stream holds only whole, committed events that were written without a fault:
+    // the event-file writer saves nothing when this is false.
+    bool canSaveStream() const { return isInitOK() && !isStreamBroken(); }
+
+    // ---- write protocol ----
+
+    // Writes one packet at the stream end without committing it, whole or not at all.  True
+    // without writing when not recording (false when the stream is broken).  A failed write is
+    // a fault (see above).
+    bool writePacket(const SEventHdr& hdr, const void* body, uint32_t bodyLen,
+                     const void* varData = nullptr, uint32_t varLen = 0);
+    bool putPacket(uint8_t group, uint8_t code, const void* body, uint32_t bodyLen,
+                   const void* varData = nullptr, uint32_t varLen = 0) {
+        return writePacket(SEventHdr{group, code}, body, bodyLen, varData, varLen);
+    }
+    // writePacket, then the event is committed.  False (nothing committed) when not recording.
+    bool pushPacket(uint8_t group, uint8_t code, const void* body, uint32_t bodyLen,
+                    const void* varData = nullptr, uint32_t varLen = 0);
+    // The info record of the recording time (1, 17), not committed.
+    bool writeInfoSysTime();
+
+    // ---- group 2: paper ----
+
+    bool pushEventCreatePaper(int32_t pw, int32_t ph, int32_t lw, int32_t lh);
+    bool pushEventCreatePaperEx(int32_t pw, int32_t ph, int32_t lw, int32_t lh, int32_t dpi,
+                                bool ctp, bool ltp);
+    bool pushEventPaperColor(uint32_t col);
+    bool pushEventResize(int32_t w, int32_t h, pgType place, int32_t ver);
+    bool pushEventResolutionOld(int32_t w, int32_t h, int32_t ver);
+    bool pushEventResolutionHQ(int32_t w, int32_t h, int32_t ver);
+    bool pushEventResolutionHQ2(int32_t w, int32_t h, int32_t ver);
+    bool pushEventCrop(int32_t idx, const sBox& bx);
+    bool pushEventCropEx(int32_t idx, const sBox& bx, int32_t ver);
+    // Codes 4, 5, 7, 16-19, 32-35.
+    bool pushEventGlobalCmd(uint8_t code);
+    // Code 10.
+    bool pushEventGlobalData2(uint8_t code, int32_t idx, uint16_t d0, uint32_t d1, uint32_t d2);
+    // Codes 24, 25, 26.
+    bool pushEventGlobalVis(int32_t idx, int32_t dt, uint8_t code);
+
+    // ---- group 4: layer ----
+
+    bool pushEventLayerCreate(int32_t idx, int32_t w, int32_t h, TLayerMode lm, uint8_t trn,
+                              bool vis, bool prt);
+    // str (UTF-8) is stored as UTF-16 with its terminating zero.
+    bool pushEventLayerCreateEx(int32_t idx, int32_t w, int32_t h, TLayerMode lm, uint32_t trn,
+                                uint32_t col, const std::string& str, bool vis, bool prt);
+    // The layer attribute packets: the layer's current attributes with the one change put in.
+    bool pushEventLayerMode(int32_t idx, TLayerMode lm);
+    bool pushEventLayerTrans(int32_t idx, uint8_t trans);
+    bool pushEventLayerVisible(int32_t idx, bool vis);
+    bool pushEventLayerMaskProtected(int32_t idx, bool sw);
+    bool pushEventLayerClipping(int32_t idx, bool clip);
+    bool pushEventLayerDither(int32_t idx, bool enb, uint8_t diz, uint32_t val);
+    // Codes 1-5, 8, 9, 24, 25, 32-37.
+    bool pushEventLayerCmd(int32_t idx0, int32_t idx1, uint8_t code);
+    // Codes 10, 38-41, 48-51.
+    bool pushEventLayerCmdEx(int32_t idx0, int32_t idx1, uint32_t param0, uint32_t param1,
+                             uint8_t code);
+    // Codes 54, 55.
+    bool pushEventLayerClippingGroupData(uint8_t code, int32_t idx, uint16_t d0, uint32_t d1,
+                                         uint32_t d2);
+    bool pushEventLayerMove(int32_t idx, int32_t dx, int32_t dy);
+    bool pushEventLayerMoveEx(int32_t idx, int32_t f, int32_t dx, int32_t dy, int32_t ver);
+    bool pushEventLayerSelectMove(int32_t idx, int32_t midx, const sPos& ofs);
+    bool pushEventLayerSelectMoveEx(int32_t idx, int32_t midx, int32_t t, const sPos& ofs);
+    bool pushEventLayerName(int32_t idx, const std::string& name);
+    // Codes 56, 57.
+    bool pushEventLayerFreeTransform(const sFPos& toplft, const sFPos& toprht, const sFPos& btmrht,
+                                     const sFPos& btmlft, bool simple, uint8_t code);
+
+    // ---- group 5: layer group ----
+
+    // tbl0 and tbl1 hold cnt bytes each (0 .. 65535).
+    bool pushEventGroupIn(int32_t idx, bool _in, int32_t cnt, const uint8_t* tbl0,
+                          const uint8_t* tbl1);
+    // Codes 8, 11, 12, 13, 16.
+    bool pushEventGroupData2(uint8_t code, int32_t idx, uint16_t d0, uint32_t d1, uint32_t d2);
+    // Codes 9, 10.
+    bool pushEventGroupMovePos(uint8_t code, int32_t idx, int32_t midx, const sPos& ofs,
+                               uint32_t d0, uint32_t d1);
+
+    // ---- group 6: fill; group 10: selection ----
+
+    // Codes 0-3, 5, 6; code 2 (gradient) also writes the gradient ramp.
+    bool pushEventFillCmd(int32_t idx, uint32_t col, const sFPos& p0, const sFPos& p1,
+                          uint8_t code);
+    // cnt points (0 .. 65535).
+    bool pushEventFillPoly(int32_t idx, int32_t cnt, const sFPos* list);
+    // Codes 0-6, 11, 20, 21.
+    bool pushEventSelectCmd(int32_t idx, int32_t midx, uint8_t code);
+    // Codes 7-10, 13, 14, 22, 24-26.
+    bool pushEventSelectCmdData2(int32_t idx, int32_t midx, int32_t d0, int32_t d1, uint8_t code);
+    // Codes 16, 17, 19.
+    bool pushEventSelectDrawCmd(int32_t idx, int32_t midx, const sFPos& p0, const sFPos& p1,
+                                eMaskAddType mat, uint8_t code);
+    bool pushEventSelectPoly(int32_t idx, int32_t midx, int32_t cnt, const sFPos* list,
+                             eMaskAddType mat);
+    bool pushEventSelectName(int32_t idx, const std::string& name);
+    // Code 32.
+    bool pushEventSelectFreeTransform(const sFPos& toplft, const sFPos& toprht, const sFPos& btmrht,
+                                      const sFPos& btmlft, bool simple, uint8_t code);
+
+    // ---- group 12: pasted image; group 13: alpha image ----
+
+    // Codes 1, 2, 4, 5; lyr may be nil.
+    bool pushEventImage(int32_t idx, const TMTC& tc, const SKlyHeader* lyr, const std::string& nam,
+                        uint8_t code);
+    // An image packet (group 12 codes 1, 2, 4, 5 or group 0 codes 128, 129), not committed and
+    // without status records.
+    bool pushEventImagePacket(int32_t idx, const TMTC& tc, const SKlyHeader* lyr,
+                              const std::string& nam, uint8_t grp, uint8_t code);
+    // Codes 0, 1, 4, 16, 17, 32; seedpos may be nil.  False, nothing written, when ch has no
+    // non-zero pixel.
+    bool pushEventAlpha(int32_t idx, int32_t midx, const TChannel& ch, const sPos* seedpos,
+                        eMaskAddType mt, uint8_t op0, uint16_t op1, uint8_t op2, uint8_t code);
+    // Codes 2, 3, 5.
+    bool pushEventAlphaEx(int32_t idx, int32_t midx, const TChannel& ch, const sPos& seedpos,
+                          const sPos& ofspos, const sSize& sz, eMaskAddType mt, uint8_t op0,
+                          uint16_t op1, uint8_t op2, uint8_t code);
+    // Codes 16, 17: the font record (34) of lf, spac and lead and the text record (33) of text
+    // (UTF-8), then the alpha image.
+    bool pushEventAlphaFont(int32_t idx, int32_t midx, const TChannel& ch, const sPos* seedpos,
+                            eMaskAddType mt, const std::string& text, const platform::LOGFONTW& lf,
+                            uint16_t spac, uint16_t lead, uint8_t code);
+    // The colour-range record (0, 136) of cm and its cm.cnt colours, then the alpha image of
+    // code 32.
+    bool pushEventAlphaColorRange(int32_t idx, int32_t midx, const SColorMask& cm,
+                                  const SPicCol* col, const TChannel& ch, eMaskAddType mt);
+
+    // ---- groups 32-35, 38: filters ----
+
+    bool pushEventFilter0(int32_t idx, int32_t midx, uint8_t code);
+    bool pushEventFilter2(int32_t idx, int32_t midx, uint8_t code, LDATA d0, LDATA d1);
+    bool pushEventFilter4(int32_t idx, int32_t midx, uint8_t code, LDATA d0, LDATA d1, LDATA d2,
+                          LDATA d3);
+    bool pushEventFilter6(int32_t idx, int32_t midx, uint8_t code, LDATA d0, LDATA d1, LDATA d2,
+                          LDATA d3, LDATA d4, LDATA d5);
+    // Codes 39, 51, 54, 74; data holds fc.allLen bytes.
+    bool pushEventFilterComplex(uint8_t code, const SEvFilterComplex& fc, const uint8_t* data);
+    // The texture images that have one, then the packet (38, 99).
+    bool pushEventFilterFloor(int32_t idx, int32_t midx, const SFltFloor& param);
+
+    // ---- strokes ----
+
+    bool pushEventStrokeBegin(float x, float y, float p);
+    bool pushEventStrokeAdd(float x, float y, float p);
+    bool pushEventStrokeEnd();
+
+  private:
+    // One contiguous part of a packet being written.
+    struct SEvPacketPart {
+        const void* data = nullptr;
+        uint32_t len = 0;
+    };
+    // Which status records an event needs before its packet.
+    enum eEvStatusSet : uint8_t { essetNone, essetControl, essetBasic, essetAll };
+
+    // The answer of a recording operation that writes nothing because the manager is not
+    // recording; beginLike for pushEventBegin and the paper creations.
+    bool notRecordingAnswer(bool beginLike) const;
+    // A write could not be completed: the event being built is dropped, the warning shown (once
+    // per break), recording stops, the stream is marked broken.
+    void recordFault();
+    // Puts the stream end back to pos (not before the event being built), forgetting the status
+    // records written behind it.
+    void rollbackTo(uint32_t pos);
+    // Writes a packet of several parts whole or not at all; a short write is a fault.
+    bool writePacketParts(const SEventHdr& hdr, const SEvPacketPart* parts, size_t count);
+    bool commitOrFault();
+    bool writeStatusSet(eEvStatusSet set);
+    // The gradient ramp record of a gradient fill, written whatever the event flags say.
+    bool writeGradGroupForFill();
+    // The status records of a stroke at the paint level.
+    bool writeStrokeStatus(ePaintLevel level);
+    // Status records of the set, then the packet, committed.  Runs inside guarded, which takes
+    // back whatever was written when it fails.
+    bool recordEvent(eEvStatusSet set, uint8_t group, uint8_t code, const ByteWriter& body,
+                     const void* varData = nullptr, uint32_t varLen = 0);
+    // A layer attribute packet (codes 16-21): the layer's current attributes with change(attr,
+    // value) put in; with dither the dither kind diz and seed val follow.
+    using FnEvLayerChange = void (*)(SEvLayerAttr& attr, uint32_t value);
+    bool recordLayerAttr(int32_t idx, uint8_t code, FnEvLayerChange change, uint32_t value,
+                         bool dither = false, uint8_t diz = 0, uint32_t val = 0);
+    // A name packet: idx and n, then the n bytes of the name as UTF-16 with its terminator.
+    bool recordName(uint8_t group, uint8_t code, int32_t idx, const std::string& name);
+    bool recordFreeTransform(uint8_t group, uint8_t code, const sFPos& toplft, const sFPos& toprht,
+                             const sFPos& btmrht, const sFPos& btmlft, bool simple);
+    bool recordPoly(uint8_t group, uint8_t code, const ByteWriter& head, int32_t cnt,
+                    const sFPos* list, eEvStatusSet set);
+    // The image packet put at the stream end (no status, not committed).
+    bool writeImagePacket(int32_t idx, const TMTC& tc, const SKlyHeader* lyr,
+                          const std::string& nam, uint8_t grp, uint8_t code);
+    // The alpha image packet of either layout (head: the body up to its packed counts), the
+    // box r of ch packed, after all status records.
+    bool recordAlpha(const ByteWriter& head, const TChannel& ch, const sRect& r, uint8_t code);
+    // Puts the filled stroke list as a point packet.
+    bool putStrokePoints(uint8_t group);
+
+    template <class Fn>
+    bool guarded(Fn&& fn) {
+        // Any exception inside a recording operation (an allocation that failed) is a fault; any
+        // failure takes back what the operation wrote.
+        const uint32_t start = curLength;
+        try {
+            if (fn()) return true;
+        } catch (...) {
+            recordFault();
+        }
+        rollbackTo(start);
+        return false;
+    }
+
+    IEvDocLayers* ownerDocLayers = nullptr;  // not owned
+    FnEvSystemTime fnSystemTime = nullptr;
+    SEvStrokeTarget strokeTarget;
+    SStrokeData strokeList[16];
+    uint32_t strokeCnt = 0;        // points in strokeList
+    uint32_t strokeTotalCnt = 0;   // points of the current stroke
+    uint32_t strokePacketCnt = 0;  // point packets written for the current stroke
+                                   // ---- end of recorder ----
+
+    // ---- player ----
+    // ---- end of player ----
+
+    // ---- status records ----
+  public:
+    // The sources the status records are read from; none is owned.  Without a source the
+    // records it feeds are not written (their sets answer false).
+    void setPaintSources(IEvPaperState* paper, IEvPenState* strk, IEvPenRender* render4,
+                         IEvPenRender* render5, IEvToneMngr* tone, IEvGradMngr* grad);
+
+    // Each set writes, at the stream end and not committed, the records of its list whose
+    // value changed since they were last written, and answers true; when the manager is not
+    // recording it writes nothing and answers true (false when the stream is broken).  A set
+    // stops at the first record that fails and answers false; the stream end then goes back to
+    // where the set began and the records it wrote count as not written.  A packet that cannot
+    // be stored is a write fault of the recorder (writePacket).
+    //
+    // The application record (0).
+    bool writeControlStatus();
+    // writeControlStatus, then 2, 3, 4, 5, 8 (always written), 12, the tone record (36 or 37)
+    // and the gradient ramp (40).
+    bool writeBasicStatus();
+    // writeBasicStatus, writePenStatus, writePen4Status and writePen5Status.
+    bool writeAllStatus();
+    // The pen records of engine generations 1 and 2: 13, 16, 17, 18.
+    bool writePenStatus();
+    // The pen attribute record (16).
+    bool writePenAttrStatus();
+    // Generation 4: 48, 50, 52, 53, 45 or 44, 56, 57, 58, 60.
+    bool writePen4Status();
+    // Generation 5: 64, 65, 66, 67, 75 or 74, 68, 69, 70, 71.
+    bool writePen5Status();
+    // A stroke writes writeBasicStatus and then, at PAINT_LEVEL_pV2, writePenStatus; at
+    // PAINT_LEVEL_pV4 writePenAttrStatus and writePen4Status; at PAINT_LEVEL_pV5
+    // writePenAttrStatus and writePen5Status.
+    // The gradient ramp (40) alone; with force also when the event flags do not have the
+    // gradation in use (a gradient fill needs the ramp either way).
+    bool writeGradGroup(bool force);
+    // Always write their record (34, 33) and cache it.
+    bool writeFontAttr(const platform::LOGFONTW& lf, uint16_t spac, uint16_t lead);
+    bool writeFontText(const std::string& text);
+    // The last record written (recording) or read (playing) of each kind; valid while its
+    // cache-valid flag is set.
+    const SEvAppStat& getAppStatCache() const { return evAppStat; }
+    const SEvFlags& getEvFlagsCache() const { return evFlags; }
+    const SEvPen4Param& getPen4ParamCache() const { return evPen4Param; }
+    const SEvPen5Param& getPen5ParamCache() const { return evPen5Param; }
+    const std::vector<sCRSlot>& getCurGradGroup() const { return curGradGroup; }
+    const std::string& getFontText() const { return fontText; }
+
+  private:
+    // One record: its builder's value now is compared with the cache (unless always); when
+    // equal and the cache is valid nothing is written.  Otherwise the cache takes the value
+    // and the record is written; a failed write leaves the cache invalid.
+    template <class R>
+    eEvStatusResult writeStatus(uint8_t code, R& cache, eEvEnbF flag, const R& now,
+                                bool always = false);
+    // Writes a status packet (group 0) of body and varData through writePacket.
+    bool putStatusPacket(uint8_t code, const ByteWriter& body, const ByteWriter* varData);
+    // Runs a set: on failure the records it wrote are taken out of the stream again.
+    template <class F>
+    bool runStatusSet(F&& body);
+    bool writeBasicStatusBody();
+    bool writePenStatusBody();
+    bool writePen4StatusBody();
+    bool writePen5StatusBody();
+    eEvStatusResult writeToneStatus();
+    eEvStatusResult writeGradStatus(bool force);
+    // gen is 4 or 5.
+    eEvStatusResult writePenShapeStatus(int gen);
+    // The stroke parameters of the document's stroke manager of level (switched to for the
+    // reading and back afterwards); false when there is none.
+    bool readStrokeParam(ePaintLevel level, SStrokeParam& prm);
+
+    IEvPaperState* ownerPaperState = nullptr;  // not owned
+    IEvPenState* ownerStroke = nullptr;        // not owned
+    IEvPenRender* ownerPenRender = nullptr;    // generation 4; not owned
+    IEvPenRender* ownerPenRender5 = nullptr;   // generation 5; not owned
+    IEvToneMngr* ownerToneMngr = nullptr;      // not owned
+    IEvGradMngr* ownerGradMngr = nullptr;      // not owned
+
+    SEvAppStat evAppStat;
+    SEvPaperColor evPaperColor;
+    SEvBgColor evBgColor;
+    SEvGradPos evGradPos;
+    SEvGradType evGradType;
+    SEvTrgtObj evTrgtObj;
+    SEvFlags evFlags;
+    SEvPenFlags evPenFlags;
+    SEvPenAttr evPenAttr;
+    SEvPenSize evPenSize;
+    SEvPenEffect evPenEffect;
+    SEvFontAttr evFontAttr;
+    std::string fontText;  // UTF-8
+    SEvToneID evToneID;
+    std::vector<sCRSlot> curGradGroup;  // the gradient ramp last written or read
+    SEvPen4Map evPen4Map;
+    SEvPen4Color evPen4Color;
+    SEvPen4Param evPen4Param;
+    SEvPen4Attr evPen4Attr;
+    SEvPen4ShapeID evPen4ShapeID;
+    SEvPen4RenderMode evPen4RenderMode;
+    SEvPen4RenderParam evPen4RenderParam;
+    SEvPen4RenderOpt evPen4RenderOpt;
+    SEvPen4StrokeParam evPen4StrokeParam;
+    SEvPen5Map evPen5Map;
+    SEvPen5Color evPen5Color;
+    SEvPen5Param evPen5Param;
+    SEvPen5Attr evPen5Attr;
+    SEvPen5ShapeID evPen5ShapeID;
+    SEvPen5RenderMode evPen5RenderMode;
+    SEvPen5RenderParam evPen5RenderParam;
+    SEvPen5RenderOpt evPen5RenderOpt;
+    SEvPen5StrokeParam evPen5StrokeParam;
+    // ---- end of status records ----
+};

@@ -1,0 +1,249 @@
+#pragma once
+
+// What the event recorder reads of the painting engine and of its document: the shared pen
+// state, the pen renderers of engine generations 4 and 5, the stroke managers, the tone and
+// gradient managers, the active pen shape and the document's own state.  The recorder sees
+// them only through these small interfaces, so it can be built and tested without the engine;
+// the engine's classes (and the test fakes) implement them.
+//
+// CEventMngr holds them, not owned, in the fields the status records declare: ownerPaperState
+// (IEvPaperState), ownerStroke (IEvPenState), ownerPenRender and ownerPenRender5
+// (IEvPenRender), ownerToneMngr (IEvToneMngr) and ownerGradMngr (IEvGradMngr); the recorder's
+// start sets them (setPaintSources sets them all at once).
+//
+// The value records below carry only the fields the status records store.  When the engine
+// brings its own definitions of these records, they take the place of the ones here.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/colormath.h"
+#include "foundation/records.h"
+
+// ---- value records of the engine ----
+
+// Paint levels of a document: the engine generations that draw its strokes.
+enum ePaintLevel : uint8_t {
+    PAINT_LEVEL_pV1 = 0,
+    PAINT_LEVEL_pV2 = 1,
+    PAINT_LEVEL_pV4 = 2,
+    PAINT_LEVEL_pV5 = 3,
+};
+
+enum eGradType : uint8_t { gtLinear, gtRot, gtGrade };
+enum eGradMap : uint8_t { gmNormal, gmReturn };
+enum eGradRep : uint8_t { grTimes, grEndless };
+
+// Gradient attributes.
+struct SGradAttr {
+    bool enbAttr = false;
+    eGradType gradType = gtLinear;
+    eGradMap gradMap = gmNormal;
+    eGradRep gradRep = grTimes;
+    int32_t gradRepCnt = 1;
+};
+
+// One colour slot of a gradient ramp (24 bytes in a stream): col is red, green, blue and a
+// type byte (0 foreground, 1 background, 255 own colour); width, left and rate are 16.16
+// fractions of the gradient length.
+struct sCRSlot {
+    uint8_t enable = 0;
+    uint8_t used = 0;
+    uint8_t union_ = 0;  // "union" in the stream
+    uint8_t opaque = 0;
+    int32_t id = 0;
+    sRGBA col;
+    int32_t width = 0;
+    int32_t left = 0;
+    int32_t rate = 0;
+
+    bool operator==(const sCRSlot& o) const {
+        return enable == o.enable && used == o.used && union_ == o.union_ && opaque == o.opaque &&
+               id == o.id && col.word() == o.col.word() && width == o.width && left == o.left &&
+               rate == o.rate;
+    }
+};
+
+// Density fall-off of a pen dab.
+struct SGradeMapParam {
+    int32_t mapType = 0;
+    int32_t flatRate = 0;
+    int32_t addRate = 0;
+};
+
+// Pen colours of a renderer.
+struct SPenColor {
+    uint32_t fgCol = 0;
+    uint32_t bgCol = 0;
+};
+
+// Pen geometry of a renderer.
+struct SPenParam {
+    int32_t radius = 0;
+    int32_t flatRate = 0;
+    int32_t degree = 0;
+    int32_t radiusMin = 0;
+};
+
+// Pen attributes of a renderer.
+struct SPenAttr {
+    int32_t antiOff = 0;
+};
+
+// Render attributes of a renderer; renderMode is an ePenRenderMode.
+struct SPenRenderAttr {
+    uint8_t renderMode = 0;
+    uint8_t subRenderMode = 0;
+    uint8_t shapeMode = 0;
+    uint8_t renderType = 0;
+    uint32_t param1 = 0;
+    uint32_t param2 = 0;
+    uint32_t param3 = 0;
+};
+
+enum eInterpolateType : uint8_t { iptLinear, iptBSpline };
+
+// Stroke parameters of a stroke manager; opaque in thousandths.  smooth, interpolateType and
+// strokeVersion are used by the level-5 manager only.
+struct SStrokeParam {
+    bool enbPrsRadius = false;
+    bool enbPrsOpaque = false;
+    int32_t opaque = 1000;
+    int32_t prsGamma = 0;
+    int32_t spacing = 0;
+    int32_t everyFreqR = 0;
+    int32_t highDensityR = 0;
+    int32_t smooth = 0;
+    eInterpolateType interpolateType = iptLinear;
+    int32_t strokeVersion = 0;
+};
+
+// Screen tone attributes.
+struct SToneAttr {
+    int32_t pattern = 0;
+    float dpi = 0;
+    float line = 0;
+    float percent = 0;
+    float degree = 0;
+    int32_t band = 0;
+    bool genName = false;
+    std::string name;
+};
+
+// An 8-bit image: rows of width bytes, top row first.
+struct SEvByteImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// ---- interfaces ----
+
+// The shared pen state (`TStroke`).
+class IEvPenState {
+  public:
+    virtual ~IEvPenState() = default;
+    virtual uint32_t getDrawColor() const = 0;  // m_drawColor, 0x00RRGGBB
+    virtual uint32_t getBgColor() const = 0;    // m_bgCol, 0x00RRGGBB
+    virtual uint8_t getDrawMode() const = 0;    // m_drawMode (TDrawMode)
+    virtual float getOpaque() const = 0;        // 0..1
+    virtual bool getPenIfSize() const = 0;
+    virtual bool getPenIfTrans() const = 0;
+    virtual bool getPenIfEdge() const = 0;
+    virtual float getPenWidth() const = 0;
+    virtual float getPenMin() const = 0;
+    virtual float getPenEffect() const = 0;
+    virtual float getPenEnv() const = 0;
+    virtual float getPenSpeed() const = 0;
+    virtual float getPenGamma() const = 0;
+    virtual float getPenSpacing() const = 0;
+    virtual uint8_t getAirMapKind() const = 0;  // m_abMap, the airbrush profile kind
+    virtual bool getUseTone() const = 0;        // m_bUseTone
+    virtual bool getUseGradation() const = 0;   // m_bUseGradation
+    virtual int32_t getDrawLayer() const = 0;   // m_drawLayer
+    virtual bool getDrawShape() const = 0;      // m_bDrawShape
+};
+
+// A pen renderer (`CPenRender` of generation 4, `CPenRender5` of generation 5; for the latter
+// getGradeParam answers the parameters of its grade map object).
+class IEvPenRender {
+  public:
+    virtual ~IEvPenRender() = default;
+    virtual void getGradeParam(SGradeMapParam& param) const = 0;
+    virtual void getPenColor(SPenColor& param) const = 0;
+    virtual void getPenParam(SPenParam& param) const = 0;
+    virtual void getPenAttr(SPenAttr& attr) const = 0;
+    virtual void getRenderAttr(SPenRenderAttr& attr) const = 0;
+};
+
+// A pen shape preset (`CPenShapeObj`).
+class IEvPenShapeObj {
+  public:
+    virtual ~IEvPenShapeObj() = default;
+    virtual bool isEnabled() const = 0;        // enable
+    virtual uint8_t getShapeType() const = 0;  // 1 = image shape
+    virtual uint32_t getId() const = 0;        // Fid
+    virtual int16_t getZoomRate() const = 0;
+    virtual int16_t getZoomMin() const = 0;
+    virtual int16_t getZoomMax() const = 0;
+    virtual bool hasImage() const = 0;
+    virtual sSize getImageSize() const = 0;
+    // The shape image (rows of width bytes); false when it has none.
+    virtual bool getImage(SEvByteImage& img) const = 0;
+};
+
+// A tone pattern (`CPatObj` with `CPat8` or `CPat8Tone`).
+class IEvTonePattern {
+  public:
+    virtual ~IEvTonePattern() = default;
+    virtual uint32_t getId() const = 0;      // Fid
+    virtual uint8_t getObjType() const = 0;  // 0 image pattern, 1 screen tone
+    virtual TPoint getOfs() const = 0;
+    virtual int32_t getZoom() const = 0;      // percent
+    virtual std::string getName() const = 0;  // Fname, UTF-8
+    virtual bool isNegative() const = 0;      // Fnega
+    // The pattern image (memCH); false when it has none.
+    virtual bool getImage(SEvByteImage& img) const = 0;
+    // Screen tones only: their attributes and the tone maker's d.
+    virtual SToneAttr getToneAttr() const = 0;
+    virtual float getToneD() const = 0;
+};
+
+// The tone manager (`CToneMngr`).
+class IEvToneMngr {
+  public:
+    virtual ~IEvToneMngr() = default;
+    // The current pattern (curPat); nil when none.
+    virtual const IEvTonePattern* getCurPat() const = 0;
+};
+
+// The application's gradient manager (`CGradMngr`).
+class IEvGradMngr {
+  public:
+    virtual ~IEvGradMngr() = default;
+    // The ramp and attributes of the working copy of the current gradient (modGrad), the ramp
+    // refreshed; false when there is no working copy.
+    virtual bool getModGrad(std::vector<sCRSlot>& slots, SGradAttr& attr) const = 0;
+};
+
+// What the recorder reads of its document (`TPaper`).
+class IEvPaperState {
+  public:
+    virtual ~IEvPaperState() = default;
+    virtual uint32_t getCanvasColor() const = 0;  // m_canvascolor, 0x00RRGGBB
+    virtual bool getVisCanvasCol() const = 0;     // bVisCanvasCol
+    virtual bool getVisBGPat() const = 0;         // bVisBGPat
+    virtual bool getEnbMask() const = 0;          // bEnbMask
+    virtual void getGradationFX(TPoint& p0, TPoint& p1) const = 0;
+    virtual void getGradType(SGradAttr& attr) const = 0;
+    virtual int32_t ActiveLayer() const = 0;
+    virtual int32_t getActiveMaskIndex() const = 0;
+    // The pen shape in use; nil when none.
+    virtual const IEvPenShapeObj* GetActivePenShapeObj() const = 0;
+    virtual ePaintLevel getActPaintLevel() const = 0;  // actPaintLevel
+    virtual bool switchPaintLevel(ePaintLevel level) = 0;
+    // The stroke parameters of the current stroke manager (of the current paint level); false
+    // when the document has none at that level.
+    virtual bool getStrokeParam(SStrokeParam& param) const = 0;
+};

@@ -1,0 +1,419 @@
+#pragma once
+
+// The status records of the event stream (packets of group 0) and the info record of the
+// recording time (group 1).  A status record carries state that the event packet after it does
+// not: colours, gradient set-up, the target layer and mask, the pen of each engine generation.
+// The recorder writes a record only when its value changed since it last wrote it; the player
+// applies each record as it reads it.
+//
+// Each record is written and read field by field, little-endian, at the offsets of the stream
+// format; its body length is cLength.  get reads exactly cLength bytes and fails, leaving the
+// reader failed, when they are not there.
+
+#include <cstdint>
+#include <string>
+
+#include "events/paintstate.h"
+#include "foundation/bytebuffer.h"
+#include "foundation/records.h"
+#include "platform/systemtime.h"
+
+namespace platform {
+
+// A font description as the text tool keeps it (92 bytes in the stream).
+struct LOGFONTW {
+    int32_t lfHeight = 0;
+    int32_t lfWidth = 0;
+    int32_t lfEscapement = 0;
+    int32_t lfOrientation = 0;
+    int32_t lfWeight = 0;
+    uint8_t lfItalic = 0;
+    uint8_t lfUnderline = 0;
+    uint8_t lfStrikeOut = 0;
+    uint8_t lfCharSet = 0;
+    uint8_t lfOutPrecision = 0;
+    uint8_t lfClipPrecision = 0;
+    uint8_t lfQuality = 0;
+    uint8_t lfPitchAndFamily = 0;
+    char16_t lfFaceName[32] = {};
+};
+
+}  // namespace platform
+
+// A colour as three bytes blue, green, red.
+struct sBGR {
+    uint8_t b = 0;
+    uint8_t g = 0;
+    uint8_t r = 0;
+
+    // From 0x00RRGGBB.
+    static sBGR fromColor(uint32_t c) { return {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)}; }
+    uint32_t toColor() const { return uint32_t(b) | (uint32_t(g) << 8) | (uint32_t(r) << 16); }
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// Result of writing one status record.
+enum eEvStatusResult : uint8_t {
+    esrNoChange = 0,  // equal to the record last written: nothing written
+    esrWritten = 1,
+    esrFailed = 2,
+};
+
+// The program version the application record states: 5.5, that is 505.
+inline constexpr uint16_t cEvAppVerMajor = 5;
+inline constexpr uint16_t cEvAppVerMinor = 5;
+
+// ---- records of fixed length ----
+
+// 0: the recording program's version.
+struct SEvAppStat {
+    static constexpr uint32_t cLength = 12;
+    uint16_t verMajor = 0;
+    uint16_t verMinor = 0;
+    uint16_t extFlags = 0;
+    uint16_t resv0 = 0;
+    int32_t resv1 = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// 2: the canvas colour.
+struct SEvPaperColor {
+    static constexpr uint32_t cLength = 4;
+    sBGR color;
+    uint8_t pad = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// 3: the background colour; flags bit 0 the canvas colour is hidden, bit 1 the background
+// pattern is shown.
+struct SEvBgColor {
+    static constexpr uint32_t cLength = 4;
+    sBGR color;
+    uint8_t flags = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// 4: the gradient's two fixed-point end points.
+struct SEvGradPos {
+    static constexpr uint32_t cLength = 16;
+    TPoint fxpos0;
+    TPoint fxpos1;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// 5: the gradient attributes; also the head of the gradient ramp (40), where slotlen is the
+// byte count of the slots that follow.
+struct SEvGradType {
+    static constexpr uint32_t cLength = 12;
+    uint8_t kind = 0;  // eGradType
+    uint8_t map = 0;   // eGradMap
+    uint8_t rep = 0;   // eGradRep
+    uint8_t res0 = 0;
+    uint16_t repCnt = 0;
+    uint16_t slotlen = 0;
+    uint32_t res2 = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// 8: the target layer and mask; 0xFFFF means the one active when played.
+struct SEvTrgtObj {
+    static constexpr uint32_t cLength = 4;
+    uint16_t layer = 0;
+    uint16_t select = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// 12: bit 0 mask enabled, bit 1 screen tone in use, bit 2 mask protection (streams of program
+// versions before 206), bit 3 gradation in use, bit 15 the protect flag.
+struct SEvFlags {
+    static constexpr uint32_t cLength = 2;
+    static constexpr uint16_t cMaskEnabled = 0x0001;
+    static constexpr uint16_t cUseTone = 0x0002;
+    static constexpr uint16_t cMaskProtect = 0x0004;
+    static constexpr uint16_t cUseGradation = 0x0008;
+    uint16_t flags = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// 13: bit 0 size by pressure, bit 1 transparency by pressure, bit 2 edge.
+struct SEvPenFlags {
+    static constexpr uint32_t cLength = 2;
+    uint16_t flags = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// 16: draw colour, draw mode (TDrawMode) and opacity.
+struct SEvPenAttr {
+    static constexpr uint32_t cLength = 8;
+    sBGR color;
+    uint8_t mode = 0;
+    float opaque = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// 17: pen width and minimum.
+struct SEvPenSize {
+    static constexpr uint32_t cLength = 8;
+    float size = 0;
+    float min = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// 18: effect values, spacing and the airbrush profile kind.
+struct SEvPenEffect {
+    static constexpr uint32_t cLength = 22;
+    float effect = 0;
+    float env = 0;
+    float speed = 0;
+    float gamma = 0;
+    float space = 0;
+    uint8_t gradmap = 0;
+    uint8_t pad1 = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// 34: font attributes of the text tool.
+struct SEvFontAttr {
+    static constexpr uint32_t cLength = 100;
+    platform::LOGFONTW lf;
+    int16_t spacing = 0;
+    int16_t leading = 0;
+    uint16_t resv0 = 0;
+    uint16_t resv1 = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// 37: refers to a tone object already in the stream; flags bit 0 negative, bit 1 screen tone;
+// d is the tone maker's d (screen tones only).
+struct SEvToneID {
+    static constexpr uint32_t cLength = 20;
+    uint32_t serial = 0;
+    uint8_t objType = 0;
+    uint8_t flags = 0;
+    float d = 0;
+    uint16_t zoom = 0;
+    TPoint ofs;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// 45, 75: refers to a pen shape object already in the stream.
+struct SEvPen4ShapeID {
+    static constexpr uint32_t cLength = 24;
+    uint32_t serial = 0;
+    uint16_t flags = 0;
+    uint16_t zoom = 0;
+    uint16_t resv0 = 0;
+    uint16_t resv1 = 0;
+    uint32_t resv2 = 0;
+    sSize imgSize;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+using SEvPen5ShapeID = SEvPen4ShapeID;
+
+// 48, 64: the density fall-off of the dab.
+struct SEvPen4Map {
+    static constexpr uint32_t cLength = 8;
+    uint16_t mapType = 0;
+    uint16_t flatRate = 0;
+    uint16_t addRate = 0;
+    uint16_t resv = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+using SEvPen5Map = SEvPen4Map;
+
+// 50, 65: the renderer's pen colours.
+struct SEvPen4Color {
+    static constexpr uint32_t cLength = 8;
+    uint32_t fgCol = 0;
+    uint32_t bgCol = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+using SEvPen5Color = SEvPen4Color;
+
+// 52, 66: the pen geometry and the kind of the pen shape in use.
+struct SEvPen4Param {
+    static constexpr uint32_t cLength = 12;
+    uint16_t radius = 0;
+    uint16_t radiusMin = 0;
+    uint16_t flatRate = 0;
+    uint16_t degree = 0;
+    uint8_t shapeType = 0;
+    uint8_t resv0 = 0;
+    uint16_t resv1 = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+using SEvPen5Param = SEvPen4Param;
+
+// 53, 67: the pen attributes.
+struct SEvPen4Attr {
+    static constexpr uint32_t cLength = 12;
+    int32_t antiOff = 0;
+    uint16_t resv0 = 0;
+    uint16_t resv1 = 0;
+    uint16_t resv2 = 0;
+    uint16_t resv3 = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+using SEvPen5Attr = SEvPen4Attr;
+
+// 56, 68: the render mode; flags holds the render type.
+struct SEvPen4RenderMode {
+    static constexpr uint32_t cLength = 8;
+    uint8_t flags = 0;
+    uint8_t renderMode = 0;
+    uint8_t subRenderMode = 0;
+    uint8_t shapeMode = 0;
+    uint16_t resv1 = 0;
+    uint16_t resv2 = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+using SEvPen5RenderMode = SEvPen4RenderMode;
+
+// 57, 69: the render parameters.
+struct SEvPen4RenderParam {
+    static constexpr uint32_t cLength = 16;
+    uint32_t param1 = 0;
+    uint32_t param2 = 0;
+    uint32_t param3 = 0;
+    uint32_t resv0 = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+using SEvPen5RenderParam = SEvPen4RenderParam;
+
+// 58, 70: bit 0 gradation in use, bit 1 screen tone in use.
+struct SEvPen4RenderOpt {
+    static constexpr uint32_t cLength = 4;
+    uint16_t flags = 0;
+    uint16_t resv = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+using SEvPen5RenderOpt = SEvPen4RenderOpt;
+
+// 60: the stroke parameters of generation 4; flags bit 0 radius by pressure, bit 1 opacity by
+// pressure; opaque in thousandths.
+struct SEvPen4StrokeParam {
+    static constexpr uint32_t cLength = 16;
+    uint16_t flags = 0;
+    uint16_t opaque = 0;
+    uint16_t resv0 = 0;
+    uint16_t prsGamma = 0;
+    uint16_t spacing = 0;
+    uint16_t everyFreqR = 0;
+    uint16_t highDensityR = 0;
+    uint16_t resv1 = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// 71: the stroke parameters of generation 5.
+struct SEvPen5StrokeParam {
+    static constexpr uint32_t cLength = 32;
+    uint16_t flags = 0;
+    uint16_t opaque = 0;
+    uint16_t version = 0;
+    uint16_t prsGamma = 0;
+    uint16_t spacing = 0;
+    uint16_t everyFreqR = 0;
+    uint16_t highDensityR = 0;
+    uint8_t smooth = 0;
+    uint8_t interpolateType = 0;  // eInterpolateType
+    uint32_t resv2 = 0;
+    uint32_t resv3 = 0;
+    uint32_t resv4 = 0;
+    uint32_t resv5 = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// ---- records of variable length ----
+
+// The 160-byte head of a tone object (36); m packed image bytes follow it.
+struct SEvToneObjHead {
+    static constexpr uint32_t cLength = 160;
+    static constexpr uint32_t cNameBytes = 64;
+    static constexpr uint32_t cFlagGenName = 0x001;
+    static constexpr uint32_t cFlagNegative = 0x002;
+    static constexpr uint32_t cFlagImage = 0x100;
+    uint32_t serial = 0;
+    uint16_t bits = 8;
+    uint16_t objType = 0;     // 0 image pattern, 1 screen tone
+    uint16_t nameLength = 0;  // bytes of name used, at most 64
+    uint16_t unit = 2;        // the u16 at 18, always 2
+    uint32_t flags = 0;
+    int32_t zoom = 0;
+    TPoint ofs;
+    int32_t width = 0;
+    int32_t height = 0;
+    SToneAttr toneAttr;     // pattern, dpi, line, percent, degree, band (at 52 .. 75)
+    std::string name;       // 8-bit characters of the system code page, at most 64 bytes
+    uint32_t unpacked = 0;  // unpacked image bytes (image patterns)
+    uint32_t packed = 0;    // packed image bytes
+    uint32_t m = 0;         // packed rounded up to even: the bytes that follow
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// The 40-byte head of a pen shape object (44, 74); m packed image bytes follow it.
+struct SEvPenShapeObjHead {
+    static constexpr uint32_t cLength = 40;
+    uint32_t serial = 0;
+    int16_t zoom = 0;
+    uint16_t resv0 = 0;
+    int16_t zoomMin = 0;
+    int16_t zoomMax = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t unpacked = 0;
+    uint32_t packed = 0;
+    uint32_t m = 0;
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// One colour slot of a gradient ramp (24 bytes).
+void putCRSlot(ByteWriter& w, const sCRSlot& s);
+bool getCRSlot(ByteReader& r, sCRSlot& s);
+inline constexpr uint32_t cCRSlotBytes = 24;
+
+// Info record 17 (group 1): the recording time in UTC; body u32 16, then the 16 bytes.
+struct SEvInfoSysTime {
+    static constexpr uint8_t cCode = 17;
+    static constexpr uint32_t cLength = 16;
+    platform::SYSTEMTIME time;
+    // The whole body: length and time (20 bytes).
+    void put(ByteWriter& w) const;
+    bool get(ByteReader& r);
+};
+
+// ---- text conversions of the status records ----
+
+// The text as UTF-16 (invalid UTF-8 sequences become U+FFFD).
+std::u16string statusUtf8ToUtf16(const std::string& text);
+std::string statusUtf16ToUtf8(const std::u16string& text);
+// The text in the 8-bit system code page (CP932), cut to at most maxChars characters and
+// maxBytes bytes without splitting a character; characters the code page lacks become '?'.
+std::string statusUtf8ToAnsi(const std::string& text, size_t maxChars, size_t maxBytes);
+// Back from the system code page; undecodable bytes become U+FFFD.
+std::string statusAnsiToUtf8(const std::string& ansi);
