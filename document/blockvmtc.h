@@ -25,7 +25,12 @@
 #include "foundation/records.h"
 #include "foundation/recttracer.h"
 
+class CLayerData;
+class TChannel;
 class TMTC;
+struct SLayerBltAttr;
+struct SLayerParam;
+struct sTCMixParam;
 
 class CBlockVMTC : public CBlockImage {
   public:
@@ -194,6 +199,121 @@ class CBlockVMTC : public CBlockImage {
     bool bltFrom(const TMTC& src, sPos& dpos, sBox& box, uint32_t alpha);
     bool bltFrom(const TMTC& src, int32_t dx, int32_t dy, uint32_t alpha);
 
+    // ---- blits, mixes and clipping blits ----
+    // Every walk clips its box and point first (false, nothing changed, when nothing is left);
+    // a block that is not committed is handled through its fill colour, and a fill that covers
+    // a whole uncommitted block changes only that block's bgCol.  Puts are fptrPixelPut4core
+    // routines; opacities and alphas are 0..255.
+
+    // The box of src into this image at dpos: each block written is committed (a refused
+    // commit skips its tile) and gets fnPut(pixel, col, channel byte) (TMTC.copyArea from a
+    // channel with a colour).
+    bool bltFromCH(const TChannel& src, sPos& dpos, sBox& box, uint32_t col,
+                   fptrPixelPut4core fnPut);
+    // The box of this image mixed into dst at dpos: committed blocks through TMTC.mixWith,
+    // uncommitted blocks through TMTC.mixFill with their fill colour (dst alpha faded by dA,
+    // then the source put with sA; sA 0 changes nothing).
+    bool mixTo(TMTC& dst, sPos& dpos, sBox& box, uint32_t dA, uint32_t sA,
+               fptrPixelPut4core fnPut) const;
+    // The same with the compositing mix, over the traced rectangles only; true when no walk ran.
+    bool mixToEx(TMTC& dst, const sPos& dpos, const sBox& box, uint32_t dA, uint32_t sA,
+                 const sTCMixParam& mix) const;
+    // View composition of the layer obj (whose image this is) into dst: nothing (false) at
+    // opacity 0 or for a mode without a row; else over each traced rectangle a committed tile is
+    // put through the layer's put (fnPutA of its mode, dithered when the layer dithers; part
+    // seeds the dither from the clock) at its opacity, a tile of visible fill is filled through
+    // it and a tile without content is skipped.  The result of the last walk, true when none ran.
+    bool layerBltTo(TMTC& dst, const CLayerData& obj, const sPos& dpos, const sBox& box,
+                    bool part) const;
+    bool layerBltTo(TMTC& dst, const SLayerBltAttr& obj, const sPos& dpos, const sBox& box,
+                    bool part) const;
+    // The same as layerBltTo.
+    bool clipLayerBltTo(TMTC& dst, const CLayerData& obj, const sPos& dpos, const sBox& box,
+                        bool part) const;
+    // Old composition into dst with the old-blend entry of the layer's mode at its opacity:
+    // committed tiles part-blitted, tiles of visible fill filled through the entry's put, tiles
+    // without content skipped.
+    bool layerOldBltTo(TMTC& dst, const CLayerData& ld, const sPos& dpos, const sBox& box) const;
+    // Changes nothing.
+    void clipBltImageTo(TMTC& dst, const TPoint& dpos, const sBox& box, const TPoint& viewPos,
+                        uint32_t alpha, fptrPixelPut4core fnPut) const;
+
+    // Between two layer images: this image is the destination; the tracer is rebuilt after each.
+    // The whole of src at (0, 0), or box of src to dpos: blocks and fill colours copied, an
+    // uncommitted source over a whole uncommitted destination block copies only the bgCol.
+    bool copyArea(const CBlockVMTC& src);
+    bool copyArea(const CBlockVMTC& src, sPos& dpos, sBox& box);
+    // src painted onto this image with the put fnPutA of obj's mode at obj's opacity: source
+    // tiles without content skipped, committed ones put pixel by pixel, visible fills put onto
+    // a whole uncommitted destination block's bgCol or else filled into the committed tile.
+    bool layerBlt(const CBlockVMTC& src, const CLayerData& obj, sPos& dpos, sBox& box);
+    bool layerBlt(const CBlockVMTC& src, const CLayerData& obj, int32_t dx, int32_t dy);
+    // src mixed into this image: the destination alpha faded by dA (product table), then the
+    // source put with sA through fnPut.  Two uncommitted blocks with the tile covering the
+    // destination block whole change only its bgCol.  With sA 0 every block is only faded, so
+    // committed and uncommitted blocks give the same result.
+    bool mixWith(const CBlockVMTC& src, sPos& dpos, sBox& box, uint32_t dA, uint32_t sA,
+                 fptrPixelPut4core fnPut);
+    // The same with the compositing mix of one pixel.
+    bool mixWithEx(const CBlockVMTC& src, sPos& dpos, sBox& box, uint32_t dA, uint32_t sA,
+                   const sTCMixParam& mix);
+    // Old composition of this image (the layer obj's) into dst: as layerOldBltTo, then the
+    // painted tile made opaque; a visible fill over a whole uncommitted destination block is put
+    // onto its bgCol, which is made opaque too.
+    bool oldBltTo(CBlockVMTC& dst, const CLayerData& obj, sPos& dpos, sBox& box) const;
+
+    // Clipping blits: a source painted only where this image (the layer below) has alpha.
+    // The layer obj's put (dithered as in layerBltTo) and clipBltTcFrom at its opacity; whether
+    // the opacity is not 0.
+    bool ClipBltTcToLyr(const TMTC& src, const CLayerData& obj, const sPos& dpos, const sBox& box,
+                        bool part);
+    // The box of src walked along this image's blocks at dpos: committed blocks through
+    // ClipBltImageToBlk, uncommitted blocks of visible fill through BltImageToBlk, others
+    // skipped.
+    bool clipBltTcFrom(const TMTC& src, TPoint dpos, sBox box, uint32_t alpha,
+                       fptrPixelPut4core fnPut);
+    // srcbox of src put at dpos (image coordinates) into the committed block dstBlock of this
+    // image, clipped to the block and to src: ClipBltImageToBlk only where the destination
+    // alpha is not 0, BltImageToBlk (which commits the block first) everywhere.
+    bool ClipBltImageToBlk(SBlockPack* dstBlock, const TMTC& src, const sPos& dpos,
+                           const sBox& srcbox, uint32_t alpha, fptrPixelPut4core fnPut);
+    bool BltImageToBlk(SBlockPack* dstBlock, const TMTC& src, const sPos& dpos, const sBox& srcbox,
+                       uint32_t alpha, fptrPixelPut4core fnPut);
+    // As ClipBltTcToLyr with a layer-image source.
+    bool clipBltBlkTCToLyr(const CBlockVMTC& src, const CLayerData& obj, const sPos& dpos,
+                           const sBox& box, bool part);
+    // A negative dpos or box position clipped (the other moved by as much, the size shrunk),
+    // then walked like clipBltTcFrom; the source is read through PixelGet (clamped to it).
+    bool clipBltBlkTCFrom(const CBlockVMTC& src, TPoint dpos, sBox box, uint32_t alpha,
+                          fptrPixelPut4core fnPut);
+    // Block to block (dstPos and srcBox in block coordinates): false when either block has no
+    // content, a position is negative or the area is empty; the area limited to both blocks;
+    // two uncommitted blocks with the area covering the destination block whole from (0, 0)
+    // in both: fnPut(destination bgCol, source bgCol, alpha) where the bgCol has alpha;
+    // otherwise clipBltBlkToBlk into a committed destination, bltBlkToBlk after committing it.
+    bool clipBltBlkToBlkCheckAndBlt(SBlockPack* dstBlk, const SBlockPack* srcBlk,
+                                    const TPoint& dstPos, const sBox& srcBox, uint32_t alpha,
+                                    fptrPixelPut4core fnPut);
+    // Into a committed destination block (else nothing, false): the source pixels, or the
+    // source fill colour, put with alpha: the first only where the destination alpha is not 0.
+    bool clipBltBlkToBlk(SBlockPack* dstBlk, const SBlockPack* srcBlk, const TPoint& dstPos,
+                         const sBox& srcBox, uint32_t alpha, fptrPixelPut4core fnPut);
+    bool bltBlkToBlk(SBlockPack* dstBlk, const SBlockPack* srcBlk, const TPoint& dstPos,
+                     const sBox& srcBox, uint32_t alpha, fptrPixelPut4core fnPut);
+    // A whole clipping layer src composed onto this base layer where it has alpha.  dstBox and
+    // srcBox hold each layer's view position (x, y) and image size (w, h); v0's fnPutA puts at
+    // alpha.  Every destination block is visited, also the partial ones at the right and bottom
+    // edges and those of a base smaller than one block.  False when either image is not enabled.
+    bool clipBltTo(const CBlockVMTC& src, const sBox& dstBox, const sBox& srcBox, uint32_t alpha,
+                   const SLayerParam& v0);
+    // One destination block from one source block of src: srcBox gives columns x .. w - 1 and
+    // rows y .. h - 1 of the source block (end coordinates), put at dstPos in the destination
+    // block; the area is limited to both blocks' pixels.  Each source pixel (or the fill colour
+    // of an uncommitted source with visible fill) is put only where the destination alpha is
+    // not 0; the destination block is committed only when something is put.
+    void clippingBlockBlt(SBlockPack* dstBlock, const SBlockPack* srcBlock, const TPoint& dstPos,
+                          const sBox& srcBox, uint32_t alpha, fptrPixelPut4core fnPut);
+
     uint32_t getInitColor() const { return initColor.word(); }
     // The view of a block.
     static TVMTC* view(const SBlockPack* pack) { return static_cast<TVMTC*>(pack->obj.get()); }
@@ -203,6 +323,10 @@ class CBlockVMTC : public CBlockImage {
     bool flipThroughWork(const sBox& box, int32_t kind);
     // Every block under box committed (in one operation); false when one could not be.
     bool commitArea(const sBox& box);
+
+    // ---- blits, mixes and clipping blits ----
+    // p is one of this image's own packs.
+    bool ownsPack(const SBlockPack* p) const;
 
     // Row table shared by every block view: entry i = i x unit width x 4 (byte offset of row i).
     SDynArray ytblArray;

@@ -3,7 +3,7 @@
 // uniform areas stay without memory.
 
 #include "document/blockvmtc.h"
-#include "document/blockvmtc_shim.h"
+#include "document/layermodetable.h"
 
 bool CBlockVMTC::maskImage(sBox& box, uint32_t mask, uint32_t data) {
     const bool ok = filterAreaWith(box, [&](const sBox& tile) {
@@ -31,7 +31,7 @@ bool CBlockVMTC::fillImageAll(uint32_t color) {
 }
 
 bool CBlockVMTC::clearImage(sBox& box, TLayerMode lm) {
-    return maskImage(box, 0x00FFFFFF, shimLayerModeBgColor(lm));
+    return maskImage(box, 0x00FFFFFF, getLayerModeBgColor(lm));
 }
 
 bool CBlockVMTC::clearImage(TLayerMode lm) {

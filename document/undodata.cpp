@@ -1,0 +1,674 @@
+// The undo record: construction, copies, payloads, memory size and the command table.
+
+#include "document/undodata.h"
+
+#include <algorithm>
+#include <bit>
+#include <new>
+#include <utility>
+
+#include "document/blockvmtc.h"
+#include "document/layerdata.h"
+#include "document/undotarget.h"
+#include "foundation/dibcore.h"
+#include "platform/debugout.h"
+
+// ---- the command table ----------------------------------------------------------------------
+
+namespace {
+
+constexpr udUpdateType U(udUpdateFlag f) {
+    return udutBit(f);
+}
+
+constexpr udUpdateType kNone = 0;
+constexpr udUpdateType kAll = U(udutAll);
+constexpr udUpdateType kLayerView = U(udutAll) | U(udutNoRefreshFlow) | U(udutChgLayerView);
+constexpr udUpdateType kMaskHeavy = U(udutHeavy) | U(udutMask) | U(udutAnts);
+constexpr udUpdateType kMaskLight = U(udutMask) | U(udutAnts);
+constexpr udUpdateType kCanvasHeavy = U(udutAll) | U(udutCanvas) | U(udutHeavy);
+constexpr udUpdateType kCanvasRepos = U(udutAll) | U(udutCanvas) | U(udutRepos) | U(udutHeavy);
+constexpr udUpdateType kSelPos =
+    U(udutAll) | U(udutCanvas) | U(udutHeavy) | U(udutMask) | U(udutAnts);
+
+// Indexed by the command's value.
+constexpr SUndoCmdInfo kCmdTable[UDCN_MAX_NUM] = {
+    {uddtImage, kNone},                                             // udcnNothing
+    {uddtImage, kNone},                                             // udcnImageBox
+    {uddtImage, kNone},                                             // udcnImageAll
+    {uddtImage, kNone},                                             // udcnImageStroke
+    {uddtImage, kNone},                                             // udcnImageFont
+    {uddtImage, kNone},                                             // udcnImagePaste
+    {uddtImage, kNone},                                             // udcnImageFilter
+    {uddtCmd, kNone},                                               // udcnCmdFlipLR
+    {uddtCmd, kNone},                                               // udcnCmdFlipTB
+    {uddtCmd, kNone},                                               // udcnCmdNot
+    {uddtCmd, kNone},                                               // udcnCmdRot180
+    {uddtCmd, kNone},                                               // udcnCmdNotAlpha
+    {uddtCmd, kAll},                                                // udcnCmdVisFlipLR
+    {uddtCmd, kAll},                                                // udcnCmdVisFlipTB
+    {uddtCmd, kAll},                                                // udcnCmdVisNot
+    {uddtCmd, kAll},                                                // udcnCmdVisRot180
+    {uddtAlpha, U(udutHeavy) | U(udutPtr)},                         // udcnAlphaFill
+    {uddtValue, kAll},                                              // PaperColor
+    {uddtValue, kLayerView},                                        // LayerTrans
+    {uddtValue, U(udutAll) | U(udutNoRefreshFlow)},                 // LayerGroupTrans
+    {uddtValue, kLayerView},                                        // LayerDither
+    {uddtValue, kLayerView},                                        // LayerMode
+    {uddtValue, kLayerView | U(udutNoActiveLayer)},                 // LayerVisible
+    {uddtValue, kAll},                                              // LayerPos
+    {uddtValue, U(udutLayer) | U(udutMask) | U(udutAnts)},          // LayerSelectPos
+    {uddtValue, U(udutLayer) | U(udutNoChgView)},                   // LayerName
+    {uddtValue, U(udutLayer)},                                      // LayerMaskProtected
+    {uddtValue, U(udutAll) | U(udutCanvas) | U(udutChgLayerView)},  // LayerClipping
+    {uddtComplex, U(udutAll) | U(udutPtr)},                         // BindClippingGroup
+    {uddtComplex, kCanvasHeavy},                                    // ReleaseClipping
+    {uddtImage, kNone},                                             // LayerFreeTransform
+    {uddtComplex, kCanvasHeavy},                                    // LayerAndMaskFree..
+    {uddtComplex, U(udutAll) | U(udutHeavy)},                       // AddLayer
+    {uddtComplex, U(udutAll) | U(udutHeavy)},                       // DelLayer
+    {uddtComplex, U(udutAll) | U(udutHeavy)},                       // DupLayer
+    {uddtComplex, U(udutAll) | U(udutHeavy)},                       // PasteLayer
+    {uddtComplex, kAll},                                            // MoveLayer
+    {uddtComplex, U(udutAll) | U(udutActSize) | U(udutHeavy)},      // BindLayer
+    {uddtComplex, U(udutAll) | U(udutHeavy)},                       // BindAllLayers
+    {uddtComplex, kCanvasHeavy},                                    // MoveLayerPos
+    {uddtComplex, kSelPos},                                         // MoveLayerSelectPos
+    {uddtComplex, U(udutAll) | U(udutHeavy)},                       // ReplaceLayer
+    {uddtComplex, U(udutAll) | U(udutHeavy) | U(udutPtr)},          // SplitWithMask
+    {uddtComplex, U(udutAll) | U(udutHeavy) | U(udutLayer)},        // LayerGroup
+    {uddtComplex, U(udutAll) | U(udutHeavy) | U(udutPtr)},          // DelLayerGroup
+    {uddtComplex, kCanvasHeavy},                                    // BindLayerGroup
+    {uddtComplex, U(udutAll) | U(udutHeavy)},                       // DelGroupLayers
+    {uddtComplex, U(udutAll) | U(udutLayer)},                       // MoveLayerGroup
+    {uddtComplex, kCanvasHeavy},                                    // MoveLayerGroupPos
+    {uddtComplex, kSelPos},                                         // MoveLayerGroupSelPos
+    {uddtComplex, U(udutAll) | U(udutPtr)},                         // VisOnlyLayer
+    {uddtComplex, U(udutAll) | U(udutPtr)},                         // VisAllLayer
+    {uddtComplex, U(udutAll) | U(udutPtr)},                         // VisFlipLayer
+    {uddtComplex,
+     U(udutAll) | U(udutPtr) | U(udutNoActiveLayer) | U(udutNoRefreshFlow)},  // VisLayerGroup
+    {uddtComplex, U(udutAll) | U(udutCanvas)},                                // Rot90All
+    {uddtComplex, kCanvasRepos},                                              // Resize
+    {uddtComplex, kCanvasRepos},                                              // Reso
+    {uddtComplex, kCanvasRepos},                                              // Crop
+    {uddtMask, kMaskHeavy},                                                   // MaskInsert
+    {uddtMask, kMaskHeavy},                                                   // MaskInsert2
+    {uddtMask, kMaskHeavy},                                                   // MaskRemove
+    {uddtMask, kMaskHeavy},                                                   // MaskReplace
+    {uddtMask, kMaskLight},                                                   // MaskActivate
+    {uddtMask, kMaskLight},                                                   // MaskMove
+    {uddtMask, kMaskLight},                                                   // MaskInvert
+    {uddtMask, kMaskLight},                                                   // MaskMovePos
+    {uddtMask, U(udutMask)},                                                  // MaskState
+    {uddtMask, kMaskHeavy},                                                   // MaskBind
+    {uddtMask, U(udutNoChgView)},                                             // MaskName
+};
+
+// Widens box outwards to the grid, each side at most the largest image side (the grid may
+// reach past the right or bottom edge of an image of that side, which holds nothing to save).
+void widenToGrid(sBox& box) {
+    alignBoxToBlocks(box, CUndoData::kGrid);
+    box.w = std::min(box.w, CBlockImage::kMaxSide);
+    box.h = std::min(box.h, CBlockImage::kMaxSide);
+}
+
+// A new empty image of w x h; nullptr when it cannot be had.
+std::unique_ptr<CBlockVMTC> newImage(int32_t w, int32_t h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    try {
+        auto img = std::make_unique<CBlockVMTC>(w, h);
+        if (!img->isEnable()) return nullptr;
+        return img;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// Box of src copied into dst at dpos.  Block by block when the two corners have the same
+// offset inside a block (the case of every grid-aligned record); pixel by pixel otherwise.
+// True when something was copied and every block written got its memory.
+bool copyImageArea(CBlockVMTC& dst, sPos dpos, const CBlockVMTC& src, sBox box) {
+    const int32_t m = CBlockVMTC::kUnitMask;
+    if (((dpos.X ^ box.x) & m) == 0 && ((dpos.Y ^ box.y) & m) == 0) {
+        return dst.simpleCopy(src, dpos, box);
+    }
+    if (!dst.isEnable() || !src.isEnable()) return false;
+    if (!clipBltArea(dst.FPSZ(), src.FPSZ(), dpos, box)) return false;
+    CBlockImage::COpScope op(dst);
+    for (int32_t y = 0; y < box.h; ++y) {
+        for (int32_t x = 0; x < box.w; ++x) {
+            dst.setPixel(dpos.X + x, dpos.Y + y, src.getColor(box.x + x, box.y + y));
+        }
+    }
+    dst.setupTraceRect();
+    return !op.failed();
+}
+
+// A deep copy of src; nullptr when memory is short.
+std::unique_ptr<CBlockVMTC> cloneImage(const CBlockVMTC& src) {
+    auto img = newImage(src.width(), src.height());
+    if (!img || !img->simpleCopy(src)) return nullptr;
+    return img;
+}
+
+}  // namespace
+
+SUndoCmdInfo getUndoCmdInfo(udCmdName cn) {
+    if (!isValidUndoCmd(cn)) return {uddtNothing, 0};
+    return kCmdTable[cn];
+}
+
+udDataType getUndoCmdKind(udCmdName cn) {
+    return getUndoCmdInfo(cn).kind;
+}
+
+udUpdateType getUndoCmdUpdate(udCmdName cn) {
+    return getUndoCmdInfo(cn).update;
+}
+
+// ---- LDATA ------------------------------------------------------------------------------------
+
+LDATA LDATA::fromFloat(float f) {
+    return LDATA(std::bit_cast<int32_t>(f));
+}
+
+float LDATA::_float() const {
+    return std::bit_cast<float>(all);
+}
+
+// ---- CUndoObj ---------------------------------------------------------------------------------
+
+CUndoObj::CUndoObj(CUndoObj&& other) noexcept
+    : m_ptr(std::exchange(other.m_ptr, nullptr)),
+      m_ops(std::exchange(other.m_ops, nullptr)),
+      m_owned(std::exchange(other.m_owned, false)) {}
+
+CUndoObj& CUndoObj::operator=(CUndoObj&& other) noexcept {
+    if (this != &other) {
+        clear();
+        m_ptr = std::exchange(other.m_ptr, nullptr);
+        m_ops = std::exchange(other.m_ops, nullptr);
+        m_owned = std::exchange(other.m_owned, false);
+    }
+    return *this;
+}
+
+void CUndoObj::clear() {
+    void* p = m_ptr;
+    const SOps* ops = m_ops;
+    const bool owned = m_owned;
+    m_ptr = nullptr;
+    m_ops = nullptr;
+    m_owned = false;
+    if (owned && p != nullptr) ops->destroy(p);
+}
+
+void* CUndoObj::forget() {
+    void* p = m_ptr;
+    m_ptr = nullptr;
+    m_ops = nullptr;
+    m_owned = false;
+    return p;
+}
+
+// ---- CUndoData: construction ------------------------------------------------------------------
+
+CUndoData::CUndoData(int32_t id) {
+    reset(uddtImage, udcnNothing);
+    layerID = id;
+}
+
+CUndoData::CUndoData(int32_t id, sBox& box, udCmdName cn) {
+    reset(uddtImage, cn);
+    layerID = id;
+    if (box.w <= 0 || box.h <= 0) return;
+    widenToGrid(box);
+    pos = box._pos();
+    size = box._size();
+    image = newImage(box.w, box.h);
+}
+
+CUndoData::~CUndoData() {
+    enable = false;
+    image.reset();
+    dataImage.reset();
+    // The holders free exactly what the record owns; references are only dropped.
+    dataObj.clear();
+    dataSubObj.clear();
+}
+
+std::unique_ptr<CUndoData> CUndoData::createCopy(const CUndoData& src) {
+    try {
+        auto r = std::make_unique<CUndoData>(-1);
+        r->enable = src.enable;
+        r->pos = src.pos;
+        r->size = src.size;
+        r->layerID = src.layerID;
+        if (src.image) {
+            r->image = cloneImage(*src.image);
+            if (!r->image) return nullptr;
+        }
+        r->dataType = src.dataType;
+        r->cmdName = src.cmdName;
+        // Each record frees its own block, so the copy gets a block of its own.
+        r->dataPtr = src.dataPtr;
+        r->dataVal0 = src.dataVal0;
+        r->dataVal1 = src.dataVal1;
+        r->dataVal2 = src.dataVal2;
+        r->dataVal3 = src.dataVal3;
+        if (src.dataImage) {
+            r->dataImage = cloneImage(*src.dataImage);
+            if (!r->dataImage) return nullptr;
+        }
+        r->dataPaper = src.dataPaper;
+        r->dataName0 = src.dataName0;
+        r->dataName1 = src.dataName1;
+        r->dataTable0 = src.dataTable0;
+        r->dataTable1 = src.dataTable1;
+        r->dataID0 = src.dataID0;
+        r->dataID1 = src.dataID1;
+        return r;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void CUndoData::reset(udDataType dt, udCmdName cn) {
+    enable = false;
+    bNowRedo = false;
+    pos = {};
+    size = {};
+    layerID = -1;
+    layerIdx = -1;
+    image.reset();
+    dataImage.reset();
+    std::vector<uint8_t>().swap(dataPtr);
+    dataObj.clear();
+    dataVal0 = dataVal1 = dataVal2 = dataVal3 = LDATA(0);
+    dataSubObj.clear();
+    dataPaper = nullptr;
+    std::string().swap(dataName0);
+    std::string().swap(dataName1);
+    std::vector<uint8_t>().swap(dataTable0);
+    std::vector<uint8_t>().swap(dataTable1);
+    dataID0 = dataID1 = -1;
+    dataType = dt;
+    cmdName = cn;
+}
+
+bool CUndoData::isHeavy() const {
+    return image != nullptr || hasUpdateFlag(getUpdateType(), udutHeavy);
+}
+
+// ---- image payloads ---------------------------------------------------------------------------
+
+bool CUndoData::copy(const CBlockVMTC& src, sBox& box) {
+    enable = true;
+    if (box.w <= 0 || box.h <= 0) return false;
+    widenToGrid(box);
+    if (!image) return false;
+    sBox area = box;
+    // A box wholly outside the source holds nothing to save: the record keeps its empty image.
+    if (!src.clipping(area)) return true;
+    return copyImageArea(*image, sPos{area.x - box.x, area.y - box.y}, src, area);
+}
+
+bool CUndoData::copyOptImage(const CBlockVMTC& src, sBox& box) {
+    if (box.w <= 0 || box.h <= 0) return false;
+    widenToGrid(box);
+    if (!dataImage) return false;
+    sBox area = box;
+    if (!src.clipping(area)) return true;
+    return copyImageArea(*dataImage, sPos{area.x - box.x, area.y - box.y}, src, area);
+}
+
+bool CUndoData::copyTo(CBlockVMTC& dst) const {
+    if (!image) return false;
+    return copyImageArea(dst, pos, *image, sBox{0, 0, image->width(), image->height()});
+}
+
+bool CUndoData::copyOptImageTo(CBlockVMTC& dst) const {
+    if (!dataImage) return false;
+    return copyImageArea(dst, pos, *dataImage, sBox{0, 0, dataImage->width(), dataImage->height()});
+}
+
+namespace {
+
+// A new w x h image holding box of tc at (0, 0); nullptr (with the debug line) when memory is
+// short.
+std::unique_ptr<CBlockVMTC> makeAreaImage(int32_t w, int32_t h, const CBlockVMTC& tc,
+                                          const sBox& box) {
+    auto img = newImage(w, h);
+    if (img) {
+        sBox area = box;
+        if (!tc.clipping(area)) return img;
+        if (copyImageArea(*img, sPos{area.x - box.x, area.y - box.y}, tc, area)) return img;
+    }
+    debugOut("CUndoData::makeImage: out of memory!");
+    return nullptr;
+}
+
+}  // namespace
+
+bool CUndoData::makeImage(int32_t w, int32_t h, const CBlockVMTC& tc, const sBox& box) {
+    auto img = makeAreaImage(w, h, tc, box);
+    if (!img) return false;
+    image = std::move(img);
+    enable = true;
+    return true;
+}
+
+bool CUndoData::makeOptImage(int32_t w, int32_t h, const CBlockVMTC& tc, const sBox& box) {
+    auto img = makeAreaImage(w, h, tc, box);
+    if (!img) return false;
+    dataImage = std::move(img);
+    return true;
+}
+
+std::unique_ptr<CBlockVMTC> CUndoData::setImage(std::unique_ptr<CBlockVMTC> tc) {
+    std::swap(image, tc);
+    return tc;
+}
+
+void CUndoData::setImage(int32_t idx, int32_t id, std::unique_ptr<CBlockVMTC> tc, const sBox& box,
+                         udCmdName cn) {
+    image = std::move(tc);
+    enable = true;
+    layerID = id;
+    layerIdx = idx;
+    dataType = uddtImage;
+    cmdName = cn;
+    setBox(box);
+}
+
+// ---- other payloads ---------------------------------------------------------------------------
+
+void CUndoData::setCmd(int32_t id, const sBox& box, udCmdName cn) {
+    image.reset();
+    enable = true;
+    layerID = id;
+    dataType = uddtCmd;
+    cmdName = cn;
+    setBox(box);
+}
+
+void CUndoData::setValue(int32_t id, udCmdName cn, LDATA val0, LDATA val1, LDATA val2, LDATA val3) {
+    image.reset();
+    enable = true;
+    layerID = id;
+    dataType = uddtValue;
+    cmdName = cn;
+    dataVal0 = val0;
+    dataVal1 = val1;
+    dataVal2 = val2;
+    dataVal3 = val3;
+}
+
+void CUndoData::setAttr(bool enb, int32_t id, udDataType dt, udCmdName cn, LDATA val0, LDATA val1,
+                        LDATA val2, LDATA val3) {
+    enable = enb;
+    layerID = id;
+    dataType = dt;
+    cmdName = cn;
+    dataVal0 = val0;
+    dataVal1 = val1;
+    dataVal2 = val2;
+    dataVal3 = val3;
+}
+
+bool CUndoData::setAlpha(int32_t id, const CBlockVMTC& tc, sBox& box, udCmdName cn) {
+    image.reset();
+    if (!tc.isEnable() || !tc.clipping(box)) return false;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(size_t(int64_t(box.w) * int64_t(box.h)));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    uint8_t* out = bytes.data();
+    for (int32_t y = 0; y < box.h; ++y) {
+        for (int32_t x = 0; x < box.w; ++x)
+            *out++ = uint8_t(tc.getColor(box.x + x, box.y + y) >> 24);
+    }
+    enable = true;
+    layerID = id;
+    dataType = uddtAlpha;
+    cmdName = cn;
+    setBox(box);
+    dataPtr = std::move(bytes);
+    return true;
+}
+
+bool CUndoData::doAlpha(CBlockVMTC& tc) const {
+    if (!enable || dataPtr.empty() || dataType != uddtAlpha) return false;
+    if (size.x <= 0 || size.y <= 0) return false;
+    if (uint64_t(dataPtr.size()) < uint64_t(size.x) * uint64_t(size.y)) return false;
+    if (!tc.isEnable()) return false;
+    sBox area{pos.X, pos.Y, size.x, size.y};
+    if (!tc.clipping(area)) return false;
+    bool ok = true;
+    {
+        CBlockImage::COpScope op(tc);
+        for (int32_t y = 0; y < area.h; ++y) {
+            const uint8_t* row = dataPtr.data() + size_t(area.y - pos.Y + y) * size_t(size.x) +
+                                 size_t(area.x - pos.X);
+            for (int32_t x = 0; x < area.w; ++x) {
+                if (psBGRA p = tc.seekPixelNC(area.x + x, area.y + y)) p->A = row[x];
+            }
+        }
+        ok = !op.failed();
+    }
+    tc.shrinkMemory();
+    return ok;
+}
+
+// ---- small accessors --------------------------------------------------------------------------
+
+void CUndoData::setBox(const sBox& box) {
+    pos = box._pos();
+    size = box._size();
+}
+
+void CUndoData::getBox(sBox& box) const {
+    box.x = pos.X;
+    box.y = pos.Y;
+    if (image) {
+        box.w = image->width();
+        box.h = image->height();
+    } else {
+        box.w = size.x;
+        box.h = size.y;
+    }
+}
+
+sBox CUndoData::getBox() const {
+    sBox b;
+    getBox(b);
+    return b;
+}
+
+void CUndoData::swapValue01() {
+    std::swap(dataVal0, dataVal1);
+}
+
+int32_t CUndoData::__replaceLayerID(int32_t id) {
+    return std::exchange(layerID, id);
+}
+
+// ---- memory -----------------------------------------------------------------------------------
+
+uint64_t CUndoData::getUsedMemSize() const {
+    if (!enable) return 0;
+    uint64_t sum = 0;
+    if (image && image->isEnable()) sum += image->getImageDataBytes();
+    if (dataImage && dataImage->isEnable()) sum += dataImage->getImageDataBytes();
+    switch (dataType) {
+        case uddtAlpha:
+            if (!dataPtr.empty() && size.x > 0 && size.y > 0)
+                sum += uint64_t(size.x) * uint64_t(size.y);
+            break;
+        case uddtComplex:
+            switch (cmdName) {
+                case udcnComplexAddLayer:
+                case udcnComplexDupLayer:
+                case udcnComplexPasteLayer:
+                    if (bNowRedo) sum += dataObj.memSize();
+                    break;
+                case udcnComplexDelLayer:
+                case udcnComplexDelLayerGroup:
+                    if (!bNowRedo) sum += dataObj.memSize();
+                    break;
+                case udcnComplexBindLayer:
+                    if (!bNowRedo) sum += dataSubObj.memSize();
+                    sum += dataObj.memSize();
+                    break;
+                case udcnComplexBindAllLayers:
+                    if (dataVal1.all == 0) sum += dataObj.memSize();
+                    break;
+                case udcnComplexMoveLayerPos:
+                case udcnComplexMoveLayerSelectPos:
+                case udcnComplexReplaceLayer:
+                case udcnComplexLayerBindClippingGroup:
+                case udcnComplexBindLayerGroup:
+                case udcnComplexDelGroupLayers:
+                case udcnComplexMoveLayerGroupPos:
+                case udcnComplexMoveLayerGroupSelPos:
+                case udcnComplexResize:
+                case udcnComplexCrop:
+                case udcnComplexLayerAndMaskFreeTransform:
+                    sum += dataObj.memSize();
+                    break;
+                case udcnComplexSplitWithMask:
+                    if (bNowRedo) sum += dataObj.memSize();
+                    // The saved alpha bytes of the source image.
+                    sum += uint64_t(dataPtr.size());
+                    break;
+                case udcnComplexReso:
+                    sum += dataObj.memSize() + dataSubObj.memSize();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case uddtMask:
+            if (cmdName == udcnMaskInsert2 && dataObj.isSet()) sum += dataObj.memSize();
+            break;
+        default:
+            break;
+    }
+    return sum;
+}
+
+// ---- release rules ----------------------------------------------------------------------------
+
+bool CUndoData::ownsDataObj(udCmdName cn, bool nowRedo, int32_t val1) {
+    (void)val1;  // the list of udcnComplexBindAllLayers is owned in both states
+    switch (cn) {
+        case udcnComplexAddLayer:
+        case udcnComplexDupLayer:
+        case udcnComplexPasteLayer:
+        case udcnComplexSplitWithMask:
+        case udcnMaskInsert2:
+            return nowRedo;
+        case udcnComplexDelLayer:
+        case udcnComplexDelLayerGroup:
+            return !nowRedo;
+        case udcnComplexBindLayer:
+        case udcnComplexBindAllLayers:
+        case udcnComplexReso:
+        case udcnComplexLayerBindClippingGroup:
+        case udcnComplexLayerAndMaskFreeTransform:
+        case udcnComplexMoveLayerPos:
+        case udcnComplexMoveLayerSelectPos:
+        case udcnComplexReplaceLayer:
+        case udcnComplexBindLayerGroup:
+        case udcnComplexDelGroupLayers:
+        case udcnComplexMoveLayerGroupPos:
+        case udcnComplexMoveLayerGroupSelPos:
+        case udcnComplexResize:
+        case udcnComplexCrop:
+        case udcnMaskInsert:
+        case udcnMaskRemove:
+        case udcnMaskReplace:
+        case udcnMaskBind:
+            return true;
+        default:
+            // The document of udcnValuePaperColor, the layer of a command record, ...: only
+            // referred to.
+            return false;
+    }
+}
+
+bool CUndoData::ownsSubObj(udCmdName cn, bool nowRedo) {
+    if (cn == udcnComplexBindLayer) return !nowRedo;
+    return cn == udcnComplexReso;
+}
+
+// ---- command records --------------------------------------------------------------------------
+
+bool doLayerImageCmd(CLayerData* ld, udCmdName cn, CBlockVMTC& image, const sBox& box) {
+    switch (cn) {
+        case udcnCmdVisFlipLR:
+            cn = udcnCmdFlipLR;
+            break;
+        case udcnCmdVisFlipTB:
+            cn = udcnCmdFlipTB;
+            break;
+        case udcnCmdVisNot:
+            cn = udcnCmdNot;
+            break;
+        case udcnCmdVisRot180:
+            cn = udcnCmdRot180;
+            break;
+        default:
+            break;
+    }
+    // The image first: the position moves only when the pixels did, so a failure leaves the
+    // layer as it was.
+    switch (cn) {
+        case udcnCmdFlipLR:
+            if (!image.flipLR(box)) return false;
+            if (ld) ld->viewPos.X = image.width() - ld->viewPos.X - ld->viewSize.x;
+            return true;
+        case udcnCmdFlipTB:
+            if (!image.flipTB(box)) return false;
+            if (ld) ld->viewPos.Y = image.height() - ld->viewPos.Y - ld->viewSize.y;
+            return true;
+        case udcnCmdRot180:
+            if (!image.rot180(box)) return false;
+            if (ld) {
+                ld->viewPos.X = image.width() - ld->viewPos.X - ld->viewSize.x;
+                ld->viewPos.Y = image.height() - ld->viewPos.Y - ld->viewSize.y;
+            }
+            return true;
+        case udcnCmdNot: {
+            sBox b = box;
+            return image.effectXor(b, 0x00FFFFFF);
+        }
+        case udcnCmdNotAlpha: {
+            sBox b = box;
+            return image.effectXor(b, 0xFF000000);
+        }
+        default:
+            return false;
+    }
+}
+
+bool CUndoData::doCmd(IUndoLayerList& layers) {
+    if (dataType != uddtCmd) return false;
+    const int32_t n = layers.getLayerCount();
+    for (int32_t i = 0; i < n; ++i) {
+        CLayerData* ld = layers.getUndoLayer(i);
+        if (ld == nullptr || !ld->imageTC) continue;
+        const sBox whole{0, 0, ld->imageTC->width(), ld->imageTC->height()};
+        doLayerImageCmd(ld, cmdName, *ld->imageTC, whole);
+        ld->updatePreview();
+    }
+    return true;
+}
+
+bool CUndoData::doCmd(CBlockVMTC& tc) {
+    if (dataType != uddtCmd) return false;
+    return doLayerImageCmd(dataObj.get<CLayerData>(), cmdName, tc, getBox());
+}
