@@ -139,50 +139,62 @@ PV_AVX2 inline __m256i effectiveAlpha16(__m256i s16, __m256i alpha16, __m256i rg
     return _mm256_and_si256(div255x16(_mm256_mullo_epi16(a, alpha16)), rgbMask);
 }
 
-PV_AVX2 inline __m256i blend16(__m256i s16, __m256i d16, __m256i e) {
-    const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), e);
-    return div255x16(_mm256_add_epi16(_mm256_mullo_epi16(s16, e), _mm256_mullo_epi16(d16, inv)));
-}
-
-PV_AVX2 inline __m256i multiply16(__m256i s16, __m256i d16, __m256i e) {
-    const __m256i k255 = _mm256_set1_epi16(255);
-    const __m256i t = div255x16(_mm256_mullo_epi16(e, _mm256_sub_epi16(k255, s16)));
-    return div255x16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(k255, t)));
-}
-
-// Eight pixels at a time, then the SSE2 or plain form for the rest.
-#define PV_ROW8(NAME, OP, REST)                                                                    \
-    PV_AVX2 void NAME(psBGRA dst, const sBGRA* src, int32_t w, uint32_t alpha) {                   \
-        const __m256i zero = _mm256_setzero_si256();                                               \
-        const __m256i alpha16 = _mm256_set1_epi16(int16_t(alpha));                                 \
-        const __m256i rgbMask =                                                                    \
-            _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);          \
-        const __m256i alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));                         \
-        int32_t i = 0;                                                                             \
-        for (; i + 8 <= w; i += 8) {                                                               \
-            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));       \
-            const __m256i sa = _mm256_and_si256(s, alphaBits);                                     \
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;                \
-            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));       \
-            const __m256i sl = _mm256_unpacklo_epi8(s, zero);                                      \
-            const __m256i sh = _mm256_unpackhi_epi8(s, zero);                                      \
-            const __m256i dl = _mm256_unpacklo_epi8(d, zero);                                      \
-            const __m256i dh = _mm256_unpackhi_epi8(d, zero);                                      \
-            const __m256i rl = OP(sl, dl, effectiveAlpha16(sl, alpha16, rgbMask));                 \
-            const __m256i rh = OP(sh, dh, effectiveAlpha16(sh, alpha16, rgbMask));                 \
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(rl, rh)); \
-        }                                                                                          \
-        if (i < w) REST(dst + i, src + i, w - i, alpha);                                           \
+struct Blend16 {
+    PV_AVX2 static __m256i apply(__m256i s16, __m256i d16, __m256i e) {
+        const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), e);
+        return div255x16(
+            _mm256_add_epi16(_mm256_mullo_epi16(s16, e), _mm256_mullo_epi16(d16, inv)));
     }
+};
+
+struct Multiply16 {
+    PV_AVX2 static __m256i apply(__m256i s16, __m256i d16, __m256i e) {
+        const __m256i k255 = _mm256_set1_epi16(255);
+        const __m256i t = div255x16(_mm256_mullo_epi16(e, _mm256_sub_epi16(k255, s16)));
+        return div255x16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(k255, t)));
+    }
+};
+
+// Eight pixels at a time, then the narrower form Rest for what is left.
+template <class Op, fptrPutRow Rest>
+PV_AVX2 void rowAvx2(psBGRA dst, const sBGRA* src, int32_t w, uint32_t alpha) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha16 = _mm256_set1_epi16(int16_t(alpha));
+    const __m256i rgbMask =
+        _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    const __m256i alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
+    int32_t i = 0;
+    for (; i + 8 <= w; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alphaBits), zero)) == -1)
+            continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i sl = _mm256_unpacklo_epi8(s, zero);
+        const __m256i sh = _mm256_unpackhi_epi8(s, zero);
+        const __m256i dl = _mm256_unpacklo_epi8(d, zero);
+        const __m256i dh = _mm256_unpackhi_epi8(d, zero);
+        const __m256i rl = Op::apply(sl, dl, effectiveAlpha16(sl, alpha16, rgbMask));
+        const __m256i rh = Op::apply(sh, dh, effectiveAlpha16(sh, alpha16, rgbMask));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(rl, rh));
+    }
+    if (i < w) Rest(dst + i, src + i, w - i, alpha);
+}
 
 #if PV_LAYERBLT_SSE2
-PV_ROW8(rowStdAAvx2, blend16, rowStdASse2)
-PV_ROW8(rowMulAAvx2, multiply16, rowMulASse2)
+constexpr fptrPutRow kStdRest = rowStdASse2;
+constexpr fptrPutRow kMulRest = rowMulASse2;
 #else
-PV_ROW8(rowStdAAvx2, blend16, rowStdAPlain)
-PV_ROW8(rowMulAAvx2, multiply16, rowMulAPlain)
+constexpr fptrPutRow kStdRest = rowStdAPlain;
+constexpr fptrPutRow kMulRest = rowMulAPlain;
 #endif
-#undef PV_ROW8
+
+void rowStdAAvx2(psBGRA dst, const sBGRA* src, int32_t w, uint32_t alpha) {
+    rowAvx2<Blend16, kStdRest>(dst, src, w, alpha);
+}
+
+void rowMulAAvx2(psBGRA dst, const sBGRA* src, int32_t w, uint32_t alpha) {
+    rowAvx2<Multiply16, kMulRest>(dst, src, w, alpha);
+}
 
 bool haveAvx2() {
     __builtin_cpu_init();
@@ -275,7 +287,8 @@ SLayerPut makeLayerPut(fptrPixelPut4core fn) {
 
 void putLayerRow(const SLayerPut& put, psBGRA dst, const sBGRA* src, int32_t w, uint32_t alpha) {
     if (put.row != nullptr) {
-        put.row(dst, src, w, alpha);
+        // Only the low byte of an alpha counts for a put; the row routines take 0..255.
+        put.row(dst, src, w, alpha & 255);
         return;
     }
     if (put.fn == nullptr) return;
@@ -288,7 +301,8 @@ void fillLayerRow(const SLayerPut& put, psBGRA dst, uint32_t col, int32_t w, uin
         sBGRA run[32];
         const sBGRA c = sBGRA::fromWord(col);
         for (sBGRA& p : run) p = c;
-        for (int32_t i = 0; i < w; i += 32) put.row(dst + i, run, w - i < 32 ? w - i : 32, alpha);
+        for (int32_t i = 0; i < w; i += 32)
+            put.row(dst + i, run, w - i < 32 ? w - i : 32, alpha & 255);
         return;
     }
     if (put.fn == nullptr) return;

@@ -406,6 +406,44 @@ TEST_F(LayerBltTest, OldCompositionUsesThePlainPutsOfTheOldModes) {
 
 // ---- blits and mixes with flat images -----------------------------------------------------------
 
+TEST_F(LayerBltTest, BltToAndFromAtTheThreeOpacities) {
+    struct Case {
+        uint32_t alpha;
+        uint32_t committed;  // a committed pixel kSrc over kDst
+    };
+    // 128: pixelPutBlend, R (100 x 128 + 200 x 127) div 255 = 149, G 150, B 85, alpha kept.
+    const Case cases[] = {{0, kDst}, {128, rgb(160, 149, 150, 85)}, {255, kSrc}};
+    for (const Case& c : cases) {
+        CBlockVMTC img(40, 40);
+        img.setPixel(33, 1, kSrc);  // block (1, 0) committed
+        sBox fb{0, 32, 32, 8};
+        img.maskImage(fb, 0xFFFFFFFF, rgb(7, 1, 2, 3));  // block (0, 1) a fill
+        TMTC dst(40, 40);
+        dst.PixelFill(kDst);
+        sPos d{0, 0};
+        sBox b{0, 0, 40, 40};
+        ASSERT_TRUE(img.bltTo(dst, d, b, c.alpha, true));
+        EXPECT_EQ(dst.getColor(33, 1), c.committed) << c.alpha;
+        // The fill of an uncommitted block goes over unchanged, all four bytes, at any
+        // opacity; with fast, fills without alpha are skipped.
+        EXPECT_EQ(dst.getColor(5, 35), rgb(7, 1, 2, 3)) << c.alpha;
+        EXPECT_EQ(dst.getColor(5, 5), kDst) << c.alpha;
+
+        // And back: a flat image into the layer image.
+        CBlockVMTC back(40, 40);
+        back.PixelFill(kDst);
+        TMTC src(10, 10);
+        src.PixelFill(kSrc);
+        d = {28, 28};
+        b = {0, 0, 10, 10};
+        EXPECT_EQ(back.bltFrom(src, d, b, c.alpha), c.alpha != 0);
+        EXPECT_EQ(back.getColor(28, 28), c.committed) << c.alpha;
+        EXPECT_EQ(back.getColor(37, 37), c.committed) << c.alpha;
+        EXPECT_EQ(back.getColor(27, 28), kDst) << c.alpha;
+        EXPECT_EQ(back.getCommitCount(), c.alpha != 0 ? 4 : 0);
+    }
+}
+
 TEST_F(LayerBltTest, BltFromChannelPaintsTheColourThroughThePut) {
     CBlockVMTC img(40, 40);
     TChannel ch(10, 10);
