@@ -1,0 +1,131 @@
+#pragma once
+
+// The undo manager of a document.  Besides the image records of its base it makes alpha,
+// command, value, complex and mask records; the command table (getUndoCmdInfo) gives every
+// command its record kind and the view updates that undoing it needs.
+//
+// Limits: only heavy records (holding an image, or of a command marked udutHeavy) count against
+// undoMaxCnt and redoMaxCnt; the undo list holds at most undoMaxCnt + autoExtCnt records in
+// total.  Both lists are extensible, so the lists' own capacity never drops a record here.
+//
+// A list whose limit is 0 is never given a record: such a record is dropped.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "document/undodata.h"
+#include "document/undomngr.h"
+#include "foundation/records.h"
+
+class CBlockVMTC;
+class CLayerData;
+class IUndoLayerList;
+class IUndoPaper;
+
+// The total the undo list may hold beyond its limit, as the document creates its manager.
+inline constexpr int32_t kUndoAutoExtCnt = 32;
+
+class CUndoMngrEx : public CUndoMngr {
+  public:
+    // pp: the document; obj: its layer list; both lists made extensible.
+    CUndoMngrEx(IUndoPaper* pp, IUndoLayerList* obj, int32_t undo, int32_t redo,
+                int32_t ext = kUndoAutoExtCnt);
+    ~CUndoMngrEx() override;
+
+    // Sets the layer list the records act on and gives back the old one.
+    IUndoLayerList* __replaceOwner(IUndoLayerList* obj);
+    IUndoPaper* getOwnerPaper() const { return ownerPaper; }
+    IUndoLayerList* getOwnerObj() const { return ownerObj; }
+    int32_t getAutoExtCnt() const { return autoExtCnt; }
+
+    // ---- virtual operations, in slot order ----
+    // Deletes the oldest undo record while the undo count exceeds undoMaxCnt + autoExtCnt.
+    int32_t cleanUndoLimit() override;
+    // The base copy, then the owner list of src when src is a CUndoMngrEx.
+    bool copy(const CUndoMngr& src) override;
+    // Inserts rec keeping at most undoMaxCnt (redoMaxCnt) heavy records.
+    void addUndo(std::unique_ptr<CUndoData> rec) override;
+    void addRedo(std::unique_ptr<CUndoData> rec) override;
+
+    // undo <= 0 makes both 0; redo is at most undo.  A changed limit is stored and the oldest
+    // records of its list deleted while the list holds more heavy records than it allows.  True
+    // when a limit changed.  The lists' capacities stay.
+    bool changeLimit(int32_t undo, int32_t redo);
+
+    // The newest record without removing it; nullptr and false when the list is empty.
+    bool getTopUndo(CUndoData*& undo) const;
+    bool getTopRedo(CUndoData*& redo) const;
+    // The layerID of the newest record; -1 when the list is empty.
+    int32_t getTopUndoLayerID() const;
+    int32_t getTopRedoLayerID() const;
+
+    // ---- pushes (all false at once when the undo limit is 0) ----
+    using CUndoMngr::pushUndo;
+    // For a layer, by the kind of cn: image (the pixels of box, widened in place to the 32-pixel
+    // grid), alpha (the alpha bytes of box clipped to the image) or command record.
+    bool pushUndo(CLayerData* ld, sBox& box, udCmdName cn);
+    // A value record of a layer: val1, val2 as the table of each command says (the current
+    // value is captured here).  False when ld is nil or cn is not a value command; for
+    // udcnValuePaperColor use the document form.
+    bool pushUndo(CLayerData* ld, int32_t val1, int32_t val2, udCmdName cn);
+    // A value record of the document (udcnValuePaperColor only): the canvas colour before.
+    bool pushUndo(IUndoPaper* paper, int32_t val1, int32_t val2, udCmdName cn);
+    // The rename of a layer: the record keeps both names.
+    bool pushUndo(CLayerData* ld, const std::string& oldName, const std::string& newName,
+                  udCmdName cn);
+    // By the kind of cn: an image record from a whole-layer backup held in obj (n0 the layer
+    // index, n1 its unique id; on success the record owns the image and obj is left empty, on
+    // failure obj keeps it), a value record of the layer (or document) in obj with val1 = n0,
+    // val2 = n1, a complex or a mask record.
+    bool pushUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3);
+
+    // ---- undo and redo ----
+    using CUndoMngr::popRedo;
+    using CUndoMngr::popUndo;
+    // Removes and frees the newest record without applying it; false when the list is empty.
+    bool popUndo();
+    bool popRedo();
+    // Applies the newest record.  idx, ld: the index and object of the layer whose unique id is
+    // the record's layerID (ld may be nil only for complex records); box receives the changed
+    // area; for complex and mask records idx receives the layer to make active.  A record that
+    // cannot be applied is removed and freed and false returned.
+    bool popUndo(int32_t& idx, CLayerData* ld, sBox& box);
+    bool popRedo(int32_t& idx, CLayerData* ld, sBox& box);
+
+    // Test hook: the next n alpha, command and value records this manager makes fail as if
+    // memory were short (image records: failNextRecords).
+    void failNextExRecords(int32_t n) { m_failExRecords = n < 0 ? 0 : n; }
+
+  protected:
+    // Records of the layer structure and of the mask list.  They are built and applied by the
+    // complex and mask record handlers; until those are in place nothing is pushed (false) and
+    // no such record is applied (false, the record is dropped by the caller).
+    bool makeComplexUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2,
+                         int32_t n3);
+    bool makeMaskUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3);
+    // Apply rec (taken off its list); true with keep set hands the record to the other list.
+    bool applyComplex(CUndoData& rec, bool toRedo, int32_t& idx, sBox& box, bool& keep);
+    bool applyMask(CUndoData& rec, bool toRedo, int32_t& idx, sBox& box, bool& keep);
+
+  private:
+    // The push tail shared by alpha, command, value and complex records: addUndo,
+    // cleanUndoLimit, cleanRedoAll.
+    void pushRecord(std::unique_ptr<CUndoData> rec);
+    // Throws std::bad_alloc while the test hook asks for failures.
+    void checkFailHook();
+    // The value record pushes, with the layer the record belongs to.
+    bool pushValue(CLayerData* ld, IUndoPaper* paper, udCmdName cn, LDATA val1, LDATA val2,
+                   const std::string* names);
+
+    bool applyStep(CUndoList& from, bool toRedo, int32_t& idx, CLayerData* ld, sBox& box);
+    bool applyAlpha(CUndoList& from, bool toRedo, CLayerData& ld, sBox& box);
+    bool applyCmd(CUndoList& from, bool toRedo, CLayerData* ld, sBox& box);
+    bool applyValue(CUndoList& from, bool toRedo, CLayerData* ld, sBox& box);
+    void toOther(bool toRedo, std::unique_ptr<CUndoData> rec);
+
+    IUndoPaper* ownerPaper = nullptr;
+    IUndoLayerList* ownerObj = nullptr;
+    int32_t autoExtCnt = kUndoAutoExtCnt;
+    int32_t m_failExRecords = 0;
+};
