@@ -98,9 +98,9 @@ class CUndoMngrEx : public CUndoMngr {
     void failNextExRecords(int32_t n) { m_failExRecords = n < 0 ? 0 : n; }
 
   protected:
-    // Records of the layer structure and of the mask list.  They are built and applied by the
-    // complex and mask record handlers; until those are in place nothing is pushed (false) and
-    // no such record is applied (false, the record is dropped by the caller).
+    // Records of the layer structure and of the mask list, built and applied by the complex and
+    // mask record handlers.  Commands they do not handle push nothing (false) and such a record
+    // is not applied (false, the record is dropped by the caller).
     bool makeComplexUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2,
                          int32_t n3);
     bool makeMaskUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3);

@@ -475,11 +475,13 @@ TEST_F(UndoMngrExTest, FailedPushWarns) {
     EXPECT_EQ(m->getUndoCnt(), 0);
 }
 
-TEST_F(UndoMngrExTest, ComplexAndMaskPushesAreNotHandledHere) {
+TEST_F(UndoMngrExTest, CommandsThatNeedTheDocumentAreNotPushedHere) {
+    // Canvas-wide records (crop, resize, resolution) need the document itself; the manager
+    // refuses them and pushes nothing.
     auto m = make(10);
     CUndoObj obj;
-    EXPECT_FALSE(m->pushUndo(obj, udcnComplexMoveLayer, 0, 1, ld->uniqueID, 0));
-    EXPECT_FALSE(m->pushUndo(obj, udcnMaskActivate, 0, 0, 0, 0));
+    EXPECT_FALSE(m->pushUndo(obj, udcnComplexCrop, 0, 0, 0, 0));
+    EXPECT_FALSE(m->pushUndo(obj, udcnMaskState, 0, 0, 0, 0));
     EXPECT_EQ(m->getUndoCnt(), 0);
 }
 

@@ -1,0 +1,208 @@
+// Mask records: changes of the document's mask list (masks inserted, removed, replaced, made
+// current, moved, inverted, shifted).  A record belongs to the active layer (layerIdx, layerID)
+// and finds its mask again by index and full unique id.
+
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "document/blockvmtc.h"
+#include "document/layerdata.h"
+#include "document/maskdata.h"
+#include "document/maskmngr.h"
+#include "document/undomngrex.h"
+#include "document/undopaper.h"
+#include "document/undotarget.h"
+#include "shell/warningbox.h"
+
+namespace {
+
+sBox layerBoxOf(const CLayerData* ld) {
+    if (ld == nullptr || !ld->imageTC) return {};
+    return {0, 0, ld->imageTC->width(), ld->imageTC->height()};
+}
+
+// The mask at idx when it exists and has that unique id.
+CMaskData* maskWithId(CMaskMngr& mm, int32_t idx, int32_t id) {
+    CMaskData* md = mm.getMask(idx);
+    return (md != nullptr && md->uniqueID == id) ? md : nullptr;
+}
+
+// The mask of the holder put in at idx; renumbered when it landed there.  False, the holder
+// keeping the mask, when it holds none or idx is beyond the end.
+bool insertHeldMask(CMaskMngr& mm, CUndoObj& holder, int32_t idx) {
+    if (holder.get<CMaskData>() == nullptr || !holder.isOwned()) return false;
+    if (idx < 0 || idx > mm.getMaskCount()) return false;
+    std::unique_ptr<CMaskData> md = holder.take<CMaskData>();
+    const int32_t pos = mm.insertAt(idx, std::move(md));
+    if (pos < 0) {
+        // insertAt frees a mask it could not place: the record no longer has it.
+        holder.forget();
+        return false;
+    }
+    if (pos == idx) mm.renumberIndex();
+    return true;
+}
+
+// The mask at idx taken out into the holder; the last mask of the list stays (removeMask).
+bool removeIntoHolder(CMaskMngr& mm, CUndoObj& holder, int32_t idx) {
+    std::unique_ptr<CMaskData> md;
+    if (!mm.removeMask(idx, md) || !md) return false;
+    holder.hold(std::move(md));
+    return true;
+}
+
+// A valid index made current; setCurIndex would append a mask for the index just past the end.
+void makeCurrent(CMaskMngr& mm, int32_t idx) {
+    if (mm.chkIndex(idx)) mm.setCurIndex(idx);
+}
+
+}  // namespace
+
+bool CUndoMngrEx::makeMaskUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2,
+                               int32_t n3) {
+    if (cn < udcnMaskInsert || cn > udcnMaskName || ownerObj == nullptr) return false;
+    CLayerData* ld = ownerObj->getUndoLayer(n0);
+    if (ld == nullptr) return false;
+    CMaskMngr* mm = ownerPaper != nullptr ? ownerPaper->getUndoMaskMngr() : nullptr;
+    try {
+        checkFailHook();
+        auto rec = std::make_unique<CUndoData>(-1);
+        rec->reset(uddtMask, cn);
+        rec->enable = true;
+        rec->setBox(layerBoxOf(ld));
+        rec->layerIdx = n0;
+        rec->layerID = ld->uniqueID;
+        bool takeObj = false;
+        switch (cn) {
+            case udcnMaskInsert:
+                rec->dataVal0 = n1;
+                rec->dataVal1 = n2;
+                rec->dataVal2 = n3;
+                break;
+            case udcnMaskInsert2:
+                // The inserted mask, still in the list: referred to.
+                if (obj.get<CMaskData>() == nullptr) return false;
+                rec->dataVal0 = n1;
+                rec->dataVal1 = n2;
+                rec->dataVal2 = n3;
+                rec->dataObj.refer(obj.get<CMaskData>());
+                break;
+            case udcnMaskRemove:
+            case udcnMaskReplace:
+                // The removed mask, or the mask as it was before: handed over by the caller.
+                if (obj.get<CMaskData>() == nullptr || !obj.isOwned()) return false;
+                rec->dataVal0 = n1;
+                rec->dataVal1 = n2;
+                if (cn == udcnMaskRemove) rec->dataVal2 = n3;
+                takeObj = true;
+                break;
+            case udcnMaskActivate:
+            case udcnMaskMove:
+                rec->dataVal0 = n1;
+                rec->dataVal1 = n2;
+                rec->dataVal2 = n3;
+                break;
+            case udcnMaskInvert:
+                rec->dataVal0 = n1;
+                rec->dataVal1 = n2;
+                break;
+            case udcnMaskMovePos: {
+                CMaskData* md = mm != nullptr ? mm->getMask(n1) : nullptr;
+                if (md == nullptr) return false;
+                rec->dataVal0 = n1;
+                rec->dataVal1 = md->uniqueID;
+                rec->dataVal2 = n2;
+                rec->dataVal3 = n3;
+                break;
+            }
+            default:
+                // udcnMaskState, udcnMaskBind and udcnMaskName need the document's switches and
+                // texts, which this manager does not reach.
+                return false;
+        }
+        if (takeObj) rec->dataObj = std::move(obj);
+        addUndo(std::move(rec));
+        cleanRedoAll();
+        return true;
+    } catch (const std::bad_alloc&) {
+        showWarningMsg(kMsgUndoSaveFailed);
+        return false;
+    }
+}
+
+bool CUndoMngrEx::applyMask(CUndoData& rec, bool toRedo, int32_t& idx, sBox& box, bool& keep) {
+    keep = false;
+    CMaskMngr* mm = ownerPaper != nullptr ? ownerPaper->getUndoMaskMngr() : nullptr;
+    if (mm == nullptr || rec.dataType != uddtMask) return false;
+    const bool undo = toRedo;
+    box = layerBoxOf(ownerObj != nullptr ? ownerObj->getUndoLayer(idx) : nullptr);
+    const int32_t i0 = rec.dataVal0.all;
+    switch (rec.cmdName) {
+        case udcnMaskInsert:
+        case udcnMaskInsert2:
+        case udcnMaskRemove: {
+            // Taking the mask out for an undone insert, a redone remove; putting it back else.
+            const bool takeOut = (rec.cmdName == udcnMaskRemove) ? !undo : undo;
+            if (takeOut) {
+                if (rec.cmdName == udcnMaskInsert2) {
+                    CMaskData* md = mm->getMask(i0);
+                    if (md == nullptr || md != rec.dataObj.get<CMaskData>()) return false;
+                } else if (maskWithId(*mm, i0, rec.dataVal1.all) == nullptr) {
+                    return false;
+                }
+                if (!removeIntoHolder(*mm, rec.dataObj, i0)) return false;
+                makeCurrent(*mm, undo ? rec.dataVal2.w0() : rec.dataVal2.w1());
+            } else {
+                if (!insertHeldMask(*mm, rec.dataObj, i0)) return false;
+                makeCurrent(*mm, undo ? rec.dataVal2.w0() : rec.dataVal2.w1());
+                // The mask is the list's again; the plain forms keep no reference to it.
+                if (rec.cmdName != udcnMaskInsert2) rec.dataObj.forget();
+            }
+            break;
+        }
+        case udcnMaskReplace: {
+            if (rec.dataObj.get<CMaskData>() == nullptr || !rec.dataObj.isOwned()) return false;
+            if (mm->hasMask(i0) && maskWithId(*mm, i0, rec.dataVal1.all) == nullptr) return false;
+            std::unique_ptr<CMaskData> md = rec.dataObj.take<CMaskData>();
+            std::unique_ptr<CMaskData> old = mm->replaceAt(i0, std::move(md));
+            rec.dataObj.forget();
+            if (old) rec.dataObj.hold(std::move(old));
+            CMaskData* now = mm->getMask(i0);
+            rec.dataVal1 = now != nullptr ? now->uniqueID : -1;
+            break;
+        }
+        case udcnMaskActivate:
+            makeCurrent(*mm, undo ? rec.dataVal2.all : i0);
+            break;
+        case udcnMaskMove: {
+            const int32_t dst = undo ? i0 : rec.dataVal1.all;
+            const int32_t src = undo ? rec.dataVal1.all : i0;
+            if (mm->moveMask(dst, src) < 0) return false;
+            makeCurrent(*mm, dst);
+            break;
+        }
+        case udcnMaskInvert: {
+            CMaskData* md = maskWithId(*mm, i0, rec.dataVal1.all);
+            if (md == nullptr || !mm->invertMask(i0)) return false;
+            mm->updatePreview(md);
+            break;
+        }
+        case udcnMaskMovePos: {
+            CMaskData* md = maskWithId(*mm, i0, rec.dataVal1.all);
+            if (md == nullptr) return false;
+            const int32_t dx = undo ? rec.dataVal2.all : -rec.dataVal2.all;
+            const int32_t dy = undo ? rec.dataVal3.all : -rec.dataVal3.all;
+            md->viewPos.X += dx;
+            md->viewPos.Y += dy;
+            mm->updatePreview(md);
+            break;
+        }
+        default:
+            return false;
+    }
+    rec.getBox(box);
+    rec.bNowRedo = !rec.bNowRedo;
+    keep = true;
+    return true;
+}
