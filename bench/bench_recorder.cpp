@@ -8,76 +8,9 @@
 #include <vector>
 
 #include "events/eventmngr.h"
+#include "tests/events/paintstate_fakes.h"
 
 namespace {
-
-class BenchPen : public IEvPenState {
-  public:
-    uint32_t getDrawColor() const override { return 0x00102030; }
-    uint32_t getBgColor() const override { return 0x00FFFFFF; }
-    uint8_t getDrawMode() const override { return 0; }
-    float getOpaque() const override { return 1.0f; }
-    bool getPenIfSize() const override { return true; }
-    bool getPenIfTrans() const override { return false; }
-    bool getPenIfEdge() const override { return false; }
-    float getPenWidth() const override { return 8.0f; }
-    float getPenMin() const override { return 1.0f; }
-    float getPenEffect() const override { return 0; }
-    float getPenEnv() const override { return 0; }
-    float getPenSpeed() const override { return 0; }
-    float getPenGamma() const override { return 1.0f; }
-    float getPenSpacing() const override { return 0.1f; }
-    uint8_t getAirMapKind() const override { return 0; }
-    bool getUseTone() const override { return false; }
-    bool getUseGradation() const override { return false; }
-    int32_t getDrawLayer() const override { return 0; }
-    bool getDrawShape() const override { return false; }
-};
-
-class BenchRender : public IEvPenRender {
-  public:
-    void getGradeParam(SGradeMapParam& p) const override { p = SGradeMapParam{}; }
-    void getPenColor(SPenColor& p) const override { p = SPenColor{}; }
-    void getPenParam(SPenParam& p) const override { p = SPenParam{}; }
-    void getPenAttr(SPenAttr& a) const override { a = SPenAttr{}; }
-    void getRenderAttr(SPenRenderAttr& a) const override { a = SPenRenderAttr{}; }
-};
-
-class BenchTone : public IEvToneMngr {
-  public:
-    const IEvTonePattern* getCurPat() const override { return nullptr; }
-};
-
-class BenchGrad : public IEvGradMngr {
-  public:
-    bool getModGrad(std::vector<sCRSlot>&, SGradAttr&) const override { return false; }
-};
-
-class BenchPaper : public IEvPaperState {
-  public:
-    ePaintLevel level = PAINT_LEVEL_pV5;
-    uint32_t getCanvasColor() const override { return 0x00FFFFFF; }
-    bool getVisCanvasCol() const override { return true; }
-    bool getVisBGPat() const override { return false; }
-    bool getEnbMask() const override { return false; }
-    void getGradationFX(TPoint& p0, TPoint& p1) const override {
-        p0 = TPoint{};
-        p1 = TPoint{};
-    }
-    void getGradType(SGradAttr& a) const override { a = SGradAttr{}; }
-    int32_t ActiveLayer() const override { return 0; }
-    int32_t getActiveMaskIndex() const override { return 0; }
-    const IEvPenShapeObj* GetActivePenShapeObj() const override { return nullptr; }
-    ePaintLevel getActPaintLevel() const override { return level; }
-    bool switchPaintLevel(ePaintLevel l) override {
-        level = l;
-        return true;
-    }
-    bool getStrokeParam(SStrokeParam& p) const override {
-        p = SStrokeParam{};
-        return true;
-    }
-};
 
 // A recording manager with plain sources, as a document sets one up.
 struct Recording {
@@ -88,11 +21,11 @@ struct Recording {
     // A fresh stream, so that a long run does not measure ever more segments.
     void restart() { m.startRecording(&pen, &tone, 64, 64); }
 
-    BenchPaper paper;
-    BenchPen pen;
-    BenchRender render;
-    BenchTone tone;
-    BenchGrad grad;
+    rectest::FakePaper paper;
+    rectest::FakePen pen;
+    rectest::FakeRender render;
+    rectest::FakeTone tone;
+    rectest::FakeGrad grad;
     CEventMngr m{nullptr, 1048576, 65536};
 };
 
