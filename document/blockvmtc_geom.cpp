@@ -175,41 +175,6 @@ bool CBlockVMTC::findVisibleRect(sRect& r) const {
 bool CBlockVMTC::findRect(sRect& r) const {
     sRect br;
     if (!findBlockRect(br) || !clipping(br)) return false;
-    // The union of the blocks' own tight rectangles is the image's; read in place, so no block
-    // is committed by the search.
-    bool found = false;
-    sRect u;
-    auto extend = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-        if (!found) {
-            u = {x0, y0, x1, y1};
-            found = true;
-            return;
-        }
-        u.x0 = std::min(u.x0, x0);
-        u.y0 = std::min(u.y0, y0);
-        u.x1 = std::max(u.x1, x1);
-        u.y1 = std::max(u.y1, y1);
-    };
-    for (const SBlockPack& p : blkArray) {
-        const sBox& b = p.box;
-        if (b.w <= 0 || b.h <= 0) continue;
-        if (!p.commit || !p.vAddr) {
-            if (p.bgCol.A != 0) extend(b.x, b.y, b.x + b.w, b.y + b.h);
-            continue;
-        }
-        int32_t bx0 = INT32_MAX, by0 = INT32_MAX, bx1 = -1, by1 = -1;
-        for (int32_t j = 0; j < b.h; ++j) {
-            const uint8_t* row = p.vAddr.get() + size_t(j) * kUnit * 4;
-            for (int32_t i = 0; i < b.w; ++i) {
-                if (row[4 * i + 3] == 0) continue;
-                bx0 = std::min(bx0, i);
-                bx1 = std::max(bx1, i);
-                by0 = std::min(by0, j);
-                by1 = std::max(by1, j);
-            }
-        }
-        if (bx1 >= 0) extend(b.x + bx0, b.y + by0, b.x + bx1 + 1, b.y + by1 + 1);
-    }
-    if (found) r = u;
-    return found;
+    // Content is where the alpha byte is not 0.
+    return findContentRect(r, 3);
 }

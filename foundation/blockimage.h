@@ -210,6 +210,12 @@ class CBlockImage {
     void failNextCommits(int32_t n) { m_failCommits = n < 0 ? 0 : n; }
 
   protected:
+    // The tight rectangle of the pixels whose byte at byteOfs (within a pixel) is not 0: the
+    // union of each block's own tight rectangle, read in place so that no block is committed.
+    // An uncommitted block counts whole when that byte of its fill colour is not 0.  False
+    // when there is no such pixel (r unchanged).
+    bool findContentRect(sRect& r, uint32_t byteOfs) const;
+
     // The unit: BLOCK_UNIT = 2^shift, BLOCK_UNIT_MASK = BLOCK_UNIT - 1, unitSize square.
     void initUnit(int32_t shift);
     // enable false, pixelBytes, unitBytes, imageSize ((0, 0) unless both sides are 1..kMaxSide),

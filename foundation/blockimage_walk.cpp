@@ -144,3 +144,60 @@ bool isWholeBlockBox(const SBlockPack* pack, const sBox& box) {
     return pack != nullptr && box.x == pack->box.x && box.y == pack->box.y &&
            box.w == pack->box.w && box.h == pack->box.h;
 }
+
+namespace {
+
+uint8_t fillByte(const sBGRA& c, uint32_t ofs) {
+    switch (ofs) {
+        case 0:
+            return c.B;
+        case 1:
+            return c.G;
+        case 2:
+            return c.R;
+        default:
+            return c.A;
+    }
+}
+
+}  // namespace
+
+bool CBlockImage::findContentRect(sRect& r, uint32_t byteOfs) const {
+    if (byteOfs >= pixelBytes) return false;
+    const size_t rowBytes = size_t(unitSize.x) * pixelBytes;
+    bool found = false;
+    sRect u;
+    auto extend = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        if (!found) {
+            u = {x0, y0, x1, y1};
+            found = true;
+            return;
+        }
+        u.x0 = std::min(u.x0, x0);
+        u.y0 = std::min(u.y0, y0);
+        u.x1 = std::max(u.x1, x1);
+        u.y1 = std::max(u.y1, y1);
+    };
+    for (const SBlockPack& p : blkArray) {
+        const sBox& b = p.box;
+        if (b.w <= 0 || b.h <= 0) continue;
+        if (!p.commit || !p.vAddr) {
+            if (fillByte(p.bgCol, byteOfs) != 0) extend(b.x, b.y, b.x + b.w, b.y + b.h);
+            continue;
+        }
+        int32_t bx0 = INT32_MAX, by0 = INT32_MAX, bx1 = -1, by1 = -1;
+        for (int32_t j = 0; j < b.h; ++j) {
+            const uint8_t* row = p.vAddr.get() + size_t(j) * rowBytes + byteOfs;
+            for (int32_t i = 0; i < b.w; ++i) {
+                if (row[size_t(i) * pixelBytes] == 0) continue;
+                bx0 = std::min(bx0, i);
+                bx1 = std::max(bx1, i);
+                by0 = std::min(by0, j);
+                by1 = std::max(by1, j);
+            }
+        }
+        if (bx1 >= 0) extend(b.x + bx0, b.y + by0, b.x + bx1 + 1, b.y + by1 + 1);
+    }
+    if (found) r = u;
+    return found;
+}
