@@ -93,32 +93,30 @@ bool CUndoMngr::popImage(CUndoList& from, bool toRedo, CBlockVMTC& tc, sBox& box
     // The pixels about to be overwritten, kept for the opposite step.  Not made when the other
     // list keeps nothing.
     std::unique_ptr<CUndoData> inverse;
-    const bool wanted = toRedo ? isRedoEnable() : isUndoEnable();
-    if (wanted && box.w > 0 && box.h > 0) {
-        sBox ibox = box;
-        try {
-            inverse = makeImageRecord(rec->layerID, tc, ibox, rec->cmdName);
-        } catch (const std::bad_alloc&) {
-            inverse.reset();
-        }
-        if (inverse) {
-            inverse->layerIdx = rec->layerIdx;
-        } else {
-            // The step is applied all the same, but it cannot be taken back.
-            showWarningMsg(kMsgUndoSaveFailed);
-        }
+    if (box.w > 0 && box.h > 0) {
+        inverse = makeInverse(toRedo, *rec, [&] {
+            sBox ibox = box;
+            return makeImageRecord(rec->layerID, tc, ibox, rec->cmdName);
+        });
     }
 
     rec->copyTo(tc);
     rec.reset();
-    if (inverse) {
-        if (toRedo) {
-            addRedo(std::move(inverse));
-        } else {
-            addUndo(std::move(inverse));
-        }
-    }
+    toOther(toRedo, std::move(inverse));
     return true;
+}
+
+void CUndoMngr::toOther(bool toRedo, std::unique_ptr<CUndoData> rec) {
+    if (!rec) return;
+    if (toRedo) {
+        addRedo(std::move(rec));
+    } else {
+        addUndo(std::move(rec));
+    }
+}
+
+void CUndoMngr::warnInverseFailed() {
+    showWarningMsg(kMsgUndoSaveFailed);
 }
 
 bool CUndoMngr::popUndo(CBlockVMTC& tc, sBox& box) {

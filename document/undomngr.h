@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "document/undodata.h"
 #include "document/undolist.h"
@@ -76,6 +77,30 @@ class CUndoMngr {
     void failNextRecords(int32_t n) { m_failRecords = n < 0 ? 0 : n; }
 
   protected:
+    // Hands rec (nothing when nullptr) to the redo list (toRedo) or the undo list.
+    void toOther(bool toRedo, std::unique_ptr<CUndoData> rec);
+    // The record of the opposite step of a record taken off its list: made by make() (which
+    // answers nullptr or throws std::bad_alloc when it cannot) only when the other list keeps
+    // records.  One that cannot be made is warned about; the step itself still applies.  The
+    // inverse keeps the list index of rec.
+    template <class Make>
+    std::unique_ptr<CUndoData> makeInverse(bool toRedo, const CUndoData& rec, Make make) {
+        if (!(toRedo ? isRedoEnable() : isUndoEnable())) return nullptr;
+        std::unique_ptr<CUndoData> inverse;
+        try {
+            inverse = make();
+        } catch (const std::bad_alloc&) {
+            inverse.reset();
+        }
+        if (inverse) {
+            inverse->layerIdx = rec.layerIdx;
+        } else {
+            warnInverseFailed();
+        }
+        return inverse;
+    }
+    static void warnInverseFailed();
+
     // One image step: the newest record of from is written into tc and its inverse handed to
     // addRedo (toRedo) or addUndo.
     bool popImage(CUndoList& from, bool toRedo, CBlockVMTC& tc, sBox& box);

@@ -211,15 +211,6 @@ bool CUndoMngrEx::popRedo(int32_t& idx, CLayerData* ld, sBox& box) {
     return applyStep(redoList, false, idx, ld, box);
 }
 
-void CUndoMngrEx::toOther(bool toRedo, std::unique_ptr<CUndoData> rec) {
-    if (!rec) return;
-    if (toRedo) {
-        addRedo(std::move(rec));
-    } else {
-        addUndo(std::move(rec));
-    }
-}
-
 bool CUndoMngrEx::applyStep(CUndoList& from, bool toRedo, int32_t& idx, CLayerData* ld, sBox& box) {
     CUndoData* top = from.getAt(0);
     if (top == nullptr) return false;
@@ -263,24 +254,13 @@ bool CUndoMngrEx::applyAlpha(CUndoList& from, bool toRedo, CLayerData& ld, sBox&
     CBlockVMTC& img = *ld.imageTC;
 
     // The alpha about to be overwritten, kept for the opposite step.
-    std::unique_ptr<CUndoData> inverse;
-    const bool wanted = toRedo ? isRedoEnable() : isUndoEnable();
-    if (wanted) {
-        try {
-            checkFailHook();
-            inverse = std::make_unique<CUndoData>(rec->layerID);
-            sBox ibox = box;
-            if (!inverse->setAlpha(rec->layerID, img, ibox, rec->cmdName)) inverse.reset();
-        } catch (const std::bad_alloc&) {
-            inverse.reset();
-        }
-        if (inverse) {
-            inverse->layerIdx = rec->layerIdx;
-        } else {
-            // The step is applied all the same, but it cannot be taken back.
-            showWarningMsg(kMsgUndoSaveFailed);
-        }
-    }
+    std::unique_ptr<CUndoData> inverse = makeInverse(toRedo, *rec, [&] {
+        checkFailHook();
+        auto r = std::make_unique<CUndoData>(rec->layerID);
+        sBox ibox = box;
+        if (!r->setAlpha(rec->layerID, img, ibox, rec->cmdName)) r.reset();
+        return r;
+    });
     rec->doAlpha(img);
     rec.reset();
     toOther(toRedo, std::move(inverse));

@@ -122,7 +122,6 @@ class CUndoMngrEx : public CUndoMngr {
     bool applyAlpha(CUndoList& from, bool toRedo, CLayerData& ld, sBox& box);
     bool applyCmd(CUndoList& from, bool toRedo, CLayerData* ld, sBox& box);
     bool applyValue(CUndoList& from, bool toRedo, CLayerData* ld, sBox& box);
-    void toOther(bool toRedo, std::unique_ptr<CUndoData> rec);
 
     IUndoPaper* ownerPaper = nullptr;
     IUndoLayerList* ownerObj = nullptr;
