@@ -32,7 +32,9 @@ void ByteWriter::bytes(const void* data, size_t n) {
     m_bytes.insert(m_bytes.end(), p, p + n);
 }
 
-void ByteWriter::chars(const char* text) { bytes(text, std::strlen(text)); }
+void ByteWriter::chars(const char* text) {
+    bytes(text, std::strlen(text));
+}
 
 bool ByteWriter::patchU32(size_t offset, uint32_t v) {
     if (offset > m_bytes.size() || m_bytes.size() - offset < 4) return false;

@@ -11,7 +11,7 @@
 #include <vector>
 
 class ByteWriter {
-public:
+  public:
     void u8(uint8_t v) { m_bytes.push_back(v); }
     void u16(uint16_t v);
     void u32(uint32_t v);
@@ -33,7 +33,7 @@ public:
     const std::vector<uint8_t>& data() const { return m_bytes; }
     std::vector<uint8_t>& data() { return m_bytes; }
 
-private:
+  private:
     std::vector<uint8_t> m_bytes;
 };
 
@@ -41,7 +41,7 @@ private:
 // fails, leaves the value untouched and marks the reader as failed, so a chain of reads can be
 // checked once at its end with ok().
 class ByteReader {
-public:
+  public:
     ByteReader() = default;
     ByteReader(const void* data, size_t size)
         : m_data(static_cast<const uint8_t*>(data)), m_size(size) {}
@@ -69,7 +69,7 @@ public:
     size_t remaining() const { return m_size - m_pos; }
     bool ok() const { return !m_failed; }
 
-private:
+  private:
     bool take(size_t n, const uint8_t*& p);
 
     const uint8_t* m_data = nullptr;

@@ -21,8 +21,7 @@ inline bool writeFileAtomic(const std::string& path, const std::vector<uint8_t>&
 enum class ReadFileResult { Ok, Missing, CannotOpen, TooLarge, ReadError };
 
 // Reads the whole file into out, refusing files larger than maxBytes before allocating.
-ReadFileResult readWholeFile(const std::string& path, std::vector<uint8_t>& out,
-                             uint64_t maxBytes);
+ReadFileResult readWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes);
 
 bool fileExists(const std::string& path);
 

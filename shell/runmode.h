@@ -11,5 +11,9 @@ struct SRunMode {
 // The one run-mode record of the process.  Tests may change it and must restore it.
 SRunMode& runMode();
 
-inline bool renderMode() { return runMode().renderMode; }
-inline bool viewerMode() { return runMode().viewerMode; }
+inline bool renderMode() {
+    return runMode().renderMode;
+}
+inline bool viewerMode() {
+    return runMode().viewerMode;
+}

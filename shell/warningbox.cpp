@@ -8,7 +8,7 @@
 namespace {
 
 class StderrPresenter : public IWarningPresenter {
-public:
+  public:
     void presentWarning(const std::string& text, TWindowHandle*,
                         const std::string& caption) override {
         std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
@@ -21,7 +21,9 @@ IRenderWarningSink* g_renderSink = nullptr;
 
 }  // namespace
 
-IWarningPresenter* warningPresenter() { return g_presenter; }
+IWarningPresenter* warningPresenter() {
+    return g_presenter;
+}
 
 IWarningPresenter* setWarningPresenter(IWarningPresenter* p) {
     IWarningPresenter* old = g_presenter == &g_stderrPresenter ? nullptr : g_presenter;
@@ -39,7 +41,9 @@ std::string defaultWarningCaption() {
     return std::string("警告") + " (" + platform::kDisplayName + ")";
 }
 
-void showWarningMsg(const std::string& text) { showWarningBox(text, nullptr, nullptr); }
+void showWarningMsg(const std::string& text) {
+    showWarningBox(text, nullptr, nullptr);
+}
 
 void showWarningBox(const std::string& text, TWindowHandle* owner, const char* caption) {
     if (renderMode() || viewerMode()) {
@@ -47,6 +51,6 @@ void showWarningBox(const std::string& text, TWindowHandle* owner, const char* c
         if (g_renderSink) g_renderSink->endRenderOnWarning();
         return;
     }
-    g_presenter->presentWarning(text, owner, caption ? std::string(caption)
-                                                     : defaultWarningCaption());
+    g_presenter->presentWarning(text, owner,
+                                caption ? std::string(caption) : defaultWarningCaption());
 }

@@ -10,7 +10,7 @@
 struct TWindowHandle;
 
 class IWarningPresenter {
-public:
+  public:
     virtual ~IWarningPresenter() = default;
     // Shows a modal box with the warning icon and one OK button, owned by owner (nullptr: the
     // active window, else the main window, else the desktop), and returns when it is closed.
@@ -21,7 +21,7 @@ public:
 // Asked when a warning arises in render or viewer mode: when the active document is playing
 // an event file, the render ends with result code 10 and the answer is true.
 class IRenderWarningSink {
-public:
+  public:
     virtual ~IRenderWarningSink() = default;
     virtual bool endRenderOnWarning() = 0;
 };

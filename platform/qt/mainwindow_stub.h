@@ -8,7 +8,7 @@ namespace platform {
 // shows the program's name and what is there so far.
 class StartWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit StartWindow(QWidget* parent = nullptr);
 };
 

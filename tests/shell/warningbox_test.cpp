@@ -27,7 +27,7 @@ struct Sink : IRenderWarningSink {
 };
 
 class WarningBoxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved = runMode();
         setWarningPresenter(&rec);
