@@ -1,10 +1,10 @@
 #include <QApplication>
 
-#include "platform/qt/mainwindow_stub.h"
+#include "shell/qt/mainform.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::StartWindow window;
+    StartWindow window;
     window.show();
     return app.exec();
 }

@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/records.h"
 #include "document/antview.h"
 #include "foundation/channel.h"
-#include "foundation/records.h"
 
 // A growable list of points kept in blocks of kBlockPoints.  Every block but the last is
 // full; the last holds getTopCount points.

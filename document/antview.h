@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "foundation/records.h"
+#include "base/records.h"
 
 // The document window's view of its paper, as the ants read it at every drawing.
 class IAntView {

@@ -17,12 +17,12 @@
 #include <cstdint>
 #include <string>
 
+#include "base/records.h"
 #include "document/layermode.h"
 #include "document/vmtc.h"
 #include "foundation/blockimage.h"
 #include "foundation/byteimage.h"
 #include "foundation/dynarray.h"
-#include "foundation/records.h"
 #include "foundation/recttracer.h"
 
 class CLayerData;

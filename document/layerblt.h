@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
+#include "base/records.h"
 #include "foundation/pixelput.h"
-#include "foundation/records.h"
 
 class CLayerData;
 

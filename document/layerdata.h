@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
+#include "base/records.h"
 #include "document/blockvmtc.h"
 #include "document/layermode.h"
 #include "document/layermodetable.h"
-#include "foundation/records.h"
 #include "foundation/tmtc.h"
 
 class CUndoMngr;

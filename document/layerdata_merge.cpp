@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
+#include "document/blendtables.h"
 #include "document/layerblt.h"
 #include "document/layerdata.h"
-#include "foundation/blendmodes.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "base/warningbox.h"
 #include "document/previewsizes.h"
-#include "shell/warningbox.h"
 
 const char* const kMsgBadLayerIndex = "不正なレイヤインデックスです!";
 const char* const kMsgLayerInitFailed = "レイヤの初期化に失敗しました!";

@@ -5,9 +5,9 @@
 #include <limits>
 #include <new>
 
+#include "base/warningbox.h"
 #include "document/layermngr.h"
 #include "foundation/pixelput.h"
-#include "shell/warningbox.h"
 
 namespace {
 

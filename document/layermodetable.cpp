@@ -1,6 +1,5 @@
 #include "document/layermodetable.h"
 
-#include "document/layermodetable_shim.h"
 #include "document/paperpixelput.h"
 #include "foundation/blendmodes.h"
 #include "foundation/tmtc.h"

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/records.h"
 #include "document/layermode.h"
 #include "foundation/pixelput.h"
-#include "foundation/records.h"
 #include "foundation/tcmix.h"
 
 class TMTC;

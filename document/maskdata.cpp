@@ -4,12 +4,12 @@
 #include <new>
 #include <vector>
 
+#include "base/warningbox.h"
 #include "document/blockvmtc.h"
 #include "document/layerdata.h"
 #include "document/previewsizes.h"
 #include "foundation/pixelput.h"
 #include "foundation/tmtc.h"
-#include "shell/warningbox.h"
 
 namespace {
 

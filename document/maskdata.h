@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "base/records.h"
 #include "foundation/blockvch.h"
-#include "foundation/records.h"
 #include "foundation/ttc.h"
 
 class CLayerData;

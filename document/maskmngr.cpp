@@ -4,13 +4,13 @@
 #include <new>
 #include <utility>
 
+#include "base/warningbox.h"
 #include "document/previewsizes.h"
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
 #include "foundation/pixelput.h"
 #include "platform/cursor.h"
 #include "platform/debugout.h"
-#include "shell/warningbox.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "base/records.h"
 #include "document/antpoints.h"
 #include "document/antview.h"
 #include "document/maskdata.h"
 #include "foundation/blockvch.h"
 #include "foundation/channel.h"
-#include "foundation/records.h"
 #include "foundation/scaleimage.h"
 
 // How a new shape is combined with a mask.  One byte; values from files are checked where used.

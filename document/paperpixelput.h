@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "base/records.h"
 #include "foundation/pixelput.h"
-#include "foundation/records.h"
 
 // Paint that builds up alpha: coverage 0 does nothing; coverage 255 stores the colour's B, G, R
 // with alpha 255; otherwise an opaque pixel takes pixelPutBlend(colour, coverage), and a pixel
@@ -28,3 +28,19 @@ void mergeMultiply(psBGRA dst, uint32_t col, uint32_t a);
 // nothing changes. The new alpha g is 255 when both are non-zero, else the one that is not;
 // each of R, G, B is (d x e + s x c) div g, clamped to 0..255.
 void mergeLinear(psBGRA dst, uint32_t col, uint32_t a);
+
+// The four basic puts with the opacity multiplied by the colour's own alpha, as the layer-mode
+// table and the old blits compose with them.  putStdA is pixelPutBlend(colour, a x Ac div 255),
+// the others likewise with their own put.
+inline void putStdA(psBGRA dst, uint32_t col, uint32_t a) {
+    pixelPutBlend(dst, col, mulDiv255(a & 255, col >> 24));
+}
+inline void putMulA(psBGRA dst, uint32_t col, uint32_t a) {
+    pixelPutMultiply(dst, col, mulDiv255(a & 255, col >> 24));
+}
+inline void putAddA(psBGRA dst, uint32_t col, uint32_t a) {
+    pixelPutAdd(dst, col, mulDiv255(a & 255, col >> 24));
+}
+inline void putSubA(psBGRA dst, uint32_t col, uint32_t a) {
+    pixelPutSub(dst, col, mulDiv255(a & 255, col >> 24));
+}

@@ -167,16 +167,6 @@ udUpdateType getUndoCmdUpdate(udCmdName cn) {
     return getUndoCmdInfo(cn).update;
 }
 
-// ---- LDATA ------------------------------------------------------------------------------------
-
-LDATA LDATA::fromFloat(float f) {
-    return LDATA(std::bit_cast<int32_t>(f));
-}
-
-float LDATA::_float() const {
-    return std::bit_cast<float>(all);
-}
-
 // ---- CUndoObj ---------------------------------------------------------------------------------
 
 CUndoObj::CUndoObj(CUndoObj&& other) noexcept

@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "foundation/records.h"
+#include "base/records.h"
 
 class CBlockVMTC;
 class CLayerData;
@@ -151,40 +151,6 @@ SUndoCmdInfo getUndoCmdInfo(udCmdName cn);
 udDataType getUndoCmdKind(udCmdName cn);
 // The update set of cn.
 udUpdateType getUndoCmdUpdate(udCmdName cn);
-
-// ---- LDATA ------------------------------------------------------------------------------------
-
-// A 4-byte value read as one Integer (all), two Words (w0 low, w1 high), two SmallInts, four
-// Bytes (b0 lowest) or a Single.
-struct LDATA {
-    int32_t all = 0;
-
-    LDATA() = default;
-    constexpr LDATA(int32_t v) : all(v) {}  // NOLINT: a plain value converts as in the record
-
-    static constexpr LDATA fromWords(uint16_t w0, uint16_t w1) {
-        return LDATA(int32_t(uint32_t(w0) | (uint32_t(w1) << 16)));
-    }
-    static constexpr LDATA fromBytes(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
-        return LDATA(int32_t(uint32_t(b0) | (uint32_t(b1) << 8) | (uint32_t(b2) << 16) |
-                             (uint32_t(b3) << 24)));
-    }
-    static LDATA fromFloat(float f);
-
-    constexpr uint32_t bits() const { return uint32_t(all); }
-    constexpr uint16_t w0() const { return uint16_t(bits()); }
-    constexpr uint16_t w1() const { return uint16_t(bits() >> 16); }
-    constexpr int16_t s0() const { return int16_t(w0()); }
-    constexpr int16_t s1() const { return int16_t(w1()); }
-    constexpr uint8_t b0() const { return uint8_t(bits()); }
-    constexpr uint8_t b1() const { return uint8_t(bits() >> 8); }
-    constexpr uint8_t b2() const { return uint8_t(bits() >> 16); }
-    constexpr uint8_t b3() const { return uint8_t(bits() >> 24); }
-    float _float() const;
-
-    void setW0(uint16_t v) { all = int32_t((bits() & 0xFFFF0000u) | v); }
-    void setW1(uint16_t v) { all = int32_t((bits() & 0x0000FFFFu) | (uint32_t(v) << 16)); }
-};
 
 // ---- CUndoObj ---------------------------------------------------------------------------------
 

@@ -5,8 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "base/warningbox.h"
 #include "document/blockvmtc.h"
-#include "shell/warningbox.h"
 
 const char* const kMsgUndoSaveFailed = "メモリ不足によりアンドゥ情報の保存に失敗しました！";
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <new>
 
+#include "base/records.h"
 #include "document/undodata.h"
 #include "document/undolist.h"
-#include "foundation/records.h"
 
 class CBlockVMTC;
 

@@ -6,11 +6,11 @@
 #include <new>
 #include <utility>
 
+#include "base/warningbox.h"
 #include "document/blockvmtc.h"
 #include "document/layerdata.h"
 #include "document/undopaper.h"
 #include "document/undotarget.h"
-#include "shell/warningbox.h"
 
 CUndoMngrEx::CUndoMngrEx(IUndoPaper* pp, IUndoLayerList* obj, int32_t undo, int32_t redo,
                          int32_t ext)

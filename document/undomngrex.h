@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "base/records.h"
 #include "document/undodata.h"
 #include "document/undomngr.h"
-#include "foundation/records.h"
 
 class CBlockVMTC;
 class CLayerData;

@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/warningbox.h"
 #include "document/blockvmtc.h"
 #include "document/layerdata.h"
 #include "document/layermngr.h"
 #include "document/undomngrex.h"
 #include "document/undotarget.h"
-#include "shell/warningbox.h"
 
 // The owning list of layers that records of merged groups hold.
 using TLayerList = std::vector<std::unique_ptr<CLayerData>>;

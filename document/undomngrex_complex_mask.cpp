@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "base/warningbox.h"
 #include "document/blockvmtc.h"
 #include "document/layerdata.h"
 #include "document/maskdata.h"
@@ -13,7 +14,6 @@
 #include "document/undomngrex.h"
 #include "document/undopaper.h"
 #include "document/undotarget.h"
-#include "shell/warningbox.h"
 
 namespace {
 

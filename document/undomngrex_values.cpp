@@ -4,13 +4,13 @@
 #include <new>
 #include <utility>
 
+#include "base/warningbox.h"
 #include "document/blockvmtc.h"
 #include "document/layerdata.h"
 #include "document/maskdata.h"
 #include "document/maskmngr.h"
 #include "document/undomngrex.h"
 #include "document/undopaper.h"
-#include "shell/warningbox.h"
 
 namespace {
 

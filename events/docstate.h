@@ -1,19 +1,14 @@
 #pragma once
 
 // What the event recorder needs of its document's layers beyond the paint state (which it
-// reads through events/paintstate.h), and the few document enumerations its packets store.
-// The document implements IEvDocLayers; tests implement it with plain values.  When the
-// document model provides these enumerations, the ones here give way to them.
+// reads through events/paintstate.h).  The document implements IEvDocLayers; tests implement
+// it with plain values.
 
 #include <cstdint>
 
-#include "foundation/records.h"
-
-// How a new selection combines with the mask (stored as one byte).
-enum eMaskAddType : uint8_t { matNew, matAdd, matSub, matAnd };
-
-// The anchor of a canvas resize: where the old image is pinned (stored as one byte).
-enum pgType : uint8_t { pgtTL, pgtL, pgtBL, pgtT, pgtC, pgtB, pgtTR, pgtR, pgtBR };
+#include "base/records.h"
+#include "document/maskmngr.h"
+#include "document/paper.h"
 
 // The attributes of one layer as the layer attribute packets store them.
 struct SEvLayerAttr {

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "events/eventcode_shim.h"
 #include "events/eventhdr.h"
+#include "events/glyphtype.h"
 
 enum TEventCode : uint8_t {
     ecNop,                                     // 0

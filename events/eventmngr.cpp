@@ -6,9 +6,9 @@
 #include <memory>
 #include <new>
 
+#include "base/warningbox.h"
 #include "events/eventbodylen.h"
 #include "foundation/helpers.h"
-#include "shell/warningbox.h"
 
 namespace {
 

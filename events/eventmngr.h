@@ -24,11 +24,11 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "base/stream.h"
 #include "events/eventhdr.h"
 #include "events/memseg.h"
 #include "foundation/mapdd.h"
 #include "foundation/ringbuf.h"
-#include "foundation/stream.h"
 
 class TPaper;
 
@@ -125,12 +125,13 @@ bool eventStatusCacheFlag(uint8_t code, eEvEnbF& flag, bool& hasFlag);
 #include <string>
 #include "platform/systemtime.h"
 
+#include "base/bytebuffer.h"
+#include "base/records.h"
 #include "document/layermode.h"
 #include "events/docstate.h"
+#include "events/fltobj.h"
+#include "events/layeredimagefile.h"
 #include "events/paintstate.h"
-#include "events/recorder_shim.h"
-#include "foundation/bytebuffer.h"
-#include "foundation/records.h"
 #include "foundation/strokedata.h"
 
 class TMTC;

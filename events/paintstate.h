@@ -10,126 +10,20 @@
 // (IEvPaperState), ownerStroke (IEvPenState), ownerPenRender and ownerPenRender5
 // (IEvPenRender), ownerToneMngr (IEvToneMngr) and ownerGradMngr (IEvGradMngr); the recorder's
 // start sets them (setPaintSources sets them all at once).
-//
-// The value records below carry only the fields the status records store.  When the engine
-// brings its own definitions of these records, they take the place of the ones here.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/records.h"
 #include "foundation/colormath.h"
-#include "foundation/records.h"
-
-// ---- value records of the engine ----
-
-// Paint levels of a document: the engine generations that draw its strokes.
-enum ePaintLevel : uint8_t {
-    PAINT_LEVEL_pV1 = 0,
-    PAINT_LEVEL_pV2 = 1,
-    PAINT_LEVEL_pV4 = 2,
-    PAINT_LEVEL_pV5 = 3,
-};
-
-enum eGradType : uint8_t { gtLinear, gtRot, gtGrade };
-enum eGradMap : uint8_t { gmNormal, gmReturn };
-enum eGradRep : uint8_t { grTimes, grEndless };
-
-// Gradient attributes.
-struct SGradAttr {
-    bool enbAttr = false;
-    eGradType gradType = gtLinear;
-    eGradMap gradMap = gmNormal;
-    eGradRep gradRep = grTimes;
-    int32_t gradRepCnt = 1;
-};
-
-// One colour slot of a gradient ramp (24 bytes in a stream): col is red, green, blue and a
-// type byte (0 foreground, 1 background, 255 own colour); width, left and rate are 16.16
-// fractions of the gradient length.
-struct sCRSlot {
-    uint8_t enable = 0;
-    uint8_t used = 0;
-    uint8_t union_ = 0;  // "union" in the stream
-    uint8_t opaque = 0;
-    int32_t id = 0;
-    sRGBA col;
-    int32_t width = 0;
-    int32_t left = 0;
-    int32_t rate = 0;
-
-    bool operator==(const sCRSlot& o) const {
-        return enable == o.enable && used == o.used && union_ == o.union_ && opaque == o.opaque &&
-               id == o.id && col.word() == o.col.word() && width == o.width && left == o.left &&
-               rate == o.rate;
-    }
-};
-
-// Density fall-off of a pen dab.
-struct SGradeMapParam {
-    int32_t mapType = 0;
-    int32_t flatRate = 0;
-    int32_t addRate = 0;
-};
-
-// Pen colours of a renderer.
-struct SPenColor {
-    uint32_t fgCol = 0;
-    uint32_t bgCol = 0;
-};
-
-// Pen geometry of a renderer.
-struct SPenParam {
-    int32_t radius = 0;
-    int32_t flatRate = 0;
-    int32_t degree = 0;
-    int32_t radiusMin = 0;
-};
-
-// Pen attributes of a renderer.
-struct SPenAttr {
-    int32_t antiOff = 0;
-};
-
-// Render attributes of a renderer; renderMode is an ePenRenderMode.
-struct SPenRenderAttr {
-    uint8_t renderMode = 0;
-    uint8_t subRenderMode = 0;
-    uint8_t shapeMode = 0;
-    uint8_t renderType = 0;
-    uint32_t param1 = 0;
-    uint32_t param2 = 0;
-    uint32_t param3 = 0;
-};
-
-enum eInterpolateType : uint8_t { iptLinear, iptBSpline };
-
-// Stroke parameters of a stroke manager; opaque in thousandths.  smooth, interpolateType and
-// strokeVersion are used by the level-5 manager only.
-struct SStrokeParam {
-    bool enbPrsRadius = false;
-    bool enbPrsOpaque = false;
-    int32_t opaque = 1000;
-    int32_t prsGamma = 0;
-    int32_t spacing = 0;
-    int32_t everyFreqR = 0;
-    int32_t highDensityR = 0;
-    int32_t smooth = 0;
-    eInterpolateType interpolateType = iptLinear;
-    int32_t strokeVersion = 0;
-};
-
-// Screen tone attributes.
-struct SToneAttr {
-    int32_t pattern = 0;
-    float dpi = 0;
-    float line = 0;
-    float percent = 0;
-    float degree = 0;
-    int32_t band = 0;
-    bool genName = false;
-    std::string name;
-};
+#include "foundation/toolkinds.h"
+#include "paint/grademap.h"
+#include "paint/gradobj.h"
+#include "paint/penparam.h"
+#include "paint/penrender5.h"
+#include "paint/strokemngr5.h"
+#include "paint/tonemaker.h"
 
 // An 8-bit image: rows of width bytes, top row first.
 struct SEvByteImage {

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "base/warningbox.h"
 #include "events/eventbodylen.h"
 #include "events/eventmngr.h"
-#include "shell/warningbox.h"
 
 namespace {
 

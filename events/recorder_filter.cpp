@@ -15,7 +15,7 @@ void putFilterComplex(ByteWriter& b, const SEvFilterComplex& fc) {
     b.u16(fc.eachLen);
     b.u32(fc.resv0);
     b.u32(fc.resv1);
-    for (const LDATA& d : fc.data) b.u32(d.all);
+    for (const LDATA& d : fc.data) b.u32(d.bits());
 }
 
 }  // namespace
@@ -58,8 +58,8 @@ bool CEventMngr::pushEventFilter2(int32_t idx, int32_t midx, uint8_t code, LDATA
         ByteWriter b;
         evPutIdx(b, idx);
         evPutIdx(b, midx);
-        b.u32(d0.all);
-        b.u32(d1.all);
+        b.u32(d0.bits());
+        b.u32(d1.bits());
         return recordEvent(essetAll, 33, code, b);
     });
 }
@@ -86,7 +86,7 @@ bool CEventMngr::pushEventFilter4(int32_t idx, int32_t midx, uint8_t code, LDATA
         ByteWriter b;
         evPutIdx(b, idx);
         evPutIdx(b, midx);
-        for (const LDATA& d : {d0, d1, d2, d3}) b.u32(d.all);
+        for (const LDATA& d : {d0, d1, d2, d3}) b.u32(d.bits());
         return recordEvent(essetAll, 34, code, b);
     });
 }
@@ -99,7 +99,7 @@ bool CEventMngr::pushEventFilter6(int32_t idx, int32_t midx, uint8_t code, LDATA
         ByteWriter b;
         evPutIdx(b, idx);
         evPutIdx(b, midx);
-        for (const LDATA& d : {d0, d1, d2, d3, d4, d5}) b.u32(d.all);
+        for (const LDATA& d : {d0, d1, d2, d3, d4, d5}) b.u32(d.bits());
         return recordEvent(essetAll, 35, code, b);
     });
 }
@@ -128,7 +128,7 @@ bool CEventMngr::pushEventFilterFloor(int32_t idx, int32_t midx, const SFltFloor
         }
         SEvFilterComplex fc;
         initEvFilterComplex(fc, uint16_t(idx), uint16_t(midx), 1, cFltFloorParamBytes);
-        fc.data[0] = LDATA::ofWords(uint16_t(param.stex[0].dpi), uint16_t(param.stex[1].dpi));
+        fc.data[0] = LDATA::fromWords(uint16_t(param.stex[0].dpi), uint16_t(param.stex[1].dpi));
         ByteWriter b;
         putFilterComplex(b, fc);
         ByteWriter prm;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/bytebuffer.h"
-#include "foundation/records.h"
+#include "base/bytebuffer.h"
+#include "base/records.h"
 
 // An inclusive range of packet codes.
 struct SEvCodeRange {

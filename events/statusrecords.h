@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/bytebuffer.h"
+#include "base/records.h"
 #include "events/paintstate.h"
-#include "foundation/bytebuffer.h"
-#include "foundation/records.h"
 #include "platform/systemtime.h"
 
 namespace platform {

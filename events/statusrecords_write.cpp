@@ -319,9 +319,9 @@ SEvPenRenderRecords formRenderRecords(const IEvPenRender& r, const IEvPenState& 
     rec.mode.renderMode = ra.renderMode;
     rec.mode.subRenderMode = ra.subRenderMode;
     rec.mode.shapeMode = ra.shapeMode;
-    rec.rparam.param1 = ra.param1;
-    rec.rparam.param2 = ra.param2;
-    rec.rparam.param3 = ra.param3;
+    rec.rparam.param1 = ra.param1.bits();
+    rec.rparam.param2 = ra.param2.bits();
+    rec.rparam.param3 = ra.param3.bits();
     rec.opt.flags = uint16_t((pen.getUseGradation() ? 1 : 0) | (pen.getUseTone() ? 2 : 0));
     return rec;
 }

@@ -11,8 +11,7 @@
 //   with alpha; e = (alpha of col) x a div 255, f = the destination alpha, and the union
 //   u = f + e - f x e div 255 becomes the destination alpha.
 // Only the low byte of a counts. All divisions truncate toward zero; "clamp" limits to 0..255.
-// Nothing calls the puts by name: the layer-mode table, layerMixTable and fltBlendTable
-// reach them.
+// Nothing calls the puts by name: the layer-mode table and the blend tables reach them.
 //
 // Colour functions take and return pixel words (0xAARRGGBB); the alpha byte of their result
 // means nothing (0 for the per-channel modes, the alpha of the rescaled colour for the four
@@ -21,10 +20,8 @@
 #include <array>
 #include <cstdint>
 
-#include "document/layermode.h"
-#include "foundation/blendmodes_shim.h"
+#include "base/records.h"
 #include "foundation/pixelput.h"
-#include "foundation/records.h"
 
 // ---- per-channel rules (d and s are bytes 0..255; results are 0..255) -----------------------
 
@@ -158,14 +155,3 @@ void mixHue(psBGRA dst, uint32_t col, uint32_t a);
 void mixSaturation(psBGRA dst, uint32_t col, uint32_t a);
 void mixColor(psBGRA dst, uint32_t col, uint32_t a);
 void mixLuminosity(psBGRA dst, uint32_t col, uint32_t a);
-
-// ---- tables ------------------------------------------------------------------------------
-
-// The compositing put used when a layer of the indexing mode is merged into the layer below.
-// Index with a mode checked by isValidLayerMode.
-extern const std::array<fptrPixelPut4core, LM_MAX_NUM> layerMixTable;
-
-// The filters' blends: two rows indexed by TBlendMode, equal except at bmStandard (row 0
-// mergeNormal, which builds up alpha; row 1 pixelPutBlend, which keeps it).
-using TBlendRow = std::array<fptrPixelPut4core, kBlendModeCount>;
-extern const std::array<TBlendRow, 2> fltBlendTable;

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "base/warningbox.h"
 #include "foundation/geometry.h"
 #include "foundation/helpers.h"
-#include "shell/warningbox.h"
 
 const char* const kMsgBlockCommitFailed =
     "メモリ不足により障害が発生しました！\r以降動作が不安定になるかもしれません...";

@@ -22,8 +22,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/records.h"
 #include "foundation/dibcore.h"
-#include "foundation/records.h"
 
 class CBlockImage;
 

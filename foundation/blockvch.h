@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <string>
 
+#include "base/records.h"
 #include "foundation/blockimage.h"
 #include "foundation/channel.h"
 #include "foundation/dynarray.h"
 #include "foundation/pixelput.h"
-#include "foundation/records.h"
 
 class TMTC;
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/records.h"
 #include "foundation/channel.h"
-#include "foundation/records.h"
 
 struct SByteImage {
     // The largest image allocByteImage makes: width x height is a 32-bit signed value.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/bytebuffer.h"
+#include "base/bytebuffer.h"
 #include "foundation/geometry.h"
 #include "platform/debugout.h"
 #include "platform/filesystem.h"

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/records.h"
 #include "foundation/dibcore.h"
 #include "foundation/pixelput.h"
-#include "foundation/records.h"
 
 class TChannel : public CDibCore {
   public:

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
+#include "base/records.h"
 #include "foundation/colormath.h"
-#include "foundation/records.h"
 
 struct sHLS {
     int32_t hue = 0;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "foundation/records.h"
+#include "base/records.h"
 
 struct sRGBA {
     uint8_t R = 0;

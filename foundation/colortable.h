@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "foundation/records.h"
+#include "base/records.h"
 
 // Per byte of the two 4-byte colours: p + (q - p) x a div b (truncated toward zero), kept to
 // the byte. b = 0 is not a valid argument and gives p.

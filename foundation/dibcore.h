@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/bytebuffer.h"
+#include "base/bmpinfo.h"
+#include "base/bytebuffer.h"
+#include "base/records.h"
 #include "foundation/pixelput.h"
-#include "foundation/records.h"
 
 using paInt = int32_t*;
 
@@ -31,28 +32,6 @@ inline uint8_t* getPixelAddr8(const TCDataStruct& ds, int32_t x, int32_t y) {
 inline uint8_t* getPixelAddr32(const TCDataStruct& ds, int32_t x, int32_t y) {
     return ds.m_pBuffer + ds.m_pTable[y] + 4 * static_cast<ptrdiff_t>(x);
 }
-
-// The 40-byte bitmap information header of BMP files.  Kept as typed fields; written and
-// read field by field, little-endian.
-struct sBitmapInfoHeader {
-    uint32_t biSize = 0;
-    int32_t biWidth = 0;
-    int32_t biHeight = 0;
-    uint16_t biPlanes = 0;
-    uint16_t biBitCount = 0;
-    uint32_t biCompression = 0;
-    uint32_t biSizeImage = 0;
-    int32_t biXPelsPerMeter = 0;
-    int32_t biYPelsPerMeter = 0;
-    uint32_t biClrUsed = 0;
-    uint32_t biClrImportant = 0;
-
-    static constexpr size_t kBytes = 40;
-
-    void writeTo(ByteWriter& w) const;
-    // Reads the 40 bytes; false (the record unchanged) when fewer are left.
-    bool readFrom(ByteReader& r);
-};
 
 // Changes one 8-bit pixel knowing whether it lies on an edge.
 using fptrModifyPixel1 = void (*)(uint8_t* dst, bool edge);

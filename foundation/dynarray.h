@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/records.h"
+#include "base/records.h"
 
 using pasPos = sPos*;
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "foundation/stream.h"
+#include "base/stream.h"
 
 class CFixedMemStream : public TStream {
   public:

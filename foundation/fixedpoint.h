@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "foundation/records.h"
+#include "base/records.h"
 
 constexpr int32_t FIX_ONE = 0x10000;
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "foundation/records.h"
+#include "base/records.h"
 
 // ---- rectangles and boxes -------------------------------------------------------------------
 

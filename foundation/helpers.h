@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/records.h"
-#include "foundation/stream.h"
+#include "base/records.h"
+#include "base/stream.h"
 #include "platform/clipboard.h"
 #include "platform/filestream.h"
 #include "platform/screen.h"

@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "base/records.h"
+#include "base/stream.h"
 #include "foundation/dibcore.h"
-#include "foundation/records.h"
-#include "foundation/stream.h"
 #include "foundation/tmtc.h"
 #include "platform/gdllerr.h"
 #include "platform/imagedecode.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "foundation/records.h"
+#include "base/records.h"
 
 class TMTC;
 class CScaleImageTMTC;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "foundation/records.h"
+#include "base/records.h"
 #include "foundation/tmtc.h"
 
 class CPenTC : public TMTC {

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "foundation/records.h"
+#include "base/records.h"
 
 // Puts colour col into the pixel at dst with alpha a (only a's low byte counts).
 using fptrPixelPut4core = void (*)(psBGRA dst, uint32_t col, uint32_t a);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/records.h"
+#include "base/records.h"
 
 // seed = seed, range = (min, max), cnt = 0, val = seed.
 void initRand(SRand& r, uint32_t seed, int32_t min, int32_t max);

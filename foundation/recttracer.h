@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "foundation/records.h"
+#include "base/records.h"
 
 struct SRectTracer {
     static constexpr int32_t kMaxRects = 4;

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/records.h"
+#include "base/records.h"
 
 class TMTC;
 class TChannel;

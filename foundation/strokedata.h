@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/records.h"
 #include "foundation/pixelput.h"
-#include "foundation/records.h"
 
 class TMTC;
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/bytebuffer.h"
+#include "base/bytebuffer.h"
+#include "base/records.h"
 #include "foundation/dibcore.h"
 #include "foundation/pixelput.h"
-#include "foundation/records.h"
 #include "platform/bitmapsurface.h"
 
 class TChannel;

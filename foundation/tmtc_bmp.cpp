@@ -8,7 +8,7 @@
 #include <new>
 #include <span>
 
-#include "foundation/stream.h"
+#include "base/stream.h"
 #include "foundation/tmtc.h"
 #include "platform/filesystem.h"
 

@@ -14,6 +14,14 @@
 #include <cstdint>
 #include <string>
 
+// Paint levels of a document: the engine generations that draw its strokes.
+enum ePaintLevel : uint8_t {
+    PAINT_LEVEL_pV1 = 0,
+    PAINT_LEVEL_pV2 = 1,
+    PAINT_LEVEL_pV4 = 2,
+    PAINT_LEVEL_pV5 = 3,
+};
+
 // The end of the stylus whose tool the palette shows: pen tip or eraser end.
 enum TStylusSwitch : uint8_t { ssNib, ssTail };
 constexpr int kStylusSwitchCount = 2;

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/records.h"
+#include "base/records.h"
 #include "foundation/tmtc.h"
 #include "platform/bitmapsurface.h"
 #include "platform/drawtarget.h"

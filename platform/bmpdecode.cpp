@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "foundation/bytebuffer.h"
+#include "base/bytebuffer.h"
 #include "platform/imagedecode.h"
 
 namespace platform {

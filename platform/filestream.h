@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/stream.h"
+#include "base/stream.h"
 
 // Open modes, combined with one share mode.  fmCreate creates the file or empties it and opens
 // it for reading and writing.

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/dibcore.h"
-#include "foundation/records.h"
+#include "base/bmpinfo.h"
+#include "base/records.h"
 #include "platform/gdllerr.h"
 
 namespace platform {

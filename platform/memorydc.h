@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/records.h"
+#include "base/records.h"
 #include "platform/bitmapsurface.h"
 #include "platform/glyphdraw.h"
 

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <string>
 
-#include "foundation/records.h"
+#include "base/records.h"
 #include "platform/gdllerr.h"
 #include "platform/imagedecode.h"
 

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "foundation/records.h"
+#include "base/records.h"
 #include "platform/windowid.h"
 
 namespace platform {

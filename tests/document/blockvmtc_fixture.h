@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/warningbox.h"
 #include "document/blockvmtc.h"
-#include "shell/warningbox.h"
 
 struct VmtcWarningCounter : IWarningPresenter {
     int count = 0;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/warningbox.h"
 #include "document/layermngr.h"
 #include "document/previewsizes.h"
-#include "shell/warningbox.h"
 
 struct LayerMngrWarnings : IWarningPresenter {
     std::vector<std::string> texts;

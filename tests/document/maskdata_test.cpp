@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "base/warningbox.h"
 #include "document/layerdata.h"
 #include "document/previewsizes.h"
 #include "foundation/tmtc.h"
-#include "shell/warningbox.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/warningbox.h"
 #include "document/previewsizes.h"
 #include "platform/debugout.h"
-#include "shell/warningbox.h"
 
 namespace {
 

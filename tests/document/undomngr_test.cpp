@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/warningbox.h"
 #include "document/blockvmtc.h"
-#include "shell/warningbox.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/bytebuffer.h"
+#include "base/warningbox.h"
 #include "events/eventbodylen.h"
 #include "events/eventmngr.h"
-#include "foundation/bytebuffer.h"
 #include "foundation/fixedmemstream.h"
-#include "shell/warningbox.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/warningbox.h"
 #include "events/eventbodylen.h"
 #include "events/eventmngr.h"
-#include "shell/warningbox.h"
 #include "tests/events/paintstate_fakes.h"
 
 namespace rectest {

@@ -197,26 +197,26 @@ std::vector<PacketCase> packetCases() {
          Bytes{1, 0, 2, 0}, setAll},
         {"Filter2",
          [](CEventMngr& m) {
-             return m.pushEventFilter2(1, 2, 4, LDATA::ofInt(-1), LDATA::ofSingle(0.5f));
+             return m.pushEventFilter2(1, 2, 4, LDATA(-1), LDATA::fromFloat(0.5f));
          },
          33, 4, Bytes{1, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x3F}, setAll},
         {"Filter4",
          [](CEventMngr& m) {
-             return m.pushEventFilter4(0, 0, 17, LDATA::ofWords(1, 2), LDATA::ofInt(3),
-                                       LDATA::ofInt(4), LDATA::ofWords(0xFFFF, 0));
+             return m.pushEventFilter4(0, 0, 17, LDATA::fromWords(1, 2), LDATA(3), LDATA(4),
+                                       LDATA::fromWords(0xFFFF, 0));
          },
          34, 17, Bytes{0, 0, 0, 0, 1, 0, 2, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF, 0, 0}, setAll},
         {"Filter6",
          [](CEventMngr& m) {
-             return m.pushEventFilter6(3, 1, 72, LDATA::ofInt(1), LDATA::ofInt(2), LDATA::ofInt(3),
-                                       LDATA::ofInt(4), LDATA::ofInt(5), LDATA::ofInt(6));
+             return m.pushEventFilter6(3, 1, 72, LDATA(1), LDATA(2), LDATA(3), LDATA(4), LDATA(5),
+                                       LDATA(6));
          },
          35, 72, B().u16(3).u16(1).i32(1).i32(2).i32(3).i32(4).i32(5).i32(6), setAll},
         {"FilterComplex",
          [](CEventMngr& m) {
              SEvFilterComplex fc;
              initEvFilterComplex(fc, 1, 2, 1, 3);
-             fc.data[7] = LDATA::ofInt(0x01020304);
+             fc.data[7] = LDATA(0x01020304);
              return m.pushEventFilterComplex(51, fc, complexData);
          },
          38, 51,

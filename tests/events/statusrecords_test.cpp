@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "base/bytebuffer.h"
+#include "base/warningbox.h"
 #include "events/eventmngr.h"
 #include "events/paintstate.h"
 #include "events/statusrecords.h"
-#include "foundation/bytebuffer.h"
 #include "platform/datapack.h"
 #include "platform/systemtime.h"
-#include "shell/warningbox.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/warningbox.h"
 #include "foundation/channel.h"
-#include "shell/warningbox.h"
 
 namespace {
 

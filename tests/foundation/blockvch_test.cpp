@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/warningbox.h"
 #include "foundation/channel.h"
 #include "foundation/geometry.h"
 #include "foundation/pixelput.h"
 #include "foundation/tmtc.h"
-#include "shell/warningbox.h"
 
 namespace {
 

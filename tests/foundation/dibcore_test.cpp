@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/bytebuffer.h"
+#include "base/bytebuffer.h"
 #include "foundation/channel.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/bytebuffer.h"
+#include "base/bytebuffer.h"
 #include "foundation/channel.h"
 #include "foundation/fixedmemstream.h"
 #include "foundation/tmtc.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/bytebuffer.h"
+#include "base/bytebuffer.h"
 #include "platform/filesystem.h"
 #include "platform/imagedecode.h"
 

@@ -1,8 +1,8 @@
-#include "shell/warningbox.h"
+#include "base/warningbox.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/runmode.h"
+#include "base/runmode.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "shell/warningbox.h"
+#include "base/warningbox.h"
 
 #include <cstdio>
 
-#include "platform/version.h"
-#include "shell/runmode.h"
+#include "base/runmode.h"
+#include "base/version.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ IRenderWarningSink* setRenderWarningSink(IRenderWarningSink* s) {
 }
 
 std::string defaultWarningCaption() {
-    return std::string("警告") + " (" + platform::kDisplayName + ")";
+    return std::string("警告") + " (" + kDisplayName + ")";
 }
 
 void showWarningMsg(const std::string& text) {

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+// The program's names and version.
 
 // The program's display name, as shown in captions and the warning box.
 inline constexpr const char* kDisplayName = "MERVANE Pensora VEX";
@@ -8,5 +8,3 @@ inline constexpr const char* kDisplayName = "MERVANE Pensora VEX";
 inline constexpr const char* kProgramName = "pensora";
 // The version written into recorded files and shown in the about box.
 const char* versionString();
-
-}  // namespace platform

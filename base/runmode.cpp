@@ -1,4 +1,4 @@
-#include "shell/runmode.h"
+#include "base/runmode.h"
 
 SRunMode& runMode() {
     static SRunMode mode;

@@ -1,4 +1,4 @@
-#include "foundation/bytebuffer.h"
+#include "base/bytebuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,9 @@
-#include "platform/qt/mainwindow_stub.h"
+#include "shell/qt/mainform.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "platform/version.h"
-
-namespace platform {
+#include "base/version.h"
 
 StartWindow::StartWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QString::fromUtf8(kDisplayName));
@@ -18,5 +16,3 @@ StartWindow::StartWindow(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(label);
     resize(640, 400);
 }
-
-}  // namespace platform

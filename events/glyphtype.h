@@ -2,8 +2,8 @@
 
 // The icons of the tool and option pictures, in the order of the glyph strip, so the value of
 // an icon is its index in the strip.  The event codes need only the type to name the picture
-// beside each event in the event log; the icon manager itself lives with the user interface.
-// When the user-interface glyph unit provides this type, this header gives way to it.
+// beside each event in the event log; the icon manager of the user interface, which draws
+// them, takes its order from here.
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "foundation/stream.h"
+#include "base/stream.h"
 
 TStream::~TStream() = default;
 

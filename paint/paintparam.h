@@ -1,7 +1,7 @@
 #pragma once
 
-// The filters' blend modes, in the order of the blend-mode drop-downs. They index the filters'
-// blend table. This belongs with the paint parameters; it stays here until that unit exists.
+// The paint parameters.  So far only the blend modes are here: the filters' blend modes, in
+// the order of the blend-mode drop-downs, which index the filters' blend table.
 
 #include <cstdint>
 

@@ -1,0 +1,5 @@
+#include "base/version.h"
+
+const char* versionString() {
+    return "0.1.0";
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// The level-5 pen renderer: its colours and render attributes.
+
+#include <cstdint>
+
+#include "base/records.h"
+
+// Pen colours of a renderer.
+struct SPenColor {
+    uint32_t fgCol = 0;
+    uint32_t bgCol = 0;
+};
+
+// Render attributes of a renderer; renderMode is an ePenRenderMode.
+struct SPenRenderAttr {
+    uint8_t renderMode = 0;
+    uint8_t subRenderMode = 0;
+    uint8_t shapeMode = 0;
+    uint8_t renderType = 0;
+    LDATA param1;
+    LDATA param2;
+    LDATA param3;
+};
