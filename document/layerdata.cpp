@@ -20,7 +20,7 @@ uint32_t steadyMs() {
 }
 
 fptrMsClock g_clock = nullptr;
-int32_t g_nextLayerID = 0;
+uint32_t g_nextLayerID = 0;
 
 int32_t saturate32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
@@ -39,15 +39,12 @@ fptrMsClock setLayerSeedClock(fptrMsClock fn) {
     return old;
 }
 
-int32_t& layerUniqueIDCounter() {
+uint32_t& layerUniqueIDCounter() {
     return g_nextLayerID;
 }
 
 int32_t CLayerData::newUniqueID() {
-    const int32_t id = g_nextLayerID;
-    // The counter wraps as a 32-bit value would rather than overflow.
-    g_nextLayerID = static_cast<int32_t>(static_cast<uint32_t>(id) + 1u);
-    return id;
+    return static_cast<int32_t>(g_nextLayerID++);
 }
 
 // ---- lifetime ----

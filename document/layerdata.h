@@ -30,9 +30,9 @@ uint32_t layerSeedClock();
 // Installs a clock (nullptr restores the default); returns the one installed before.
 fptrMsClock setLayerSeedClock(fptrMsClock fn);
 
-// The process-wide counter of layer ids: the id the next new layer takes.  Starts at 0; tests
-// may set it.
-int32_t& layerUniqueIDCounter();
+// The process-wide counter of layer ids: the id the next new layer takes, as an unsigned value
+// that wraps (the id is its 32 bits read as an Integer).  Starts at 0; tests may set it.
+uint32_t& layerUniqueIDCounter();
 
 // The highest group level.
 inline constexpr int32_t kMaxGroupLevel = 250;

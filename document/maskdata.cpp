@@ -13,7 +13,7 @@
 
 namespace {
 
-int32_t g_maskUniqueID = 0;
+uint32_t g_maskUniqueID = 0;
 
 int32_t saturate(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -41,12 +41,12 @@ SSpan intersect(const SSpan& a, const SSpan& b) {
 
 }  // namespace
 
-int32_t& maskUniqueIDCounter() {
+uint32_t& maskUniqueIDCounter() {
     return g_maskUniqueID;
 }
 
 int32_t CMaskData::newUniqueID() {
-    return g_maskUniqueID++;
+    return static_cast<int32_t>(g_maskUniqueID++);
 }
 
 CMaskData::CMaskData(int32_t idx)

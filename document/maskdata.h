@@ -21,9 +21,9 @@
 class CLayerData;
 class TMTC;
 
-// The process-wide counter of mask ids: the id the next new mask takes.  Starts at 0; tests may
-// set it.
-int32_t& maskUniqueIDCounter();
+// The process-wide counter of mask ids: the id the next new mask takes, as an unsigned value
+// that wraps (the id is its 32 bits read as an Integer).  Starts at 0; tests may set it.
+uint32_t& maskUniqueIDCounter();
 
 class CMaskData {
   public:

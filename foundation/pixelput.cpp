@@ -31,13 +31,14 @@ constexpr TByteTable256 buildHalfDeltaTable() {
     return t;
 }
 
-// The base put, random state and density of the dithering put.
+// The base put, random state and density of the dithering put: one slot per thread, so that
+// compositions on different threads never share or advance each other's random sequence.
 struct SRandomPutState {
     fptrPixelPut4core fn = nullptr;
     SRand rand;
     uint32_t density = 0;
 };
-SRandomPutState randomPut;
+thread_local SRandomPutState randomPut;
 
 inline uint32_t blendChannel(uint32_t s, uint32_t d, uint32_t a) {
     return (s * a * kDiv255Mul + d * (kDiv255One - a * kDiv255Mul)) >> 23;

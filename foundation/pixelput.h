@@ -67,8 +67,9 @@ void mixPixelMax(uint8_t* dst, uint8_t a);   // *dst = a when a > *dst
 void mixPixelMul(uint8_t* dst, uint8_t a);   // *dst = a * *dst div 255
 
 // Dithering put. setRandomPut stores the base put, a copy of the random state and the density
-// (0..255) in one process-wide slot; pixelPutRandom draws one random value per call and applies
-// the base put only when that value is below density * (alpha byte of col) div 255.
-// User-interface thread only: one dithered composition runs at a time.
+// (0..255) in the calling thread's slot; pixelPutRandom draws one random value per call from
+// that slot and applies the base put only when that value is below
+// density * (alpha byte of col) div 255.  A thread that composes installs its own dithering put
+// first: the slot of one thread is never seen by another.
 void setRandomPut(fptrPixelPut4core fn, const SRand& rand, uint32_t density);
 void pixelPutRandom(psBGRA dst, uint32_t col, uint32_t a);

@@ -90,6 +90,15 @@ TEST_F(LayerDataTest, NewLayerFields) {
     EXPECT_FALSE(withUndo.hasUndo());
 }
 
+TEST_F(LayerDataTest, UniqueIdsWrapFromTheLargestIntegerToTheSmallest) {
+    layerUniqueIDCounter() = 0x7FFFFFFFu;
+    CLayerData a(0, false);
+    CLayerData b(0, false);
+    EXPECT_EQ(a.uniqueID, 2147483647);
+    EXPECT_EQ(b.uniqueID, -2147483647 - 1);
+    EXPECT_EQ(layerUniqueIDCounter(), 0x80000001u);
+}
+
 TEST_F(LayerDataTest, UniqueIdsCountUpAlsoForCopies) {
     auto first = make(40, 40, LM_STD);
     EXPECT_EQ(first->uniqueID, 0);
@@ -99,7 +108,7 @@ TEST_F(LayerDataTest, UniqueIdsCountUpAlsoForCopies) {
     EXPECT_EQ(copyOfFirst.uniqueID, 1);  // copying keeps the copy's own id
     CLayerData third(2, false);
     EXPECT_EQ(third.uniqueID, 2);
-    EXPECT_EQ(layerUniqueIDCounter(), 3);
+    EXPECT_EQ(layerUniqueIDCounter(), 3u);
     third.__setUniqueID(77);
     third.__setIndex(5);
     EXPECT_EQ(third.uniqueID, 77);

@@ -33,7 +33,7 @@ class MaskDataTest : public ::testing::Test {
 
     WarningLog warnings;
     CFixedPreviewSizes sizes{48, 20};
-    int32_t savedCounter = 0;
+    uint32_t savedCounter = 0;
 };
 
 // The thumbnail pixel as a word.
@@ -49,7 +49,7 @@ TEST_F(MaskDataTest, NewMasksTakeIdsFromTheCounterInOrder) {
     CMaskData b(0, 10, 20);
     EXPECT_EQ(a.uniqueID, 40);
     EXPECT_EQ(b.uniqueID, 41);
-    EXPECT_EQ(maskUniqueIDCounter(), 42);
+    EXPECT_EQ(maskUniqueIDCounter(), 42u);
     EXPECT_EQ(a.index, 3);
     EXPECT_FALSE(a.hasMask());
     EXPECT_EQ(a.maskTC, nullptr);
@@ -64,6 +64,21 @@ TEST_F(MaskDataTest, NewMasksTakeIdsFromTheCounterInOrder) {
     EXPECT_EQ(b.maskTC->getCommitCount(), 0);
     EXPECT_FALSE(hasMask(nullptr));
     EXPECT_TRUE(hasMask(&b));
+}
+
+TEST_F(MaskDataTest, IdsWrapFromTheLargestIntegerToTheSmallest) {
+    maskUniqueIDCounter() = 0x7FFFFFFFu;
+    CMaskData a(0);
+    CMaskData b(0);
+    CMaskData c(0);
+    EXPECT_EQ(a.uniqueID, 2147483647);
+    EXPECT_EQ(b.uniqueID, -2147483647 - 1);
+    EXPECT_EQ(c.uniqueID, -2147483647);
+    maskUniqueIDCounter() = 0xFFFFFFFFu;
+    CMaskData d(0);
+    CMaskData e(0);
+    EXPECT_EQ(d.uniqueID, -1);
+    EXPECT_EQ(e.uniqueID, 0);
 }
 
 TEST_F(MaskDataTest, ACopyHasItsOwnImageAndANewId) {

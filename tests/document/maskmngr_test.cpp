@@ -102,7 +102,7 @@ class MaskMngrTest : public ::testing::Test {
     WarningLog warnings;
     CFixedPreviewSizes sizes{48, 32};
     FakeOwner owner;
-    int32_t savedCounter = 0;
+    uint32_t savedCounter = 0;
     std::unique_ptr<CMaskMngr> mm;
 };
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+#include <vector>
+
 #include "foundation/random.h"
 
 namespace {
@@ -273,6 +277,46 @@ TEST_F(PixelPutRandomTest, NoBasePutDoesNothing) {
     sBGRA d = px(1, 2, 3, 4);
     pixelPutRandom(&d, 0xFFFFFFFF, 255);
     EXPECT_EQ(d.word(), px(1, 2, 3, 4).word());
+}
+
+// Each thread draws from its own slot: a dithering put installed on one thread neither
+// replaces nor advances the one of another.
+TEST_F(PixelPutRandomTest, EachThreadHasItsOwnSlot) {
+    SRand mine;
+    initRand(mine, 777, 0, 255);
+    setRandomPut(pixelPutCopy, mine, 128);
+    // What each thread saw: which of its 300 calls put.
+    auto run = [](uint32_t seed, std::vector<bool>& seen) {
+        SRand r;
+        initRand(r, seed, 0, 255);
+        setRandomPut(pixelPutCopy, r, 128);
+        for (int i = 0; i < 300; ++i) {
+            sBGRA d = px(0, 0, 0, 0);
+            pixelPutRandom(&d, 0xFF010203, 255);
+            seen.push_back(d.word() == 0xFF010203u);
+        }
+    };
+    std::vector<bool> a, b;
+    std::thread ta(run, 11u, std::ref(a));
+    std::thread tb(run, 22u, std::ref(b));
+    ta.join();
+    tb.join();
+    auto expected = [](uint32_t seed) {
+        SRand ref;
+        initRand(ref, seed, 0, 255);
+        std::vector<bool> v;
+        for (int i = 0; i < 300; ++i) v.push_back(nextRand(ref) < 128);
+        return v;
+    };
+    EXPECT_EQ(a, expected(11));
+    EXPECT_EQ(b, expected(22));
+    // This thread's slot still holds its own put and its sequence from the start.
+    const std::vector<bool> ownWant = expected(777);
+    for (int i = 0; i < 300; ++i) {
+        sBGRA d = px(0, 0, 0, 0);
+        pixelPutRandom(&d, 0xFF010203, 255);
+        ASSERT_EQ(d.word() == 0xFF010203u, ownWant[size_t(i)]) << i;
+    }
 }
 
 }  // namespace
