@@ -10,8 +10,8 @@ int32_t fixMul(int32_t a, int32_t b) {
     return static_cast<int32_t>((int64_t(a) * int64_t(b)) >> 16);
 }
 
-// The quotients and roots are formed in long double, the 64-bit mantissa the original's
-// floating-point unit used, so halves land where they always did.
+// The quotients and roots are formed in long double (extended precision, a 64-bit mantissa), so
+// that the halves land exactly where the stored values expect them.
 namespace {
 
 int32_t roundWide(long double v) {

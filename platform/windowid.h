@@ -1,7 +1,7 @@
 #pragma once
 
-// The identity of a window as the platform stand-ins see it (what the original passed as a
-// window handle).  0 is no window.
+// The identity of a window as the platform stand-ins see it: an opaque window handle.  0 is no
+// window.
 
 #include <cstdint>
 

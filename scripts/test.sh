@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Sets up the machine, then builds and runs every test twice: in a Release build, and in a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up the machine, checks the format of the sources and the direction of their includes,
+# then builds and runs every test twice: in a Release build, and in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer.  A tree without tests fails.
 # Usage: scripts/test.sh [--release-only]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+"$root/scripts/check_format.sh"
+"$root/scripts/check_includes.sh"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
@@ -13,7 +16,7 @@ run_tree() {
   echo "== $kind build =="
   "$root/scripts/build.sh" "$kind"
   echo "== $kind tests =="
-  ctest --test-dir "$root/build/$kind" --output-on-failure -j "$jobs"
+  ctest --test-dir "$root/build/$kind" --output-on-failure --no-tests=error -j "$jobs"
 }
 
 run_tree release

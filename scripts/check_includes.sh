@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Checks that includes run one way, folder by folder: a file may include headers of its own
+# folder and of the folders below it, never of a folder above.  The order, bottom to top:
+#   base < platform < foundation < paint < document < events < filters < ui < palette < shell
+# then the window code of each folder (<folder>/qt/, in the same order), then app/.
+# Engine code (everything outside */qt/ and app/) includes no Qt header and no window code.
+# tests/ and bench/ may include anything.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+order=(base platform foundation paint document events filters ui palette shell)
+declare -A level
+for i in "${!order[@]}"; do level[${order[$i]}]=$i; done
+qt_base=100
+app_level=1000
+
+# The level of a path (a file of the tree or an included header); empty when it is no folder
+# of ours.
+level_of() {
+    local path=$1 top=${1%%/*} rest=${1#*/}
+    if [ "$top" = app ]; then echo $app_level; return; fi
+    [ -n "${level[$top]+x}" ] || return 0
+    if [ "${rest%%/*}" = qt ]; then echo $((qt_base + level[$top])); else echo "${level[$top]}"; fi
+}
+
+bad=0
+while IFS= read -r file; do
+    case $file in tests/* | bench/*) continue ;; esac
+    from=$(level_of "$file")
+    [ -n "$from" ] || continue
+    while IFS=: read -r line inc; do
+        if [[ $inc =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
+            target=${BASH_REMATCH[1]}
+            [[ $target == */* ]] || continue
+            to=$(level_of "$target")
+            [ -n "$to" ] || continue
+            if [ "$to" -gt "$from" ]; then
+                echo "$file:$line: includes $target, which lies above it" >&2
+                bad=1
+            fi
+        elif [[ $inc =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<(Q[A-Za-z]*)\> ]]; then
+            if [ "$from" -lt $qt_base ]; then
+                echo "$file:$line: engine code includes the Qt header ${BASH_REMATCH[1]}" >&2
+                bad=1
+            fi
+        fi
+    done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
+done < <(git ls-files '*.cpp' '*.h')
+
+if [ $bad -ne 0 ]; then
+    echo "includes must run one way: ${order[*]}, then */qt/, then app/" >&2
+    exit 1
+fi
+echo "includes run one way"
