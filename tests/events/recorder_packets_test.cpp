@@ -2,9 +2,11 @@
 // out by hand, and split off the stream by the body length table.
 
 #include <functional>
+#include <ostream>
 
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
+#include "tests/casename.h"
 #include "tests/events/recorder_fakes.h"
 
 namespace rectest {
@@ -235,6 +237,13 @@ std::vector<PacketCase> packetCases() {
     };
 }
 
+// Failure messages show the operation, its packet kind, the body size and the records set.
+void PrintTo(const PacketCase& c, std::ostream* os) {
+    static const char* const kSets[] = {"control", "basic", "all"};
+    *os << c.name << ": packet (" << int(c.group) << ", " << int(c.code) << "), " << c.body.size()
+        << "-byte body, " << kSets[c.set] << " records";
+}
+
 class RecorderPackets : public RecorderTest, public testing::WithParamInterface<PacketCase> {
   protected:
     void SetUp() override {
@@ -268,10 +277,7 @@ TEST_P(RecorderPackets, WritesOneCommittedEventWithTheBody) {
     EXPECT_EQ(hasPacket(all, 0, 64), c.set == setAll);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllKinds, RecorderPackets, testing::ValuesIn(packetCases()),
-                         [](const testing::TestParamInfo<PacketCase>& i) {
-                             return std::string(i.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(AllKinds, RecorderPackets, testing::ValuesIn(packetCases()), CaseName());
 
 // ---- codes outside an operation's table ----
 
@@ -337,6 +343,10 @@ std::vector<BadCodeCase> badCodeCases() {
     };
 }
 
+void PrintTo(const BadCodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RecorderBadCodes : public RecorderTest, public testing::WithParamInterface<BadCodeCase> {};
 
 TEST_P(RecorderBadCodes, WriteNothingAndAnswerFalse) {
@@ -352,9 +362,7 @@ TEST_P(RecorderBadCodes, WriteNothingAndAnswerFalse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OutsideTables, RecorderBadCodes, testing::ValuesIn(badCodeCases()),
-                         [](const testing::TestParamInfo<BadCodeCase>& i) {
-                             return std::string(i.param.name);
-                         });
+                         CaseName());
 
 // ---- status records per set ----
 

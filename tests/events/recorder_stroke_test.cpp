@@ -1,6 +1,10 @@
 // Strokes: the start packet of the paint level, the points packed in sixteens, one event per
 // stroke.
 
+#include <ostream>
+#include <string>
+
+#include "tests/casename.h"
 #include "tests/events/recorder_fakes.h"
 
 namespace rectest {
@@ -35,6 +39,13 @@ struct PackCase {
     int points;
     std::vector<std::pair<uint8_t, uint8_t>> packets;  // point packets: group, code
 };
+
+// Failure messages show the point count and the point packets expected.
+void PrintTo(const PackCase& c, std::ostream* os) {
+    *os << c.points << " points in";
+    for (const auto& [group, code] : c.packets)
+        *os << " (" << int(group) << ", " << int(code) << ")";
+}
 
 class RecorderStrokePacking : public RecorderStroke,
                               public testing::WithParamInterface<PackCase> {};
@@ -72,15 +83,25 @@ INSTANTIATE_TEST_SUITE_P(Counts, RecorderStrokePacking,
                                          PackCase{17, {{17, 16}, {18, 1}}},
                                          PackCase{32, {{17, 16}, {18, 16}}},
                                          PackCase{33, {{17, 16}, {17, 16}, {18, 1}}},
-                                         PackCase{40, {{17, 16}, {17, 16}, {18, 8}}}));
+                                         PackCase{40, {{17, 16}, {17, 16}, {18, 8}}}),
+                         [](const testing::TestParamInfo<PackCase>& i) {
+                             return "Points" + std::to_string(i.param.points);
+                         });
 
 struct LevelCase {
+    const char* name;
     ePaintLevel level;
     bool shape;
     uint8_t group;
     uint8_t penRecord;    // a pen record the level writes
     uint8_t otherRecord;  // one it does not
 };
+
+// Failure messages show the row: the start packet group and the pen records in and out.
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << c.name << ": start group " << int(c.group) << ", pen record " << int(c.penRecord)
+        << " written, " << int(c.otherRecord) << " not";
+}
 
 class RecorderStrokeLevel : public RecorderStroke, public testing::WithParamInterface<LevelCase> {};
 
@@ -102,12 +123,13 @@ TEST_P(RecorderStrokeLevel, StartPacketAndPenRecordsFollowTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RecorderStrokeLevel,
-                         testing::Values(LevelCase{PAINT_LEVEL_pV2, false, 23, 13, 48},
-                                         LevelCase{PAINT_LEVEL_pV2, true, 24, 17, 64},
-                                         LevelCase{PAINT_LEVEL_pV4, false, 48, 48, 64},
-                                         LevelCase{PAINT_LEVEL_pV4, true, 49, 16, 13},
-                                         LevelCase{PAINT_LEVEL_pV5, false, 80, 64, 48},
-                                         LevelCase{PAINT_LEVEL_pV5, true, 81, 71, 60}));
+                         testing::Values(LevelCase{"V2Stroke", PAINT_LEVEL_pV2, false, 23, 13, 48},
+                                         LevelCase{"V2Shape", PAINT_LEVEL_pV2, true, 24, 17, 64},
+                                         LevelCase{"V4Stroke", PAINT_LEVEL_pV4, false, 48, 48, 64},
+                                         LevelCase{"V4Shape", PAINT_LEVEL_pV4, true, 49, 16, 13},
+                                         LevelCase{"V5Stroke", PAINT_LEVEL_pV5, false, 80, 64, 48},
+                                         LevelCase{"V5Shape", PAINT_LEVEL_pV5, true, 81, 71, 60}),
+                         CaseName());
 
 TEST_F(RecorderStroke, OldestLevelRecordsNothing) {
     paper.level = PAINT_LEVEL_pV1;

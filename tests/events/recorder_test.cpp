@@ -2,9 +2,11 @@
 // the stream.
 
 #include <functional>
+#include <ostream>
 
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
+#include "tests/casename.h"
 #include "tests/events/recorder_fakes.h"
 
 namespace rectest {
@@ -193,6 +195,11 @@ std::vector<NotRecCase> notRecCases() {
     };
 }
 
+// Failure messages show the operation and what it answers after the end.
+void PrintTo(const NotRecCase& c, std::ostream* os) {
+    *os << c.name << (c.beginLike ? ", begin-like" : "");
+}
+
 class RecorderNotRecording : public RecorderTest, public testing::WithParamInterface<NotRecCase> {};
 
 // esNothing: nothing is written and every operation answers true.
@@ -219,9 +226,7 @@ TEST_P(RecorderNotRecording, EndStatusAnswersTrueOnlyForBeginLike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pushes, RecorderNotRecording, testing::ValuesIn(notRecCases()),
-                         [](const testing::TestParamInfo<NotRecCase>& i) {
-                             return std::string(i.param.name);
-                         });
+                         CaseName());
 
 // ---- write protocol ----
 

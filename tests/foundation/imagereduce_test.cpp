@@ -8,12 +8,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iomanip>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 #include "foundation/scaleimage.h"
 #include "foundation/tmtc.h"
+#include "tests/casename.h"
 
 namespace {
 
@@ -230,6 +233,14 @@ void fillBlendImage(TMTC& img) {
          {argb(128, 200, 100, 50), argb(255, 100, 0, 0), argb(100, 40, 0, 0), argb(0, 10, 20, 30)});
 }
 
+// Failure messages show the row; pixels as 0xAARRGGBB words.
+void PrintTo(const BlendCase& c, std::ostream* os) {
+    *os << c.name << ": area (" << c.r.x0 << ", " << c.r.y0 << ")-(" << c.r.x1 << ", " << c.r.y1
+        << ")" << std::hex << std::uppercase << std::setfill('0') << " onto 0x" << std::setw(8)
+        << c.dst.word() << (c.result ? ", composed to 0x" : ", refused, left 0x") << std::setw(8)
+        << c.out.word() << std::nouppercase << std::dec;
+}
+
 class BlendAreaSample : public ::testing::TestWithParam<BlendCase> {};
 
 TEST_P(BlendAreaSample, Composes) {
@@ -303,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 2, 3, 4},
                   false,
                   {1, 2, 3, 4}}),
-    [](const ::testing::TestParamInfo<BlendCase>& i) { return std::string(i.param.name); });
+    CaseName());
 
 TEST(BlendAreaSampleEmpty, EmptyImageRefused) {
     TMTC empty;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iomanip>
+#include <ostream>
 #include <thread>
 #include <vector>
 
 #include "foundation/random.h"
+#include "tests/casename.h"
 
 namespace {
 
@@ -123,6 +126,14 @@ struct PutCase {
     sBGRA want;
 };
 
+// Failure messages show the row; pixels and colours as 0xAARRGGBB words.
+void PrintTo(const PutCase& c, std::ostream* os) {
+    *os << c.name << std::hex << std::uppercase << std::setfill('0') << ": pixel 0x" << std::setw(8)
+        << c.dst.word() << ", colour 0x" << std::setw(8) << c.col << std::dec << ", alpha " << c.a
+        << std::hex << ", wanted 0x" << std::setw(8) << c.want.word() << std::nouppercase
+        << std::dec;
+}
+
 class PixelPut32 : public ::testing::TestWithParam<PutCase> {};
 
 TEST_P(PixelPut32, Result) {
@@ -173,8 +184,7 @@ const PutCase kPutCases[] = {
     {"CopyAnyAlpha", pixelPutCopy, px(1, 2, 3, 4), word(9, 8, 7, 6), 77, px(9, 8, 7, 6)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, PixelPut32, ::testing::ValuesIn(kPutCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PixelPut32, ::testing::ValuesIn(kPutCases), CaseName());
 
 TEST(PixelPut8, HalfDelta8) {
     struct Case {

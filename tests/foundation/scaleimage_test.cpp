@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
+#include "tests/casename.h"
 
 namespace {
 
@@ -64,6 +66,11 @@ struct PlainCase {
     sSize dst;
     std::vector<uint32_t> out;
 };
+
+// Failure messages show the row by its name and sizes; the pixels are compared in the test.
+void PrintTo(const PlainCase& c, std::ostream* os) {
+    *os << c.name << ": " << c.src.x << " x " << c.src.y << " to " << c.dst.x << " x " << c.dst.y;
+}
 
 class ScaleImagePlain : public ::testing::TestWithParam<PlainCase> {};
 
@@ -134,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
              argb(9, 99, 199, 255),  //
              argb(0, 128, 0, 7), argb(0, 128, 0, 7), argb(9, 99, 199, 255),
              argb(9, 99, 199, 255)}}),
-    [](const ::testing::TestParamInfo<PlainCase>& i) { return std::string(i.param.name); });
+    CaseName());
 
 TEST(ScaleImage, RateIsSourceOverDestinationIn16_16) {
     TMTC src(3, 4), dst(2, 1);
