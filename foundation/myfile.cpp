@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <vector>
 
 int64_t fileSizeOf(const std::string& filename) {
     const int fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
@@ -36,15 +35,8 @@ bool TMyFile::OpenWrite(const std::string& filename) {
     Close();
     m_readFailed = false;
     m_writeFailed = false;
-    if (filename.empty()) return false;
-    std::string tmpl = filename + ".tmpXXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    m_handle = fd;
-    m_tempPath = name.data();
-    m_targetPath = filename;
+    if (!platform::beginSave(filename, m_save)) return false;
+    m_handle = m_save.fd;
     return true;
 }
 
@@ -159,23 +151,13 @@ bool TMyFile::Close() {
     if (m_handle < 0) return true;
     const int fd = m_handle;
     m_handle = -1;
-    if (m_tempPath.empty()) return ::close(fd) == 0;
-
-    bool ok = !m_writeFailed;
-    ok = ok && ::fsync(fd) == 0;
-    // Keep the permissions an ordinary new file would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(m_tempPath.c_str(), m_targetPath.c_str()) == 0;
-    if (!ok) ::unlink(m_tempPath.c_str());
-    m_tempPath.clear();
-    m_targetPath.clear();
-    return ok;
+    if (m_save.fd < 0) return ::close(fd) == 0;
+    if (!m_writeFailed) return platform::finishSave(m_save);
+    platform::abandonSave(m_save);
+    return false;
 }
 
 void TMyFile::Discard() {
-    if (!m_tempPath.empty()) m_writeFailed = true;
+    if (m_save.fd >= 0) m_writeFailed = true;
     Close();
 }

@@ -3,12 +3,16 @@
 // A file handle of the oldest code paths, with whole-or-nothing block reads and writes and
 // one-, two- and four-byte typed reads and writes (little-endian).
 //
-// A file opened for writing is a temporary file in the target's folder; Close renames it over
-// the target only when every write since OpenWrite succeeded, so a failed save never destroys
-// the file that was there.  Discard drops what was written.
+// A file opened for writing is a save of platform/filesystem.h: a temporary file in the
+// target's folder that Close makes the target only when every write since OpenWrite
+// succeeded, so a failed save never destroys the file that was there, and a save over an
+// existing file keeps its permissions, its links and its other names.  Discard drops what was
+// written.
 
 #include <cstdint>
 #include <string>
+
+#include "platform/filesystem.h"
 
 // Size in bytes of a regular file that can be opened for reading; -1 otherwise.  64-bit so
 // that files beyond 2 GiB are not misreported.
@@ -23,7 +27,8 @@ class TMyFile {
 
     // Opens an existing file for reading at its start.  An open file is closed first.
     bool OpenRead(const std::string& filename);
-    // Starts writing filename anew (see above).  An open file is closed first.
+    // Starts writing filename anew (see above); false for anything but a regular file or a
+    // missing one.  An open file is closed first.
     bool OpenWrite(const std::string& filename);
 
     // Reads size bytes into p; true only when all size bytes were read.  When fewer remain
@@ -65,9 +70,8 @@ class TMyFile {
     bool readTyped(uint32_t& value, int size);
     bool writeTyped(uint32_t value, int size);
 
-    int m_handle = -1;         // descriptor; -1 when closed
-    std::string m_tempPath;    // set while writing: the file being written
-    std::string m_targetPath;  // set while writing: the file it will replace
+    int m_handle = -1;             // descriptor; -1 when closed
+    platform::PendingSave m_save;  // set while writing: m_handle is its temporary file
     bool m_readFailed = false;
     bool m_writeFailed = false;
 };

@@ -3,6 +3,15 @@
 // Whole-file reads and writes.  A save goes to a temporary file in the target's folder that is
 // renamed over the target only when every byte was written and flushed, so a failed save never
 // destroys the file that was there.
+//
+// A save over an existing file keeps what the user set on it:
+// - the new file gets the old one's permission bits, and its owner and group where the process
+//   may set them; a file that did not exist gets 0666 less the umask;
+// - a path that is a symbolic link is written through the link: the link stays as it is and
+//   the file it leads to gets the new content (see beginSave for a link that leads nowhere);
+// - a file with more than one name (hard links) is not replaced but rewritten in place, after
+//   the new content was written whole to the temporary file, so all its names see it;
+// - anything but a regular file at the path (a folder, a FIFO, a device, a socket) is refused.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +20,29 @@
 
 namespace platform {
 
-// Writes size bytes to path through a temporary file and a rename.  False, with the target
-// untouched, when any step fails.
+// A save being written: the temporary file (open for reading and writing in fd) and the file
+// it will become, with every symbolic link of the given path followed.
+struct PendingSave {
+    int fd = -1;
+    std::string tempPath;
+    std::string targetPath;
+};
+
+// Starts a save of path: follows its symbolic links and creates the temporary file next to
+// the file they lead to.  A link that leads to a name that does not exist makes the save
+// create that file, as writing through the link with open() would; when its folder is missing
+// the save fails and the link is left alone.  False, with nothing created, when the path
+// names anything but a regular file or a missing one, or the links go round in a loop.
+bool beginSave(const std::string& path, PendingSave& save);
+// Makes the bytes written to save.fd the target's content and closes the temporary file; false
+// when any step failed.  Before the target is touched a failure leaves it as it was and
+// removes the temporary file.  Rewriting a hard-linked file in place can fail after it began;
+// then the temporary file, the only whole copy left, is kept next to the target.
+bool finishSave(PendingSave& save);
+// Drops a save: closes and removes the temporary file, leaves the target as it was.
+void abandonSave(PendingSave& save);
+
+// Writes size bytes to path through beginSave and finishSave; false when any step fails.
 bool writeFileAtomic(const std::string& path, const void* data, size_t size);
 inline bool writeFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
     return writeFileAtomic(path, bytes.data(), bytes.size());

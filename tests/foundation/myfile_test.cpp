@@ -1,6 +1,7 @@
 #include "foundation/myfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -184,4 +185,44 @@ TEST_F(MyFileTest, DestroyingAWriterReplacesTheTarget) {
     ASSERT_TRUE(f.OpenRead(p));
     EXPECT_EQ(get(path("first.bin")), std::vector<uint8_t>{5});
     EXPECT_EQ(f.ReadWORD(), 0xABCD);
+}
+
+TEST_F(MyFileTest, SaveOverAFileKeepsItsModeLinkAndOtherNames) {
+    const std::string real = path("real.pmt");
+    put(real, {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("real.pmt", path("link.pmt").c_str()), 0);
+    ASSERT_EQ(::link(real.c_str(), path("other.pmt").c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(real.c_str(), &before), 0);
+    {
+        TMyFile f;
+        ASSERT_TRUE(f.OpenWrite(path("link.pmt")));
+        EXPECT_TRUE(f.WriteWORD(0xABCD));
+        EXPECT_TRUE(f.Close());
+    }
+    struct stat link {};
+    ASSERT_EQ(::lstat(path("link.pmt").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(std::filesystem::read_symlink(path("link.pmt")), "real.pmt");
+    for (const char* name : {"real.pmt", "other.pmt"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path(name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_ino, before.st_ino) << name;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+        EXPECT_EQ(get(path(name)), (std::vector<uint8_t>{0xCD, 0xAB})) << name;
+    }
+    EXPECT_EQ(filesInDir(), 3);  // the link counts as the file it leads to
+}
+
+TEST_F(MyFileTest, OpenWriteRefusesAFifo) {
+    const std::string p = path("pipe");
+    ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+    TMyFile f;
+    EXPECT_FALSE(f.OpenWrite(p));
+    EXPECT_FALSE(f.IsOpen());
+    struct stat st {};
+    ASSERT_EQ(::lstat(p.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(filesInDir(), 0);
 }
