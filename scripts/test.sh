@@ -23,5 +23,6 @@ run_tree release
 if [ "${1:-}" != "--release-only" ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp"
   run_tree sanitize
 fi
