@@ -1,35 +1,36 @@
 #pragma once
 
-// The event manager of one document: it records every change of the document as a binary
-// event stream and plays such a stream back.  This header holds the storage of the stream:
-//
-// - The stream is a list of segments of unitLen bytes each, seen as one contiguous byte
-//   stream; position p lies in segment p / unitLen at offset p % unitLen.  Bytes between
-//   curLength and limitLen hold no data.  After an undo the bytes behind curLength keep the
-//   undone events until they are overwritten, so that redo can bring them back.
-// - A packet is a 2-byte header (group, code) and a body whose length follows from the kind
-//   (events/eventbodylen.h).  Packets follow each other without padding and may cross segment
-//   boundaries.  Multi-byte values are little-endian.
-// - An event is the run of packets from topEventPos to the packet that commits it.  The ring
-//   evTopTable keeps event start positions: its top is the start of the last committed event,
-//   its back side can be stepped over by undo and its fore side by redo.
-//
-// Everything read from the stream is treated as hostile (a loaded file): every read is checked
-// against curLength, every body length against the end of the range walked, and sizes are
-// computed in 64 bits.  Positions and lengths stay 32-bit, as in the file format.
-//
-// The recorder, the player and the status records are further members of this class; each has
-// a marked block below for its types and one inside the class for its members.
+// The event manager of one document: it records every change of the document into its event
+// stream (events/eventstream.h) and plays such a stream back.  The manager owns the stream and
+// keeps what belongs to recording and playing: the status, the flags (one cache-valid flag per
+// status record, the recorder's and the player's state), the caches of the status records and
+// the maps of the objects already in the stream.  The stream's operations that others call are
+// forwarded; those that take events out of the stream also clear the caches of the status
+// records in them.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
+#include "base/bytebuffer.h"
+#include "base/records.h"
 #include "base/stream.h"
+#include "document/layermode.h"
+#include "events/docstate.h"
 #include "events/eventhdr.h"
-#include "events/memseg.h"
+#include "events/eventstream.h"
+#include "events/fltobj.h"
+#include "events/layeredimagefile.h"
+#include "events/paintstate.h"
+#include "events/statusrecords.h"
 #include "foundation/mapdd.h"
-#include "foundation/ringbuf.h"
+#include "foundation/strokedata.h"
+#include "platform/systemtime.h"
 
+class TChannel;
+class TMTC;
 class TPaper;
 
 // State of the manager.
@@ -120,23 +121,6 @@ struct bEvEnbF {
 // that is not a status record.
 bool eventStatusCacheFlag(uint8_t code, eEvEnbF& flag, bool& hasFlag);
 
-// ---- recorder ----
-#include <cstddef>
-#include <string>
-#include "platform/systemtime.h"
-
-#include "base/bytebuffer.h"
-#include "base/records.h"
-#include "document/layermode.h"
-#include "events/docstate.h"
-#include "events/fltobj.h"
-#include "events/layeredimagefile.h"
-#include "events/paintstate.h"
-#include "foundation/strokedata.h"
-
-class TMTC;
-class TChannel;
-
 // Layer and mask (selection) a stroke draws on, as its start packet stores them.
 struct SEvStrokeTarget {
     uint16_t layer = 0;
@@ -160,152 +144,89 @@ inline constexpr uint32_t cEvFilterComplexBytes = 50;
 void initEvFilterComplex(SEvFilterComplex& fc, uint16_t layer, uint16_t select, uint16_t count,
                          uint16_t eachLen);
 
-// A calendar time as the info record of the recording time stores it (UTC).
 // The recording time in UTC, as the platform clock gives it.
 using SEvSystemTime = platform::SYSTEMTIME;
 // Where the recorder takes the time of a recording's begin from.
 using FnEvSystemTime = SEvSystemTime (*)();
 // The system clock's present time in UTC.
 SEvSystemTime evSystemTimeNow();
-// ---- end of recorder ----
 
-// ---- player ----
-// ---- end of player ----
-
-// ---- status records ----
-#include <string>
-#include <vector>
-
-#include "events/paintstate.h"
-#include "events/statusrecords.h"
-// ---- end of status records ----
-
-class CEventMngr {
+class CEventMngr : private IEvStatusDrop {
   public:
-    // The protect flag of the event-flags record.
-    static constexpr uint16_t cEvProtectFlag = 0x8000;
-    // Version byte of a stream written by this program.
-    static constexpr uint8_t cEvFileVersion = 49;
-
-    // owner is not owned.  usz becomes the segment size; room for (usz + mlen - 1) / usz
-    // segments (at least 10) is reserved; the document passes mlen 1048576 and usz 65536.
+    // owner is not owned.  mlen and usz size the stream (CEventStream).
     CEventMngr(TPaper* owner, uint32_t mlen, uint32_t usz);
-    ~CEventMngr();
+    ~CEventMngr() override;
     CEventMngr(const CEventMngr&) = delete;
     CEventMngr& operator=(const CEventMngr&) = delete;
 
     // ---- state ----
 
-    // A non-zero unitLen (the ring always exists).
-    bool isInitOK() const;
-    // isInitOK, a valid ring, limitLen not 0 and at least one segment.
-    bool isActive() const;
+    bool isInitOK() const { return stream.isInitOK(); }
+    bool isActive() const { return stream.isActive(); }
     bool canRecord() const { return curStatus == esRecording; }
     bool isRecording() const { return isActive() && canRecord(); }
 
-    // Deletes all segments; limitLen, curLength, topEventPos, eventCnt and the play positions
-    // become 0, every flag is cleared (caches invalid, stream no longer broken), the maps of
-    // objects in the stream are emptied and the status becomes esNothing.  False, with nothing
-    // changed, when isInitOK or the ring's validity fails.
+    // The stream cleared (CEventStream::clearStream); then every flag is cleared (caches
+    // invalid, stream no longer broken), the maps of objects in the stream are emptied and the
+    // status becomes esNothing.  False, with nothing changed, when the stream refuses.
     bool clearStream();
-    // clearStream, the ring emptied, one segment added.
+    // clearStream, then the stream restarted (ring emptied, one segment).
     bool restart();
 
-    // ---- segments ----
+    // ---- the stream ----
 
-    // Appends one segment of unitLen bytes; false when it cannot be had or the stream would
-    // pass getMaxStreamLength.
-    bool addSegment();
-    int32_t getSegCount() const { return segList.Count(); }
-    // (topEventPos + unitLen - 1) / unitLen: the segments holding committed data.
-    uint32_t getDataSegCount() const;
-    // The largest stream the manager grows to (a multiple of unitLen, at most 4 GB - 1).  Lower
-    // it to cap the memory a stream may take.
-    uint32_t getMaxStreamLength() const { return maxStreamLen; }
-    void setMaxStreamLength(uint64_t len);
+    int32_t getSegCount() const { return stream.getSegCount(); }
+    uint32_t getDataSegCount() const { return stream.getDataSegCount(); }
+    uint32_t getMaxStreamLength() const { return stream.getMaxStreamLength(); }
+    void setMaxStreamLength(uint64_t len) { stream.setMaxStreamLength(len); }
 
-    // ---- writing and reading ----
-
-    // Writes at most one segment's worth at pos (pos <= curLength; len 1 .. unitLen), adding a
-    // segment when the write would end at or behind limitLen.  Returns the count written, 0
-    // when refused or when the room cannot be had.  Does not move curLength.
-    uint32_t writeAt(uint32_t pos, const void* src, uint32_t len);
-    uint32_t writeAtEnd(const void* src, uint32_t len) { return writeAt(curLength, src, len); }
-    // Writes any length at dst in parts of at most unitLen, moving curLength up to the end of
-    // what was written when that is beyond it.  Returns the total written; a short write puts
-    // curLength back where it was, so no partial data is counted as stream.
-    uint32_t writeDataEx(uint32_t dst, const void* src, uint32_t len);
-    uint32_t writeDataEx(const void* src, uint32_t len) { return writeDataEx(curLength, src, len); }
-    // Appends one packet (header, fixed body, variable part) at curLength, whole or not at all:
-    // on any short write curLength goes back to where it was.  Not committed.
-    bool appendPacket(const SEventHdr& hdr, const void* body, uint32_t bodyLen, const void* varData,
-                      uint32_t varLen);
-    // Puts the stream end back to pos (a value remembered before a failed write); refused
-    // outside topEventPos .. limitLen.
-    bool restoreStreamEnd(uint32_t pos);
-
-    // Reads len bytes (1 .. unitLen) at pos; 0 unless pos + len <= curLength.
-    uint32_t readAt(uint32_t pos, void* dst, uint32_t len) const;
-    // Reads any length in parts of at most unitLen; stops at the first short part.
-    uint32_t readChunked(uint32_t pos, void* dst, uint32_t len) const;
-
-    // Writes stream bytes ofs .. ofs + len - 1 (within curLength) to fio, one segment's part at
-    // a time; stops at the first short write; returns the count written.
-    uint32_t saveData(TStream& fio, uint32_t ofs, uint32_t len) const;
-    // Only committed events are saved.
-    uint32_t saveDataAll(TStream& fio) const { return saveData(fio, 0, topEventPos); }
-    // Restarts, then appends len bytes read from fio.  Returns len and sets up the play
-    // positions (setupPlayPos) on success; the count loaded so far on a short read or write;
-    // 0 when the restart fails, the length passes getMaxStreamLength or cnt cannot be the
-    // event count of len bytes (every event holds at least one 2-byte packet).
+    // Raw writes at the stream; the recorder's own writes go through the write protocol below.
+    uint32_t writeDataEx(uint32_t dst, const void* src, uint32_t len) {
+        return stream.writeDataEx(dst, src, len);
+    }
+    uint32_t writeDataEx(const void* src, uint32_t len) { return stream.writeDataEx(src, len); }
+    uint32_t readAt(uint32_t pos, void* dst, uint32_t len) const {
+        return stream.readAt(pos, dst, len);
+    }
+    uint32_t readChunked(uint32_t pos, void* dst, uint32_t len) const {
+        return stream.readChunked(pos, dst, len);
+    }
+    uint32_t saveData(TStream& fio, uint32_t ofs, uint32_t len) const {
+        return stream.saveData(fio, ofs, len);
+    }
+    uint32_t saveDataAll(TStream& fio) const { return stream.saveDataAll(fio); }
+    // clearStream, then the stream loaded (CEventStream::loadData); 0 when the clearing fails.
     uint32_t loadData(TStream& fio, uint32_t len, uint32_t cnt);
-    // curLength = topEventPos = len, eventCnt = cnt, play positions 0.  False, nothing changed,
-    // when len passes limitLen.
-    bool setupPlayPos(uint32_t len, uint32_t cnt);
+    bool setupPlayPos(uint32_t len, uint32_t cnt) { return stream.setupPlayPos(len, cnt); }
 
-    // ---- packets ----
-
-    // The body length of the packet whose header is hdr and whose body starts at pos: the
-    // kind's fixed length, or its fixed part plus the variable part the fixed part states.  -1
-    // for a kind not in the table or when the length field cannot be read.
-    int64_t getBodyLength(const SEventHdr& hdr, uint32_t pos) const;
-    // Reads the packets of the last committed event from its start: status and info packets are
-    // skipped; hdr receives the first header of any other group (true).  When the event holds
-    // only status and info packets hdr is the last header read (true).  False when eventCnt is
-    // 0, the event is empty, a read fails or a packet is invalid or runs past the event.
-    bool findEventHeader(SEventHdr& hdr) const;
+    int64_t getBodyLength(const SEventHdr& hdr, uint32_t pos) const {
+        return stream.getBodyLength(hdr, pos);
+    }
+    bool findEventHeader(SEventHdr& hdr) const { return stream.findEventHeader(hdr); }
 
     // ---- events, undo and redo ----
 
-    // Commits the event that ends at curLength; false when the ring refuses.
-    bool commitEvent();
-    int32_t getUndoCnt() const { return evTopTable.getBackCnt(); }
-    // The ring's redo side holds the end of the last undone event as its last entry, so one
-    // entry less than it holds.
-    int32_t getRedoCnt() const;
-    bool undoEvent();
-    bool redoEvent();
-    // Both empty the redo side of the ring and answer whether it held any entry.
-    bool clearUndo();
-    bool clearRedo();
-    // Resizes the ring to bk undo and fr redo entries, keeping the newest; false (old sizes
-    // kept) when that fails.
-    bool changeBufSize(uint32_t bk, uint32_t fr);
-    // Takes the last committed event out of the stream (it cannot be redone).
-    bool removeLastEvent();
+    bool commitEvent() { return stream.commitEvent(); }
+    int32_t getUndoCnt() const { return stream.getUndoCnt(); }
+    int32_t getRedoCnt() const { return stream.getRedoCnt(); }
+    // Undo and removal invalidate the status records of the event they take out.
+    bool undoEvent() { return stream.undoEvent(); }
+    bool redoEvent() { return stream.redoEvent(); }
+    bool clearUndo() { return stream.clearUndo(); }
+    bool clearRedo() { return stream.clearRedo(); }
+    bool changeBufSize(uint32_t bk, uint32_t fr) { return stream.changeBufSize(bk, fr); }
+    bool removeLastEvent() { return stream.removeLastEvent(); }
 
     // ---- walkers ----
 
     // Clears the cache-valid flag of every status record in pos .. pos + len and forgets the
     // tone and pen shape objects written there.  False at a failed read, an invalid packet, a
     // packet running past the range or an unknown status code.
-    bool invalidateStatus(uint32_t pos, uint32_t len);
-    // Walks the whole stream; at each event-flags record (0, 12) it either queries (query true
-    // on entry: query becomes true when flags & mask is not 0) or sets or clears the mask bits
-    // (sw) in place.  False when the stream is empty, a read fails, or a packet is invalid or
-    // runs past the end (that case also shows the warning box).
-    bool walkEventFlags(bool sw, bool& query, uint16_t mask);
-    bool setEventProtect(bool sw, bool& query) { return walkEventFlags(sw, query, cEvProtectFlag); }
+    bool invalidateStatus(uint32_t pos, uint32_t len) { return stream.invalidateStatus(pos, len); }
+    bool walkEventFlags(bool sw, bool& query, uint16_t mask) {
+        return stream.walkEventFlags(sw, query, mask);
+    }
+    bool setEventProtect(bool sw, bool& query) { return stream.setEventProtect(sw, query); }
 
     // ---- flags ----
 
@@ -323,63 +244,24 @@ class CEventMngr {
     eEvStat Status() const { return curStatus; }
     bool isLoaded() const { return fileLoaded; }
     bool isProtected() const { return fileProtected; }
-    uint8_t getFileVersion() const { return fileVersion; }
-    void setFileVersion(uint8_t v) { fileVersion = v; }
-    uint16_t FileFlags() const { return fileExtFlags; }
-    void setFileFlags(uint16_t v) { fileExtFlags = v; }
-    uint32_t EventCount() const { return eventCnt; }
-    uint32_t PlayCount() const { return playEventCnt; }
-    uint32_t DataLength() const { return topEventPos; }
+    uint8_t getFileVersion() const { return stream.getFileVersion(); }
+    void setFileVersion(uint8_t v) { stream.setFileVersion(v); }
+    uint16_t FileFlags() const { return stream.FileFlags(); }
+    void setFileFlags(uint16_t v) { stream.setFileFlags(v); }
+    uint32_t EventCount() const { return stream.EventCount(); }
+    uint32_t PlayCount() const { return stream.PlayCount(); }
+    uint32_t DataLength() const { return stream.DataLength(); }
     TPaper* PaperObj() const { return ownerPaper; }
-    uint32_t getUnitLength() const { return unitLen; }
-    uint32_t getCurLength() const { return curLength; }
-    uint32_t getLimitLength() const { return limitLen; }
-    uint32_t getTopEventPos() const { return topEventPos; }
+    uint32_t getUnitLength() const { return stream.getUnitLength(); }
+    uint32_t getCurLength() const { return stream.getCurLength(); }
+    uint32_t getLimitLength() const { return stream.getLimitLength(); }
+    uint32_t getTopEventPos() const { return stream.getTopEventPos(); }
     // Serials of the tone and pen shape objects already in the stream.
     CMapDD& getMapToneObj() { return mapToneObj; }
     CMapDD& getMapPenShapeObj() { return mapPenShapeObj; }
 
-  private:
-    // One packet of a walk: header at pos, body at pos + 2 of bodyLen bytes.
-    struct SWalkStep {
-        SEventHdr hdr;
-        uint32_t pos = 0;
-        int64_t bodyLen = 0;
-    };
-    enum eWalkResult : uint8_t { ewOK, ewReadFailed, ewInvalid, ewPastEnd };
-    // Reads the packet at pos and checks that it lies whole below end (end <= curLength).
-    eWalkResult walkStep(uint32_t pos, uint32_t end, SWalkStep& step) const;
-    bool readU16(uint32_t pos, uint16_t& v) const;
-    bool readU32(uint32_t pos, uint32_t& v) const;
-    // The start of the last committed event (the ring's top), checked against topEventPos.
-    bool lastEventStart(uint32_t& start) const;
-
-    TPaper* ownerPaper = nullptr;  // not owned
-    uint32_t unitLen = 0;          // segment size
-    uint32_t limitLen = 0;         // unitLen x segment count
-    uint32_t curLength = 0;        // end of the written data
-    uint32_t topEventPos = 0;      // end of the last committed event
-    uint32_t eventCnt = 0;         // committed events
-    uint32_t maxStreamLen = 0;     // the stream never grows beyond this
-    CMemSegList segList;           // the segments, in stream order
-    CRingBufDWORD evTopTable;      // event start positions
-    eEvStat curStatus = esNothing;
-    bool fileLoaded = false;     // loaded from a file, recording goes on behind it
-    bool fileProtected = false;  // the played stream carries the protect flag
-    uint8_t fileVersion = cEvFileVersion;
-    uint16_t fileExtFlags = 0;
-    bEvEnbF evEnbStat;
-    uint32_t playTopPos = 0;    // read position of playback
-    uint32_t playEventTop = 0;  // start of the event being played
-    uint32_t playEventCnt = 0;  // events played
-    // Serials of the tone and pen shape objects already in the stream (recording: to their
-    // stream positions; playing: to their indices).  Undoing an event forgets the ones in it.
-    CMapDD mapToneObj{16};
-    CMapDD mapPenShapeObj{16};
-
-    // Each block below sets its own access at its start.
-
     // ---- recorder ----
+
     // Recording operations answer true when their packet was written.  While the status is
     // esNothing they write nothing and answer true; while it is esEnd or esPlaying they write
     // nothing and only pushEventBegin, pushEventCreatePaper and pushEventCreatePaperEx answer
@@ -388,7 +270,7 @@ class CEventMngr {
     // the event being built, shows the warning once, stops recording and marks the stream
     // broken: from then on every operation answers false and the stream cannot be saved
     // (canSaveStream) until it is cleared.
-  public:
+
     // ---- life cycle ----
 
     // Needs isInitOK: the ring sized to bk undo and fr redo entries (bk at least 1), the stream
@@ -563,12 +445,78 @@ class CEventMngr {
     bool pushEventStrokeAdd(float x, float y, float p);
     bool pushEventStrokeEnd();
 
+    // ---- status records ----
+
+    // The sources the status records are read from; none is owned.  Without a source the
+    // records it feeds are not written (their sets answer false).
+    void setPaintSources(IEvPaperState* paper, IEvPenState* strk, IEvPenRender* render4,
+                         IEvPenRender* render5, IEvToneMngr* tone, IEvGradMngr* grad);
+
+    // Each set writes, at the stream end and not committed, the records of its list whose
+    // value changed since they were last written, and answers true; when the manager is not
+    // recording it writes nothing and answers true (false when the stream is broken).  A set
+    // stops at the first record that fails and answers false; the stream end then goes back to
+    // where the set began and the records it wrote count as not written.  A packet that cannot
+    // be stored is a write fault of the recorder (writePacket).
+    //
+    // The application record (0).
+    bool writeControlStatus();
+    // writeControlStatus, then 2, 3, 4, 5, 8 (always written), 12, the tone record (36 or 37)
+    // and the gradient ramp (40).
+    bool writeBasicStatus();
+    // writeBasicStatus, writePenStatus, writePen4Status and writePen5Status.
+    bool writeAllStatus();
+    // The pen records of engine generations 1 and 2: 13, 16, 17, 18.
+    bool writePenStatus();
+    // The pen attribute record (16).
+    bool writePenAttrStatus();
+    // Generation 4: 48, 50, 52, 53, 45 or 44, 56, 57, 58, 60.
+    bool writePen4Status();
+    // Generation 5: 64, 65, 66, 67, 75 or 74, 68, 69, 70, 71.
+    bool writePen5Status();
+    // A stroke writes writeBasicStatus and then, at PAINT_LEVEL_pV2, writePenStatus; at
+    // PAINT_LEVEL_pV4 writePenAttrStatus and writePen4Status; at PAINT_LEVEL_pV5
+    // writePenAttrStatus and writePen5Status.
+    // The gradient ramp (40) alone; with force also when the event flags do not have the
+    // gradation in use (a gradient fill needs the ramp either way).
+    bool writeGradGroup(bool force);
+    // Always write their record (34, 33) and cache it.
+    bool writeFontAttr(const platform::LOGFONTW& lf, uint16_t spac, uint16_t lead);
+    bool writeFontText(const std::string& text);
+    // The last record written (recording) or read (playing) of each kind; valid while its
+    // cache-valid flag is set.
+    const SEvAppStat& getAppStatCache() const { return evAppStat; }
+    const SEvFlags& getEvFlagsCache() const { return evFlags; }
+    const SEvPen4Param& getPen4ParamCache() const { return evPen4Param; }
+    const SEvPen5Param& getPen5ParamCache() const { return evPen5Param; }
+    const std::vector<sCRSlot>& getCurGradGroup() const { return curGradGroup; }
+    const std::string& getFontText() const { return fontText; }
+
   private:
-    // One contiguous part of a packet being written.
-    struct SEvPacketPart {
-        const void* data = nullptr;
-        uint32_t len = 0;
-    };
+    // ---- the stream ----
+
+    // The cache-valid flag of the record goes, and a tone or pen shape object is forgotten so
+    // that its next use writes it again.
+    bool dropStatus(uint8_t code, uint32_t bodyPos) override;
+    // For the status-record writers, which take back a set that failed.
+    bool restoreStreamEnd(uint32_t pos) { return stream.restoreStreamEnd(pos); }
+
+    TPaper* ownerPaper = nullptr;  // not owned
+    CEventStream stream;
+    // The stream end as the status-record writers read it: a view of the stream's own value,
+    // never written through.
+    const uint32_t& curLength = stream.curLengthRef();
+    eEvStat curStatus = esNothing;
+    bool fileLoaded = false;     // loaded from a file, recording goes on behind it
+    bool fileProtected = false;  // the played stream carries the protect flag
+    bEvEnbF evEnbStat;
+    // Serials of the tone and pen shape objects already in the stream (recording: to their
+    // stream positions; playing: to their indices).  Undoing an event forgets the ones in it.
+    CMapDD mapToneObj{16};
+    CMapDD mapPenShapeObj{16};
+
+    // ---- recorder ----
+
     // Which status records an event needs before its packet.
     enum eEvStatusSet : uint8_t { essetNone, essetControl, essetBasic, essetAll };
 
@@ -617,7 +565,7 @@ class CEventMngr {
     bool guarded(Fn&& fn) {
         // Any exception inside a recording operation (an allocation that failed) is a fault; any
         // failure takes back what the operation wrote.
-        const uint32_t start = curLength;
+        const uint32_t start = stream.getCurLength();
         try {
             if (fn()) return true;
         } catch (...) {
@@ -634,59 +582,9 @@ class CEventMngr {
     uint32_t strokeCnt = 0;        // points in strokeList
     uint32_t strokeTotalCnt = 0;   // points of the current stroke
     uint32_t strokePacketCnt = 0;  // point packets written for the current stroke
-                                   // ---- end of recorder ----
-
-    // ---- player ----
-    // ---- end of player ----
 
     // ---- status records ----
-  public:
-    // The sources the status records are read from; none is owned.  Without a source the
-    // records it feeds are not written (their sets answer false).
-    void setPaintSources(IEvPaperState* paper, IEvPenState* strk, IEvPenRender* render4,
-                         IEvPenRender* render5, IEvToneMngr* tone, IEvGradMngr* grad);
 
-    // Each set writes, at the stream end and not committed, the records of its list whose
-    // value changed since they were last written, and answers true; when the manager is not
-    // recording it writes nothing and answers true (false when the stream is broken).  A set
-    // stops at the first record that fails and answers false; the stream end then goes back to
-    // where the set began and the records it wrote count as not written.  A packet that cannot
-    // be stored is a write fault of the recorder (writePacket).
-    //
-    // The application record (0).
-    bool writeControlStatus();
-    // writeControlStatus, then 2, 3, 4, 5, 8 (always written), 12, the tone record (36 or 37)
-    // and the gradient ramp (40).
-    bool writeBasicStatus();
-    // writeBasicStatus, writePenStatus, writePen4Status and writePen5Status.
-    bool writeAllStatus();
-    // The pen records of engine generations 1 and 2: 13, 16, 17, 18.
-    bool writePenStatus();
-    // The pen attribute record (16).
-    bool writePenAttrStatus();
-    // Generation 4: 48, 50, 52, 53, 45 or 44, 56, 57, 58, 60.
-    bool writePen4Status();
-    // Generation 5: 64, 65, 66, 67, 75 or 74, 68, 69, 70, 71.
-    bool writePen5Status();
-    // A stroke writes writeBasicStatus and then, at PAINT_LEVEL_pV2, writePenStatus; at
-    // PAINT_LEVEL_pV4 writePenAttrStatus and writePen4Status; at PAINT_LEVEL_pV5
-    // writePenAttrStatus and writePen5Status.
-    // The gradient ramp (40) alone; with force also when the event flags do not have the
-    // gradation in use (a gradient fill needs the ramp either way).
-    bool writeGradGroup(bool force);
-    // Always write their record (34, 33) and cache it.
-    bool writeFontAttr(const platform::LOGFONTW& lf, uint16_t spac, uint16_t lead);
-    bool writeFontText(const std::string& text);
-    // The last record written (recording) or read (playing) of each kind; valid while its
-    // cache-valid flag is set.
-    const SEvAppStat& getAppStatCache() const { return evAppStat; }
-    const SEvFlags& getEvFlagsCache() const { return evFlags; }
-    const SEvPen4Param& getPen4ParamCache() const { return evPen4Param; }
-    const SEvPen5Param& getPen5ParamCache() const { return evPen5Param; }
-    const std::vector<sCRSlot>& getCurGradGroup() const { return curGradGroup; }
-    const std::string& getFontText() const { return fontText; }
-
-  private:
     // One record: its builder's value now is compared with the cache (unless always); when
     // equal and the cache is valid nothing is written.  Otherwise the cache takes the value
     // and the record is written; a failed write leaves the cache invalid.
@@ -750,5 +648,4 @@ class CEventMngr {
     SEvPen5RenderParam evPen5RenderParam;
     SEvPen5RenderOpt evPen5RenderOpt;
     SEvPen5StrokeParam evPen5StrokeParam;
-    // ---- end of status records ----
 };

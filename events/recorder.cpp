@@ -1,6 +1,7 @@
 // The event recorder's life cycle and write protocol: how a packet reaches the stream whole
 // or not at all, how an event is committed, and what happens when a write fails.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/warningbox.h"
@@ -33,16 +34,15 @@ SEvSystemTime evSystemTimeNow() {
 
 bool CEventMngr::start(IEvPenState* strk, IEvToneMngr* tone, uint32_t bk, uint32_t fr) {
     if (!isInitOK()) return false;
-    if (bk < 1 || bk > uint32_t(INT32_MAX) || fr > uint32_t(INT32_MAX)) return false;
     // The ring is sized (and emptied) first: a manager that never had one cannot be cleared.
-    if (!evTopTable.alloc(int32_t(bk), int32_t(fr))) return false;
+    if (!stream.newEventRing(bk, fr)) return false;
     if (!clearStream()) return false;
     ownerStroke = strk;
     ownerToneMngr = tone;
     strokeCnt = 0;
     strokeTotalCnt = 0;
     strokePacketCnt = 0;
-    return addSegment();
+    return stream.addSegment();
 }
 
 bool CEventMngr::startRecording(IEvPenState* strk, IEvToneMngr* tone, uint32_t bk, uint32_t fr) {
@@ -67,9 +67,10 @@ void CEventMngr::recordFault() {
     const bool firstFault = !isStreamBroken();
     // The event being built is dropped whole; what its status records set in the caches is
     // forgotten with it.
-    if (curLength > topEventPos) {
-        invalidateStatus(topEventPos, curLength - topEventPos);
-        curLength = topEventPos;
+    const uint32_t top = stream.getTopEventPos();
+    if (stream.getCurLength() > top) {
+        invalidateStatus(top, stream.getCurLength() - top);
+        stream.restoreStreamEnd(top);
     }
     evEnbStat.exclude(enbStroking);
     strokeCnt = 0;
@@ -81,14 +82,15 @@ void CEventMngr::recordFault() {
 }
 
 void CEventMngr::rollbackTo(uint32_t pos) {
-    if (pos < topEventPos) pos = topEventPos;
-    if (curLength <= pos) return;
-    if (!invalidateStatus(pos, curLength - pos)) {
+    pos = std::max(pos, stream.getTopEventPos());
+    const uint32_t end = stream.getCurLength();
+    if (end <= pos) return;
+    if (!invalidateStatus(pos, end - pos)) {
         // The caches cannot be trusted any more.
         recordFault();
         return;
     }
-    curLength = pos;
+    stream.restoreStreamEnd(pos);
 }
 
 bool CEventMngr::writePacketParts(const SEventHdr& hdr, const SEvPacketPart* parts, size_t count) {
@@ -104,13 +106,7 @@ bool CEventMngr::writePacketParts(const SEventHdr& hdr, const SEvPacketPart* par
     const uint32_t fixedLen = count > 0 ? parts[0].len : 0;
     if (!bodyFitsRule(hdr, fixed, fixedLen, total)) return false;
 
-    const uint32_t saved = curLength;
-    const uint8_t head[2] = {hdr.group, hdr.code};
-    bool ok = writeDataEx(head, 2) == 2;
-    for (size_t i = 0; ok && i < count; ++i)
-        if (parts[i].len != 0) ok = writeDataEx(parts[i].data, parts[i].len) == parts[i].len;
-    if (ok) return true;
-    restoreStreamEnd(saved);
+    if (stream.appendPacket(hdr, parts, count)) return true;
     recordFault();
     return false;
 }

@@ -1,14 +1,13 @@
 // Recording of images: pasted images and filter textures (image packets), and the coverage
 // images of seed fills, magic wands, text and colour-range selections (group 13).
 
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "events/eventmngr.h"
 #include "events/recorder_util.h"
 #include "foundation/byteimage.h"
 #include "foundation/channel.h"
+#include "foundation/imageload.h"
 #include "foundation/tmtc.h"
 #include "platform/datapack.h"
 
@@ -23,27 +22,18 @@ bool isImagePacketKind(uint8_t grp, uint8_t code) {
     return grp == 0 && (code == 128 || code == 129);
 }
 
-struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-};
-using PackBlock = std::unique_ptr<uint8_t, FreeDeleter>;
-
-uint8_t* growBlock(uint8_t* p, size_t n) {
-    return static_cast<uint8_t*>(std::realloc(p, n));
-}
-
 enum ePackResult : uint8_t { prOK, prFailed, prNoMemory };
 
 // Packs the bytes of img into block (capacity bytes, possibly enlarged); m is the packed count
 // rounded up to even, the pad byte zero.  The rounded count must fit the block.
 ePackResult packCoverage(const SByteImage& img, PackBlock& block, int32_t& capacity,
                          uint32_t& packed, uint32_t& m) {
-    block.reset(static_cast<uint8_t*>(std::malloc(size_t(kPackStart))));
+    block = newPackBlock(kPackStart);
     if (!block) return prNoMemory;
     capacity = kPackStart;
     uint8_t* buf = block.get();
     platform::PackContext ctx;
-    ctx.realloc = growBlock;
+    ctx.realloc = packRealloc;
     const GDllErr e =
         platform::packData(img.data.get(), size_t(byteImageBytes(img)), buf, capacity, ctx);
     // The block may have moved, also when packing failed.

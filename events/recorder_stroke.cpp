@@ -49,7 +49,7 @@ bool CEventMngr::pushEventStrokeBegin(float x, float y, float p) {
             return false;
         // A stroke that was never ended is dropped rather than merged into this one.
         if (isStroking()) {
-            rollbackTo(topEventPos);
+            rollbackTo(getTopEventPos());
             evEnbStat.exclude(enbStroking);
         }
         if (!writeStrokeStatus(level)) return false;

@@ -6,129 +6,30 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
-#include "base/warningbox.h"
 #include "events/eventbodylen.h"
-#include "events/eventmngr.h"
+#include "events/eventstream.h"
 #include "foundation/fixedmemstream.h"
+#include "tests/events/eventstream_fixture.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace streamtest;
 
-// The bytes of one packet: header, then body.
-Bytes packet(uint8_t group, uint8_t code, const Bytes& body = {}) {
-    Bytes b(2 + body.size());
-    b[0] = group;
-    b[1] = code;
-    std::copy(body.begin(), body.end(), b.begin() + 2);
-    return b;
-}
-
-Bytes pattern(size_t n, uint8_t seed = 3) {
-    Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i * 7 + seed);
-    return b;
-}
-
-Bytes u16le(uint16_t v) {
-    return {uint8_t(v), uint8_t(v >> 8)};
-}
-
-// An event-flags record (0, 12).
-Bytes evFlags(uint16_t flags) {
-    return packet(0, 12, u16le(flags));
-}
-
-class CaptureWarnings : public IWarningPresenter {
-  public:
-    void presentWarning(const std::string& text, TWindowHandle*, const std::string&) override {
-        texts.push_back(text);
-    }
-    std::vector<std::string> texts;
-};
-
-// A manager with 16-byte segments, so that packets cross segment boundaries all the time.
-class EventStorage : public testing::Test {
-  protected:
-    static constexpr uint32_t kUnit = 16;
-
-    void SetUp() override {
-        ASSERT_TRUE(m.changeBufSize(8, 8));
-        ASSERT_TRUE(m.restart());
-        previous = setWarningPresenter(&warnings);
-    }
-    void TearDown() override { setWarningPresenter(previous); }
-
-    // Appends raw bytes at the stream end.
-    void put(const Bytes& b) { ASSERT_EQ(m.writeDataEx(b.data(), uint32_t(b.size())), b.size()); }
-    // One committed event made of the given packets.
-    void event(const std::vector<Bytes>& packets) {
-        for (const Bytes& p : packets) put(p);
-        ASSERT_TRUE(m.commitEvent());
-    }
-    // A 6-byte event: one paper-colour packet (2, 1).
-    void event6(uint8_t tag = 0) { event({packet(2, 1, {tag, 0, 0, 0})}); }
-
-    Bytes readBack(uint32_t pos, uint32_t len) {
-        Bytes b(len);
-        EXPECT_EQ(m.readChunked(pos, b.data(), len), len);
-        return b;
-    }
-
-    CEventMngr m{nullptr, 0, kUnit};
-    CaptureWarnings warnings;
-    IWarningPresenter* previous = nullptr;
-};
-
-// ---- status record flags ----
-
-// Exactly the status codes that have a body length are status records.
-TEST(EventStatusCacheFlag, CoversTheStatusCodesOfTheLengthTable) {
-    for (int code = 0; code < 256; ++code) {
-        eEvEnbF f = enbAppStat;
-        bool has = false;
-        EXPECT_EQ(eventStatusCacheFlag(uint8_t(code), f, has),
-                  getEventBodyRule(0, uint8_t(code)).isValid())
-            << code;
-    }
-    struct Case {
-        uint8_t code;
-        bool has;
-        eEvEnbF flag;
-    };
-    const Case cases[] = {
-        {0, true, enbAppStat},      {12, true, enbEvFlags},         {32, true, enbFontAttr},
-        {34, true, enbFontAttr},    {36, true, enbToneObj},         {37, true, enbToneObj},
-        {44, true, enbPen4ShapeID}, {71, true, enbPen5StrokeParam}, {75, true, enbPen5ShapeID},
-        {128, false, enbAppStat},   {136, false, enbAppStat},
-    };
-    for (const Case& c : cases) {
-        eEvEnbF f = enbAppStat;
-        bool has = true;
-        ASSERT_TRUE(eventStatusCacheFlag(c.code, f, has)) << int(c.code);
-        EXPECT_EQ(has, c.has) << int(c.code);
-        if (c.has) {
-            EXPECT_EQ(f, c.flag) << int(c.code);
-        }
-    }
-}
+class EventStream : public StreamFixture<CEventStream> {};
 
 // ---- construction and state ----
 
-TEST(EventStorageCreate, NewManagerDefaults) {
-    CEventMngr m(nullptr, 1048576, 65536);
+TEST(EventStreamCreate, NewStreamDefaults) {
+    CEventStream m(1048576, 65536);
     EXPECT_TRUE(m.isInitOK());
     EXPECT_FALSE(m.isActive());  // no ring, no segment yet
     EXPECT_EQ(m.getUnitLength(), 65536u);
     EXPECT_EQ(m.getFileVersion(), 49);
     EXPECT_EQ(m.FileFlags(), 0);
-    EXPECT_EQ(m.Status(), esNothing);
     EXPECT_EQ(m.EventCount(), 0u);
     EXPECT_EQ(m.DataLength(), 0u);
-    EXPECT_EQ(m.PaperObj(), nullptr);
-    EXPECT_FALSE(m.isLoaded());
-    EXPECT_FALSE(m.isProtected());
-    EXPECT_FALSE(m.isRecording());
+    EXPECT_EQ(m.PlayCount(), 0u);
+    EXPECT_EQ(m.getMaxStreamLength(), 0xFFFF0000u);  // 4 GB - 1 cut to whole segments
     // Without a ring the stream cannot be cleared or restarted.
     EXPECT_FALSE(m.clearStream());
     EXPECT_FALSE(m.restart());
@@ -139,8 +40,8 @@ TEST(EventStorageCreate, NewManagerDefaults) {
     EXPECT_EQ(m.getLimitLength(), 65536u);
 }
 
-TEST(EventStorageCreate, ZeroUnitLengthIsNotInitialisedAndRefusesEverything) {
-    CEventMngr m(nullptr, 1048576, 0);
+TEST(EventStreamCreate, ZeroUnitLengthIsNotInitialisedAndRefusesEverything) {
+    CEventStream m(1048576, 0);
     EXPECT_FALSE(m.isInitOK());
     EXPECT_TRUE(m.changeBufSize(4, 4));
     EXPECT_FALSE(m.clearStream());
@@ -154,12 +55,9 @@ TEST(EventStorageCreate, ZeroUnitLengthIsNotInitialisedAndRefusesEverything) {
     EXPECT_EQ(m.getDataSegCount(), 0u);
 }
 
-TEST_F(EventStorage, ClearStreamResetsPositionsFlagsAndMaps) {
+TEST_F(EventStream, ClearStreamResetsPositions) {
     event6();
     put(evFlags(1));
-    m.setEnbStat(enbPaperColor, true);
-    m.markStreamBroken();
-    m.getMapToneObj().setAt(5, 6);
     ASSERT_TRUE(m.clearStream());
     EXPECT_EQ(m.getSegCount(), 0);
     EXPECT_EQ(m.getLimitLength(), 0u);
@@ -167,30 +65,31 @@ TEST_F(EventStorage, ClearStreamResetsPositionsFlagsAndMaps) {
     EXPECT_EQ(m.getTopEventPos(), 0u);
     EXPECT_EQ(m.EventCount(), 0u);
     EXPECT_EQ(m.PlayCount(), 0u);
-    EXPECT_TRUE(m.getEnbStat().empty());
-    EXPECT_FALSE(m.isStreamBroken());
-    EXPECT_EQ(m.getMapToneObj().getCount(), 0);
-    EXPECT_EQ(m.Status(), esNothing);
     EXPECT_FALSE(m.isActive());
+    // The ring keeps its sizes and entries until a restart.
+    EXPECT_EQ(m.getUndoCnt(), 1);
+    ASSERT_TRUE(m.restart());
+    EXPECT_EQ(m.getUndoCnt(), 0);
+    EXPECT_TRUE(m.isActive());
 }
 
-TEST_F(EventStorage, FlagHelpers) {
-    m.setEnbStat(enbTrgtObj, true);
-    m.setEnbStat(enbEvFlags, true);
-    const bEvEnbF prev = m.disableEnbStat({enbTrgtObj});
-    EXPECT_TRUE(prev.contains(enbTrgtObj));
-    EXPECT_FALSE(m.isEnbStat(enbTrgtObj));
-    EXPECT_TRUE(m.isEnbStat(enbEvFlags));
-    EXPECT_FALSE(m.isStreamBroken());
-    m.markStreamBroken();
-    EXPECT_TRUE(m.isStreamBroken());
+TEST(EventStreamCreate, NewEventRingRefusesBadSizes) {
+    CEventStream m(0, 16);
+    EXPECT_FALSE(m.newEventRing(0, 4));
+    EXPECT_FALSE(m.newEventRing(0x80000000u, 4));
+    EXPECT_FALSE(m.newEventRing(4, 0x80000000u));
+    EXPECT_FALSE(m.clearStream());  // still no ring
+    ASSERT_TRUE(m.newEventRing(1, 0));
     ASSERT_TRUE(m.restart());
-    EXPECT_FALSE(m.isStreamBroken());
+    const uint8_t b[2] = {2, 4};
+    ASSERT_EQ(m.writeDataEx(b, 2), 2u);
+    ASSERT_TRUE(m.commitEvent());
+    EXPECT_EQ(m.getUndoCnt(), 1);
 }
 
 // ---- segment boundaries ----
 
-TEST_F(EventStorage, HeaderOneByteBeforeABoundaryIsSplitAndReadsBackWhole) {
+TEST_F(EventStream, HeaderOneByteBeforeABoundaryIsSplitAndReadsBackWhole) {
     put(pattern(15));
     const uint8_t hdr[2] = {0x11, 0x22};
     ASSERT_EQ(m.writeDataEx(hdr, 2), 2u);
@@ -203,7 +102,7 @@ TEST_F(EventStorage, HeaderOneByteBeforeABoundaryIsSplitAndReadsBackWhole) {
 }
 
 // A write that would end exactly at limitLen adds a segment; one byte less does not.
-TEST_F(EventStorage, SegmentIsAddedWhenAWriteReachesTheLimit) {
+TEST_F(EventStream, SegmentIsAddedWhenAWriteReachesTheLimit) {
     struct Case {
         uint32_t first, second;  // bytes written one after the other
         int segs;
@@ -224,7 +123,7 @@ TEST_F(EventStorage, SegmentIsAddedWhenAWriteReachesTheLimit) {
     }
 }
 
-TEST_F(EventStorage, ReadCrossingTwoBoundaries) {
+TEST_F(EventStream, ReadCrossingTwoBoundaries) {
     const Bytes data = pattern(64);
     put(data);
     // 14 .. 33 touches segments 0, 1 and 2.
@@ -236,7 +135,7 @@ TEST_F(EventStorage, ReadCrossingTwoBoundaries) {
     EXPECT_EQ(m.readChunked(50, r.data(), 14), 14u);
 }
 
-TEST_F(EventStorage, WriteAtLimits) {
+TEST_F(EventStream, WriteAtLimits) {
     Bytes big(kUnit + 1, 1);
     EXPECT_EQ(m.writeAt(0, big.data(), kUnit + 1), 0u);  // more than one segment's worth
     EXPECT_EQ(m.writeAt(0, big.data(), 0), 0u);
@@ -248,7 +147,7 @@ TEST_F(EventStorage, WriteAtLimits) {
     EXPECT_EQ(m.writeAt(1, big.data(), 1), 0u);
 }
 
-TEST_F(EventStorage, ReadAtLimits) {
+TEST_F(EventStream, ReadAtLimits) {
     put(pattern(20));
     uint8_t r[kUnit + 1];
     EXPECT_EQ(m.readAt(19, r, 2), 0u);  // curLength - 1 with len 2
@@ -259,8 +158,8 @@ TEST_F(EventStorage, ReadAtLimits) {
     EXPECT_EQ(m.readAt(0xFFFFFFFFu, r, 2), 0u);
 }
 
-TEST(EventStorageLarge, WriteDataExOf200000BytesWritesFourParts) {
-    CEventMngr m(nullptr, 1048576, 65536);
+TEST(EventStreamLarge, WriteDataExOf200000BytesWritesFourParts) {
+    CEventStream m(1048576, 65536);
     ASSERT_TRUE(m.changeBufSize(4, 4));
     ASSERT_TRUE(m.restart());
     const Bytes data = pattern(200000, 11);
@@ -280,23 +179,29 @@ TEST(EventStorageLarge, WriteDataExOf200000BytesWritesFourParts) {
 
 // A write that runs out of room part-way puts the stream end back, so no header stays
 // without its body.
-TEST_F(EventStorage, FailedPacketWriteRestoresTheStreamEnd) {
+TEST_F(EventStream, FailedPacketWriteRestoresTheStreamEnd) {
     m.setMaxStreamLength(32);
     put(pattern(4));
     const Bytes body = pattern(10), var = pattern(20);
     // Header and fixed body fit (to 16), the variable part would end at 36.
-    EXPECT_FALSE(m.appendPacket({2, 8}, body.data(), 10, var.data(), 20));
+    const SEvPacketPart parts[2] = {{body.data(), 10}, {var.data(), 20}};
+    EXPECT_FALSE(m.appendPacket({2, 8}, parts, 2));
     EXPECT_EQ(m.getCurLength(), 4u);
     uint8_t r[2];
     EXPECT_EQ(m.readAt(4, r, 2), 0u);
+    // A part with a length but no data is refused before anything is written.
+    const SEvPacketPart missing[2] = {{body.data(), 2}, {nullptr, 2}};
+    EXPECT_FALSE(m.appendPacket({2, 1}, missing, 2));
+    EXPECT_EQ(m.getCurLength(), 4u);
     // The stream goes on from where it was.
     const Bytes small = pattern(4, 9);
-    ASSERT_TRUE(m.appendPacket({2, 1}, small.data(), 4, nullptr, 0));
+    const SEvPacketPart one[2] = {{small.data(), 4}, {nullptr, 0}};
+    ASSERT_TRUE(m.appendPacket({2, 1}, one, 2));
     EXPECT_EQ(m.getCurLength(), 10u);
     EXPECT_EQ(readBack(4, 6), packet(2, 1, small));
 }
 
-TEST_F(EventStorage, ShortWriteDataExRestoresTheStreamEnd) {
+TEST_F(EventStream, ShortWriteDataExRestoresTheStreamEnd) {
     m.setMaxStreamLength(32);
     put(pattern(4));
     const Bytes data = pattern(30);
@@ -309,7 +214,7 @@ TEST_F(EventStorage, ShortWriteDataExRestoresTheStreamEnd) {
     EXPECT_EQ(m.getCurLength(), 32u);
 }
 
-TEST_F(EventStorage, RestoreStreamEndStaysWithinTheOpenEvent) {
+TEST_F(EventStream, RestoreStreamEndStaysWithinTheOpenEvent) {
     event6();
     put(pattern(5));
     EXPECT_FALSE(m.restoreStreamEnd(5));  // inside the committed event
@@ -321,7 +226,7 @@ TEST_F(EventStorage, RestoreStreamEndStaysWithinTheOpenEvent) {
 // ---- undo and redo ----
 
 // The scripted walk through the event-start ring; positions in bytes, every event 6 bytes.
-TEST_F(EventStorage, UndoRedoScript) {
+TEST_F(EventStream, UndoRedoScript) {
     enum Op { C, U, R };
     struct Step {
         Op op;
@@ -369,7 +274,7 @@ TEST_F(EventStorage, UndoRedoScript) {
 }
 
 // Committing after everything was undone starts the ring anew, without a redo side.
-TEST_F(EventStorage, FirstCommitAfterUndoingEverythingDropsRedo) {
+TEST_F(EventStream, FirstCommitAfterUndoingEverythingDropsRedo) {
     event6();
     event6();
     ASSERT_TRUE(m.undoEvent());
@@ -382,7 +287,7 @@ TEST_F(EventStorage, FirstCommitAfterUndoingEverythingDropsRedo) {
     EXPECT_EQ(m.EventCount(), 1u);
 }
 
-TEST_F(EventStorage, RedoBringsTheUndoneBytesBack) {
+TEST_F(EventStream, RedoBringsTheUndoneBytesBack) {
     event6(1);
     event6(2);
     ASSERT_TRUE(m.undoEvent());
@@ -392,7 +297,7 @@ TEST_F(EventStorage, RedoBringsTheUndoneBytesBack) {
 
 // With 4 undo entries, a full ring lets 3 events be undone (the end of the last event takes
 // one entry), and redo brings all three back.
-TEST_F(EventStorage, RingSizeLimitsUndo) {
+TEST_F(EventStream, RingSizeLimitsUndo) {
     ASSERT_TRUE(m.changeBufSize(4, 8));
     for (int k = 0; k < 6; ++k) event6(uint8_t(k));
     EXPECT_EQ(m.getUndoCnt(), 4);
@@ -411,7 +316,7 @@ TEST_F(EventStorage, RingSizeLimitsUndo) {
     EXPECT_EQ(m.EventCount(), 6u);
 }
 
-TEST_F(EventStorage, ChangeBufSizeKeepsTheNewestEntries) {
+TEST_F(EventStream, ChangeBufSizeKeepsTheNewestEntries) {
     for (int k = 0; k < 5; ++k) event6(uint8_t(k));
     ASSERT_TRUE(m.changeBufSize(3, 8));
     EXPECT_EQ(m.getUndoCnt(), 3);
@@ -421,9 +326,9 @@ TEST_F(EventStorage, ChangeBufSizeKeepsTheNewestEntries) {
     EXPECT_FALSE(m.changeBufSize(0x80000000u, 4));
 }
 
-TEST_F(EventStorage, ClearRedoAndClearUndoEmptyOnlyTheRedoSide) {
-    using Clear = bool (CEventMngr::*)();
-    const Clear clears[] = {&CEventMngr::clearRedo, &CEventMngr::clearUndo};
+TEST_F(EventStream, ClearRedoAndClearUndoEmptyOnlyTheRedoSide) {
+    using Clear = bool (CEventStream::*)();
+    const Clear clears[] = {&CEventStream::clearRedo, &CEventStream::clearUndo};
     for (Clear clear : clears) {
         ASSERT_TRUE(m.restart());
         event6();
@@ -442,7 +347,7 @@ TEST_F(EventStorage, ClearRedoAndClearUndoEmptyOnlyTheRedoSide) {
 }
 
 // Writing behind the stream end overwrites what an undo kept for redo, so redo is dropped.
-TEST_F(EventStorage, WritingBehindTheEndDropsTheRedoSide) {
+TEST_F(EventStream, WritingBehindTheEndDropsTheRedoSide) {
     event6(1);
     event6(2);
     ASSERT_TRUE(m.undoEvent());
@@ -453,7 +358,7 @@ TEST_F(EventStorage, WritingBehindTheEndDropsTheRedoSide) {
     EXPECT_EQ(m.getCurLength(), 10u);
 }
 
-TEST_F(EventStorage, UndoWithoutEventsFails) {
+TEST_F(EventStream, UndoWithoutEventsFails) {
     EXPECT_FALSE(m.undoEvent());
     EXPECT_FALSE(m.redoEvent());
     EXPECT_FALSE(m.removeLastEvent());
@@ -461,17 +366,17 @@ TEST_F(EventStorage, UndoWithoutEventsFails) {
     EXPECT_FALSE(m.findEventHeader(h));
 }
 
-TEST_F(EventStorage, RemoveLastEvent) {
+TEST_F(EventStream, RemoveLastEvent) {
     event6(1);
     event({evFlags(1), packet(2, 255)});
-    m.setEnbStat(enbEvFlags, true);
     ASSERT_TRUE(m.removeLastEvent());
     EXPECT_EQ(m.EventCount(), 1u);
     EXPECT_EQ(m.getCurLength(), 6u);
     EXPECT_EQ(m.getTopEventPos(), 6u);
     EXPECT_EQ(m.getUndoCnt(), 1);
     EXPECT_EQ(m.getRedoCnt(), 0);
-    EXPECT_FALSE(m.isEnbStat(enbEvFlags));
+    // The event-flags record's body lies at 8.
+    EXPECT_EQ(sink.notes, (std::vector<NoteStatus::Note>{{12, 8}}));
     ASSERT_TRUE(m.removeLastEvent());
     EXPECT_EQ(m.EventCount(), 0u);
     EXPECT_EQ(m.getCurLength(), 0u);
@@ -480,69 +385,71 @@ TEST_F(EventStorage, RemoveLastEvent) {
 
 // ---- status invalidation ----
 
-TEST_F(EventStorage, UndoInvalidatesTheStatusRecordsOfTheEvent) {
-    event6();
-    ByteWriter tone;  // tone object, serial 77, no image
-    tone.u32(77);
-    tone.zeros(156);
-    ByteWriter shape;  // pen shape object of generation 4, serial 88, no image
-    shape.u32(88);
-    shape.zeros(36);
-    ByteWriter texture;  // texture image head, 2 bytes follow
-    texture.zeros(12);
-    texture.u32(2);
-    texture.zeros(6);
-    texture.u16(0);
-    event({evFlags(1), packet(0, 36, tone.data()), packet(0, 44, shape.data()),
-           packet(0, 2, {1, 2, 3, 0}), packet(0, 128, texture.data()), packet(2, 255)});
-    const eEvEnbF set[] = {enbEvFlags, enbToneObj, enbPen4ShapeID, enbPaperColor, enbBgColor};
-    for (eEvEnbF f : set) m.setEnbStat(f, true);
-    m.getMapToneObj().setAt(77, 100);
-    m.getMapToneObj().setAt(99, 200);
-    m.getMapPenShapeObj().setAt(88, 300);
+// The sink hears of each status record of the undone event, in stream order, and of nothing
+// else.
+TEST_F(EventStream, UndoTellsTheSinkOfTheStatusRecordsOfTheEvent) {
+    event({evFlags(0)});
+    ByteWriter info;
+    info.u32(2);
+    info.zeros(2);
+    // From 4: flags (4 .. 8; body at 6), tone (8 .. 170; body at 10), shape (170 .. 212; body
+    // at 172), info (212 .. 220), paper colour (220 .. 226; body at 222), texture (226 .. 252;
+    // body at 228), end (252 .. 254).
+    event({evFlags(1), toneObj(77), penShapeObj(88), packet(1, 17, info.data()),
+           packet(0, 2, {1, 2, 3, 0}), textureImage(), packet(2, 255)});
+    ASSERT_EQ(m.getCurLength(), 254u);
 
     ASSERT_TRUE(m.undoEvent());
-    EXPECT_FALSE(m.isEnbStat(enbEvFlags));
-    EXPECT_FALSE(m.isEnbStat(enbToneObj));
-    EXPECT_FALSE(m.isEnbStat(enbPen4ShapeID));
-    EXPECT_FALSE(m.isEnbStat(enbPaperColor));
-    EXPECT_TRUE(m.isEnbStat(enbBgColor));  // not in the undone event
-    uint32_t v = 0;
-    EXPECT_FALSE(m.getMapToneObj().lookup(77, v));
-    EXPECT_TRUE(m.getMapToneObj().lookup(99, v));
-    EXPECT_FALSE(m.getMapPenShapeObj().lookup(88, v));
-    EXPECT_EQ(m.getCurLength(), 6u);
+    const std::vector<NoteStatus::Note> second = {
+        {12, 6}, {36, 10}, {44, 172}, {2, 222}, {128, 228}};
+    EXPECT_EQ(sink.notes, second);
+    EXPECT_EQ(m.getCurLength(), 4u);
+    // Redo tells nothing; undoing the first event tells of its one record.
+    sink.notes.clear();
+    ASSERT_TRUE(m.redoEvent());
+    EXPECT_TRUE(sink.notes.empty());
+    ASSERT_TRUE(m.undoEvent());
+    ASSERT_TRUE(m.undoEvent());
+    std::vector<NoteStatus::Note> both = second;
+    both.push_back({12, 2});
+    EXPECT_EQ(sink.notes, both);
 }
 
-TEST_F(EventStorage, UndoOfAnEventWithABadPacketFailsAndKeepsTheEnd) {
+TEST_F(EventStream, UndoOfAnEventWithABadPacketFailsAndKeepsTheEnd) {
     struct Case {
         const char* what;
         Bytes bad;
+        int refuse;  // the code the sink refuses
     };
     ByteWriter longInfo;  // info record claiming more bytes than the event holds
     longInfo.u32(100);
     const Case cases[] = {
-        {"unknown status code", packet(0, 1)},
-        {"unknown group", packet(3, 0)},
-        {"body past the event", packet(1, 0, longInfo.data())},
+        {"record the sink refuses", packet(0, 2, {0, 0, 0, 0}), 2},
+        {"unknown group", packet(3, 0), -1},
+        {"body past the event", packet(1, 0, longInfo.data()), -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(m.restart());
-        event6();
-        event({evFlags(1), c.bad});
-        const uint32_t end = m.getCurLength();
-        EXPECT_FALSE(m.undoEvent());
-        EXPECT_EQ(m.getCurLength(), end);
-        EXPECT_EQ(m.EventCount(), 2u);
-        EXPECT_FALSE(m.removeLastEvent());
-        EXPECT_EQ(m.getCurLength(), end);
+        sink.refuse = c.refuse;
+        expectLastEventStays(c.bad);
     }
+}
+
+TEST_F(EventStream, InvalidateStatusWalksOnlyTheRange) {
+    put(evFlags(1));                  // 0 .. 4
+    put(packet(0, 2, {0, 0, 0, 0}));  // 4 .. 10
+    put(packet(0, 3, {0, 0, 0, 0}));  // 10 .. 16
+    EXPECT_TRUE(m.invalidateStatus(4, 6));
+    EXPECT_EQ(sink.notes, (std::vector<NoteStatus::Note>{{2, 6}}));
+    EXPECT_FALSE(m.invalidateStatus(4, 5));   // the packet runs past the range
+    EXPECT_FALSE(m.invalidateStatus(10, 7));  // the range runs past the stream end
+    EXPECT_TRUE(m.invalidateStatus(16, 0));
 }
 
 // ---- finding the event's header ----
 
-TEST_F(EventStorage, FindEventHeaderSkipsStatusAndInfoPackets) {
+TEST_F(EventStream, FindEventHeaderSkipsStatusAndInfoPackets) {
     ByteWriter info;
     info.u32(3);
     info.zeros(3);
@@ -563,7 +470,7 @@ TEST_F(EventStorage, FindEventHeaderSkipsStatusAndInfoPackets) {
 
 // ---- the protect walk ----
 
-class ProtectWalk : public EventStorage {
+class ProtectWalk : public EventStream {
   protected:
     // App record, flags 0x0001, paper creation, two stroke points, flags 0x0008, end.
     void build() {
@@ -667,7 +574,7 @@ TEST_F(ProtectWalk, BodiesRunningPastTheEndStopTheWalk) {
 
 // ---- saving and loading ----
 
-TEST_F(EventStorage, SaveDataAllWritesOnlyCommittedEvents) {
+TEST_F(EventStream, SaveDataAllWritesOnlyCommittedEvents) {
     event({packet(2, 8, pattern(28))});
     event6(5);
     put(evFlags(3));  // not committed
@@ -678,7 +585,7 @@ TEST_F(EventStorage, SaveDataAllWritesOnlyCommittedEvents) {
     EXPECT_EQ(out[36], 0xEE);
 }
 
-TEST_F(EventStorage, SaveDataStopsAtAShortWrite) {
+TEST_F(EventStream, SaveDataStopsAtAShortWrite) {
     event({packet(2, 8, pattern(28))});
     Bytes out(10, 0);
     CFixedMemStream fio(out.data(), 10);
@@ -690,14 +597,13 @@ TEST_F(EventStorage, SaveDataStopsAtAShortWrite) {
     EXPECT_EQ(m.saveData(all, 30, 1), 0u);
 }
 
-TEST_F(EventStorage, LoadDataReadsAWholeStream) {
+TEST_F(EventStream, LoadDataReadsAWholeStream) {
     Bytes file;
     for (const Bytes& p :
          {packet(0, 0, Bytes(12, 0)), evFlags(0x8000), packet(2, 8, pattern(28)), packet(2, 255)}) {
         file.insert(file.end(), p.begin(), p.end());
     }
     ASSERT_EQ(file.size(), 50u);
-    m.setEnbStat(enbPaperColor, true);
     CFixedMemStream fio(file.data(), int64_t(file.size()));
     EXPECT_EQ(m.loadData(fio, 50, 2), 50u);
     EXPECT_EQ(m.getCurLength(), 50u);
@@ -705,7 +611,6 @@ TEST_F(EventStorage, LoadDataReadsAWholeStream) {
     EXPECT_EQ(m.EventCount(), 2u);
     EXPECT_EQ(m.PlayCount(), 0u);
     EXPECT_EQ(m.getSegCount(), 4);
-    EXPECT_FALSE(m.isEnbStat(enbPaperColor));
     EXPECT_EQ(readBack(0, 50), file);
     bool query = true;
     ASSERT_TRUE(m.setEventProtect(false, query));
@@ -715,7 +620,7 @@ TEST_F(EventStorage, LoadDataReadsAWholeStream) {
 }
 
 // Parts of 16 bytes: the second part gets only 14 of them, so 16 bytes were loaded.
-TEST_F(EventStorage, LoadDataOfATruncatedStreamAnswersTheCountLoaded) {
+TEST_F(EventStream, LoadDataOfATruncatedStreamAnswersTheCountLoaded) {
     Bytes file = pattern(30);
     CFixedMemStream fio(file.data(), int64_t(file.size()));
     EXPECT_EQ(m.loadData(fio, 50, 1), 16u);
@@ -725,7 +630,7 @@ TEST_F(EventStorage, LoadDataOfATruncatedStreamAnswersTheCountLoaded) {
     EXPECT_EQ(readBack(0, 16), Bytes(file.begin(), file.begin() + 16));
 }
 
-TEST_F(EventStorage, LoadDataRefusesImpossibleCountsAndLengths) {
+TEST_F(EventStream, LoadDataRefusesImpossibleCountsAndLengths) {
     Bytes file = pattern(64);
     {
         CFixedMemStream fio(file.data(), 64);
@@ -744,7 +649,7 @@ TEST_F(EventStorage, LoadDataRefusesImpossibleCountsAndLengths) {
     }
 }
 
-TEST_F(EventStorage, SetupPlayPosNeverPassesTheWrittenData) {
+TEST_F(EventStream, SetupPlayPosNeverPassesTheWrittenData) {
     put(pattern(20));
     EXPECT_FALSE(m.setupPlayPos(21, 1));
     EXPECT_EQ(m.getCurLength(), 20u);
@@ -754,7 +659,7 @@ TEST_F(EventStorage, SetupPlayPosNeverPassesTheWrittenData) {
     EXPECT_EQ(m.EventCount(), 1u);
 }
 
-TEST_F(EventStorage, BodyLengthReadsTheFieldAcrossASegmentBoundary) {
+TEST_F(EventStream, BodyLengthReadsTheFieldAcrossASegmentBoundary) {
     put(pattern(12));
     // Group 4 code 26: u16 at body offset 2; the body starts at 14, the field at 16 .. 17.
     put(packet(4, 26, {0, 0, 6, 0}));
