@@ -36,9 +36,18 @@ void ByteWriter::chars(const char* text) {
     bytes(text, std::strlen(text));
 }
 
+void ByteWriter::u16BE(uint16_t v) {
+    u8(uint8_t(v >> 8));
+    u8(uint8_t(v));
+}
+
+void ByteWriter::u32BE(uint32_t v) {
+    for (int i = 0; i < 4; ++i) u8(uint8_t(v >> (24 - 8 * i)));
+}
+
 bool ByteWriter::patchU32(size_t offset, uint32_t v) {
     if (offset > m_bytes.size() || m_bytes.size() - offset < 4) return false;
-    for (int i = 0; i < 4; ++i) m_bytes[offset + i] = uint8_t(v >> (8 * i));
+    storeLE32(m_bytes.data() + offset, v);
     return true;
 }
 
@@ -62,14 +71,14 @@ bool ByteReader::u8(uint8_t& v) {
 bool ByteReader::u16(uint16_t& v) {
     const uint8_t* p;
     if (!take(2, p)) return false;
-    v = uint16_t(p[0] | (p[1] << 8));
+    v = loadLE16(p);
     return true;
 }
 
 bool ByteReader::u32(uint32_t& v) {
     const uint8_t* p;
     if (!take(4, p)) return false;
-    v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    v = loadLE32(p);
     return true;
 }
 

@@ -2,13 +2,42 @@
 
 // The one little-endian byte writer and the one bounds-checked byte reader that every file
 // format, packet and clipboard record of the program is written and read with.  Records are
-// always written field by field, never as copies of C++ structs.
+// always written field by field, never as copies of C++ structs.  The loads and stores below
+// serve code that walks a block whose size it has already checked, and the big-endian fields
+// of PSD and PNG files.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+inline uint16_t loadLE16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
+inline uint32_t loadLE32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+inline uint16_t loadBE16(const uint8_t* p) {
+    return uint16_t((p[0] << 8) | p[1]);
+}
+inline uint32_t loadBE32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+inline void storeLE16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+inline void storeLE32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+inline void storeBE16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v >> 8);
+    p[1] = uint8_t(v);
+}
+inline void storeBE32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i));
+}
 
 class ByteWriter {
   public:
@@ -25,6 +54,9 @@ class ByteWriter {
     void bytes(const void* data, size_t n);
     void zeros(size_t n) { m_bytes.insert(m_bytes.end(), n, uint8_t(0)); }
     void chars(const char* text);  // the characters of text, no terminator
+    // Big-endian fields, most significant byte first.
+    void u16BE(uint16_t v);
+    void u32BE(uint32_t v);
 
     // Overwrites four bytes already written at offset (for sizes known only at the end).
     bool patchU32(size_t offset, uint32_t v);

@@ -8,17 +8,15 @@
 #include <new>
 #include <span>
 
+#include "base/bmpinfo.h"
 #include "base/stream.h"
 #include "foundation/tmtc.h"
 #include "platform/filesystem.h"
 
 namespace {
 
-constexpr uint16_t kBmpMagic = 0x4D42;  // "BM"
-constexpr uint64_t kFileHeaderBytes = 14;
-constexpr uint64_t kInfoHeaderBytes = 40;
-constexpr uint32_t kBiRgb = 0;
-constexpr uint32_t kBiBitFields = 3;
+constexpr uint64_t kFileHeaderBytes = sBitmapFileHeader::kBytes;
+constexpr uint64_t kInfoHeaderBytes = sBitmapInfoHeader::kBytes;
 constexpr uint64_t kBitFieldMaskBytes = 12;
 
 // The parts of a BMP file its headers describe.
@@ -38,19 +36,15 @@ struct BmpLayout {
 // file's own size is checked by fillFromBmp.  dpi receives the header's resolution as soon as
 // the information header has been read.
 bool parseBmpHeaders(std::span<const uint8_t> head, int32_t* dpi, BmpLayout& out) {
+    // The 40 bytes of an information header are read whatever kind it says it is.
+    if (head.size() < kFileHeaderBytes + kInfoHeaderBytes) return false;
     ByteReader r(head);
-    uint16_t magic = 0, reserved1 = 0, reserved2 = 0;
-    uint32_t fileSize = 0, offBits = 0;
-    r.u16(magic);
-    r.u32(fileSize);
-    r.u16(reserved1);
-    r.u16(reserved2);
-    r.u32(offBits);
-    if (!r.ok() || magic != kBmpMagic) return false;
-
-    sBitmapInfoHeader info;
-    if (!info.readFrom(r)) return false;
-    if (dpi != nullptr) *dpi = dpiFromInfoHeader(info);
+    BmpHeaders h;
+    const BmpHeaderStatus status = readBmpHeaders(r, TMTC::kMaxBmpSide, h);
+    if (status == BmpHeaderStatus::NotBmp) return false;
+    if (dpi != nullptr) *dpi = dpiFromInfoHeader(h.info);
+    if (status != BmpHeaderStatus::Ok) return false;
+    const sBitmapInfoHeader& info = h.info;
 
     // Only the 40-byte header is read; the longer ones are refused.
     if (info.biSize != kInfoHeaderBytes) return false;
@@ -59,18 +53,13 @@ bool parseBmpHeaders(std::span<const uint8_t> head, int32_t* dpi, BmpLayout& out
 
     uint64_t masks = 0;
     if (info.biCompression == kBiBitFields) {
-        // Bit fields are taken only for 32-bit pixels with the three masks announced; the masks
-        // are not interpreted (B, G, R, A order is assumed).
-        if (bits != 32 || info.biClrUsed != 3) return false;
+        // Bit fields are taken for 24 and 32-bit pixels with the three masks announced; the
+        // masks are skipped, not interpreted (B, G, R, A order is assumed).
+        if ((bits != 24 && bits != 32) || info.biClrUsed != 3) return false;
         masks = kBitFieldMaskBytes;
     } else if (info.biCompression != kBiRgb) {
         return false;
     }
-
-    const int64_t w = info.biWidth;
-    const int64_t hSigned = info.biHeight;
-    const int64_t h = hSigned < 0 ? -hSigned : hSigned;
-    if (w < 1 || w > TMTC::kMaxBmpSide || h < 1 || h > TMTC::kMaxBmpSide) return false;
 
     uint32_t paletteCount = 0;
     if (bits == 8) {
@@ -78,30 +67,20 @@ bool parseBmpHeaders(std::span<const uint8_t> head, int32_t* dpi, BmpLayout& out
         if (paletteCount > 256) return false;
     }
 
-    uint64_t rowLen = 0;
-    switch (bits) {
-        case 8:
-            rowLen = (uint64_t(w) + 3) & ~uint64_t(3);
-            break;
-        case 24:
-            rowLen = (3 * uint64_t(w) + 3) & ~uint64_t(3);
-            break;
-        default:
-            rowLen = 4 * uint64_t(w);
-            break;
-    }
+    const uint64_t rowLen = bmpRowBytes(h.width(), bits);
     const uint64_t paletteOffset = kFileHeaderBytes + kInfoHeaderBytes + masks;
     const uint64_t headersEnd = paletteOffset + 4 * uint64_t(paletteCount);
     // The pixels must start after the headers, masks and palette.
+    const uint32_t offBits = h.file.bfOffBits;
     if (offBits < headersEnd) return false;
 
-    out.width = int32_t(w);
-    out.height = int32_t(h);
-    out.topDown = hSigned < 0;
+    out.width = int32_t(h.width());
+    out.height = int32_t(h.height());
+    out.topDown = h.topDown();
     out.bitCount = bits;
     out.rowLen = rowLen;
     out.dataOffset = offBits;
-    out.dataBytes = rowLen * uint64_t(h);
+    out.dataBytes = rowLen * uint64_t(out.height);
     out.paletteOffset = paletteOffset;
     out.paletteCount = paletteCount;
     return true;
@@ -161,11 +140,11 @@ bool fillFromBmp(TMTC& img, std::span<const uint8_t> file, const BmpLayout& lay)
 
 // The 14-byte file header of a file whose pixels start right after the 40-byte header.
 void writeFileHeader(ByteWriter& w, uint32_t fileSize) {
-    w.u16(kBmpMagic);
-    w.u32(fileSize);
-    w.u16(0);
-    w.u16(0);
-    w.u32(uint32_t(kFileHeaderBytes + kInfoHeaderBytes));
+    sBitmapFileHeader file;
+    file.bfType = sBitmapFileHeader::kMagic;
+    file.bfSize = fileSize;
+    file.bfOffBits = uint32_t(kFileHeaderBytes + kInfoHeaderBytes);
+    file.writeTo(w);
 }
 
 }  // namespace

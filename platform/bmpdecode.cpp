@@ -3,18 +3,13 @@
 #include <bit>
 #include <cstring>
 
+#include "base/bmpinfo.h"
 #include "base/bytebuffer.h"
 #include "platform/imagedecode.h"
 
 namespace platform {
 
 namespace {
-
-constexpr uint32_t kBiRgb = 0;
-constexpr uint32_t kBiRle8 = 1;
-constexpr uint32_t kBiRle4 = 2;
-constexpr uint32_t kBiBitfields = 3;
-constexpr uint32_t kBiAlphaBitfields = 6;
 
 // One colour component given by a bit mask, scaled to 8 bits.
 struct BitField {
@@ -41,62 +36,6 @@ struct BitField {
         return uint8_t((v * 255 + max / 2) / max);
     }
 };
-
-struct Header {
-    uint32_t size = 0;
-    int64_t width = 0;
-    int64_t height = 0;
-    uint16_t bitCount = 0;
-    uint32_t compression = 0;
-    int32_t xppm = 0;
-    int32_t yppm = 0;
-    uint32_t clrUsed = 0;
-    uint32_t masks[4] = {0, 0, 0, 0};  // R, G, B, A
-    int maskCount = 0;                 // masks present in the header itself
-};
-
-GDllErr readHeader(ByteReader& r, Header& h) {
-    if (!r.u32(h.size)) return GDLLERR_NO_DATA;
-    if (h.size == 12) {
-        uint16_t w = 0, hh = 0, planes = 0;
-        r.u16(w);
-        r.u16(hh);
-        r.u16(planes);
-        r.u16(h.bitCount);
-        if (!r.ok()) return GDLLERR_NO_DATA;
-        h.width = w;
-        h.height = hh;
-        return GDLLERR_NOTHING;
-    }
-    if (h.size != 40 && h.size != 52 && h.size != 56 && h.size != 108 && h.size != 124) {
-        return GDLLERR_NO_SUPPORT;
-    }
-    int32_t w = 0, hh = 0;
-    uint16_t planes = 0;
-    uint32_t sizeImage = 0, clrImportant = 0;
-    r.i32(w);
-    r.i32(hh);
-    r.u16(planes);
-    r.u16(h.bitCount);
-    r.u32(h.compression);
-    r.u32(sizeImage);
-    r.i32(h.xppm);
-    r.i32(h.yppm);
-    r.u32(h.clrUsed);
-    r.u32(clrImportant);
-    if (h.size >= 52) {
-        for (int i = 0; i < 3; ++i) r.u32(h.masks[i]);
-        h.maskCount = 3;
-    }
-    if (h.size >= 56) {
-        r.u32(h.masks[3]);
-        h.maskCount = 4;
-    }
-    if (!r.ok()) return GDLLERR_NO_DATA;
-    h.width = w;
-    h.height = hh;
-    return GDLLERR_NOTHING;
-}
 
 inline void putBGRA(uint8_t* d, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
     d[0] = b;
@@ -150,32 +89,28 @@ GDllErr decodeRle(const uint8_t* p, size_t n, size_t pos, bool four, const uint3
 GDllErr decodeBmp(const uint8_t* p, size_t n, DecodedImage& out) {
     if (p == nullptr) return n == 0 ? GDLLERR_NO_DATA : GDLLERR_PARAM;
     ByteReader r(p, n);
-    uint16_t magic = 0, res1 = 0, res2 = 0;
-    uint32_t fileSize = 0, offBits = 0;
-    if (!r.u16(magic)) return GDLLERR_NO_DATA;
-    if (magic != 0x4D42) return GDLLERR_NO_SUPPORT;  // "BM"
-    r.u32(fileSize);
-    r.u16(res1);
-    r.u16(res2);
-    r.u32(offBits);
-    if (!r.ok()) return GDLLERR_NO_DATA;
-
-    Header h;
-    if (const GDllErr e = readHeader(r, h); e != GDLLERR_NOTHING) return e;
-    if (!r.seek(14 + size_t(h.size))) return GDLLERR_NO_DATA;
-    const bool core = h.size == 12;
-
-    const bool topDown = h.height < 0;
-    const int64_t height = topDown ? -h.height : h.height;
-    const int64_t width = h.width;
-    if (width < 1 || height < 1 || width > kMaxDecodeSide || height > kMaxDecodeSide) {
-        return GDLLERR_RANGE;
+    BmpHeaders h;
+    switch (readBmpHeaders(r, kMaxDecodeSide, h)) {
+        case BmpHeaderStatus::Ok:
+            break;
+        case BmpHeaderStatus::Short:
+            return GDLLERR_NO_DATA;
+        case BmpHeaderStatus::NotBmp:
+        case BmpHeaderStatus::UnknownKind:
+            return GDLLERR_NO_SUPPORT;
+        case BmpHeaderStatus::BadSides:
+            return GDLLERR_RANGE;
     }
-    const uint16_t bc = h.bitCount;
+    const bool core = h.isCore();
+    const bool topDown = h.topDown();
+    const int64_t width = h.width(), height = h.height();
+    const uint32_t offBits = h.file.bfOffBits;
+    const uint32_t compression = h.info.biCompression;
+    const uint16_t bc = h.info.biBitCount;
     if (bc != 1 && bc != 4 && bc != 8 && bc != 16 && bc != 24 && bc != 32) {
         return GDLLERR_NO_SUPPORT;
     }
-    switch (h.compression) {
+    switch (compression) {
         case kBiRgb:
             break;
         case kBiRle8:
@@ -184,8 +119,8 @@ GDllErr decodeBmp(const uint8_t* p, size_t n, DecodedImage& out) {
         case kBiRle4:
             if (bc != 4 || topDown) return GDLLERR_FAILED;
             break;
-        case kBiBitfields:
-        case kBiAlphaBitfields:
+        case kBiBitFields:
+        case kBiAlphaBitFields:
             if (bc != 16 && bc != 32) return GDLLERR_FAILED;
             break;
         default:
@@ -195,12 +130,12 @@ GDllErr decodeBmp(const uint8_t* p, size_t n, DecodedImage& out) {
     // Bit fields: from the header when it holds them, else the masks follow it.
     BitField fields[4];
     bool useFields = false;
-    if (h.compression == kBiBitfields || h.compression == kBiAlphaBitfields) {
-        const int wanted = h.compression == kBiAlphaBitfields ? 4 : 3;
+    if (compression == kBiBitFields || compression == kBiAlphaBitFields) {
+        const int wanted = compression == kBiAlphaBitFields ? 4 : 3;
         for (int i = h.maskCount; i < wanted; ++i) {
             if (!r.u32(h.masks[i])) return GDLLERR_NO_DATA;
         }
-        if (h.compression == kBiBitfields && h.maskCount < 4) h.masks[3] = 0;
+        if (compression == kBiBitFields && h.maskCount < 4) h.masks[3] = 0;
         useFields = true;
     } else if (bc == 16) {
         h.masks[0] = 0x7C00;
@@ -220,7 +155,8 @@ GDllErr decodeBmp(const uint8_t* p, size_t n, DecodedImage& out) {
     for (uint32_t& c : pal) c = 0xFF000000u;
     if (bc <= 8) {
         const uint32_t maxCount = 1u << bc;
-        uint32_t count = h.clrUsed == 0 || h.clrUsed > maxCount ? maxCount : h.clrUsed;
+        const uint32_t used = h.info.biClrUsed;
+        uint32_t count = used == 0 || used > maxCount ? maxCount : used;
         const size_t entry = core ? 3 : 4;
         // Some writers store fewer entries than the pixel size allows: the data offset says.
         if (offBits >= r.pos() && offBits <= n) {
@@ -240,18 +176,18 @@ GDllErr decodeBmp(const uint8_t* p, size_t n, DecodedImage& out) {
     if (offBits > n) return GDLLERR_NO_DATA;
     if (offBits >= dataOff) dataOff = offBits;
 
-    if (h.compression == kBiRle8 || h.compression == kBiRle4) {
+    if (compression == kBiRle8 || compression == kBiRle4) {
         if (const GDllErr e = detail::allocDecoded(width, height, out); e != GDLLERR_NOTHING) {
             return e;
         }
         const GDllErr e =
-            decodeRle(p, n, dataOff, h.compression == kBiRle4, pal, width, height, out.bits.data());
+            decodeRle(p, n, dataOff, compression == kBiRle4, pal, width, height, out.bits.data());
         if (e != GDLLERR_NOTHING) {
             out.clear();
             return e;
         }
     } else {
-        const uint64_t stride = (uint64_t(width) * bc + 31) / 32 * 4;
+        const uint64_t stride = bmpRowBytes(width, bc);
         const uint64_t need = stride * uint64_t(height - 1) + (uint64_t(width) * bc + 7) / 8;
         if (need > n - dataOff) return GDLLERR_NO_DATA;
         if (const GDllErr e = detail::allocDecoded(width, height, out); e != GDLLERR_NOTHING) {
@@ -274,7 +210,7 @@ GDllErr decodeBmp(const uint8_t* p, size_t n, DecodedImage& out) {
                         std::memcpy(d, &pal[s[x]], 4);
                         break;
                     case 16: {
-                        const uint32_t px = uint32_t(s[2 * x]) | (uint32_t(s[2 * x + 1]) << 8);
+                        const uint32_t px = loadLE16(s + 2 * x);
                         putBGRA(d, fields[2].get(px), fields[1].get(px), fields[0].get(px),
                                 fields[3].bits ? fields[3].get(px) : 255);
                         break;
@@ -284,9 +220,7 @@ GDllErr decodeBmp(const uint8_t* p, size_t n, DecodedImage& out) {
                         break;
                     case 32:
                         if (useFields) {
-                            const uint8_t* q = s + 4 * x;
-                            const uint32_t px = uint32_t(q[0]) | (uint32_t(q[1]) << 8) |
-                                                (uint32_t(q[2]) << 16) | (uint32_t(q[3]) << 24);
+                            const uint32_t px = loadLE32(s + 4 * x);
                             putBGRA(d, fields[2].get(px), fields[1].get(px), fields[0].get(px),
                                     fields[3].bits ? fields[3].get(px) : 255);
                         } else {
@@ -302,8 +236,8 @@ GDllErr decodeBmp(const uint8_t* p, size_t n, DecodedImage& out) {
             for (size_t i = 3; i < out.bits.size(); i += 4) out.bits[i] = 255;
         }
     }
-    out.info.biXPelsPerMeter = h.xppm > 0 ? h.xppm : 0;
-    out.info.biYPelsPerMeter = h.yppm > 0 ? h.yppm : 0;
+    out.info.biXPelsPerMeter = h.info.biXPelsPerMeter > 0 ? h.info.biXPelsPerMeter : 0;
+    out.info.biYPelsPerMeter = h.info.biYPelsPerMeter > 0 ? h.info.biYPelsPerMeter : 0;
     return GDLLERR_NOTHING;
 }
 

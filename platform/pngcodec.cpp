@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/bytebuffer.h"
 #include "platform/imagedecode.h"
 
 namespace platform {
@@ -90,10 +91,6 @@ int readRows(png_structp png, png_bytepp rows) {
     return 0;
 }
 
-inline uint32_t be32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
 int32_t clampPpm(png_uint_32 v) {
     return v > png_uint_32(INT32_MAX) ? INT32_MAX : int32_t(v);
 }
@@ -105,8 +102,8 @@ GDllErr decodePng(const uint8_t* p, size_t n, DecodedImage& out) {
     // The header chunk comes first; its sides are checked here so that nothing is set up
     // for an image that is refused anyway.
     if (n < 33) return GDLLERR_NO_DATA;
-    if (be32(p + 8) != 13 || std::memcmp(p + 12, "IHDR", 4) != 0) return GDLLERR_FAILED;
-    const uint32_t w = be32(p + 16), h = be32(p + 20);
+    if (loadBE32(p + 8) != 13 || std::memcmp(p + 12, "IHDR", 4) != 0) return GDLLERR_FAILED;
+    const uint32_t w = loadBE32(p + 16), h = loadBE32(p + 20);
     if (w < 1 || h < 1 || w > uint32_t(kMaxDecodeSide) || h > uint32_t(kMaxDecodeSide)) {
         return GDLLERR_RANGE;
     }

@@ -11,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include "base/bytebuffer.h"
+
 namespace platform {
 
 namespace {
@@ -88,13 +90,6 @@ class FileSource final : public Source {
     uint64_t m_pos = 0;
 };
 
-inline uint16_t be16(const uint8_t* p) {
-    return uint16_t((p[0] << 8) | p[1]);
-}
-inline uint32_t be32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
 #define PSD_TRY(expr)                                   \
     do {                                                \
         const GDllErr psdErr_ = (expr);                 \
@@ -104,14 +99,14 @@ inline uint32_t be32(const uint8_t* p) {
 GDllErr readU16(Source& s, uint16_t& v) {
     uint8_t b[2];
     PSD_TRY(s.read(b, 2));
-    v = be16(b);
+    v = loadBE16(b);
     return GDLLERR_NOTHING;
 }
 
 GDllErr readU32(Source& s, uint32_t& v) {
     uint8_t b[4];
     PSD_TRY(s.read(b, 4));
-    v = be32(b);
+    v = loadBE32(b);
     return GDLLERR_NOTHING;
 }
 
@@ -141,12 +136,12 @@ GDllErr readFileHeader(Source& s, PsdInfo& f) {
     uint8_t h[26];
     PSD_TRY(s.read(h, sizeof h));
     if (std::memcmp(h, "8BPS", 4) != 0) return GDLLERR_NO_SUPPORT;
-    if (be16(h + 4) != 1) return GDLLERR_NO_SUPPORT;  // 2 is the large-document kind
-    f.channels = be16(h + 12);
-    f.height = be32(h + 14);
-    f.width = be32(h + 18);
-    f.depth = be16(h + 22);
-    f.mode = be16(h + 24);
+    if (loadBE16(h + 4) != 1) return GDLLERR_NO_SUPPORT;  // 2 is the large-document kind
+    f.channels = loadBE16(h + 12);
+    f.height = loadBE32(h + 14);
+    f.width = loadBE32(h + 18);
+    f.depth = loadBE16(h + 22);
+    f.mode = loadBE16(h + 24);
     if (f.channels < 1 || f.channels > 56) return GDLLERR_RANGE;
     if (f.width < 1 || f.height < 1 || f.width > kMaxDecodeSide || f.height > kMaxDecodeSide) {
         return GDLLERR_RANGE;
@@ -185,7 +180,7 @@ GDllErr readResources(Source& s, uint32_t length, PsdInfo& f) {
     while (left >= 12) {
         uint8_t head[7];
         PSD_TRY(s.read(head, 7));  // signature, id, name length
-        const uint16_t id = be16(head + 4);
+        const uint16_t id = loadBE16(head + 4);
         // The name is a length byte and its text, padded to an even size.
         const uint64_t nameBytes = (uint64_t(head[6]) + 2) & ~uint64_t(1);
         if (left < 6 + nameBytes + 4) return GDLLERR_FAILED;
@@ -204,8 +199,8 @@ GDllErr readResources(Source& s, uint32_t length, PsdInfo& f) {
                 const int64_t v = int64_t(fixed) * 5000 / (int64_t(127) << 16);
                 return int32_t(std::min<int64_t>(v, INT32_MAX));
             };
-            f.ppmX = ppm(be32(r));
-            f.ppmY = ppm(be32(r + 8));
+            f.ppmX = ppm(loadBE32(r));
+            f.ppmY = ppm(loadBE32(r + 8));
         } else {
             PSD_TRY(s.skip(padded));
         }
@@ -268,7 +263,7 @@ class Composer {
             if (m_f.depth == 1) {
                 v = (row[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255;  // a set bit is black
             } else if (m_f.depth == 16) {
-                v = uint8_t((uint32_t(be16(row + 2 * x)) * 255 + 32767) / 65535);
+                v = uint8_t((uint32_t(loadBE16(row + 2 * x)) * 255 + 32767) / 65535);
             } else {
                 v = row[x];
             }
@@ -343,14 +338,15 @@ GDllErr readRle(Source& s, const PsdInfo& f, int used, size_t rowBytes, DecodedI
     PSD_TRY(s.read(counts.data(), counts.size()));
     const uint64_t usedRows = uint64_t(used) * uint64_t(f.height);
     uint64_t total = 0;
-    for (uint64_t i = 0; i < usedRows; ++i) total += be16(&counts[2 * i]);
+    for (uint64_t i = 0; i < usedRows; ++i) total += loadBE16(&counts[2 * i]);
     if (total > s.remaining()) return GDLLERR_NO_DATA;
     PSD_TRY(allocImage(f, out));
     std::vector<uint8_t> packed(65535), row(rowBytes);
     Composer c(f, out);
     for (int p = 0; p < used; ++p) {
         for (int64_t y = 0; y < f.height; ++y) {
-            const size_t n = be16(&counts[2 * (uint64_t(p) * uint64_t(f.height) + uint64_t(y))]);
+            const size_t n =
+                loadBE16(&counts[2 * (uint64_t(p) * uint64_t(f.height) + uint64_t(y))]);
             PSD_TRY(s.read(packed.data(), n));
             if (!unpackBitsRow(packed.data(), n, row.data(), rowBytes)) return GDLLERR_EXTRACT;
             c.putRow(p, y, row.data());
@@ -403,9 +399,7 @@ GDllErr readZip(Source& s, const PsdInfo& f, int used, size_t rowBytes, bool pre
                 for (size_t i = 1; i < rowBytes; ++i) row[i] = uint8_t(row[i] + row[i - 1]);
             } else if (predicted && f.depth == 16) {
                 for (size_t i = 2; i + 1 < rowBytes; i += 2) {
-                    const uint16_t v = uint16_t(be16(&row[i]) + be16(&row[i - 2]));
-                    row[i] = uint8_t(v >> 8);
-                    row[i + 1] = uint8_t(v);
+                    storeBE16(&row[i], uint16_t(loadBE16(&row[i]) + loadBE16(&row[i - 2])));
                 }
             }
             c.putRow(p, y, row.data());

@@ -46,3 +46,34 @@ TEST(ByteBuffer, ReadPastTheEndFailsAndSticks) {
     ByteReader u(data, 3);
     EXPECT_TRUE(u.view(4).empty());
 }
+
+TEST(ByteBuffer, BigEndianFieldsAndLoadsAndStores) {
+    ByteWriter w;
+    w.u16BE(0x1234);
+    w.u32BE(0x89ABCDEF);
+    const std::vector<uint8_t> want = {0x12, 0x34, 0x89, 0xAB, 0xCD, 0xEF};
+    ASSERT_EQ(w.data(), want);
+    EXPECT_EQ(loadBE16(&want[0]), 0x1234);
+    EXPECT_EQ(loadBE32(&want[2]), 0x89ABCDEFu);
+    // The same bytes read the other way round.
+    EXPECT_EQ(loadLE16(&want[0]), 0x3412);
+    EXPECT_EQ(loadLE32(&want[2]), 0xEFCDAB89u);
+
+    uint8_t b[4] = {};
+    storeBE32(b, 0x01020304);
+    EXPECT_EQ(loadLE32(b), 0x04030201u);
+    storeLE32(b, 0x01020304);
+    EXPECT_EQ(b[0], 4);
+    EXPECT_EQ(b[3], 1);
+    storeBE16(b, 0xA1B2);
+    EXPECT_EQ(b[0], 0xA1);
+    EXPECT_EQ(b[1], 0xB2);
+    storeLE16(b + 2, 0xA1B2);
+    EXPECT_EQ(b[2], 0xB2);
+    EXPECT_EQ(b[3], 0xA1);
+    // The top bit stays a value bit, not a sign.
+    const uint8_t high[4] = {0xFF, 0xFE, 0xFD, 0xFC};
+    EXPECT_EQ(loadBE16(high), 0xFFFE);
+    EXPECT_EQ(loadBE32(high), 0xFFFEFDFCu);
+    EXPECT_EQ(loadLE32(high), 0xFCFDFEFFu);
+}

@@ -4,7 +4,6 @@
 #include <png.h>
 #include <unistd.h>
 
-#include <csetjmp>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,6 +14,8 @@
 #include "platform/datapack.h"
 #include "platform/filesystem.h"
 #include "platform/imagedecode.h"
+#include "tests/platform/pngfixture.h"
+#include "tests/platform/psdfixture.h"
 
 namespace {
 
@@ -36,97 +37,43 @@ void writeAll(const std::string& path, const std::vector<uint8_t>& b) {
     ASSERT_TRUE(platform::writeFileAtomic(path, b)) << path;
 }
 
-// ---- PNG through libpng ----
-
-void appendBytes(png_structp png, png_bytep data, size_t n) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + n);
-}
-void noFlush(png_structp) {}
-
-bool pngWriteCore(png_structp png, png_infop info, uint32_t w, uint32_t h, png_bytepp rows,
-                  uint32_t ppm) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (ppm != 0) png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, info);
-    return true;
-}
-
-// An RGBA PNG of the image's pixels, top row first.
+// An RGBA PNG of the image's pixels, top row first, with a resolution of ppm in metres (none
+// when 0).
 std::vector<uint8_t> pngOf(const TMTC& img, uint32_t ppm) {
     const uint32_t w = uint32_t(img.m_dwWidth), h = uint32_t(img.m_dwHeight);
-    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    pngfix::PngSpec s;
+    s.width = w;
+    s.height = h;
+    s.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
     for (uint32_t y = 0; y < h; ++y) {
         for (uint32_t x = 0; x < w; ++x) {
             const uint32_t c = img.getColor(int32_t(x), int32_t(y));
-            uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
-            p[0] = uint8_t(c >> 16);
-            p[1] = uint8_t(c >> 8);
-            p[2] = uint8_t(c);
-            p[3] = uint8_t(c >> 24);
+            s.rows.insert(s.rows.end(),
+                          {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)});
         }
     }
-    std::vector<png_bytep> rows;
-    for (uint32_t y = 0; y < h; ++y) rows.push_back(&rgba[size_t(y) * w * 4]);
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &out, appendBytes, noFlush);
-    const bool ok = pngWriteCore(png, info, w, h, rows.data(), ppm);
-    png_destroy_write_struct(&png, &info);
-    EXPECT_TRUE(ok);
-    return out;
-}
-
-// ---- PSD by hand ----
-
-void be16(std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back(uint8_t(x >> 8));
-    v.push_back(uint8_t(x));
-}
-void be32(std::vector<uint8_t>& v, uint32_t x) {
-    be16(v, x >> 16);
-    be16(v, x & 0xFFFF);
+    if (ppm != 0) {
+        s.physUnit = PNG_RESOLUTION_METER;
+        s.physX = s.physY = ppm;
+    }
+    return pngfix::writePng(s);
 }
 
 // An RGB PSD of 8-bit raw planes with a resolution resource of dpi (none when 0).
 std::vector<uint8_t> psdOf(const TMTC& img, uint32_t dpi) {
     const uint32_t w = uint32_t(img.m_dwWidth), h = uint32_t(img.m_dwHeight);
-    std::vector<uint8_t> f = {'8', 'B', 'P', 'S'};
-    be16(f, 1);
-    for (int i = 0; i < 6; ++i) f.push_back(0);  // reserved
-    be16(f, 3);
-    be32(f, h);
-    be32(f, w);
-    be16(f, 8);
-    be16(f, 3);
-    be32(f, 0);  // no colour data
-    std::vector<uint8_t> res;
-    if (dpi != 0) {
-        res = {'8', 'B', 'I', 'M'};
-        be16(res, 1005);
-        res.insert(res.end(), {0, 0});
-        be32(res, 16);
-        be32(res, dpi << 16);
-        be16(res, 1);
-        be16(res, 1);
-        be32(res, dpi << 16);
-        be16(res, 1);
-        be16(res, 1);
-    }
-    be32(f, uint32_t(res.size()));
-    f.insert(f.end(), res.begin(), res.end());
-    be32(f, 0);  // no layers
-    be16(f, 0);  // raw
-    for (int shift : {16, 8, 0})
+    psdfix::PsdSpec s;
+    s.width = w;
+    s.height = h;
+    s.layerSection = false;
+    for (int shift : {16, 8, 0}) {
+        std::vector<uint8_t>& plane = s.planes.emplace_back();
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x)
-                f.push_back(uint8_t(img.getColor(int32_t(x), int32_t(y)) >> shift));
-    return f;
+                plane.push_back(uint8_t(img.getColor(int32_t(x), int32_t(y)) >> shift));
+    }
+    if (dpi != 0) s.resources = psdfix::resolutionResource(dpi, dpi);
+    return psdfix::makePsd(s);
 }
 
 class ImageLoad : public ::testing::Test {

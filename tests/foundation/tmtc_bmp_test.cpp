@@ -14,6 +14,10 @@
 #include "foundation/fixedmemstream.h"
 #include "foundation/tmtc.h"
 #include "platform/filesystem.h"
+#include "tests/base/bmpfixture.h"
+
+// The files name only the fields that matter to them.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
 
@@ -31,96 +35,55 @@ void fillTagged(TMTC& img) {
 }
 
 uint32_t u32At(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) |
-           (uint32_t(b[at + 3]) << 24);
+    return loadLE32(&b[at]);
 }
 
-void putU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-}
+using bmpfix::BmpSpec;
+using bmpfix::makeBmp;
 
-void putU16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-
-// A BMP file written by hand: headers, optional masks, palette and junk gap, then the rows
-// exactly as given.
-struct BmpSpec {
-    int32_t width = 1;
-    int32_t height = 1;
-    uint16_t bitCount = 24;
-    uint32_t compression = 0;
-    uint32_t clrUsed = 0;
-    int32_t xPelsPerMeter = 2834;
-    bool masks = false;
-    std::vector<uint32_t> palette;
-    uint32_t gap = 0;  // junk bytes between the headers and the pixels
-    std::vector<uint8_t> pixels;
-};
-
-std::vector<uint8_t> buildBmp(const BmpSpec& s) {
-    const uint32_t offBits = 54 + (s.masks ? 12 : 0) + 4 * uint32_t(s.palette.size()) + s.gap;
-    ByteWriter w;
-    w.chars("BM");
-    w.u32(offBits + uint32_t(s.pixels.size()));
-    w.u16(0);
-    w.u16(0);
-    w.u32(offBits);
-    w.u32(40);
-    w.i32(s.width);
-    w.i32(s.height);
-    w.u16(1);
-    w.u16(s.bitCount);
-    w.u32(s.compression);
-    w.u32(uint32_t(s.pixels.size()));
-    w.i32(s.xPelsPerMeter);
-    w.i32(s.xPelsPerMeter);
-    w.u32(s.clrUsed);
-    w.u32(0);
-    if (s.masks) {
-        w.u32(0x00FF0000);
-        w.u32(0x0000FF00);
-        w.u32(0x000000FF);
-    }
-    for (uint32_t e : s.palette) w.u32(e);
-    for (uint32_t i = 0; i < s.gap; ++i) w.u8(0xEE);
-    w.bytes(s.pixels.data(), s.pixels.size());
-    return w.data();
-}
+// The colour masks of bit-field files: the usual R, G, B order, and R and B swapped.  The
+// reader skips them, so either gives the same pixels.
+const std::vector<uint32_t> kMasks = {0x00FF0000, 0x0000FF00, 0x000000FF};
+const std::vector<uint32_t> kSwappedMasks = {0x000000FF, 0x0000FF00, 0x00FF0000};
 
 // 2 x 2, 24-bit, bottom-up: file row 0 = (1,2,3)(4,5,6) + 2 pad, row 1 = (7,8,9)(10,11,12).
 BmpSpec base24() {
-    BmpSpec s;
-    s.width = 2;
-    s.height = 2;
-    s.bitCount = 24;
-    s.pixels = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
-    return s;
+    return {.width = 2,
+            .height = 2,
+            .bitCount = 24,
+            .ppm = 2834,
+            .data = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}};
 }
 
 // 3 x 1, 8-bit with a palette of two entries; index 5 lies past the palette.
 BmpSpec base8() {
-    BmpSpec s;
-    s.width = 3;
-    s.height = 1;
-    s.bitCount = 8;
-    s.clrUsed = 2;
-    s.palette = {0x00102030, 0x00A0B0C0};
-    s.pixels = {1, 0, 5, 0};
-    return s;
+    return {.width = 3,
+            .height = 1,
+            .bitCount = 8,
+            .clrUsed = 2,
+            .ppm = 2834,
+            .palette = {0x00102030, 0x00A0B0C0},
+            .data = {1, 0, 5, 0}};
 }
 
 // 1 x 2, 32-bit with bit fields.
 BmpSpec base32Fields() {
-    BmpSpec s;
-    s.width = 1;
-    s.height = 2;
-    s.bitCount = 32;
+    return {.width = 1,
+            .height = 2,
+            .bitCount = 32,
+            .compression = 3,
+            .clrUsed = 3,
+            .ppm = 2834,
+            .masks = kMasks,
+            .data = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}};
+}
+
+// The pixels of base24 with bit fields.
+BmpSpec base24Fields() {
+    BmpSpec s = base24();
     s.compression = 3;
     s.clrUsed = 3;
-    s.masks = true;
-    s.pixels = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+    s.masks = kMasks;
     return s;
 }
 
@@ -338,7 +301,7 @@ TEST_F(TMTCBmpFiles, EightBitGreyFileOfTheChannel) {
 }
 
 TEST(TMTCBmpRead, EightBitPaletteWithFewEntries) {
-    const std::vector<uint8_t> f = buildBmp(base8());
+    const std::vector<uint8_t> f = makeBmp(base8());
     TMTC img;
     ASSERT_TRUE(img.loadBitmap(f.data(), f.size(), nullptr));
     ASSERT_EQ(img.m_dwWidth, 3);
@@ -350,7 +313,7 @@ TEST(TMTCBmpRead, EightBitPaletteWithFewEntries) {
 TEST(TMTCBmpRead, TopDownFileIsStoredInBottomUpOrder) {
     BmpSpec s = base24();
     s.height = -2;  // file row 0 is now the top row of the picture
-    const std::vector<uint8_t> f = buildBmp(s);
+    const std::vector<uint8_t> f = makeBmp(s);
     TMTC img;
     ASSERT_TRUE(img.loadBitmap(f.data(), f.size(), nullptr));
     ASSERT_EQ(img.m_dwHeight, 2);
@@ -360,24 +323,24 @@ TEST(TMTCBmpRead, TopDownFileIsStoredInBottomUpOrder) {
     EXPECT_EQ(img.getColor(0, 1), 0xFF030201u);
     EXPECT_EQ(img.getColor(1, 1), 0xFF060504u);
 
-    const std::vector<uint8_t> up = buildBmp(base24());
+    const std::vector<uint8_t> up = makeBmp(base24());
     ASSERT_TRUE(img.loadBitmap(up.data(), up.size(), nullptr));
     EXPECT_EQ(img.getColor(0, 0), 0xFF030201u);
     EXPECT_EQ(img.getColor(1, 1), 0xFF0C0B0Au);
 }
 
 TEST(TMTCBmpRead, BitFieldsAndDataOffset) {
-    const std::vector<uint8_t> f = buildBmp(base32Fields());
+    const std::vector<uint8_t> f = makeBmp(base32Fields());
     TMTC img;
     ASSERT_TRUE(img.loadBitmap(f.data(), f.size(), nullptr));
     EXPECT_EQ(img.getColor(0, 0), 0x44332211u);
     EXPECT_EQ(img.getColor(0, 1), 0x88776655u);
 
     // Pixels are taken from the data offset, past a gap of junk bytes.
-    for (BmpSpec s : {base24(), base8(), base32Fields()}) {
-        const std::vector<uint8_t> plain = buildBmp(s);
+    for (BmpSpec s : {base24(), base8(), base32Fields(), base24Fields()}) {
+        const std::vector<uint8_t> plain = makeBmp(s);
         s.gap = 10;
-        const std::vector<uint8_t> gapped = buildBmp(s);
+        const std::vector<uint8_t> gapped = makeBmp(s);
         TMTC a, b;
         ASSERT_TRUE(a.loadBitmap(plain.data(), plain.size(), nullptr));
         ASSERT_TRUE(b.loadBitmap(gapped.data(), gapped.size(), nullptr));
@@ -386,14 +349,74 @@ TEST(TMTCBmpRead, BitFieldsAndDataOffset) {
     }
 
     // Bytes after the pixels are allowed.
-    std::vector<uint8_t> longer = buildBmp(base24());
+    std::vector<uint8_t> longer = makeBmp(base24());
     longer.push_back(0);
     longer.push_back(0);
     EXPECT_TRUE(img.loadBitmap(longer.data(), longer.size(), nullptr));
 }
 
+TEST(TMTCBmpRead, BitFieldFilesOf24And32BitsSkipTheirMasks) {
+    const auto with = [](BmpSpec s, const std::function<void(BmpSpec&)>& change) {
+        change(s);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        BmpSpec spec;
+        std::vector<uint32_t> want;  // image row 0 first, as 0xAARRGGBB
+    };
+    // The 12 mask bytes are skipped, not interpreted: the pixel bytes are B, G, R (and A for
+    // 32 bits) whatever the masks say, and 24-bit pixels are opaque.  File row i goes to
+    // image row i; a top-down file's rows come reversed.
+    const Case cases[] = {
+        {"24 bits", base24Fields(), {0xFF030201, 0xFF060504, 0xFF090807, 0xFF0C0B0A}},
+        {"24 bits, R and B masks swapped",
+         with(base24Fields(), [](BmpSpec& s) { s.masks = kSwappedMasks; }),
+         {0xFF030201, 0xFF060504, 0xFF090807, 0xFF0C0B0A}},
+        {"24 bits top-down",
+         with(base24Fields(), [](BmpSpec& s) { s.height = -2; }),
+         {0xFF090807, 0xFF0C0B0A, 0xFF030201, 0xFF060504}},
+        // 3 pixels of 3 bytes: the row is padded from 9 to 12 bytes.
+        {"24 bits, a padded row",
+         with(base24Fields(),
+              [](BmpSpec& s) {
+                  s.width = 3;
+                  s.height = 1;
+                  s.data = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0};
+              }),
+         {0xFF030201, 0xFF060504, 0xFF090807}},
+        {"32 bits", base32Fields(), {0x44332211, 0x88776655}},
+        {"32 bits, R and B masks swapped",
+         with(base32Fields(), [](BmpSpec& s) { s.masks = kSwappedMasks; }),
+         {0x44332211, 0x88776655}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> f = makeBmp(c.spec);
+        ASSERT_EQ(u32At(f, 10), 66u);  // 14 + 40 + 12 mask bytes
+        ByteReader r(f.data(), f.size());
+        TMTC img;
+        int32_t dpi = 0;
+        ASSERT_TRUE(img.loadBitmap(r, &dpi));
+        EXPECT_EQ(dpi, 72);
+        EXPECT_EQ(r.pos(), f.size());  // after the pixels
+        std::vector<uint32_t> got;
+        for (int32_t y = 0; y < img.m_dwHeight; ++y)
+            for (int32_t x = 0; x < img.m_dwWidth; ++x) got.push_back(img.getColor(x, y));
+        EXPECT_EQ(got, c.want);
+
+        // The stream form reads the same, and no more than the file holds.
+        CFixedMemStream st(f.data(), int64_t(f.size()));
+        TMTC fromStream;
+        ASSERT_TRUE(fromStream.loadBitmap(st, nullptr));
+        EXPECT_EQ(st.Position(), int64_t(f.size()));
+        ASSERT_EQ(fromStream.getImageDataBytes(), img.getImageDataBytes());
+        EXPECT_EQ(std::memcmp(fromStream.m_pBuffer, img.m_pBuffer, img.getImageDataBytes()), 0);
+    }
+}
+
 TEST(TMTCBmpRead, StreamFormReadsFromThePosition) {
-    const std::vector<uint8_t> f = buildBmp(base24());
+    const std::vector<uint8_t> f = makeBmp(base24());
     std::vector<uint8_t> buf(5, 0x77);
     buf.insert(buf.end(), f.begin(), f.end());
     buf.insert(buf.end(), {1, 2, 3});
@@ -415,7 +438,7 @@ TEST(TMTCBmpRead, StreamFormReadsFromThePosition) {
 }
 
 TEST(TMTCBmpRead, StreamObjectFormReadsOnlyWhatTheHeadersAskFor) {
-    const std::vector<uint8_t> f = buildBmp(base8());
+    const std::vector<uint8_t> f = makeBmp(base8());
     std::vector<uint8_t> buf(5, 0x77);
     buf.insert(buf.end(), f.begin(), f.end());
     buf.insert(buf.end(), {1, 2, 3});
@@ -449,8 +472,8 @@ TEST(TMTCBmpRead, ResolutionFromTheInfoHeader) {
     const Case cases[] = {{2834, 72}, {3779, 96}, {13779, 350}, {0, 0}, {23, 0}, {24, 1}};
     for (const Case& c : cases) {
         BmpSpec s = base24();
-        s.xPelsPerMeter = c.pelsPerMeter;
-        const std::vector<uint8_t> f = buildBmp(s);
+        s.ppm = c.pelsPerMeter;
+        const std::vector<uint8_t> f = makeBmp(s);
         TMTC img;
         int32_t dpi = -7;
         EXPECT_TRUE(img.loadBitmap(f.data(), f.size(), &dpi));
@@ -466,12 +489,39 @@ TEST(TMTCBmpRead, ResolutionFromTheInfoHeader) {
     EXPECT_EQ(dpiFromInfoHeader(h), 0);
 
     // A longer header is refused, but the resolution is still reported.
-    std::vector<uint8_t> f = buildBmp(base24());
-    putU32(f, 14, 108);
+    std::vector<uint8_t> f = makeBmp(base24());
+    storeLE32(&f[14], 108);
     TMTC img;
     int32_t dpi = -7;
     EXPECT_FALSE(img.loadBitmap(f.data(), f.size(), &dpi));
     EXPECT_EQ(dpi, 72);
+
+    // Other refused files: the resolution is reported once 54 bytes with the magic are there,
+    // as 0 for a header kind that holds none.
+    struct Refused {
+        const char* name;
+        uint32_t biSize;
+        size_t keep;
+        int32_t dpi;
+    };
+    const Refused refused[] = {
+        {"124-byte header", 124, 70, 72}, {"core header", 12, 70, 0},
+        {"52-byte header", 52, 70, 0},    {"unknown header", 20, 70, 0},
+        {"53 bytes", 40, 53, -7},         {"108 in 53 bytes", 108, 53, -7},
+    };
+    for (const Refused& c : refused) {
+        std::vector<uint8_t> g = makeBmp(base24());
+        storeLE32(&g[14], c.biSize);
+        g.resize(c.keep);
+        int32_t got = -7;
+        EXPECT_FALSE(img.loadBitmap(g.data(), g.size(), &got)) << c.name;
+        EXPECT_EQ(got, c.dpi) << c.name;
+    }
+    std::vector<uint8_t> notBmp = makeBmp(base24());
+    notBmp[1] = 'X';
+    dpi = -7;
+    EXPECT_FALSE(img.loadBitmap(notBmp.data(), notBmp.size(), &dpi));
+    EXPECT_EQ(dpi, -7);
 }
 
 TEST_F(TMTCBmpFiles, MissingOrUnreadableFilesAreRefused) {
@@ -490,10 +540,10 @@ TEST_F(TMTCBmpFiles, HostileFilesAreRefusedAndLeaveTheImageUnchanged) {
         std::function<void(std::vector<uint8_t>&)> spoil;
     };
     const auto set32 = [](size_t at, uint32_t v) {
-        return [at, v](std::vector<uint8_t>& b) { putU32(b, at, v); };
+        return [at, v](std::vector<uint8_t>& b) { storeLE32(&b[at], v); };
     };
     const auto set16 = [](size_t at, uint16_t v) {
-        return [at, v](std::vector<uint8_t>& b) { putU16(b, at, v); };
+        return [at, v](std::vector<uint8_t>& b) { storeLE16(&b[at], v); };
     };
     const auto cut = [](size_t n) { return [n](std::vector<uint8_t>& b) { b.resize(n); }; };
     // Offsets: 0 magic, 10 data offset, 14 biSize, 18 width, 22 height, 28 bit count,
@@ -517,8 +567,8 @@ TEST_F(TMTCBmpFiles, HostileFilesAreRefusedAndLeaveTheImageUnchanged) {
         {"height INT32_MIN", base24, set32(22, 0x80000000u)},
         {"10000 x 10000 in a tiny file", base24,
          [](std::vector<uint8_t>& b) {
-             putU32(b, 18, 10000);
-             putU32(b, 22, 10000);
+             storeLE32(&b[18], 10000);
+             storeLE32(&b[22], 10000);
          }},
         {"bit count 16", base24, set16(28, 16)},
         {"bit count 1", base24, set16(28, 1)},
@@ -527,13 +577,19 @@ TEST_F(TMTCBmpFiles, HostileFilesAreRefusedAndLeaveTheImageUnchanged) {
         {"compression RLE8", base8, set32(30, 1)},
         {"compression RLE4", base24, set32(30, 2)},
         {"compression JPEG", base24, set32(30, 4)},
-        {"bit fields on 24 bits", base24,
+        {"bit fields on 8 bits", base8,
          [](std::vector<uint8_t>& b) {
-             putU32(b, 30, 3);
-             putU32(b, 46, 3);
+             storeLE32(&b[30], 3);
+             storeLE32(&b[46], 3);
          }},
         {"bit fields without three masks", base32Fields, set32(46, 0)},
+        {"24-bit bit fields without three masks", base24Fields, set32(46, 0)},
+        {"24-bit bit fields with two masks announced", base24Fields, set32(46, 2)},
         {"data offset inside the masks", base32Fields, set32(10, 54)},
+        {"24-bit data offset inside the masks", base24Fields, set32(10, 65)},
+        {"24-bit bit fields cut in the masks", base24Fields, cut(60)},
+        {"24-bit bit fields, last pixel byte missing", base24Fields,
+         [](std::vector<uint8_t>& b) { b.pop_back(); }},
         {"data offset past the end", base24, set32(10, 71)},
         {"data offset 0xFFFFFFFF", base24, set32(10, 0xFFFFFFFFu)},
         {"data offset 0", base24, set32(10, 0)},
@@ -545,7 +601,7 @@ TEST_F(TMTCBmpFiles, HostileFilesAreRefusedAndLeaveTheImageUnchanged) {
         {"data offset inside the palette", base8, set32(10, 58)},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> f = buildBmp(c.base());
+        std::vector<uint8_t> f = makeBmp(c.base());
         c.spoil(f);
         TMTC img(1, 1);
         setWord(img, 0, 0, 0x5A5A5A5A);
@@ -561,8 +617,8 @@ TEST_F(TMTCBmpFiles, HostileFilesAreRefusedAndLeaveTheImageUnchanged) {
         EXPECT_EQ(img.getColor(0, 0), 0x5A5A5A5Au) << c.name;
     }
     // Each base file itself is good.
-    for (const auto& base : {base24, base8, base32Fields}) {
-        const std::vector<uint8_t> f = buildBmp(base());
+    for (const auto& base : {base24, base8, base32Fields, base24Fields}) {
+        const std::vector<uint8_t> f = makeBmp(base());
         TMTC img;
         EXPECT_TRUE(img.loadBitmap(f.data(), f.size(), nullptr));
     }

@@ -4,95 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "base/bytebuffer.h"
 #include "platform/filesystem.h"
 #include "platform/imagedecode.h"
+#include "tests/base/bmpfixture.h"
+#include "tests/platform/decodedpixels.h"
 
 // The cases name only the fields that matter to them.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
 
-// What a test BMP holds; the pixel data is given as the file stores it.
-struct BmpSpec {
-    uint32_t headerSize = 40;
-    int32_t width = 1;
-    int32_t height = 1;
-    uint16_t bitCount = 24;
-    uint32_t compression = 0;
-    uint32_t clrUsed = 0;
-    int32_t ppm = 0;
-    std::vector<uint32_t> palette;  // 0x00RRGGBB
-    std::vector<uint32_t> masks;    // written after a 40-byte header, or inside a longer one
-    std::vector<uint8_t> data;
-};
-
-std::vector<uint8_t> makeBmp(const BmpSpec& s) {
-    ByteWriter w;
-    w.u8('B');
-    w.u8('M');
-    w.u32(0);  // file size: patched below
-    w.u32(0);
-    w.u32(0);  // data offset: patched below
-    w.u32(s.headerSize);
-    if (s.headerSize == 12) {
-        w.u16(uint16_t(s.width));
-        w.u16(uint16_t(s.height));
-        w.u16(1);
-        w.u16(s.bitCount);
-    } else {
-        w.i32(s.width);
-        w.i32(s.height);
-        w.u16(1);
-        w.u16(s.bitCount);
-        w.u32(s.compression);
-        w.u32(uint32_t(s.data.size()));
-        w.i32(s.ppm);
-        w.i32(s.ppm);
-        w.u32(s.clrUsed);
-        w.u32(0);
-        size_t written = 40;
-        for (size_t i = 0; i < s.masks.size() && s.headerSize > 40; ++i, written += 4) {
-            w.u32(s.masks[i]);
-        }
-        if (s.headerSize > written) w.zeros(s.headerSize - written);
-        if (s.headerSize == 40) {
-            for (uint32_t m : s.masks) w.u32(m);
-        }
-    }
-    for (uint32_t c : s.palette) {
-        w.u8(uint8_t(c));
-        w.u8(uint8_t(c >> 8));
-        w.u8(uint8_t(c >> 16));
-        if (s.headerSize != 12) w.u8(0);
-    }
-    w.patchU32(10, uint32_t(w.size()));
-    w.bytes(s.data.data(), s.data.size());
-    w.patchU32(2, uint32_t(w.size()));
-    return w.data();
-}
-
-// Pixel (x, y) counted from the top, read from the bottom-row-first block, as 0xAARRGGBB.
-uint32_t pixelAt(const platform::DecodedImage& img, int32_t x, int32_t y) {
-    const int32_t w = img.info.biWidth, h = img.info.biHeight;
-    const uint8_t* p = img.bits.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
-    return sBGRA{p[0], p[1], p[2], p[3]}.word();
-}
-
-// The pixels top row first.
-std::vector<uint32_t> pixels(const platform::DecodedImage& img) {
-    std::vector<uint32_t> v;
-    for (int32_t y = 0; y < img.info.biHeight; ++y) {
-        for (int32_t x = 0; x < img.info.biWidth; ++x) v.push_back(pixelAt(img, x, y));
-    }
-    return v;
-}
-
-struct DecodeCase {
-    const char* name;
-    BmpSpec spec;
-    std::vector<uint32_t> want;  // top row first, 0xAARRGGBB
-};
+using bmpfix::BmpSpec;
+using bmpfix::makeBmp;
+using decodefix::pixelAt;
+using decodefix::pixels;
+using DecodeCase = decodefix::DecodeCase<BmpSpec>;
 
 }  // namespace
 
@@ -324,11 +250,7 @@ TEST(BmpDecode, EveryTruncationFailsCleanly) {
 
 TEST(BmpDecode, DataOffsetIsHonoured) {
     // A gap between the headers and the pixels, as some writers leave.
-    auto file = makeBmp({.width = 1, .height = 1, .data = {}});
-    const uint32_t off = uint32_t(file.size()) + 6;
-    file.insert(file.end(), {9, 9, 9, 9, 9, 9, 10, 20, 30, 0});
-    file[10] = uint8_t(off);
-    file[11] = uint8_t(off >> 8);
+    auto file = makeBmp({.width = 1, .height = 1, .gap = 6, .data = {10, 20, 30, 0}});
     platform::DecodedImage img;
     ASSERT_EQ(platform::bmpGetImageFromMemory(file.data(), file.size(), img), GDLLERR_NOTHING);
     EXPECT_EQ(pixelAt(img, 0, 0), 0xFF1E140Au);

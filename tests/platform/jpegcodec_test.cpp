@@ -12,6 +12,7 @@
 
 #include "platform/filesystem.h"
 #include "platform/imagedecode.h"
+#include "tests/platform/decodedpixels.h"
 
 // JPEG is lossy: decoded colours are compared within a tolerance, on flat areas away from
 // the edges between them (chroma is subsampled and blended across 16-pixel cells).
@@ -97,11 +98,7 @@ struct Quadrants {
     }
 };
 
-uint32_t pixelAt(const platform::DecodedImage& img, int32_t x, int32_t y) {
-    const int32_t w = img.info.biWidth, h = img.info.biHeight;
-    const uint8_t* p = img.bits.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
-    return sBGRA{p[0], p[1], p[2], p[3]}.word();
-}
+using decodefix::pixelAt;
 
 // Every pixel of the quadrant centres (4..11 within each) near want (0xAARRGGBB); alpha exact.
 void expectQuadrants(const platform::DecodedImage& img, const uint32_t want[4]) {

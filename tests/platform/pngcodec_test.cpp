@@ -3,99 +3,28 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <csetjmp>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/bytebuffer.h"
 #include "platform/filesystem.h"
 #include "platform/imagedecode.h"
+#include "tests/platform/decodedpixels.h"
+#include "tests/platform/pngfixture.h"
 
 // The cases name only the fields that matter to them.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
 
-struct PngSpec {
-    uint32_t width = 1;
-    uint32_t height = 1;
-    int colorType = PNG_COLOR_TYPE_RGB;
-    int bitDepth = 8;
-    bool interlaced = false;
-    std::vector<uint8_t> rows;       // the packed rows, top row first, as PNG stores them
-    std::vector<uint32_t> palette;   // 0x00RRGGBB
-    std::vector<uint8_t> trnsAlpha;  // palette alphas
-    int trnsGrey = -1;               // grey value made transparent
-    int physUnit = -1;               // write pHYs with this unit
-    uint32_t physX = 0, physY = 0;
-};
-
-void appendBytes(png_structp png, png_bytep data, size_t n) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + n);
-}
-void noFlush(png_structp) {}
-
-// Holds the setjmp; every object it needs lives in the caller.
-bool writeCore(png_structp png, png_infop info, const PngSpec* s, png_colorp pal,
-               png_bytepp rowPtrs) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, s->width, s->height, s->bitDepth, s->colorType,
-                 s->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!s->palette.empty()) png_set_PLTE(png, info, pal, int(s->palette.size()));
-    if (!s->trnsAlpha.empty()) {
-        png_set_tRNS(png, info, s->trnsAlpha.data(), int(s->trnsAlpha.size()), nullptr);
-    }
-    if (s->trnsGrey >= 0) {
-        png_color_16 c{};
-        c.gray = png_uint_16(s->trnsGrey);
-        png_set_tRNS(png, info, nullptr, 0, &c);
-    }
-    if (s->physUnit >= 0) png_set_pHYs(png, info, s->physX, s->physY, s->physUnit);
-    png_write_info(png, info);
-    png_write_image(png, rowPtrs);
-    png_write_end(png, info);
-    return true;
-}
-
-std::vector<uint8_t> writePng(const PngSpec& s) {
-    std::vector<uint8_t> out;
-    out.reserve(1 << 16);
-    std::vector<png_color> pal;
-    for (uint32_t c : s.palette) pal.push_back({png_byte(c >> 16), png_byte(c >> 8), png_byte(c)});
-    const size_t rowBytes = s.rows.size() / s.height;
-    std::vector<png_bytep> rowPtrs;
-    for (uint32_t y = 0; y < s.height; ++y) {
-        rowPtrs.push_back(const_cast<png_bytep>(s.rows.data() + y * rowBytes));
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &out, appendBytes, noFlush);
-    const bool ok = writeCore(png, info, &s, pal.data(), rowPtrs.data());
-    png_destroy_write_struct(&png, &info);
-    EXPECT_TRUE(ok);
-    return out;
-}
-
-uint32_t pixelAt(const platform::DecodedImage& img, int32_t x, int32_t y) {
-    const int32_t w = img.info.biWidth, h = img.info.biHeight;
-    const uint8_t* p = img.bits.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
-    return sBGRA{p[0], p[1], p[2], p[3]}.word();
-}
-
-std::vector<uint32_t> pixels(const platform::DecodedImage& img) {
-    std::vector<uint32_t> v;
-    for (int32_t y = 0; y < img.info.biHeight; ++y) {
-        for (int32_t x = 0; x < img.info.biWidth; ++x) v.push_back(pixelAt(img, x, y));
-    }
-    return v;
-}
+using pngfix::PngSpec;
+using pngfix::writePng;
 
 // Chunk offsets inside a file written by writePng, and a CRC fix after a patch.
 size_t findChunk(const std::vector<uint8_t>& f, const char* type) {
     for (size_t i = 8; i + 8 <= f.size();) {
-        const uint32_t len = (uint32_t(f[i]) << 24) | (f[i + 1] << 16) | (f[i + 2] << 8) | f[i + 3];
+        const uint32_t len = loadBE32(&f[i]);
         if (std::memcmp(&f[i + 4], type, 4) == 0) return i;
         i += 12 + len;
     }
@@ -103,21 +32,13 @@ size_t findChunk(const std::vector<uint8_t>& f, const char* type) {
 }
 
 void fixCrc(std::vector<uint8_t>& f, size_t chunk) {
-    const uint32_t len =
-        (uint32_t(f[chunk]) << 24) | (f[chunk + 1] << 16) | (f[chunk + 2] << 8) | f[chunk + 3];
-    const uint32_t crc = uint32_t(crc32(0, &f[chunk + 4], len + 4));
-    for (int i = 0; i < 4; ++i) f[chunk + 8 + len + i] = uint8_t(crc >> (24 - 8 * i));
+    const uint32_t len = loadBE32(&f[chunk]);
+    storeBE32(&f[chunk + 8 + len], uint32_t(crc32(0, &f[chunk + 4], len + 4)));
 }
 
-void putBE32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) f[at + i] = uint8_t(v >> (24 - 8 * i));
-}
-
-struct DecodeCase {
-    const char* name;
-    PngSpec spec;
-    std::vector<uint32_t> want;  // top row first, 0xAARRGGBB
-};
+using DecodeCase = decodefix::DecodeCase<PngSpec>;
+using decodefix::pixelAt;
+using decodefix::pixels;
 
 }  // namespace
 
@@ -271,8 +192,8 @@ TEST(PngDecode, HostileFilesGiveCodes) {
     std::vector<Case> cases;
     auto patched = [&](uint32_t w, uint32_t h) {
         auto f = good;
-        putBE32(f, ihdr + 8, w);
-        putBE32(f, ihdr + 12, h);
+        storeBE32(&f[ihdr + 8], w);
+        storeBE32(&f[ihdr + 12], h);
         fixCrc(f, ihdr);
         return f;
     };

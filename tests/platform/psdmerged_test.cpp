@@ -2,184 +2,40 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
 
+#include "base/bytebuffer.h"
 #include "platform/filesystem.h"
+#include "tests/platform/decodedpixels.h"
+#include "tests/platform/psdfixture.h"
 
 // The cases name only the fields that matter to them.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
 
-void be16(std::vector<uint8_t>& v, uint32_t x) {
-    v.insert(v.end(), {uint8_t(x >> 8), uint8_t(x)});
-}
-void be32(std::vector<uint8_t>& v, uint32_t x) {
-    v.insert(v.end(), {uint8_t(x >> 24), uint8_t(x >> 16), uint8_t(x >> 8), uint8_t(x)});
-}
-
-// PackBits: runs of three or more equal bytes as repeats, the rest as literals.
-std::vector<uint8_t> packBits(const std::vector<uint8_t>& row) {
-    std::vector<uint8_t> out;
-    size_t i = 0;
-    while (i < row.size()) {
-        size_t run = 1;
-        while (i + run < row.size() && run < 128 && row[i + run] == row[i]) ++run;
-        if (run >= 3) {
-            out.push_back(uint8_t(int8_t(1 - int(run))));
-            out.push_back(row[i]);
-            i += run;
-            continue;
-        }
-        size_t lit = 0;
-        while (i + lit < row.size() && lit < 128) {
-            if (i + lit + 2 < row.size() && row[i + lit] == row[i + lit + 1] &&
-                row[i + lit] == row[i + lit + 2]) {
-                break;
-            }
-            ++lit;
-        }
-        out.push_back(uint8_t(lit - 1));
-        out.insert(out.end(), row.begin() + long(i), row.begin() + long(i + lit));
-        i += lit;
-    }
-    return out;
-}
-
-std::vector<uint8_t> deflateAll(const std::vector<uint8_t>& data) {
-    uLongf n = compressBound(uLong(data.size()));
-    std::vector<uint8_t> out(n);
-    EXPECT_EQ(compress(out.data(), &n, data.data(), uLong(data.size())), Z_OK);
-    out.resize(n);
-    return out;
-}
-
-struct PsdSpec {
-    uint16_t channels = 3;
-    uint32_t width = 1;
-    uint32_t height = 1;
-    uint16_t depth = 8;
-    uint16_t mode = 3;
-    uint16_t compression = 0;
-    std::vector<std::vector<uint8_t>> planes;  // rows of each channel, top row first
-    std::vector<uint8_t> colourData;
-    std::vector<uint8_t> resources;
-    int layerCount = 0;
-    bool layerSection = true;
-};
-
-size_t rowBytesOf(const PsdSpec& s) {
-    return s.depth == 1 ? (s.width + 7) / 8 : s.width * s.depth / 8;
-}
-
-std::vector<uint8_t> makePsd(const PsdSpec& s) {
-    std::vector<uint8_t> f = {'8', 'B', 'P', 'S'};
-    be16(f, 1);
-    f.insert(f.end(), 6, 0);
-    be16(f, s.channels);
-    be32(f, s.height);
-    be32(f, s.width);
-    be16(f, s.depth);
-    be16(f, s.mode);
-    be32(f, uint32_t(s.colourData.size()));
-    f.insert(f.end(), s.colourData.begin(), s.colourData.end());
-    be32(f, uint32_t(s.resources.size()));
-    f.insert(f.end(), s.resources.begin(), s.resources.end());
-    if (s.layerSection) {
-        // Layer info holding only its count, then a few bytes of global mask data.
-        be32(f, 4 + 2 + 4);
-        be32(f, 2);
-        be16(f, uint16_t(int16_t(s.layerCount)));
-        be32(f, 0);
-    } else {
-        be32(f, 0);
-    }
-    be16(f, s.compression);
-    const size_t rb = rowBytesOf(s);
-    std::vector<uint8_t> all;
-    for (const auto& p : s.planes) all.insert(all.end(), p.begin(), p.end());
-    switch (s.compression) {
-        case 0:
-            f.insert(f.end(), all.begin(), all.end());
-            break;
-        case 1: {
-            std::vector<uint8_t> counts, data;
-            for (const auto& p : s.planes) {
-                for (size_t y = 0; y < s.height; ++y) {
-                    const auto packed =
-                        packBits({p.begin() + long(y * rb), p.begin() + long((y + 1) * rb)});
-                    be16(counts, uint32_t(packed.size()));
-                    data.insert(data.end(), packed.begin(), packed.end());
-                }
-            }
-            f.insert(f.end(), counts.begin(), counts.end());
-            f.insert(f.end(), data.begin(), data.end());
-            break;
-        }
-        case 2:
-        case 3: {
-            if (s.compression == 3) {
-                // Each row as differences from its previous sample.
-                for (size_t r = 0; r < all.size() / rb; ++r) {
-                    uint8_t* row = all.data() + r * rb;
-                    if (s.depth == 16) {
-                        for (size_t i = rb - 2; i >= 2; i -= 2) {
-                            const uint16_t d = uint16_t(((row[i] << 8) | row[i + 1]) -
-                                                        ((row[i - 2] << 8) | row[i - 1]));
-                            row[i] = uint8_t(d >> 8);
-                            row[i + 1] = uint8_t(d);
-                        }
-                    } else {
-                        for (size_t i = rb - 1; i >= 1; --i) row[i] = uint8_t(row[i] - row[i - 1]);
-                    }
-                }
-            }
-            const auto z = deflateAll(all);
-            f.insert(f.end(), z.begin(), z.end());
-            break;
-        }
-        default:
-            break;
-    }
-    return f;
-}
+using psdfix::makePsd;
+using psdfix::PsdSpec;
 
 // A resource with an odd name and odd size (both padded), then the resolution.
 std::vector<uint8_t> resolutionResources(uint32_t xdpi, uint32_t ydpi) {
-    std::vector<uint8_t> r = {'8', 'B', 'I', 'M'};
-    be16(r, 1000);
-    r.insert(r.end(), {2, 'a', 'b', 0});
-    be32(r, 3);
-    r.insert(r.end(), {1, 2, 3, 0});
-    r.insert(r.end(), {'8', 'B', 'I', 'M'});
-    be16(r, 1005);
-    r.insert(r.end(), {0, 0});
-    be32(r, 16);
-    be32(r, xdpi << 16);
-    be16(r, 1);
-    be16(r, 1);
-    be32(r, ydpi << 16);
-    be16(r, 1);
-    be16(r, 1);
-    return r;
+    ByteWriter w;
+    w.chars("8BIM");
+    w.u16BE(1000);
+    const uint8_t name[] = {2, 'a', 'b', 0};
+    w.bytes(name, sizeof name);
+    w.u32BE(3);
+    const uint8_t data[] = {1, 2, 3, 0};
+    w.bytes(data, sizeof data);
+    const std::vector<uint8_t> res = psdfix::resolutionResource(xdpi, ydpi);
+    w.bytes(res.data(), res.size());
+    return w.data();
 }
 
-uint32_t pixelAt(const platform::DecodedImage& img, int32_t x, int32_t y) {
-    const int32_t w = img.info.biWidth, h = img.info.biHeight;
-    const uint8_t* p = img.bits.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
-    return sBGRA{p[0], p[1], p[2], p[3]}.word();
-}
-
-std::vector<uint32_t> pixels(const platform::DecodedImage& img) {
-    std::vector<uint32_t> v;
-    for (int32_t y = 0; y < img.info.biHeight; ++y) {
-        for (int32_t x = 0; x < img.info.biWidth; ++x) v.push_back(pixelAt(img, x, y));
-    }
-    return v;
-}
+using decodefix::pixelAt;
+using decodefix::pixels;
 
 std::vector<uint8_t> indexedPalette() {
     std::vector<uint8_t> pal(768, 0);
@@ -190,11 +46,7 @@ std::vector<uint8_t> indexedPalette() {
     return pal;
 }
 
-struct DecodeCase {
-    const char* name;
-    PsdSpec spec;
-    std::vector<uint32_t> want;  // top row first, 0xAARRGGBB
-};
+using DecodeCase = decodefix::DecodeCase<PsdSpec>;
 
 }  // namespace
 
@@ -317,13 +169,12 @@ TEST(PsdMerged, HostileFilesGiveCodes) {
     std::vector<Case> cases;
     auto patch16 = [&](size_t at, uint16_t v) {
         auto f = good;
-        f[at] = uint8_t(v >> 8);
-        f[at + 1] = uint8_t(v);
+        storeBE16(&f[at], v);
         return f;
     };
     auto patch32 = [&](size_t at, uint32_t v) {
         auto f = good;
-        for (int i = 0; i < 4; ++i) f[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+        storeBE32(&f[at], v);
         return f;
     };
     {
@@ -384,9 +235,12 @@ TEST(PsdMerged, HostileFilesGiveCodes) {
         cases.push_back({"corrupt zip", zip, GDLLERR_EXTRACT});
     }
     {
-        std::vector<uint8_t> res = {'8', 'B', 'I', 'M', 0x03, 0xED, 0, 0};
-        be32(res, 1000);  // larger than the section
-        auto f = makePsd({.planes = {{1}, {2}, {3}}, .resources = res});
+        ByteWriter res;
+        res.chars("8BIM");
+        res.u16BE(1005);
+        res.u16BE(0);
+        res.u32BE(1000);  // larger than the section
+        auto f = makePsd({.planes = {{1}, {2}, {3}}, .resources = res.data()});
         cases.push_back({"resource past its section", f, GDLLERR_FAILED});
     }
     for (const Case& c : cases) {
