@@ -178,18 +178,15 @@ bool CEventMngr::writeFontAttr(const platform::LOGFONTW& lf, uint16_t spac, uint
 
 bool CEventMngr::writeFontText(const std::string& text) {
     return runStatusSet([&] {
-        const std::u16string u = statusUtf8ToUtf16(text);
-        // n counts the text's UTF-16 bytes and its terminating zero.
-        const uint64_t n = (uint64_t(u.size()) + 1) * 2;
-        if (n > kU16Max) return false;
-        ByteWriter head;
-        head.u16(uint16_t(n));
-        ByteWriter chars;
-        for (char16_t c : u) chars.u16(uint16_t(c));
-        chars.u16(0);
+        SEvFontText rec;
+        rec.text = statusUtf8ToUtf16(text);
+        // The count covers the text's UTF-16 bytes and its terminating zero.
+        if ((uint64_t(rec.text.size()) + 1) * 2 > kU16Max) return false;
+        ByteWriter body;
+        rec.put(body);
         fontText = text;
         evEnbStat.include(enbFontText);
-        if (!putStatusPacket(33, head, &chars)) {
+        if (!putStatusPacket(33, body, nullptr)) {
             evEnbStat.exclude(enbFontText);
             return false;
         }
@@ -470,19 +467,18 @@ eEvStatusResult CEventMngr::writeGradStatus(bool force) {
     if (evEnbStat.contains(enbGradGroup) && slots == curGradGroup) return esrNoChange;
     const uint64_t n = uint64_t(slots.size()) * cCRSlotBytes;
     if (n > kU16Max) return esrFailed;
-    SEvGradType head;
-    head.kind = uint8_t(attr.gradType);
-    head.map = uint8_t(attr.gradMap);
-    head.rep = uint8_t(attr.gradRep);
-    head.repCnt = uint16_t(attr.gradRepCnt);
-    head.slotlen = uint16_t(n);
+    SEvGradGroup rec;
+    rec.head.kind = uint8_t(attr.gradType);
+    rec.head.map = uint8_t(attr.gradMap);
+    rec.head.rep = uint8_t(attr.gradRep);
+    rec.head.repCnt = uint16_t(attr.gradRepCnt);
+    rec.head.slotlen = uint16_t(n);
+    rec.slots = std::move(slots);
     ByteWriter body;
-    head.put(body);
-    ByteWriter var;
-    for (const sCRSlot& s : slots) putCRSlot(var, s);
-    curGradGroup = std::move(slots);
+    rec.put(body);
+    curGradGroup = std::move(rec.slots);
     evEnbStat.include(enbGradGroup);
-    if (!putStatusPacket(40, body, &var)) {
+    if (!putStatusPacket(40, body, nullptr)) {
         evEnbStat.exclude(enbGradGroup);
         return esrFailed;
     }
