@@ -1,3 +1,7 @@
+// The status records: each kind byte for byte as the recorder writes it, when it is written
+// again, the tone, gradient, pen shape and font records, a write that cannot be stored, the
+// records read back, and the text conversions they use.
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,62 +9,17 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
-#include "base/warningbox.h"
 #include "events/eventmngr.h"
 #include "events/paintstate.h"
 #include "events/statusrecords.h"
 #include "platform/datapack.h"
 #include "platform/systemtime.h"
+#include "tests/events/recorder_fakes.h"
 
+namespace rectest {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// ---- fakes of the painting engine and the document ----
-
-class FakePen : public IEvPenState {
-  public:
-    uint32_t drawColor = 0, bgColor = 0;
-    uint8_t drawMode = 0, airMap = 0;
-    float opaque = 1, width = 1, penMin = 0, effect = 0, env = 0, speed = 0, gamma = 1,
-          spacing = 0.1f;
-    bool ifSize = false, ifTrans = false, ifEdge = false, useTone = false, useGrad = false;
-
-    uint32_t getDrawColor() const override { return drawColor; }
-    uint32_t getBgColor() const override { return bgColor; }
-    uint8_t getDrawMode() const override { return drawMode; }
-    float getOpaque() const override { return opaque; }
-    bool getPenIfSize() const override { return ifSize; }
-    bool getPenIfTrans() const override { return ifTrans; }
-    bool getPenIfEdge() const override { return ifEdge; }
-    float getPenWidth() const override { return width; }
-    float getPenMin() const override { return penMin; }
-    float getPenEffect() const override { return effect; }
-    float getPenEnv() const override { return env; }
-    float getPenSpeed() const override { return speed; }
-    float getPenGamma() const override { return gamma; }
-    float getPenSpacing() const override { return spacing; }
-    uint8_t getAirMapKind() const override { return airMap; }
-    bool getUseTone() const override { return useTone; }
-    bool getUseGradation() const override { return useGrad; }
-    int32_t getDrawLayer() const override { return 0; }
-    bool getDrawShape() const override { return false; }
-};
-
-class FakeRender : public IEvPenRender {
-  public:
-    SGradeMapParam map;
-    SPenColor color;
-    SPenParam param;
-    SPenAttr attr;
-    SPenRenderAttr render;
-
-    void getGradeParam(SGradeMapParam& p) const override { p = map; }
-    void getPenColor(SPenColor& p) const override { p = color; }
-    void getPenParam(SPenParam& p) const override { p = param; }
-    void getPenAttr(SPenAttr& a) const override { a = attr; }
-    void getRenderAttr(SPenRenderAttr& a) const override { a = render; }
-};
+// ---- fakes of the pen shape and the tone pattern ----
 
 class FakeShape : public IEvPenShapeObj {
   public:
@@ -112,125 +71,25 @@ class FakePattern : public IEvTonePattern {
     float getToneD() const override { return d; }
 };
 
-class FakeToneMngr : public IEvToneMngr {
-  public:
-    const IEvTonePattern* cur = nullptr;
-    const IEvTonePattern* getCurPat() const override { return cur; }
-};
-
-class FakeGradMngr : public IEvGradMngr {
-  public:
-    bool has = true;
-    std::vector<sCRSlot> slots;
-    SGradAttr attr;
-    bool getModGrad(std::vector<sCRSlot>& s, SGradAttr& a) const override {
-        if (!has) return false;
-        s = slots;
-        a = attr;
-        return true;
-    }
-};
-
-class FakePaper : public IEvPaperState {
-  public:
-    uint32_t canvas = 0;
-    bool visCanvas = true, visBGPat = false, enbMask = false;
-    TPoint fx0, fx1;
-    SGradAttr grad;
-    int32_t layer = 0, mask = 0;
-    const IEvPenShapeObj* shape = nullptr;
-    ePaintLevel level = PAINT_LEVEL_pV5;
-    ePaintLevel maxLevel = PAINT_LEVEL_pV5;
-    SStrokeParam param4, param5;
-    std::vector<ePaintLevel> switches;  // every level switched to
-
-    uint32_t getCanvasColor() const override { return canvas; }
-    bool getVisCanvasCol() const override { return visCanvas; }
-    bool getVisBGPat() const override { return visBGPat; }
-    bool getEnbMask() const override { return enbMask; }
-    void getGradationFX(TPoint& p0, TPoint& p1) const override {
-        p0 = fx0;
-        p1 = fx1;
-    }
-    void getGradType(SGradAttr& a) const override { a = grad; }
-    int32_t ActiveLayer() const override { return layer; }
-    int32_t getActiveMaskIndex() const override { return mask; }
-    const IEvPenShapeObj* GetActivePenShapeObj() const override { return shape; }
-    ePaintLevel getActPaintLevel() const override { return level; }
-    bool switchPaintLevel(ePaintLevel l) override {
-        if (l > maxLevel) return false;
-        switches.push_back(l);
-        level = l;
-        return true;
-    }
-    bool getStrokeParam(SStrokeParam& p) const override {
-        if (level == PAINT_LEVEL_pV4)
-            p = param4;
-        else if (level == PAINT_LEVEL_pV5)
-            p = param5;
-        else
-            return false;
-        return true;
-    }
-};
-
-class CaptureWarnings : public IWarningPresenter {
-  public:
-    void presentWarning(const std::string& text, TWindowHandle*, const std::string&) override {
-        texts.push_back(text);
-    }
-    std::vector<std::string> texts;
-};
-
-struct Packet {
-    uint8_t group = 0;
-    uint8_t code = 0;
-    Bytes body;
-};
-
 Bytes le32(uint32_t v) {
     return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
 }
 
-// A manager recording into 64 KB segments, every source a fake.
-class StatusRecords : public testing::Test {
+// A recording manager, every source a fake, with what starting recorded committed; each test
+// looks behind base.
+class StatusRecords : public RecorderTest {
   protected:
     void SetUp() override {
-        previous = setWarningPresenter(&warnings);
-        m.setPaintSources(&paper, &pen, &render4, &render5, &tone, &grad);
-        ASSERT_TRUE(m.startRecording(&pen, &tone, 8, 8));
-        // Whatever starting recorded comes first; each test looks behind it.
+        RecorderTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(m.writeControlStatus());
         if (m.getCurLength() > m.getTopEventPos()) {
             ASSERT_TRUE(m.commitEvent());
         }
         base = m.getCurLength();
     }
-    void TearDown() override { setWarningPresenter(previous); }
 
-    // The packets between from and the stream end.
-    std::vector<Packet> packetsFrom(uint32_t from) const {
-        std::vector<Packet> out;
-        uint32_t p = from;
-        while (p < m.getCurLength()) {
-            uint8_t head[2] = {};
-            EXPECT_EQ(m.readChunked(p, head, 2), 2u);
-            Packet pk;
-            pk.group = head[0];
-            pk.code = head[1];
-            const int64_t len = m.getBodyLength(SEventHdr{head[0], head[1]}, p + 2);
-            EXPECT_GE(len, 0);
-            if (len < 0) break;
-            pk.body.resize(size_t(len));
-            if (len > 0) {
-                EXPECT_EQ(m.readChunked(p + 2, pk.body.data(), uint32_t(len)), len);
-            }
-            out.push_back(pk);
-            p += uint32_t(2 + len);
-        }
-        return out;
-    }
-    std::vector<Packet> written() const { return packetsFrom(base); }
+    std::vector<Packet> written() const { return since(base); }
     static std::vector<uint8_t> codes(const std::vector<Packet>& ps) {
         std::vector<uint8_t> c;
         for (const Packet& p : ps) c.push_back(p.code);
@@ -243,21 +102,18 @@ class StatusRecords : public testing::Test {
     }
 
   public:
-    CEventMngr m{nullptr, 1 << 20, 65536};
-    FakePaper paper;
-    FakePen pen;
-    FakeRender render4, render5;
-    FakeToneMngr tone;
-    FakeGradMngr grad;
-    CaptureWarnings warnings;
-    IWarningPresenter* previous = nullptr;
+    // The tables of changes reach the sources through the fixture.
+    using RecorderTest::grad;
+    using RecorderTest::paper;
+    using RecorderTest::pen;
+    using RecorderTest::render4;
     uint32_t base = 0;
 };
 
 // ---- the application record ----
 
 TEST_F(StatusRecords, ApplicationRecordLeadsTheStreamOnce) {
-    const std::vector<Packet> all = packetsFrom(0);
+    const std::vector<Packet> all = since(0);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].group, 0);
     EXPECT_EQ(all[0].code, 0);
@@ -857,8 +713,8 @@ TEST(StatusRecordsFull, FailedWriteLeavesTheStreamAsItWas) {
     FakePaper paper;
     FakePen pen;
     FakeRender r4, r5;
-    FakeToneMngr tone;
-    FakeGradMngr grad;
+    FakeTone tone;
+    FakeGrad grad;
     // Segments of 32 bytes, at most three of them.
     CEventMngr m(nullptr, 96, 32);
     m.setPaintSources(&paper, &pen, &r4, &r5, &tone, &grad);
@@ -1014,3 +870,4 @@ TEST(StatusTexts, SystemCodePageRoundTrip) {
 }
 
 }  // namespace
+}  // namespace rectest
