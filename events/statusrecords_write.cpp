@@ -41,6 +41,16 @@ bool failed(eEvStatusResult r) {
     return r == esrFailed;
 }
 
+// The gradient attributes record (slotlen 0).
+SEvGradType gradTypeOf(const SGradAttr& a) {
+    SEvGradType t;
+    t.kind = uint8_t(a.gradType);
+    t.map = uint8_t(a.gradMap);
+    t.rep = uint8_t(a.gradRep);
+    t.repCnt = uint16_t(a.gradRepCnt);
+    return t;
+}
+
 }  // namespace
 
 // ---- sources ----
@@ -222,11 +232,7 @@ bool CEventMngr::writeBasicStatusBody() {
 
     SGradAttr ga;
     paper->getGradType(ga);
-    SEvGradType gt;
-    gt.kind = uint8_t(ga.gradType);
-    gt.map = uint8_t(ga.gradMap);
-    gt.rep = uint8_t(ga.gradRep);
-    gt.repCnt = uint16_t(ga.gradRepCnt);
+    const SEvGradType gt = gradTypeOf(ga);
     if (failed(writeStatus(5, evGradType, enbGradType, gt))) return false;
 
     // Every event that writes the basic records begins with the layer and mask active then.
@@ -468,10 +474,7 @@ eEvStatusResult CEventMngr::writeGradStatus(bool force) {
     const uint64_t n = uint64_t(slots.size()) * cCRSlotBytes;
     if (n > kU16Max) return esrFailed;
     SEvGradGroup rec;
-    rec.head.kind = uint8_t(attr.gradType);
-    rec.head.map = uint8_t(attr.gradMap);
-    rec.head.rep = uint8_t(attr.gradRep);
-    rec.head.repCnt = uint16_t(attr.gradRepCnt);
+    rec.head = gradTypeOf(attr);
     rec.head.slotlen = uint16_t(n);
     rec.slots = std::move(slots);
     ByteWriter body;
