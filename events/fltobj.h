@@ -1,14 +1,16 @@
 #pragma once
 
 // The filter parameter records that travel in the event stream: the colour-range selection
-// records and the floor filter's parameters and textures.  The recorder writes them field by
-// field; the filters fill them.
+// records and the floor filter's parameters and textures.  Each record lists its fields once
+// (events/statusrecords_fields.h); the list writes it for the recorder and reads it back for
+// the player.  The filters fill them.  A read takes the record whole or leaves it untouched.
 
 #include <cstdint>
 #include <string>
 
 #include "base/bytebuffer.h"
 #include "base/records.h"
+#include "events/statusrecords_fields.h"
 
 class TMTC;
 
@@ -18,9 +20,14 @@ struct SPicCol {
     bool sign = false;  // true: matches are added; false: subtracted
     uint8_t range = 0;  // tolerance 1..255
     uint16_t resv2 = 0;
+    template <class S, class F>
+    static auto fields(S& s, F&& f) {
+        return f(s.col, s.sign, s.range, s.resv2);
+    }
 };
 inline constexpr uint32_t cPicColBytes = 8;
 void writePicCol(ByteWriter& w, const SPicCol& c);
+bool readPicCol(ByteReader& r, SPicCol& c);
 
 // The head of a colour-range selection (20 bytes).
 struct SColorMask {
@@ -31,9 +38,14 @@ struct SColorMask {
     int32_t mode = 0;
     uint32_t resv2 = 0;
     uint32_t resv3 = 0;
+    template <class S, class F>
+    static auto fields(S& s, F&& f) {
+        return f(s.cnt, s.isVRAM, s.resv0, s.resv1, s.mode, s.resv2, s.resv3);
+    }
 };
 inline constexpr uint32_t cColorMaskBytes = 20;
 void writeColorMask(ByteWriter& w, const SColorMask& m);
+bool readColorMask(ByteReader& r, SColorMask& m);
 
 // The floor filter's parameters (63 bytes in the stream).
 struct SFltFloorParam {
@@ -60,9 +72,16 @@ struct SFltFloorParam {
     uint16_t tex1h = 0;
     uint32_t resv3 = 0;
     uint32_t resv4 = 0;
+    template <class S, class F>
+    static auto fields(S& s, F&& f) {
+        return f(s.x, s.y, s.z, s.head, s.pitch, s.bank, s.eye2scr, s.skyheight, s.alpha, s.farcol,
+                 s.useOrgPic, s.clear, s.texEnbFlag, s.texTypeFlag, s.drawfar, s.version, s.maxfar,
+                 s.tex0w, s.tex0h, s.tex1w, s.tex1h, s.resv3, s.resv4);
+    }
 };
 inline constexpr uint32_t cFltFloorParamBytes = 63;
 void writeFltFloorParam(ByteWriter& w, const SFltFloorParam& p);
+bool readFltFloorParam(ByteReader& r, SFltFloorParam& p);
 
 // One texture of the floor filter.
 struct SFltTexture {

@@ -1,12 +1,14 @@
 #pragma once
 
 // The layer head of the layered image file, which the recorder also writes into image packets
-// that paste a layer.
+// that paste a layer.  It lists its fields once (events/statusrecords_fields.h); the list
+// writes it and reads it back.
 
 #include <cstdint>
 
 #include "base/bytebuffer.h"
 #include "base/records.h"
+#include "events/statusrecords_fields.h"
 
 // The 72-byte layer head of the layered image file.
 struct SKlyHeader {
@@ -29,6 +31,14 @@ struct SKlyHeader {
     int32_t dizSeed = 0;
     int32_t resv2 = 0;
     int32_t resv3 = 0;
+    template <class S, class F>
+    static auto fields(S& s, F&& f) {
+        return f(s.index, s.flags, s.mode, s.trans, s.blkSize, s.repSize, s.imgSize, s.viewPos,
+                 s.viewSize, s.bgCol, s.nameLength, s.version, s.dither, s.groupLevel,
+                 s.underLyrClip, s.resv1, s.dizSeed, s.resv2, s.resv3);
+    }
 };
 inline constexpr uint32_t cKlyHeaderBytes = 72;
 void writeKlyHeader(ByteWriter& w, const SKlyHeader& h);
+// The head whole or not at all: a short read leaves the reader failed and h untouched.
+bool readKlyHeader(ByteReader& r, SKlyHeader& h);

@@ -41,6 +41,16 @@ bool failed(eEvStatusResult r) {
     return r == esrFailed;
 }
 
+// The gradient attributes record (slotlen 0).
+SEvGradType gradTypeOf(const SGradAttr& a) {
+    SEvGradType t;
+    t.kind = uint8_t(a.gradType);
+    t.map = uint8_t(a.gradMap);
+    t.rep = uint8_t(a.gradRep);
+    t.repCnt = uint16_t(a.gradRepCnt);
+    return t;
+}
+
 }  // namespace
 
 // ---- sources ----
@@ -178,18 +188,15 @@ bool CEventMngr::writeFontAttr(const platform::LOGFONTW& lf, uint16_t spac, uint
 
 bool CEventMngr::writeFontText(const std::string& text) {
     return runStatusSet([&] {
-        const std::u16string u = statusUtf8ToUtf16(text);
-        // n counts the text's UTF-16 bytes and its terminating zero.
-        const uint64_t n = (uint64_t(u.size()) + 1) * 2;
-        if (n > kU16Max) return false;
-        ByteWriter head;
-        head.u16(uint16_t(n));
-        ByteWriter chars;
-        for (char16_t c : u) chars.u16(uint16_t(c));
-        chars.u16(0);
+        SEvFontText rec;
+        rec.text = statusUtf8ToUtf16(text);
+        // The count covers the text's UTF-16 bytes and its terminating zero.
+        if ((uint64_t(rec.text.size()) + 1) * 2 > kU16Max) return false;
+        ByteWriter body;
+        rec.put(body);
         fontText = text;
         evEnbStat.include(enbFontText);
-        if (!putStatusPacket(33, head, &chars)) {
+        if (!putStatusPacket(33, body, nullptr)) {
             evEnbStat.exclude(enbFontText);
             return false;
         }
@@ -225,11 +232,7 @@ bool CEventMngr::writeBasicStatusBody() {
 
     SGradAttr ga;
     paper->getGradType(ga);
-    SEvGradType gt;
-    gt.kind = uint8_t(ga.gradType);
-    gt.map = uint8_t(ga.gradMap);
-    gt.rep = uint8_t(ga.gradRep);
-    gt.repCnt = uint16_t(ga.gradRepCnt);
+    const SEvGradType gt = gradTypeOf(ga);
     if (failed(writeStatus(5, evGradType, enbGradType, gt))) return false;
 
     // Every event that writes the basic records begins with the layer and mask active then.
@@ -470,19 +473,15 @@ eEvStatusResult CEventMngr::writeGradStatus(bool force) {
     if (evEnbStat.contains(enbGradGroup) && slots == curGradGroup) return esrNoChange;
     const uint64_t n = uint64_t(slots.size()) * cCRSlotBytes;
     if (n > kU16Max) return esrFailed;
-    SEvGradType head;
-    head.kind = uint8_t(attr.gradType);
-    head.map = uint8_t(attr.gradMap);
-    head.rep = uint8_t(attr.gradRep);
-    head.repCnt = uint16_t(attr.gradRepCnt);
-    head.slotlen = uint16_t(n);
+    SEvGradGroup rec;
+    rec.head = gradTypeOf(attr);
+    rec.head.slotlen = uint16_t(n);
+    rec.slots = std::move(slots);
     ByteWriter body;
-    head.put(body);
-    ByteWriter var;
-    for (const sCRSlot& s : slots) putCRSlot(var, s);
-    curGradGroup = std::move(slots);
+    rec.put(body);
+    curGradGroup = std::move(rec.slots);
     evEnbStat.include(enbGradGroup);
-    if (!putStatusPacket(40, body, &var)) {
+    if (!putStatusPacket(40, body, nullptr)) {
         evEnbStat.exclude(enbGradGroup);
         return esrFailed;
     }

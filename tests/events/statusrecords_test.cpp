@@ -1,66 +1,28 @@
+// The status records: each kind byte for byte as the recorder writes it, when it is written
+// again, the tone, gradient, pen shape and font records, a write that cannot be stored, the
+// records read back, and the text conversions they use.
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/bytebuffer.h"
-#include "base/warningbox.h"
 #include "events/eventmngr.h"
+#include "events/fltobj.h"
+#include "events/layeredimagefile.h"
 #include "events/paintstate.h"
 #include "events/statusrecords.h"
 #include "platform/datapack.h"
 #include "platform/systemtime.h"
+#include "tests/events/recorder_fakes.h"
 
+namespace rectest {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// ---- fakes of the painting engine and the document ----
-
-class FakePen : public IEvPenState {
-  public:
-    uint32_t drawColor = 0, bgColor = 0;
-    uint8_t drawMode = 0, airMap = 0;
-    float opaque = 1, width = 1, penMin = 0, effect = 0, env = 0, speed = 0, gamma = 1,
-          spacing = 0.1f;
-    bool ifSize = false, ifTrans = false, ifEdge = false, useTone = false, useGrad = false;
-
-    uint32_t getDrawColor() const override { return drawColor; }
-    uint32_t getBgColor() const override { return bgColor; }
-    uint8_t getDrawMode() const override { return drawMode; }
-    float getOpaque() const override { return opaque; }
-    bool getPenIfSize() const override { return ifSize; }
-    bool getPenIfTrans() const override { return ifTrans; }
-    bool getPenIfEdge() const override { return ifEdge; }
-    float getPenWidth() const override { return width; }
-    float getPenMin() const override { return penMin; }
-    float getPenEffect() const override { return effect; }
-    float getPenEnv() const override { return env; }
-    float getPenSpeed() const override { return speed; }
-    float getPenGamma() const override { return gamma; }
-    float getPenSpacing() const override { return spacing; }
-    uint8_t getAirMapKind() const override { return airMap; }
-    bool getUseTone() const override { return useTone; }
-    bool getUseGradation() const override { return useGrad; }
-    int32_t getDrawLayer() const override { return 0; }
-    bool getDrawShape() const override { return false; }
-};
-
-class FakeRender : public IEvPenRender {
-  public:
-    SGradeMapParam map;
-    SPenColor color;
-    SPenParam param;
-    SPenAttr attr;
-    SPenRenderAttr render;
-
-    void getGradeParam(SGradeMapParam& p) const override { p = map; }
-    void getPenColor(SPenColor& p) const override { p = color; }
-    void getPenParam(SPenParam& p) const override { p = param; }
-    void getPenAttr(SPenAttr& a) const override { a = attr; }
-    void getRenderAttr(SPenRenderAttr& a) const override { a = render; }
-};
+// ---- fakes of the pen shape and the tone pattern ----
 
 class FakeShape : public IEvPenShapeObj {
   public:
@@ -112,125 +74,25 @@ class FakePattern : public IEvTonePattern {
     float getToneD() const override { return d; }
 };
 
-class FakeToneMngr : public IEvToneMngr {
-  public:
-    const IEvTonePattern* cur = nullptr;
-    const IEvTonePattern* getCurPat() const override { return cur; }
-};
-
-class FakeGradMngr : public IEvGradMngr {
-  public:
-    bool has = true;
-    std::vector<sCRSlot> slots;
-    SGradAttr attr;
-    bool getModGrad(std::vector<sCRSlot>& s, SGradAttr& a) const override {
-        if (!has) return false;
-        s = slots;
-        a = attr;
-        return true;
-    }
-};
-
-class FakePaper : public IEvPaperState {
-  public:
-    uint32_t canvas = 0;
-    bool visCanvas = true, visBGPat = false, enbMask = false;
-    TPoint fx0, fx1;
-    SGradAttr grad;
-    int32_t layer = 0, mask = 0;
-    const IEvPenShapeObj* shape = nullptr;
-    ePaintLevel level = PAINT_LEVEL_pV5;
-    ePaintLevel maxLevel = PAINT_LEVEL_pV5;
-    SStrokeParam param4, param5;
-    std::vector<ePaintLevel> switches;  // every level switched to
-
-    uint32_t getCanvasColor() const override { return canvas; }
-    bool getVisCanvasCol() const override { return visCanvas; }
-    bool getVisBGPat() const override { return visBGPat; }
-    bool getEnbMask() const override { return enbMask; }
-    void getGradationFX(TPoint& p0, TPoint& p1) const override {
-        p0 = fx0;
-        p1 = fx1;
-    }
-    void getGradType(SGradAttr& a) const override { a = grad; }
-    int32_t ActiveLayer() const override { return layer; }
-    int32_t getActiveMaskIndex() const override { return mask; }
-    const IEvPenShapeObj* GetActivePenShapeObj() const override { return shape; }
-    ePaintLevel getActPaintLevel() const override { return level; }
-    bool switchPaintLevel(ePaintLevel l) override {
-        if (l > maxLevel) return false;
-        switches.push_back(l);
-        level = l;
-        return true;
-    }
-    bool getStrokeParam(SStrokeParam& p) const override {
-        if (level == PAINT_LEVEL_pV4)
-            p = param4;
-        else if (level == PAINT_LEVEL_pV5)
-            p = param5;
-        else
-            return false;
-        return true;
-    }
-};
-
-class CaptureWarnings : public IWarningPresenter {
-  public:
-    void presentWarning(const std::string& text, TWindowHandle*, const std::string&) override {
-        texts.push_back(text);
-    }
-    std::vector<std::string> texts;
-};
-
-struct Packet {
-    uint8_t group = 0;
-    uint8_t code = 0;
-    Bytes body;
-};
-
 Bytes le32(uint32_t v) {
     return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
 }
 
-// A manager recording into 64 KB segments, every source a fake.
-class StatusRecords : public testing::Test {
+// A recording manager, every source a fake, with what starting recorded committed; each test
+// looks behind base.
+class StatusRecords : public RecorderTest {
   protected:
     void SetUp() override {
-        previous = setWarningPresenter(&warnings);
-        m.setPaintSources(&paper, &pen, &render4, &render5, &tone, &grad);
-        ASSERT_TRUE(m.startRecording(&pen, &tone, 8, 8));
-        // Whatever starting recorded comes first; each test looks behind it.
+        RecorderTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(m.writeControlStatus());
         if (m.getCurLength() > m.getTopEventPos()) {
             ASSERT_TRUE(m.commitEvent());
         }
         base = m.getCurLength();
     }
-    void TearDown() override { setWarningPresenter(previous); }
 
-    // The packets between from and the stream end.
-    std::vector<Packet> packetsFrom(uint32_t from) const {
-        std::vector<Packet> out;
-        uint32_t p = from;
-        while (p < m.getCurLength()) {
-            uint8_t head[2] = {};
-            EXPECT_EQ(m.readChunked(p, head, 2), 2u);
-            Packet pk;
-            pk.group = head[0];
-            pk.code = head[1];
-            const int64_t len = m.getBodyLength(SEventHdr{head[0], head[1]}, p + 2);
-            EXPECT_GE(len, 0);
-            if (len < 0) break;
-            pk.body.resize(size_t(len));
-            if (len > 0) {
-                EXPECT_EQ(m.readChunked(p + 2, pk.body.data(), uint32_t(len)), len);
-            }
-            out.push_back(pk);
-            p += uint32_t(2 + len);
-        }
-        return out;
-    }
-    std::vector<Packet> written() const { return packetsFrom(base); }
+    std::vector<Packet> written() const { return since(base); }
     static std::vector<uint8_t> codes(const std::vector<Packet>& ps) {
         std::vector<uint8_t> c;
         for (const Packet& p : ps) c.push_back(p.code);
@@ -243,21 +105,18 @@ class StatusRecords : public testing::Test {
     }
 
   public:
-    CEventMngr m{nullptr, 1 << 20, 65536};
-    FakePaper paper;
-    FakePen pen;
-    FakeRender render4, render5;
-    FakeToneMngr tone;
-    FakeGradMngr grad;
-    CaptureWarnings warnings;
-    IWarningPresenter* previous = nullptr;
+    // The tables of changes reach the sources through the fixture.
+    using RecorderTest::grad;
+    using RecorderTest::paper;
+    using RecorderTest::pen;
+    using RecorderTest::render4;
     uint32_t base = 0;
 };
 
 // ---- the application record ----
 
 TEST_F(StatusRecords, ApplicationRecordLeadsTheStreamOnce) {
-    const std::vector<Packet> all = packetsFrom(0);
+    const std::vector<Packet> all = since(0);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].group, 0);
     EXPECT_EQ(all[0].code, 0);
@@ -857,8 +716,8 @@ TEST(StatusRecordsFull, FailedWriteLeavesTheStreamAsItWas) {
     FakePaper paper;
     FakePen pen;
     FakeRender r4, r5;
-    FakeToneMngr tone;
-    FakeGradMngr grad;
+    FakeTone tone;
+    FakeGrad grad;
     // Segments of 32 bytes, at most three of them.
     CEventMngr m(nullptr, 96, 32);
     m.setPaintSources(&paper, &pen, &r4, &r5, &tone, &grad);
@@ -963,6 +822,268 @@ TEST(StatusRecordBodies, RecordingTimeInfoBody) {
     EXPECT_EQ(back.time.wMilliseconds, 789);
 }
 
+TEST(StatusRecordBodies, RecordingTimeOfAnotherLengthIsRefused) {
+    // length 15 instead of 16, then 16 bytes of time
+    const Bytes body = {15, 0, 0, 0, 0xD0, 0x07, 2, 0, 2, 0, 29, 0, 12, 0, 34, 0, 56, 0, 0, 0};
+    ByteReader r(body.data(), body.size());
+    SEvInfoSysTime t;
+    t.time.wYear = 1999;
+    EXPECT_FALSE(t.get(r));
+    EXPECT_EQ(t.time.wYear, 1999);
+}
+
+TEST(StatusRecordBodies, ToneObjectHeadTakesItsNameLengthAndGeneratedNameFlag) {
+    Bytes b(160, 0);
+    b[0] = 0x2A;   // serial 42
+    b[12] = 8;     // bits
+    b[14] = 1;     // screen tone
+    b[16] = 3;     // three bytes of the name are used
+    b[18] = 2;     // always 2
+    b[20] = 0x01;  // name made from the attributes
+    b[52] = 7;     // pattern 7
+    b[63] = 0x40;  // line 2.0
+    const std::string raw = "abcdef";
+    std::copy(raw.begin(), raw.end(), b.begin() + 84);
+    b[156] = 0;  // no image follows
+    ByteReader r(b.data(), b.size());
+    SEvToneObjHead h;
+    ASSERT_TRUE(h.get(r));
+    EXPECT_EQ(h.serial, 42u);
+    EXPECT_EQ(h.objType, 1);
+    EXPECT_EQ(h.nameLength, 3);
+    EXPECT_EQ(h.name, "abc");
+    EXPECT_TRUE(h.toneAttr.genName);
+    EXPECT_EQ(h.toneAttr.pattern, 7);
+    EXPECT_EQ(h.toneAttr.line, 2.0f);
+    EXPECT_EQ(r.pos(), 160u);
+}
+
+TEST(StatusRecordBodies, FontTextReadBackAndBadCountsRefused) {
+    const Bytes good = {6, 0, 0x41, 0, 0x42, 0x30, 0, 0};  // "Aあ" and its terminator
+    ByteReader r(good.data(), good.size());
+    SEvFontText t;
+    ASSERT_TRUE(t.get(r));
+    EXPECT_EQ(t.text, u"A\u3042");
+    EXPECT_EQ(r.remaining(), 0u);
+
+    struct Case {
+        const char* what;
+        Bytes body;
+        bool readerOk;  // the reader still usable afterwards
+    };
+    const Case bad[] = {
+        {"odd count", {3, 0, 0x41, 0, 0}, true},
+        {"no room for the terminator", {0, 0}, true},
+        {"count past the end", {8, 0, 0x41, 0, 0, 0}, false},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.what);
+        ByteReader br(c.body.data(), c.body.size());
+        SEvFontText f;
+        f.text = u"keep";
+        EXPECT_FALSE(f.get(br));
+        EXPECT_EQ(f.text, u"keep");
+        EXPECT_EQ(br.ok(), c.readerOk);
+    }
+}
+
+// rec is written as bytes, and bytes read back whole give a record written as the same bytes
+// again; a body one byte short is refused, failing the reader and leaving the record as it
+// was.  Answers the record read.
+template <class R, class W, class Rd>
+R expectRoundTrip(const R& rec, const Bytes& bytes, W write, Rd read) {
+    ByteWriter w;
+    write(w, rec);
+    EXPECT_EQ(w.data(), bytes);
+    ByteReader r(bytes.data(), bytes.size());
+    R back;
+    EXPECT_TRUE(read(r, back));
+    EXPECT_EQ(r.remaining(), 0u);
+    ByteWriter again;
+    write(again, back);
+    EXPECT_EQ(again.data(), bytes);
+
+    ByteReader shortReader(bytes.data(), bytes.size() - 1);
+    R untouched = rec;
+    EXPECT_FALSE(read(shortReader, untouched));
+    EXPECT_FALSE(shortReader.ok());
+    ByteWriter same;
+    write(same, untouched);
+    EXPECT_EQ(same.data(), bytes);
+    return back;
+}
+
+template <class R>
+R expectMemberRoundTrip(const R& rec, const Bytes& bytes) {
+    return expectRoundTrip(
+        rec, bytes, [](ByteWriter& w, const R& x) { x.put(w); },
+        [](ByteReader& r, R& x) { return x.get(r); });
+}
+
+TEST(StatusRecordBodies, GradientRampReadsTheSlotsItsHeadCounts) {
+    // kind 2, map 1, rep 1, repCnt 3, slotlen 24; one slot: enabled, used, union 0, opaque 255,
+    // id -2, colour R 0x10 G 0x20 B 0x30 A 0x40, width 0x8000, left 0, rate 0x10000
+    const Bytes one = {2, 1,    1, 0,   3,    0,    24,   0,    0,    0,    0,    0,
+                       1, 1,    0, 255, 0xFE, 0xFF, 0xFF, 0xFF, 0x10, 0x20, 0x30, 0x40,
+                       0, 0x80, 0, 0,   0,    0,    0,    0,    0,    0,    1,    0};
+    SEvGradGroup g;
+    g.head.kind = 2;
+    g.head.map = 1;
+    g.head.rep = 1;
+    g.head.repCnt = 3;
+    g.head.slotlen = 24;
+    sCRSlot slot;
+    slot.enable = 1;
+    slot.used = 1;
+    slot.opaque = 255;
+    slot.id = -2;
+    slot.col = {0x10, 0x20, 0x30, 0x40};
+    slot.width = 0x8000;
+    slot.rate = 0x10000;
+    g.slots = {slot};
+    const SEvGradGroup back = expectMemberRoundTrip(g, one);
+    EXPECT_EQ(back.head.repCnt, 3);
+    EXPECT_EQ(back.slots, g.slots);
+
+    // 30 bytes are not a whole number of slots.
+    Bytes odd = one;
+    odd[6] = 30;
+    odd.resize(12 + 30, 0);
+    ByteReader r(odd.data(), odd.size());
+    SEvGradGroup bad;
+    EXPECT_FALSE(bad.get(r));
+    EXPECT_TRUE(bad.slots.empty());
+}
+
+// ---- the filter parameter records and the layer head ----
+
+TEST(FieldRecords, LayerHeadRoundTrip) {
+    const Bytes bytes = {
+        0x02, 0x00, 0x00, 0x00,                          // index 2
+        0x31, 0x00,                                      // flags: visible, dither valid, on
+        0x05,                                            // mode
+        0xC8,                                            // trans 200
+        0x40, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00,  // blkSize 64 x 32
+        0x03, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,  // repSize 3 x 4
+        0x80, 0x02, 0x00, 0x00, 0xE0, 0x01, 0x00, 0x00,  // imgSize 640 x 480
+        0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x00, 0x00, 0x00,  // viewPos (-1, 7)
+        0x64, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,  // viewSize 100 x 65536
+        0xDD, 0xEE, 0xFF, 0x80,                          // bgCol 0x80FFEEDD
+        0x0A, 0x00,                                      // nameLength 10
+        0x01, 0x00,                                      // version 1
+        0x09, 0x02, 0x01, 0x00,                          // dither, groupLevel, clip, resv1
+        0x78, 0x56, 0x34, 0x12,                          // dizSeed 0x12345678
+        0x00, 0x00, 0x00, 0x00,                          // resv2
+        0xFE, 0xFF, 0xFF, 0xFF,                          // resv3 -2
+    };
+    ASSERT_EQ(bytes.size(), size_t(cKlyHeaderBytes));
+    SKlyHeader h;
+    h.index = 2;
+    h.flags = 0x31;
+    h.mode = 5;
+    h.trans = 200;
+    h.blkSize = {64, 32};
+    h.repSize = {3, 4};
+    h.imgSize = {640, 480};
+    h.viewPos = {-1, 7};
+    h.viewSize = {100, 0x10000};
+    h.bgCol = 0x80FFEEDD;
+    h.nameLength = 10;
+    h.version = 1;
+    h.dither = 9;
+    h.groupLevel = 2;
+    h.underLyrClip = 1;
+    h.dizSeed = 0x12345678;
+    h.resv3 = -2;
+    const SKlyHeader back = expectRoundTrip(h, bytes, writeKlyHeader, readKlyHeader);
+    EXPECT_EQ(back.index, 2);
+    EXPECT_EQ(back.imgSize.x, 640);
+    EXPECT_EQ(back.viewPos.X, -1);
+    EXPECT_EQ(back.viewSize.y, 0x10000);
+    EXPECT_EQ(back.bgCol, 0x80FFEEDDu);
+    EXPECT_EQ(back.dizSeed, 0x12345678);
+    EXPECT_EQ(back.resv3, -2);
+}
+
+TEST(FieldRecords, FloorParametersRoundTrip) {
+    const Bytes bytes = {
+        0xFD, 0xFF, 0xFF, 0xFF,  // x -3
+        0x00, 0x00, 0xC0, 0x3F,  // y 1.5
+        0x04, 0x03, 0x02, 0x01,  // z 0x01020304
+        0x00, 0x00, 0x00, 0xC0,  // head -2.0
+        0x00, 0x00, 0x80, 0x3E,  // pitch 0.25
+        0x00, 0x00, 0x00, 0x00,  // bank 0
+        0xF4, 0x01, 0x00, 0x00,  // eye2scr 500
+        0x64, 0x00, 0x00, 0x00,  // skyheight 100
+        0xFF, 0x00, 0x00, 0x00,  // alpha 255
+        0x10, 0x20, 0x30, 0x40,  // farcol B, G, R, A
+        0x01, 0x00,              // useOrgPic, clear
+        0x03, 0x02,              // texEnbFlag, texTypeFlag
+        0x01, 0x03, 0x1E,        // drawfar, version 3, maxfar 30
+        0x00, 0x01, 0x34, 0x12,  // tex0w 256, tex0h 0x1234
+        0x01, 0x00, 0xFF, 0xFF,  // tex1w 1, tex1h 0xFFFF
+        0x00, 0x00, 0x00, 0x00,  // resv3
+        0xD4, 0xC3, 0xB2, 0xA1,  // resv4 0xA1B2C3D4
+    };
+    ASSERT_EQ(bytes.size(), size_t(cFltFloorParamBytes));
+    SFltFloorParam p;
+    p.x = -3;
+    p.y = 1.5f;
+    p.z = 0x01020304;
+    p.head = -2.0f;
+    p.pitch = 0.25f;
+    p.eye2scr = 500;
+    p.skyheight = 100;
+    p.alpha = 255;
+    p.farcol = {0x10, 0x20, 0x30, 0x40};
+    p.useOrgPic = true;
+    p.texEnbFlag = 3;
+    p.texTypeFlag = 2;
+    p.drawfar = true;
+    p.version = 3;
+    p.maxfar = 30;
+    p.tex0w = 256;
+    p.tex0h = 0x1234;
+    p.tex1w = 1;
+    p.tex1h = 0xFFFF;
+    p.resv4 = 0xA1B2C3D4;
+    const SFltFloorParam back = expectRoundTrip(p, bytes, writeFltFloorParam, readFltFloorParam);
+    EXPECT_EQ(back.x, -3);
+    EXPECT_EQ(back.head, -2.0f);
+    EXPECT_EQ(back.farcol.word(), 0x40302010u);
+    EXPECT_TRUE(back.useOrgPic);
+    EXPECT_FALSE(back.clear);
+    EXPECT_EQ(back.tex0h, 0x1234);
+    EXPECT_EQ(back.resv4, 0xA1B2C3D4u);
+
+    // A Boolean byte other than 0 and 1 reads as true.
+    Bytes two = bytes;
+    two[44] = 2;
+    ByteReader r(two.data(), two.size());
+    SFltFloorParam t;
+    ASSERT_TRUE(readFltFloorParam(r, t));
+    EXPECT_TRUE(t.drawfar);
+}
+
+TEST(FieldRecords, ColourRangeRecordsRoundTrip) {
+    // cnt 2, isVRAM, resv0, resv1, mode -1, resv2, resv3 7
+    SColorMask cm;
+    cm.cnt = 2;
+    cm.isVRAM = true;
+    cm.mode = -1;
+    cm.resv3 = 7;
+    const SColorMask cmBack = expectRoundTrip(
+        cm, Bytes{2, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 7, 0, 0, 0},
+        writeColorMask, readColorMask);
+    EXPECT_EQ(cmBack.mode, -1);
+    // B 1, G 2, R 3, A 4, added, range 10, resv2 0x0102
+    const SPicCol pc{sBGRA{1, 2, 3, 4}, true, 10, 0x0102};
+    const SPicCol pcBack =
+        expectRoundTrip(pc, Bytes{1, 2, 3, 4, 1, 10, 0x02, 0x01}, writePicCol, readPicCol);
+    EXPECT_EQ(pcBack.col.word(), 0x04030201u);
+    EXPECT_TRUE(pcBack.sign);
+}
+
 // ---- the calendar clock ----
 
 TEST(SystemTime, FieldsFromUnixTime) {
@@ -1014,3 +1135,4 @@ TEST(StatusTexts, SystemCodePageRoundTrip) {
 }
 
 }  // namespace
+}  // namespace rectest
