@@ -503,9 +503,6 @@ class CEventMngr : private IEvStatusDrop {
 
     TPaper* ownerPaper = nullptr;  // not owned
     CEventStream stream;
-    // The stream end as the status-record writers read it: a view of the stream's own value,
-    // never written through.
-    const uint32_t& curLength = stream.curLengthRef();
     eEvStat curStatus = esNothing;
     bool fileLoaded = false;     // loaded from a file, recording goes on behind it
     bool fileProtected = false;  // the played stream carries the protect flag

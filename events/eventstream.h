@@ -197,8 +197,6 @@ class CEventStream {
     uint32_t DataLength() const { return topEventPos; }
     uint32_t getUnitLength() const { return unitLen; }
     uint32_t getCurLength() const { return curLength; }
-    // The same value, for readers that keep looking at it while the stream changes.
-    const uint32_t& curLengthRef() const { return curLength; }
     uint32_t getLimitLength() const { return limitLen; }
     uint32_t getTopEventPos() const { return topEventPos; }
     uint32_t getPlayTopPos() const { return playTopPos; }

@@ -103,7 +103,7 @@ eEvStatusResult CEventMngr::writeStatus(uint8_t code, R& cache, eEvEnbF flag, co
 template <class F>
 bool CEventMngr::runStatusSet(F&& body) {
     if (!canRecord()) return !isStreamBroken();
-    const uint32_t start = curLength;
+    const uint32_t start = getCurLength();
     bool ok = false;
     bool fault = false;
     try {
@@ -115,8 +115,8 @@ bool CEventMngr::runStatusSet(F&& body) {
     if (ok) return true;
     // Take back what this set wrote, so no half set stays in front of the next event and no
     // cache claims a record the stream does not hold.
-    if (curLength > start) {
-        if (!invalidateStatus(start, curLength - start)) {
+    if (getCurLength() > start) {
+        if (!invalidateStatus(start, getCurLength() - start)) {
             evEnbStat = evEnbStat - kStatusFlags;
             mapToneObj.removeAll();
             mapPenShapeObj.removeAll();
@@ -454,7 +454,7 @@ eEvStatusResult CEventMngr::writeToneStatus() {
     }
     ByteWriter body;
     head.put(body);
-    const uint32_t pos = curLength;
+    const uint32_t pos = getCurLength();
     if (!putStatusPacket(36, body, &var)) return esrFailed;
     if (!mapToneObj.setAt(id.serial, pos)) return esrFailed;
     evToneID = id;
@@ -523,7 +523,7 @@ eEvStatusResult CEventMngr::writePenShapeStatus(int gen) {
     head.put(body);
     ByteWriter var;
     var.bytes(packed.data(), packed.size());
-    const uint32_t pos = curLength;
+    const uint32_t pos = getCurLength();
     if (!putStatusPacket(uint8_t(g4 ? 44 : 74), body, &var)) return esrFailed;
     if (!mapPenShapeObj.setAt(id.serial, pos)) return esrFailed;
     cache = id;
