@@ -2,15 +2,15 @@
 
 // The filter parameter records that travel in the event stream: the colour-range selection
 // records and the floor filter's parameters and textures.  Each record lists its fields once
-// (events/statusrecords_fields.h); the list writes it for the recorder and reads it back for
+// (base/fieldlist.h); the list writes it for the recorder and reads it back for
 // the player.  The filters fill them.  A read takes the record whole or leaves it untouched.
 
 #include <cstdint>
 #include <string>
 
 #include "base/bytebuffer.h"
+#include "base/fieldlist.h"
 #include "base/records.h"
-#include "events/statusrecords_fields.h"
 
 class TMTC;
 

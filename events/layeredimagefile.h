@@ -1,14 +1,14 @@
 #pragma once
 
 // The layer head of the layered image file, which the recorder also writes into image packets
-// that paste a layer.  It lists its fields once (events/statusrecords_fields.h); the list
+// that paste a layer.  It lists its fields once (base/fieldlist.h); the list
 // writes it and reads it back.
 
 #include <cstdint>
 
 #include "base/bytebuffer.h"
+#include "base/fieldlist.h"
 #include "base/records.h"
-#include "events/statusrecords_fields.h"
 
 // The 72-byte layer head of the layered image file.
 struct SKlyHeader {

@@ -6,7 +6,7 @@
 // The recorder writes a record only when its value changed since it last wrote it; the player
 // applies each record as it reads it.
 //
-// Each record lists its fields once, in stream order (statusrecords_fields.h); that list
+// Each record lists its fields once, in stream order (base/fieldlist.h); that list
 // writes it field by field, little-endian, at the offsets of the stream format, and reads it
 // back.  A fixed record's body length is cLength (checked against its list when compiled).
 // get reads exactly cLength bytes and fails, leaving the reader failed, when they are not
@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
+#include "base/fieldlist.h"
 #include "base/records.h"
 #include "events/paintstate.h"
-#include "events/statusrecords_fields.h"
 #include "platform/systemtime.h"
 
 namespace platform {

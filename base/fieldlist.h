@@ -1,6 +1,6 @@
 #pragma once
 
-// Field lists: a record of the event stream lists its fields once, in stream order, and that
+// Field lists: a record of a stream or file lists its fields once, in stream order, and that
 // one list drives its writer, its reader and its byte count, so they cannot drift apart.
 //
 // A record type R lists its fields in a static member
