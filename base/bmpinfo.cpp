@@ -1,46 +1,5 @@
 #include "base/bmpinfo.h"
 
-void sBitmapFileHeader::writeTo(ByteWriter& w) const {
-    w.u16(bfType);
-    w.u32(bfSize);
-    w.u16(bfReserved1);
-    w.u16(bfReserved2);
-    w.u32(bfOffBits);
-}
-
-void sBitmapInfoHeader::writeTo(ByteWriter& w) const {
-    w.u32(biSize);
-    w.i32(biWidth);
-    w.i32(biHeight);
-    w.u16(biPlanes);
-    w.u16(biBitCount);
-    w.u32(biCompression);
-    w.u32(biSizeImage);
-    w.i32(biXPelsPerMeter);
-    w.i32(biYPelsPerMeter);
-    w.u32(biClrUsed);
-    w.u32(biClrImportant);
-}
-
-bool sBitmapInfoHeader::readFrom(ByteReader& r) {
-    if (r.remaining() < kBytes) return false;
-    sBitmapInfoHeader h;
-    r.u32(h.biSize);
-    r.i32(h.biWidth);
-    r.i32(h.biHeight);
-    r.u16(h.biPlanes);
-    r.u16(h.biBitCount);
-    r.u32(h.biCompression);
-    r.u32(h.biSizeImage);
-    r.i32(h.biXPelsPerMeter);
-    r.i32(h.biYPelsPerMeter);
-    r.u32(h.biClrUsed);
-    r.u32(h.biClrImportant);
-    if (!r.ok()) return false;
-    *this = h;
-    return true;
-}
-
 namespace {
 
 // The core header: size, then 16-bit width, height, planes and bit count.

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/bytebuffer.h"
+#include "base/fieldlist.h"
 
 // Compression kinds of the information header.
 inline constexpr uint32_t kBiRgb = 0;
@@ -31,11 +32,16 @@ struct sBitmapFileHeader {
     static constexpr uint16_t kMagic = 0x4D42;  // "BM"
     static constexpr size_t kBytes = 14;
 
-    void writeTo(ByteWriter& w) const;
+    template <class S, class F>
+    static auto fields(S& s, F&& f) {
+        return f(s.bfType, s.bfSize, s.bfReserved1, s.bfReserved2, s.bfOffBits);
+    }
+    void writeTo(ByteWriter& w) const { putRecord(w, *this); }
 };
+static_assert(cRecordBytes<sBitmapFileHeader> == sBitmapFileHeader::kBytes);
 
 // The 40-byte bitmap information header of BMP files.  Kept as typed fields; written and
-// read field by field, little-endian.
+// read field by field, little-endian, from its one field list.
 struct sBitmapInfoHeader {
     uint32_t biSize = 0;
     int32_t biWidth = 0;
@@ -51,10 +57,17 @@ struct sBitmapInfoHeader {
 
     static constexpr size_t kBytes = 40;
 
-    void writeTo(ByteWriter& w) const;
-    // Reads the 40 bytes; false (the record unchanged) when fewer are left.
-    bool readFrom(ByteReader& r);
+    template <class S, class F>
+    static auto fields(S& s, F&& f) {
+        return f(s.biSize, s.biWidth, s.biHeight, s.biPlanes, s.biBitCount, s.biCompression,
+                 s.biSizeImage, s.biXPelsPerMeter, s.biYPelsPerMeter, s.biClrUsed,
+                 s.biClrImportant);
+    }
+    void writeTo(ByteWriter& w) const { putRecord(w, *this); }
+    // Reads the 40 bytes; false (the record and the reader unchanged) when fewer are left.
+    bool readFrom(ByteReader& r) { return r.remaining() >= kBytes && getRecord(r, *this); }
 };
+static_assert(cRecordBytes<sBitmapInfoHeader> == sBitmapInfoHeader::kBytes);
 
 // Both headers of a BMP file as readBmpHeaders found them.  A core information header is held
 // widened: its size, sides, planes and bit count in info, every other field 0.
