@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Sets up the machine, checks the format of the sources and the direction of their includes,
-# then builds and runs every test twice: in a Release build, and in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer.  A tree without tests fails.
+# Sets up the machine, checks the format of the sources, the direction of their includes and
+# that each type has one definition, then builds and runs every test twice: in a Release
+# build, and in a build with AddressSanitizer and UndefinedBehaviorSanitizer.  A tree without
+# tests fails.
 # Usage: scripts/test.sh [--release-only]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/check_format.sh"
 "$root/scripts/check_includes.sh"
+"$root/scripts/check_types.sh"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
