@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/bytebuffer.h"
+
 namespace platform {
 
 MemoryBitmap::MemoryBitmap(int32_t width, int32_t height, int32_t bitsPerPixel)
@@ -27,13 +29,13 @@ const uint8_t* MemoryBitmap::scanLine32(int32_t y) const {
 void MemoryBitmap::setPixel(int32_t x, int32_t y, uint32_t word) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
     uint8_t* p = m_bits.data() + (size_t(y) * size_t(m_width) + size_t(x)) * 4;
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(word >> (8 * i));
+    storeLE32(p, word);
 }
 
 uint32_t MemoryBitmap::pixel(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
     const uint8_t* p = m_bits.data() + (size_t(y) * size_t(m_width) + size_t(x)) * 4;
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    return loadLE32(p);
 }
 
 MemoryDeviceContext::MemoryDeviceContext(int32_t width, int32_t height, uint32_t fill)
@@ -54,10 +56,7 @@ int32_t MemoryDeviceContext::drawBits32(int32_t x, int32_t y, int32_t width, int
         for (int32_t col = 0; col < width; ++col) {
             const int64_t cx = int64_t(x) + col;
             if (cx < 0 || cx >= m_width) continue;
-            const uint8_t* p = src + size_t(col) * 4;
-            m_canvas[size_t(cy) * size_t(m_width) + size_t(cx)] =
-                uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-                (uint32_t(p[3]) << 24);
+            m_canvas[size_t(cy) * size_t(m_width) + size_t(cx)] = loadLE32(src + size_t(col) * 4);
         }
     }
     return height;
