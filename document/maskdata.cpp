@@ -7,37 +7,15 @@
 #include "base/warningbox.h"
 #include "document/blockvmtc.h"
 #include "document/layerdata.h"
+#include "document/maskspan.h"
 #include "document/previewsizes.h"
+#include "foundation/geometry.h"
 #include "foundation/pixelput.h"
 #include "foundation/tmtc.h"
 
 namespace {
 
 int32_t g_maskUniqueID = 0;
-
-int32_t saturate(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-// The overlap, in paper coordinates, of the mask's rectangle and another paper rectangle; all
-// sums in 64 bits, since viewPos may hold any value a file gave.
-struct SSpan {
-    int64_t x0 = 0;
-    int64_t y0 = 0;
-    int64_t x1 = 0;
-    int64_t y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
-
-SSpan maskSpan(const CMaskData& md) {
-    const int64_t w = md.maskTC != nullptr ? md.maskTC->width() : 0;
-    const int64_t h = md.maskTC != nullptr ? md.maskTC->height() : 0;
-    return {-int64_t(md.viewPos.X), -int64_t(md.viewPos.Y), w - md.viewPos.X, h - md.viewPos.Y};
-}
-
-SSpan intersect(const SSpan& a, const SSpan& b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
 
 }  // namespace
 
@@ -112,9 +90,7 @@ bool CMaskData::copyTo(CLayerData& ld) const {
     if (img == nullptr || !img->isEnable()) return false;
     img->setAlphaAll(0);
     if (!hasMask()) return true;
-    const SSpan layer{-int64_t(ld.viewPos.X), -int64_t(ld.viewPos.Y),
-                      int64_t(img->width()) - ld.viewPos.X, int64_t(img->height()) - ld.viewPos.Y};
-    const SSpan ov = intersect(maskSpan(*this), layer);
+    const SSpan ov = intersect(maskSpan(*this), viewSpan(ld.viewPos, img->width(), img->height()));
     if (ov.empty()) return false;
     const int32_t len = static_cast<int32_t>(ov.x1 - ov.x0);
     std::vector<uint8_t> row;
@@ -167,15 +143,15 @@ uint64_t CMaskData::calcMemSize() const {
 
 void CMaskData::getMaskRect(sRect& r) const {
     const SSpan s = maskSpan(*this);
-    r = sRect{saturate(s.x0), saturate(s.y0), saturate(s.x1), saturate(s.y1)};
+    r = sRect{clampToInt32(s.x0), clampToInt32(s.y0), clampToInt32(s.x1), clampToInt32(s.y1)};
 }
 
 bool CMaskData::getMaskEnbRect(sRect& r) const {
     if (!hasMask()) return false;
     sRect f;
     if (!maskTC->findRect(f)) return false;
-    r = sRect{saturate(int64_t(f.x0) - viewPos.X), saturate(int64_t(f.y0) - viewPos.Y),
-              saturate(int64_t(f.x1) - viewPos.X), saturate(int64_t(f.y1) - viewPos.Y)};
+    r = sRect{clampToInt32(int64_t(f.x0) - viewPos.X), clampToInt32(int64_t(f.y0) - viewPos.Y),
+              clampToInt32(int64_t(f.x1) - viewPos.X), clampToInt32(int64_t(f.y1) - viewPos.Y)};
     return true;
 }
 
@@ -185,8 +161,8 @@ bool CMaskData::getMaskEnbBlkRect(sRect& r) const {
     if (!maskTC->findBlockRect(f)) return false;
     f.x1 = std::min(f.x1, maskTC->width());
     f.y1 = std::min(f.y1, maskTC->height());
-    r = sRect{saturate(int64_t(f.x0) - viewPos.X), saturate(int64_t(f.y0) - viewPos.Y),
-              saturate(int64_t(f.x1) - viewPos.X), saturate(int64_t(f.y1) - viewPos.Y)};
+    r = sRect{clampToInt32(int64_t(f.x0) - viewPos.X), clampToInt32(int64_t(f.y0) - viewPos.Y),
+              clampToInt32(int64_t(f.x1) - viewPos.X), clampToInt32(int64_t(f.y1) - viewPos.Y)};
     return true;
 }
 

@@ -1,36 +1,14 @@
 #include "foundation/tmtc.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <utility>
 
 #include "foundation/channel.h"
 #include "foundation/colormath.h"
+#include "foundation/pixelword.h"
 #include "platform/debugout.h"
-
-static_assert(std::endian::native == std::endian::little,
-              "pixel words are read straight from B, G, R, A bytes");
-
-namespace {
-
-inline uint32_t loadWord(const void* p) {
-    uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-}
-
-inline void storeWord(void* p, uint32_t w) {
-    std::memcpy(p, &w, 4);
-}
-
-// Fills n pixel words starting at p.
-inline void fillWords(uint8_t* p, int32_t n, uint32_t w) {
-    for (int32_t i = 0; i < n; ++i) storeWord(p + 4 * size_t(i), w);
-}
-
-}  // namespace
 
 int32_t dpiFromInfoHeader(const sBitmapInfoHeader& info) {
     if (info.biSize != 40 && info.biSize != 108 && info.biSize != 124) return 0;
