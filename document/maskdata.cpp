@@ -85,6 +85,30 @@ bool CMaskData::createMaskFromLayerMask(const CLayerData& ld) {
 
 // ---- applying -----------------------------------------------------------------------------------
 
+namespace {
+
+// The mask's bytes over ov (paper coordinates, inside the mask and not empty), row by row from
+// the top: f(y, row, len) with row the len = ov.w() bytes of paper row y.  False, calling
+// nothing, when the row buffer cannot be had.
+template <class F>
+bool forMaskRows(const CMaskData& md, const SSpan& ov, F&& f) {
+    const int32_t len = static_cast<int32_t>(ov.w());
+    std::vector<uint8_t> row;
+    try {
+        row.resize(static_cast<size_t>(len));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int64_t y = ov.y0; y < ov.y1; ++y) {
+        md.maskTC->getLine(static_cast<int32_t>(ov.x0 + md.viewPos.X),
+                           static_cast<int32_t>(y + md.viewPos.Y), row.data(), len);
+        f(y, row.data(), len);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CMaskData::copyTo(CLayerData& ld) const {
     CBlockVMTC* img = ld.imageTC.get();
     if (img == nullptr || !img->isEnable()) return false;
@@ -92,23 +116,13 @@ bool CMaskData::copyTo(CLayerData& ld) const {
     if (!hasMask()) return true;
     const SSpan ov = intersect(maskSpan(*this), viewSpan(ld.viewPos, img->width(), img->height()));
     if (ov.empty()) return false;
-    const int32_t len = static_cast<int32_t>(ov.x1 - ov.x0);
-    std::vector<uint8_t> row;
-    try {
-        row.resize(static_cast<size_t>(len));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
     bool ok = true;
-    for (int64_t y = ov.y0; y < ov.y1; ++y) {
-        const int32_t my = static_cast<int32_t>(y + viewPos.Y);
-        const int32_t mx = static_cast<int32_t>(ov.x0 + viewPos.X);
+    const bool walked = forMaskRows(*this, ov, [&](int64_t y, const uint8_t* row, int32_t len) {
         const int32_t ly = static_cast<int32_t>(y + ld.viewPos.Y);
         const int32_t lx = static_cast<int32_t>(ov.x0 + ld.viewPos.X);
-        maskTC->getLine(mx, my, row.data(), len);
-        if (img->copyLine(lx, ly, 3, row.data(), len) != len) ok = false;
-    }
-    return ok;
+        if (img->copyLine(lx, ly, 3, row, len) != len) ok = false;
+    });
+    return walked && ok;
 }
 
 bool CMaskData::effectTo(TMTC& tc) const {
@@ -116,23 +130,13 @@ bool CMaskData::effectTo(TMTC& tc) const {
     if (!tc.isEnable()) return false;
     const SSpan ov = intersect(maskSpan(*this), SSpan{0, 0, tc.m_dwWidth, tc.m_dwHeight});
     if (ov.empty()) return false;
-    const int32_t len = static_cast<int32_t>(ov.x1 - ov.x0);
-    std::vector<uint8_t> row;
-    try {
-        row.resize(static_cast<size_t>(len));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    for (int64_t y = ov.y0; y < ov.y1; ++y) {
-        maskTC->getLine(static_cast<int32_t>(ov.x0 + viewPos.X),
-                        static_cast<int32_t>(y + viewPos.Y), row.data(), len);
+    return forMaskRows(*this, ov, [&](int64_t y, const uint8_t* row, int32_t len) {
         for (int32_t i = 0; i < len; ++i) {
             // Byte 3 of a pixel is its alpha.
             uint8_t* a = tc.seek(static_cast<int32_t>(ov.x0) + i, static_cast<int32_t>(y)) + 3;
-            *a = mulTable[*a][row[static_cast<size_t>(i)]];
+            *a = mulTable[*a][row[i]];
         }
-    }
-    return true;
+    });
 }
 
 // ---- queries ------------------------------------------------------------------------------------

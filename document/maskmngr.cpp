@@ -613,19 +613,28 @@ std::unique_ptr<CMaskData> CMaskMngr::makeShrunkMask(const CMaskData& old) const
     return n;
 }
 
-bool CMaskMngr::cutOutside(int32_t idx, std::unique_ptr<CMaskData>& md) {
-    const CMaskData* old = getMask(idx);
+bool CMaskMngr::isOffPaper(const CMaskData* md) const {
     sRect r;
-    if (!::hasMask(old) || getMaskRect(old, r)) return false;
+    return ::hasMask(md) && !getMaskRect(md, r);
+}
+
+bool CMaskMngr::replaceByMade(int32_t idx, std::unique_ptr<CMaskData>& md,
+                              std::unique_ptr<CMaskData> (CMaskMngr::*make)(const CMaskData&)
+                                  const) {
     std::unique_ptr<CMaskData> n;
     try {
-        n = makeCutMask(*old);
+        n = (this->*make)(*getMask(idx));
     } catch (const std::bad_alloc&) {
         return false;
     }
     if (n == nullptr) return false;
     md = replaceAt(idx, std::move(n));
     return true;
+}
+
+bool CMaskMngr::cutOutside(int32_t idx, std::unique_ptr<CMaskData>& md) {
+    if (!isOffPaper(getMask(idx))) return false;
+    return replaceByMade(idx, md, &CMaskMngr::makeCutMask);
 }
 
 bool CMaskMngr::cutOutside(int32_t idx) {
@@ -635,19 +644,10 @@ bool CMaskMngr::cutOutside(int32_t idx) {
 
 bool CMaskMngr::shrinkSize(int32_t idx, std::unique_ptr<CMaskData>& md) {
     const CMaskData* old = getMask(idx);
-    sRect r;
-    if (!::hasMask(old) || getMaskRect(old, r)) return false;
+    if (!isOffPaper(old)) return false;
     sRect f;
     if (!old->maskTC->findRect(f)) return cutOutside(idx, md);
-    std::unique_ptr<CMaskData> n;
-    try {
-        n = makeShrunkMask(*old);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (n == nullptr) return false;
-    md = replaceAt(idx, std::move(n));
-    return true;
+    return replaceByMade(idx, md, &CMaskMngr::makeShrunkMask);
 }
 
 bool CMaskMngr::shrinkSize(int32_t idx) {
