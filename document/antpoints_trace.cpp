@@ -26,101 +26,74 @@ bool rowStarts(const TChannel& ch, std::vector<const uint8_t*>& rows) {
     return true;
 }
 
-}  // namespace
+// The run edges of one line of n pixels read by at(k), passed to add(k) in order: with On each
+// k where a run of non-zero pixels begins (0 when the line starts in one), else each k where
+// one ends (n when the line ends in one).  False as soon as an add fails.
+template <bool On, class At, class Add>
+bool lineEdges(int32_t n, At&& at, Add&& add) {
+    bool prev = false;
+    for (int32_t k = 0; k < n; ++k) {
+        const bool cur = at(k) != 0;
+        if (On ? (cur && !prev) : (!cur && prev)) {
+            if (!add(k)) return false;
+        }
+        prev = cur;
+    }
+    return On || !prev || add(n);
+}
 
 // Each scan reports whether its last addPos succeeded: false when it found nothing to add, and
 // false at once when a point could not be stored.
 
-bool CAntPoints::scanRowsOn(const TChannel& ch, CPointList& list) {
+template <bool On>
+bool scanRows(const TChannel& ch, CPointList& list) {
     if (!canTrace(ch)) return false;
-    const int32_t w = ch.m_dwWidth;
-    const int32_t h = ch.m_dwHeight;
     bool ok = false;
-    for (int32_t y = 0; y < h; ++y) {
+    for (int32_t y = 0; y < ch.m_dwHeight; ++y) {
         const uint8_t* row = ch.seek(0, y);
-        if (row[0] != 0) {
-            ok = list.addPos({0, y});
-            if (!ok) return false;
-        }
-        for (int32_t x = 1; x < w; ++x) {
-            if (row[x] != 0 && row[x - 1] == 0) {
-                ok = list.addPos({x, y});
-                if (!ok) return false;
-            }
-        }
+        if (!lineEdges<On>(
+                ch.m_dwWidth, [row](int32_t x) { return row[x]; },
+                [&](int32_t x) {
+                    return ok = list.addPos({x, y});
+                }))
+            return false;
     }
     return ok;
+}
+
+template <bool On>
+bool scanColumns(const TChannel& ch, CPointList& list) {
+    if (!canTrace(ch)) return false;
+    std::vector<const uint8_t*> rows;
+    if (!rowStarts(ch, rows)) return false;
+    bool ok = false;
+    for (int32_t x = 0; x < ch.m_dwWidth; ++x) {
+        if (!lineEdges<On>(
+                ch.m_dwHeight, [&](int32_t y) { return rows[static_cast<size_t>(y)][x]; },
+                [&](int32_t y) {
+                    return ok = list.addPos({x, y});
+                }))
+            return false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool CAntPoints::scanRowsOn(const TChannel& ch, CPointList& list) {
+    return scanRows<true>(ch, list);
 }
 
 bool CAntPoints::scanRowsOff(const TChannel& ch, CPointList& list) {
-    if (!canTrace(ch)) return false;
-    const int32_t w = ch.m_dwWidth;
-    const int32_t h = ch.m_dwHeight;
-    bool ok = false;
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* row = ch.seek(0, y);
-        for (int32_t x = 1; x < w; ++x) {
-            if (row[x] == 0 && row[x - 1] != 0) {
-                ok = list.addPos({x, y});
-                if (!ok) return false;
-            }
-        }
-        if (row[w - 1] != 0) {
-            ok = list.addPos({w, y});
-            if (!ok) return false;
-        }
-    }
-    return ok;
+    return scanRows<false>(ch, list);
 }
 
 bool CAntPoints::scanColumnsOn(const TChannel& ch, CPointList& list) {
-    if (!canTrace(ch)) return false;
-    const int32_t w = ch.m_dwWidth;
-    const int32_t h = ch.m_dwHeight;
-    std::vector<const uint8_t*> rows;
-    if (!rowStarts(ch, rows)) return false;
-    bool ok = false;
-    for (int32_t x = 0; x < w; ++x) {
-        bool prev = rows[0][x] != 0;
-        if (prev) {
-            ok = list.addPos({x, 0});
-            if (!ok) return false;
-        }
-        for (int32_t y = 1; y < h; ++y) {
-            const bool cur = rows[static_cast<size_t>(y)][x] != 0;
-            if (cur && !prev) {
-                ok = list.addPos({x, y});
-                if (!ok) return false;
-            }
-            prev = cur;
-        }
-    }
-    return ok;
+    return scanColumns<true>(ch, list);
 }
 
 bool CAntPoints::scanColumnsOff(const TChannel& ch, CPointList& list) {
-    if (!canTrace(ch)) return false;
-    const int32_t w = ch.m_dwWidth;
-    const int32_t h = ch.m_dwHeight;
-    std::vector<const uint8_t*> rows;
-    if (!rowStarts(ch, rows)) return false;
-    bool ok = false;
-    for (int32_t x = 0; x < w; ++x) {
-        bool prev = rows[0][x] != 0;
-        for (int32_t y = 1; y < h; ++y) {
-            const bool cur = rows[static_cast<size_t>(y)][x] != 0;
-            if (!cur && prev) {
-                ok = list.addPos({x, y});
-                if (!ok) return false;
-            }
-            prev = cur;
-        }
-        if (prev) {
-            ok = list.addPos({x, h});
-            if (!ok) return false;
-        }
-    }
-    return ok;
+    return scanColumns<false>(ch, list);
 }
 
 bool CAntPoints::findEdge(const TChannel& ch, bool add) {

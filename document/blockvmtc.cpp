@@ -4,29 +4,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "foundation/colormath.h"
 #include "foundation/geometry.h"
-
-namespace {
-
-void storePixel(uint8_t* p, uint32_t w) {
-    std::memcpy(p, &w, 4);
-}
-
-}  // namespace
+#include "foundation/pixelword.h"
 
 // ---- construction ---------------------------------------------------------------------------
 
 CBlockVMTC::CBlockVMTC(int32_t w, int32_t h) : CBlockImage(w, h, 4, kUnitShift) {
     initColor = sBGRA::fromWord(kInitColor);
     setRectTracerSize(rectTrace, imageSize);
-    if (allocDynArray(ytblArray, sizeof(int32_t), unitSize.y)) {
-        int32_t* t = ytblArray.items<int32_t>();
-        for (int32_t i = 0; i < unitSize.y; ++i) t[i] = i * unitSize.x * 4;
-        setupBlocks();
-    }
+    if (allocRowTable()) setupBlocks();
 }
 
 CBlockVMTC::CBlockVMTC(const CBlockVMTC& src) : CBlockVMTC(src.width(), src.height()) {
@@ -36,7 +24,6 @@ CBlockVMTC::CBlockVMTC(const CBlockVMTC& src) : CBlockVMTC(src.width(), src.heig
 CBlockVMTC::~CBlockVMTC() {
     // Here, so that the views are detached by this kind's decommitBlock.
     freeAll();
-    freeDynArray(ytblArray);
     clearRectTracer(rectTrace);
 }
 
@@ -49,54 +36,27 @@ bool CBlockVMTC::Resize(int32_t w, int32_t h) {
 // ---- block slots ----------------------------------------------------------------------------
 
 bool CBlockVMTC::isEnable() const {
-    return CBlockImage::isEnable() && isDynArrayValid(ytblArray);
+    return CBlockImage::isEnable() && hasRowTable();
 }
 
 bool CBlockVMTC::commitBlock(SBlockPack* pack) {
-    if (pack == nullptr) return false;
-    if (pack->commit) return true;
-    if (!CBlockImage::commitBlock(pack)) return false;
-    if (TVMTC* v = view(pack)) {
-        v->commit(pack->vAddr.get());
-        v->PixelFill(pack->bgCol.word());
-    } else {
-        // Without a view the memory is still filled, so the block shows its colour.
-        const uint32_t c = pack->bgCol.word();
-        for (uint32_t i = 0; i + 4 <= pack->vLength; i += 4) storePixel(pack->vAddr.get() + i, c);
-    }
-    traceBlock(pack);
-    return true;
+    return commitViewBlock<TVMTC>(pack, [this](SBlockPack* p, TVMTC* v) {
+        if (v != nullptr) {
+            v->PixelFill(p->bgCol.word());
+        } else {
+            // Without a view the memory is still filled, so the block shows its colour.
+            fillWords(p->vAddr.get(), p->vLength / 4, p->bgCol.word());
+        }
+        traceBlock(p);
+    });
 }
 
 bool CBlockVMTC::decommitBlock(SBlockPack* pack) {
-    if (pack == nullptr) return true;
-    if (pack->commit) {
-        if (TVMTC* v = view(pack)) v->decommit();
-    }
-    return CBlockImage::decommitBlock(pack);
+    return decommitViewBlock<TVMTC>(pack);
 }
 
 bool CBlockVMTC::initBlock(SBlockPack* pack) {
-    if (pack->obj) return true;
-    pack->bgCol = initColor;
-    try {
-        pack->obj = std::make_unique<TVMTC>(pack, ytblArray.items<int32_t>());
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
-SBlockPack* CBlockVMTC::seekBlock(int32_t x, int32_t y, bool need) {
-    // The layer image's unit is fixed at 32.
-    return seekBlockBP(static_cast<int32_t>(uint32_t(x) >> kUnitShift),
-                       static_cast<int32_t>(uint32_t(y) >> kUnitShift), need);
-}
-
-uint8_t* CBlockVMTC::seekBlockPixel(int32_t x, int32_t y, bool need) {
-    SBlockPack* p = seekBlock(x, y, need);
-    if (p == nullptr || !p->commit || !p->vAddr) return nullptr;
-    return p->vAddr.get() + (size_t(y & kUnitMask) * kUnit + size_t(x & kUnitMask)) * 4;
+    return initViewBlock<TVMTC>(pack, initColor);
 }
 
 int32_t CBlockVMTC::shrinkMemory() {
@@ -164,16 +124,12 @@ bool CBlockVMTC::simpleCopy(const CBlockImage& src, sPos& dpos, sBox& box) {
 // ---- pixel access ---------------------------------------------------------------------------
 
 psBGRA CBlockVMTC::seekPixelNC(int32_t x, int32_t y) {
-    if (!inBounds(x, y, imageSize.x, imageSize.y)) return nullptr;
     // A refused commit gives nullptr here, never an address into missing memory.
-    return reinterpret_cast<psBGRA>(seekBlockPixel(x, y, true));
+    return reinterpret_cast<psBGRA>(seekImagePixel(x, y));
 }
 
 psBGRA CBlockVMTC::seekPixel(int32_t x, int32_t y) {
-    if (imageSize.x < 1 || imageSize.y < 1) return nullptr;
-    sPos p{x, y};
-    clampPointToSize(p, imageSize);
-    return seekPixelNC(p.X, p.Y);
+    return reinterpret_cast<psBGRA>(seekClampedPixel(x, y));
 }
 
 uint32_t CBlockVMTC::getColor(int32_t x, int32_t y) const {
@@ -181,10 +137,7 @@ uint32_t CBlockVMTC::getColor(int32_t x, int32_t y) const {
 }
 
 uint32_t CBlockVMTC::PixelGet(int32_t x, int32_t y) const {
-    if (imageSize.x < 1 || imageSize.y < 1) return 0;
-    sPos p{x, y};
-    clampPointToSize(p, imageSize);
-    return getColor(p.X, p.Y);
+    return peekClampedColor(x, y);
 }
 
 uint32_t CBlockVMTC::getColor2(int32_t x, int32_t y) const {
@@ -211,41 +164,23 @@ bool CBlockVMTC::setPixel(int32_t x, int32_t y, uint32_t col) {
 // ---- line transfer --------------------------------------------------------------------------
 
 int32_t CBlockVMTC::copyLine(int32_t x, int32_t y, int32_t ch, const uint8_t* src, int32_t len) {
-    if (ch < 0 || ch > 3 || !isEnable() || src == nullptr || len <= 0) return 0;
-    if (!inBounds(x, y, imageSize.x, imageSize.y)) return 0;
-    const int32_t n = std::min(len, imageSize.x - x);
-    COpScope op(*this);
-    int32_t done = 0;
-    while (done < n) {
-        const int32_t cx = x + done;
-        const int32_t run = std::min(kUnit - (cx & kUnitMask), n - done);
-        uint8_t* d = seekBlockPixel(cx, y, true);
-        if (d == nullptr) break;
+    if (ch < 0 || ch > 3 || src == nullptr) return 0;
+    return writeRowRuns(x, y, len, [&](uint8_t* d, int32_t done, int32_t run) {
         for (int32_t i = 0; i < run; ++i) d[4 * i + ch] = src[done + i];
-        done += run;
-    }
-    return done;
+    });
 }
 
 int32_t CBlockVMTC::getLine(int32_t x, int32_t y, int32_t ch, uint8_t* dst, int32_t len) const {
-    if (ch < 0 || ch > 3 || !isEnable() || dst == nullptr || len <= 0) return 0;
-    if (!inBounds(x, y, imageSize.x, imageSize.y)) return 0;
-    const int32_t n = std::min(len, imageSize.x - x);
-    int32_t done = 0;
-    while (done < n) {
-        const int32_t cx = x + done;
-        const int32_t run = std::min(kUnit - (cx & kUnitMask), n - done);
-        const SBlockPack* p = getPixelBlock(cx, y);
-        if (p == nullptr) break;
-        if (const uint8_t* s = peekPixelAddr(cx, y)) {
-            for (int32_t i = 0; i < run; ++i) dst[done + i] = s[4 * i + ch];
-        } else {
-            const uint8_t v = static_cast<uint8_t>(p->bgCol.word() >> (8 * ch));
-            std::memset(dst + done, v, static_cast<size_t>(run));
-        }
-        done += run;
-    }
-    return done;
+    if (ch < 0 || ch > 3 || dst == nullptr) return 0;
+    return readRowRuns(x, y, len,
+                       [&](const uint8_t* s, const SBlockPack& p, int32_t done, int32_t run) {
+                           if (s != nullptr) {
+                               for (int32_t i = 0; i < run; ++i) dst[done + i] = s[4 * i + ch];
+                           } else {
+                               const uint8_t v = static_cast<uint8_t>(p.bgCol.word() >> (8 * ch));
+                               std::memset(dst + done, v, static_cast<size_t>(run));
+                           }
+                       });
 }
 
 int32_t CBlockVMTC::copyLine1(int32_t x, int32_t y, const uint8_t* src, int32_t blen) {
@@ -259,7 +194,7 @@ int32_t CBlockVMTC::copyLine1(int32_t x, int32_t y, const uint8_t* src, int32_t 
         const int32_t px = x0 + 8 * done;
         // Four bytes (32 pixels) per block; the first run ends at the next block border.
         const int32_t run = std::min((kUnit - (px & kUnitMask)) / 8, n - done);
-        uint8_t* d = seekBlockPixel(px, y, true);
+        uint8_t* d = seekPixelAddr(px, y, true);
         if (d == nullptr) break;
         for (int32_t k = 0; k < run; ++k) {
             const uint8_t bits = src[done + k];

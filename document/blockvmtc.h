@@ -57,11 +57,6 @@ class CBlockVMTC : public CBlockImage {
     bool commitBlock(SBlockPack* pack) override;
     bool decommitBlock(SBlockPack* pack) override;
     bool initBlock(SBlockPack* pack) override;
-    // Address of pixel (x and 31, y and 31) in the block of (x, y); nullptr outside the grid or
-    // when the block has no memory (also when need asked for a commit that failed).
-    uint8_t* seekBlockPixel(int32_t x, int32_t y, bool need) override;
-    // seekBlockBP(x shr 5, y shr 5, need).
-    SBlockPack* seekBlock(int32_t x, int32_t y, bool need) override;
     // Uniform blocks given back (see CBlockImage), then the tracer rebuilt; the number released.
     int32_t shrinkMemory() override;
 
@@ -328,8 +323,6 @@ class CBlockVMTC : public CBlockImage {
     // p is one of this image's own packs.
     bool ownsPack(const SBlockPack* p) const;
 
-    // Row table shared by every block view: entry i = i x unit width x 4 (byte offset of row i).
-    SDynArray ytblArray;
     // The fill colour of new blocks.
     sBGRA initColor = sBGRA::fromWord(kInitColor);
     // Up to four rectangles covering every block that is committed or whose bgCol has alpha.

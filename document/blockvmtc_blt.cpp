@@ -84,12 +84,8 @@ bool composeRows(const CBlockVMTC& img, TMTC& dst, const SLayerPut& put, uint32_
 }  // namespace
 
 bool CBlockVMTC::bltTo(TMTC& dst, sPos& dpos, sBox& box, uint32_t alpha, bool fast) const {
-    if (!isEnable() || !dst.isEnable()) return false;
-    if (!clipBltArea(dst.size(), imageSize, dpos, box)) return false;
-    const sPos d0 = dpos;
-    const sBox s0 = box;
-    cutTiles(s0, kUnitMask, [&](const sBox& tile) {
-        const sPos d{d0.X + tile.x - s0.x, d0.Y + tile.y - s0.y};
+    if (!dst.isEnable()) return false;
+    return walkAreaTo(dst.size(), dpos, box, [&](const sPos& d, const sBox& tile) {
         const SBlockPack* p = getPixelBlock(tile.x, tile.y);
         if (p == nullptr) return;
         if (p->commit && view(p) != nullptr) {
@@ -101,7 +97,6 @@ bool CBlockVMTC::bltTo(TMTC& dst, sPos& dpos, sBox& box, uint32_t alpha, bool fa
         // The fill colour goes over unchanged, all four bytes.
         dst.fillBoxNC(sBox{d.X, d.Y, tile.w, tile.h}, p->bgCol.word());
     });
-    return true;
 }
 
 bool CBlockVMTC::bltTo(TMTC& dst, int32_t dx, int32_t dy, uint32_t alpha, bool fast) const {
@@ -141,7 +136,7 @@ bool CBlockVMTC::mixTo(TMTC& dst, sPos& dpos, sBox& box, uint32_t dA, uint32_t s
     // The flat image's mixes change nothing for these; neither does the walk.
     if (sA == 0 || dA > 255 || fnPut == nullptr) return false;
     if (!isEnable() || !dst.isEnable()) return false;
-    return walkTiles(*this, dst.size(), dpos, box, [&](const sPos& d, const sBox& tile) {
+    return walkAreaTo(dst.size(), dpos, box, [&](const sPos& d, const sBox& tile) {
         const SBlockPack* p = getPixelBlock(tile.x, tile.y);
         if (p == nullptr) return;
         if (p->commit && view(p) != nullptr) {
@@ -161,7 +156,7 @@ bool CBlockVMTC::mixToEx(TMTC& dst, const sPos& dpos, const sBox& box, uint32_t 
         sPos d = dpos;
         sBox b = box;
         if (!intersectTraceRect(idx, d, b)) continue;
-        result = walkTiles(*this, dst.size(), d, b, [&](const sPos& dp, const sBox& tile) {
+        result = walkAreaTo(dst.size(), d, b, [&](const sPos& dp, const sBox& tile) {
             const SBlockPack* p = getPixelBlock(tile.x, tile.y);
             if (p == nullptr) return;
             if (p->commit && view(p) != nullptr) {
@@ -199,7 +194,7 @@ bool CBlockVMTC::layerBltTo(TMTC& dst, const SLayerBltAttr& obj, const sPos& dpo
         }
         // Through the put pixel by pixel, block by block: a dithered put draws its random
         // values in this order.
-        result = walkTiles(*this, dst.size(), d, b, [&](const sPos& dp, const sBox& tile) {
+        result = walkAreaTo(dst.size(), d, b, [&](const sPos& dp, const sBox& tile) {
             const SBlockPack* p = getPixelBlock(tile.x, tile.y);
             if (p == nullptr) return;
             if (p->commit && p->vAddr) {
@@ -232,7 +227,7 @@ bool CBlockVMTC::layerOldBltTo(TMTC& dst, const CLayerData& ld, const sPos& dpos
     const uint32_t trans = ld.trans;
     sPos d = dpos;
     sBox b = box;
-    return walkTiles(*this, dst.size(), d, b, [&](const sPos& dp, const sBox& tile) {
+    return walkAreaTo(dst.size(), d, b, [&](const sPos& dp, const sBox& tile) {
         const SBlockPack* p = getPixelBlock(tile.x, tile.y);
         if (p == nullptr) return;
         if (p->commit && view(p) != nullptr) {

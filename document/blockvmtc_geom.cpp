@@ -1,36 +1,13 @@
 // Flips, turns and bounds searches of the layer image.
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 
 #include "document/blockvmtc.h"
+#include "document/blockvmtc_walk.h"
 #include "foundation/geometry.h"
+#include "foundation/pixelword.h"
 #include "foundation/tmtc.h"
-
-namespace {
-
-void storePixel(uint8_t* p, uint32_t w) {
-    std::memcpy(p, &w, 4);
-}
-
-// The rectangle grown to hold the block square of pack.
-void extendBySquare(bool& found, sRect& u, const SBlockPack& p, int32_t unit) {
-    const int32_t x = p.bpos.X * unit;
-    const int32_t y = p.bpos.Y * unit;
-    const sRect sq{x, y, x + unit, y + unit};
-    if (!found) {
-        u = sq;
-        found = true;
-        return;
-    }
-    u.x0 = std::min(u.x0, sq.x0);
-    u.y0 = std::min(u.y0, sq.y0);
-    u.x1 = std::max(u.x1, sq.x1);
-    u.y1 = std::max(u.y1, sq.y1);
-}
-
-}  // namespace
 
 // ---- flips and turns ------------------------------------------------------------------------
 
@@ -98,7 +75,7 @@ bool CBlockVMTC::rot90(TMTC& dst, bool right) const {
         uint8_t* row = dst.seek(0, j);
         for (int32_t i = 0; i < h; ++i) {
             const uint32_t c = right ? getColor(j, h - 1 - i) : getColor(w - 1 - j, i);
-            storePixel(row + 4 * size_t(i), c);
+            storeWord(row + 4 * size_t(i), c);
         }
     }
     return true;
@@ -124,13 +101,12 @@ bool CBlockVMTC::rot90(const sPos& ofs, CBlockVMTC& dst, bool right) const {
         SBlockPack* p = dst.seekBlock(tile.x, tile.y, true);
         if (p == nullptr || !p->commit) return;
         for (int32_t Y = tile.y; Y < tile.y + tile.h; ++Y) {
-            uint8_t* row =
-                p->vAddr.get() + (size_t(Y & kUnitMask) * kUnit + size_t(tile.x & kUnitMask)) * 4;
+            psBGRA row = blockPixel(p, tile.x, Y);
             const int32_t j = Y - o.Y;
             for (int32_t X = tile.x; X < tile.x + tile.w; ++X) {
                 const int32_t i = X - o.X;
                 const uint32_t c = right ? getColor(j, h - 1 - i) : getColor(w - 1 - j, i);
-                storePixel(row + 4 * size_t(X - tile.x), c);
+                storeWord(row + (X - tile.x), c);
             }
         }
     });
@@ -139,37 +115,19 @@ bool CBlockVMTC::rot90(const sPos& ofs, CBlockVMTC& dst, bool right) const {
 // ---- bounds searches ------------------------------------------------------------------------
 
 bool CBlockVMTC::findBlockRect(sRect& r) const {
-    bool found = false;
-    sRect u;
-    for (const SBlockPack& p : blkArray) {
-        if (!p.commit && p.bgCol.A == 0) continue;
-        extendBySquare(found, u, p, kUnit);
-    }
-    if (found) r = u;
-    return found;
+    return unionBlockSquares(r, [](const SBlockPack& p) { return p.commit || p.bgCol.A != 0; });
 }
 
 bool CBlockVMTC::findVisibleRect(sRect& r) const {
-    bool found = false;
-    sRect u;
-    for (const SBlockPack& p : blkArray) {
-        bool shows = false;
-        if (p.commit && p.vAddr) {
-            // All of the block's memory, also the pixels beyond the image edge.
-            const uint8_t* m = p.vAddr.get();
-            for (uint32_t i = 3; i < p.vLength; i += 4) {
-                if (m[i] != 0) {
-                    shows = true;
-                    break;
-                }
-            }
-        } else {
-            shows = p.bgCol.A != 0;
+    return unionBlockSquares(r, [](const SBlockPack& p) {
+        if (!p.commit || !p.vAddr) return p.bgCol.A != 0;
+        // All of the block's memory, also the pixels beyond the image edge.
+        const uint8_t* m = p.vAddr.get();
+        for (uint32_t i = 3; i < p.vLength; i += 4) {
+            if (m[i] != 0) return true;
         }
-        if (shows) extendBySquare(found, u, p, kUnit);
-    }
-    if (found) r = u;
-    return found;
+        return false;
+    });
 }
 
 bool CBlockVMTC::findRect(sRect& r) const {

@@ -4,19 +4,13 @@
 #include <cstring>
 
 #include "document/blockvmtc.h"
+#include "document/blockvmtc_walk.h"
 #include "foundation/channel.h"
 #include "foundation/geometry.h"
+#include "foundation/pixelword.h"
 #include "foundation/tmtc.h"
 
 namespace {
-
-void storePixel(uint8_t* p, uint32_t w) {
-    std::memcpy(p, &w, 4);
-}
-
-int32_t toInt32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // Per-channel sums of pixel words.
 struct SChannelSums {
@@ -46,9 +40,9 @@ bool CBlockVMTC::makePreview(TMTC& dst, int32_t dx, int32_t dy, int32_t dw, int3
     const int64_t H = dst.m_dwHeight;
     for (int32_t y = b.y; y < b.y + b.h; ++y) {
         uint8_t* row = dst.seek(0, y);
-        const int32_t sy = toInt32(int64_t(y) * doch / H);
+        const int32_t sy = clampToInt32(int64_t(y) * doch / H);
         for (int32_t x = b.x; x < b.x + b.w; ++x) {
-            storePixel(row + 4 * size_t(x), PixelGet(toInt32(int64_t(x) * docw / W), sy));
+            storeWord(row + 4 * size_t(x), PixelGet(clampToInt32(int64_t(x) * docw / W), sy));
         }
     }
     return true;
@@ -74,10 +68,10 @@ bool CBlockVMTC::FilterSmallenPart(TMTC& dst, int32_t dx, int32_t dy, int32_t dw
             SChannelSums s;
             for (int64_t cy = 0; cy <= ny; ++cy) {
                 for (int64_t cx = 0; cx <= nx; ++cx) {
-                    s.add(PixelGet(toInt32(x0 + cx), toInt32(y0 + cy)));
+                    s.add(PixelGet(clampToInt32(x0 + cx), clampToInt32(y0 + cy)));
                 }
             }
-            storePixel(row + 4 * size_t(i), s.mean(count));
+            storeWord(row + 4 * size_t(i), s.mean(count));
         }
     }
     return true;
@@ -108,9 +102,9 @@ bool CBlockVMTC::FilterSmallenHQ(CBlockVMTC& dst) const {
             for (int32_t m = p.box.x; m < p.box.x + p.box.w; ++m) {
                 SChannelSums s;
                 for (int32_t i = 0; i < 4; ++i) {
-                    const int32_t yy = toInt32((stepY * l + quarterY * i) >> 10);
+                    const int32_t yy = clampToInt32((stepY * l + quarterY * i) >> 10);
                     for (int32_t j = 0; j < 4; ++j) {
-                        s.add(PixelGet(toInt32((stepX * m + quarterX * j) >> 10), yy));
+                        s.add(PixelGet(clampToInt32((stepX * m + quarterX * j) >> 10), yy));
                     }
                 }
                 buf[(l & kUnitMask) * kUnit + (m & kUnitMask)] = s.mean(16);
@@ -203,10 +197,8 @@ bool restoreAlphaArea(const SByteImage& img, CBlockVMTC& dst, const sBox& box) {
         if (!dst.commitBlock(p)) return;
         for (int32_t y = tile.y; y < tile.y + tile.h; ++y) {
             const uint8_t* s = byteImagePixel(img, tile.x - org.X, y - org.Y);
-            uint8_t* d = p->vAddr.get() + (size_t(y & CBlockVMTC::kUnitMask) * CBlockVMTC::kUnit +
-                                           size_t(tile.x & CBlockVMTC::kUnitMask)) *
-                                              4;
-            for (int32_t x = 0; x < tile.w; ++x) d[4 * x + 3] = s[x];
+            psBGRA d = blockPixel(p, tile.x, y);
+            for (int32_t x = 0; x < tile.w; ++x) d[x].A = s[x];
         }
     });
     dst.shrinkMemory();
@@ -232,10 +224,8 @@ bool swapAlpha(SByteImage& img, CBlockVMTC& dst) {
         if (!dst.commitBlock(p)) return;
         for (int32_t y = tile.y; y < tile.y + tile.h; ++y) {
             uint8_t* s = byteImagePixel(img, tile.x, y);
-            uint8_t* d = p->vAddr.get() + (size_t(y & CBlockVMTC::kUnitMask) * CBlockVMTC::kUnit +
-                                           size_t(tile.x & CBlockVMTC::kUnitMask)) *
-                                              4;
-            for (int32_t x = 0; x < tile.w; ++x) std::swap(d[4 * x + 3], s[x]);
+            psBGRA d = blockPixel(p, tile.x, y);
+            for (int32_t x = 0; x < tile.w; ++x) std::swap(d[x].A, s[x]);
         }
     });
     dst.shrinkMemory();

@@ -48,9 +48,14 @@ inline uint32_t clampedColor(const CBlockVMTC& src, int64_t x, int64_t y) {
     return src.getColor(int32_t(cx), int32_t(cy));
 }
 
-// The layer's put for a clipping blit, dithered as its view composition is.
-inline SLayerPut clipPut(const CLayerData& obj, bool part) {
-    return prepareLayerPut(layerBltAttr(obj), part);
+// A clipping blit of layer obj: nothing (false) at opacity 0; else blit(fn) with the layer's
+// put, dithered as its view composition is, when its mode has one; true.
+template <class F>
+bool clipWithLayerPut(const CLayerData& obj, bool part, F&& blit) {
+    if (obj.trans == 0) return false;
+    const SLayerPut put = prepareLayerPut(layerBltAttr(obj), part);
+    if (put.fn != nullptr) blit(put.fn);
+    return true;
 }
 
 }  // namespace
@@ -59,10 +64,8 @@ inline SLayerPut clipPut(const CLayerData& obj, bool part) {
 
 bool CBlockVMTC::ClipBltTcToLyr(const TMTC& src, const CLayerData& obj, const sPos& dpos,
                                 const sBox& box, bool part) {
-    if (obj.trans == 0) return false;
-    const SLayerPut put = clipPut(obj, part);
-    if (put.fn != nullptr) clipBltTcFrom(src, dpos, box, obj.trans, put.fn);
-    return true;
+    return clipWithLayerPut(
+        obj, part, [&](fptrPixelPut4core fn) { clipBltTcFrom(src, dpos, box, obj.trans, fn); });
 }
 
 bool CBlockVMTC::clipBltTcFrom(const TMTC& src, TPoint dpos, sBox box, uint32_t alpha,
@@ -132,10 +135,8 @@ bool CBlockVMTC::BltImageToBlk(SBlockPack* dstBlock, const TMTC& src, const sPos
 
 bool CBlockVMTC::clipBltBlkTCToLyr(const CBlockVMTC& src, const CLayerData& obj, const sPos& dpos,
                                    const sBox& box, bool part) {
-    if (obj.trans == 0) return false;
-    const SLayerPut put = clipPut(obj, part);
-    if (put.fn != nullptr) clipBltBlkTCFrom(src, dpos, box, obj.trans, put.fn);
-    return true;
+    return clipWithLayerPut(
+        obj, part, [&](fptrPixelPut4core fn) { clipBltBlkTCFrom(src, dpos, box, obj.trans, fn); });
 }
 
 bool CBlockVMTC::clipBltBlkTCFrom(const CBlockVMTC& src, TPoint dpos, sBox box, uint32_t alpha,
@@ -209,6 +210,19 @@ bool limitBlockArea(const SBlockPack* dp, const SBlockPack* sp, const TPoint& ds
     return true;
 }
 
+// The block-to-block put into a committed destination block: false unless dp is one of the
+// image's packs (owned), committed with its memory, sp is there (with its memory when
+// committed) and the area is not empty.
+bool putBlockToBlock(bool owned, SBlockPack* dp, const SBlockPack* sp, const TPoint& dstPos,
+                     const sBox& srcBox, uint32_t alpha, fptrPixelPut4core fnPut, bool clip) {
+    if (!owned || !dp->commit || !dp->vAddr || sp == nullptr || fnPut == nullptr) return false;
+    if (sp->commit && !sp->vAddr) return false;
+    int32_t w = 0, h = 0;
+    if (!limitBlockArea(dp, sp, dstPos, srcBox, w, h)) return false;
+    putBlockArea(dp, sp, dstPos.X, dstPos.Y, srcBox.x, srcBox.y, w, h, alpha, fnPut, clip);
+    return true;
+}
+
 }  // namespace
 
 bool CBlockVMTC::clipBltBlkToBlkCheckAndBlt(SBlockPack* dstBlk, const SBlockPack* srcBlk,
@@ -233,26 +247,12 @@ bool CBlockVMTC::clipBltBlkToBlkCheckAndBlt(SBlockPack* dstBlk, const SBlockPack
 
 bool CBlockVMTC::clipBltBlkToBlk(SBlockPack* dstBlk, const SBlockPack* srcBlk, const TPoint& dstPos,
                                  const sBox& srcBox, uint32_t alpha, fptrPixelPut4core fnPut) {
-    if (!ownsPack(dstBlk) || !dstBlk->commit || !dstBlk->vAddr || srcBlk == nullptr ||
-        fnPut == nullptr)
-        return false;
-    if (srcBlk->commit && !srcBlk->vAddr) return false;
-    int32_t w = 0, h = 0;
-    if (!limitBlockArea(dstBlk, srcBlk, dstPos, srcBox, w, h)) return false;
-    putBlockArea(dstBlk, srcBlk, dstPos.X, dstPos.Y, srcBox.x, srcBox.y, w, h, alpha, fnPut, true);
-    return true;
+    return putBlockToBlock(ownsPack(dstBlk), dstBlk, srcBlk, dstPos, srcBox, alpha, fnPut, true);
 }
 
 bool CBlockVMTC::bltBlkToBlk(SBlockPack* dstBlk, const SBlockPack* srcBlk, const TPoint& dstPos,
                              const sBox& srcBox, uint32_t alpha, fptrPixelPut4core fnPut) {
-    if (!ownsPack(dstBlk) || !dstBlk->commit || !dstBlk->vAddr || srcBlk == nullptr ||
-        fnPut == nullptr)
-        return false;
-    if (srcBlk->commit && !srcBlk->vAddr) return false;
-    int32_t w = 0, h = 0;
-    if (!limitBlockArea(dstBlk, srcBlk, dstPos, srcBox, w, h)) return false;
-    putBlockArea(dstBlk, srcBlk, dstPos.X, dstPos.Y, srcBox.x, srcBox.y, w, h, alpha, fnPut, false);
-    return true;
+    return putBlockToBlock(ownsPack(dstBlk), dstBlk, srcBlk, dstPos, srcBox, alpha, fnPut, false);
 }
 
 void CBlockVMTC::clippingBlockBlt(SBlockPack* dstBlock, const SBlockPack* srcBlock,

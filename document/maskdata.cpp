@@ -7,37 +7,15 @@
 #include "base/warningbox.h"
 #include "document/blockvmtc.h"
 #include "document/layerdata.h"
+#include "document/maskspan.h"
 #include "document/previewsizes.h"
+#include "foundation/geometry.h"
 #include "foundation/pixelput.h"
 #include "foundation/tmtc.h"
 
 namespace {
 
 uint32_t g_maskUniqueID = 0;
-
-int32_t saturate(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-// The overlap, in paper coordinates, of the mask's rectangle and another paper rectangle; all
-// sums in 64 bits, since viewPos may hold any value a file gave.
-struct SSpan {
-    int64_t x0 = 0;
-    int64_t y0 = 0;
-    int64_t x1 = 0;
-    int64_t y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
-
-SSpan maskSpan(const CMaskData& md) {
-    const int64_t w = md.maskTC != nullptr ? md.maskTC->width() : 0;
-    const int64_t h = md.maskTC != nullptr ? md.maskTC->height() : 0;
-    return {-int64_t(md.viewPos.X), -int64_t(md.viewPos.Y), w - md.viewPos.X, h - md.viewPos.Y};
-}
-
-SSpan intersect(const SSpan& a, const SSpan& b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
 
 }  // namespace
 
@@ -107,32 +85,44 @@ bool CMaskData::createMaskFromLayerMask(const CLayerData& ld) {
 
 // ---- applying -----------------------------------------------------------------------------------
 
-bool CMaskData::copyTo(CLayerData& ld) const {
-    CBlockVMTC* img = ld.imageTC.get();
-    if (img == nullptr || !img->isEnable()) return false;
-    img->setAlphaAll(0);
-    if (!hasMask()) return true;
-    const SSpan layer{-int64_t(ld.viewPos.X), -int64_t(ld.viewPos.Y),
-                      int64_t(img->width()) - ld.viewPos.X, int64_t(img->height()) - ld.viewPos.Y};
-    const SSpan ov = intersect(maskSpan(*this), layer);
-    if (ov.empty()) return false;
-    const int32_t len = static_cast<int32_t>(ov.x1 - ov.x0);
+namespace {
+
+// The mask's bytes over ov (paper coordinates, inside the mask and not empty), row by row from
+// the top: f(y, row, len) with row the len = ov.w() bytes of paper row y.  False, calling
+// nothing, when the row buffer cannot be had.
+template <class F>
+bool forMaskRows(const CMaskData& md, const SSpan& ov, F&& f) {
+    const int32_t len = static_cast<int32_t>(ov.w());
     std::vector<uint8_t> row;
     try {
         row.resize(static_cast<size_t>(len));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    bool ok = true;
     for (int64_t y = ov.y0; y < ov.y1; ++y) {
-        const int32_t my = static_cast<int32_t>(y + viewPos.Y);
-        const int32_t mx = static_cast<int32_t>(ov.x0 + viewPos.X);
+        md.maskTC->getLine(static_cast<int32_t>(ov.x0 + md.viewPos.X),
+                           static_cast<int32_t>(y + md.viewPos.Y), row.data(), len);
+        f(y, row.data(), len);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CMaskData::copyTo(CLayerData& ld) const {
+    CBlockVMTC* img = ld.imageTC.get();
+    if (img == nullptr || !img->isEnable()) return false;
+    img->setAlphaAll(0);
+    if (!hasMask()) return true;
+    const SSpan ov = intersect(maskSpan(*this), viewSpan(ld.viewPos, img->width(), img->height()));
+    if (ov.empty()) return false;
+    bool ok = true;
+    const bool walked = forMaskRows(*this, ov, [&](int64_t y, const uint8_t* row, int32_t len) {
         const int32_t ly = static_cast<int32_t>(y + ld.viewPos.Y);
         const int32_t lx = static_cast<int32_t>(ov.x0 + ld.viewPos.X);
-        maskTC->getLine(mx, my, row.data(), len);
-        if (img->copyLine(lx, ly, 3, row.data(), len) != len) ok = false;
-    }
-    return ok;
+        if (img->copyLine(lx, ly, 3, row, len) != len) ok = false;
+    });
+    return walked && ok;
 }
 
 bool CMaskData::effectTo(TMTC& tc) const {
@@ -140,23 +130,13 @@ bool CMaskData::effectTo(TMTC& tc) const {
     if (!tc.isEnable()) return false;
     const SSpan ov = intersect(maskSpan(*this), SSpan{0, 0, tc.m_dwWidth, tc.m_dwHeight});
     if (ov.empty()) return false;
-    const int32_t len = static_cast<int32_t>(ov.x1 - ov.x0);
-    std::vector<uint8_t> row;
-    try {
-        row.resize(static_cast<size_t>(len));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    for (int64_t y = ov.y0; y < ov.y1; ++y) {
-        maskTC->getLine(static_cast<int32_t>(ov.x0 + viewPos.X),
-                        static_cast<int32_t>(y + viewPos.Y), row.data(), len);
+    return forMaskRows(*this, ov, [&](int64_t y, const uint8_t* row, int32_t len) {
         for (int32_t i = 0; i < len; ++i) {
             // Byte 3 of a pixel is its alpha.
             uint8_t* a = tc.seek(static_cast<int32_t>(ov.x0) + i, static_cast<int32_t>(y)) + 3;
-            *a = mulTable[*a][row[static_cast<size_t>(i)]];
+            *a = mulTable[*a][row[i]];
         }
-    }
-    return true;
+    });
 }
 
 // ---- queries ------------------------------------------------------------------------------------
@@ -167,15 +147,15 @@ uint64_t CMaskData::calcMemSize() const {
 
 void CMaskData::getMaskRect(sRect& r) const {
     const SSpan s = maskSpan(*this);
-    r = sRect{saturate(s.x0), saturate(s.y0), saturate(s.x1), saturate(s.y1)};
+    r = sRect{clampToInt32(s.x0), clampToInt32(s.y0), clampToInt32(s.x1), clampToInt32(s.y1)};
 }
 
 bool CMaskData::getMaskEnbRect(sRect& r) const {
     if (!hasMask()) return false;
     sRect f;
     if (!maskTC->findRect(f)) return false;
-    r = sRect{saturate(int64_t(f.x0) - viewPos.X), saturate(int64_t(f.y0) - viewPos.Y),
-              saturate(int64_t(f.x1) - viewPos.X), saturate(int64_t(f.y1) - viewPos.Y)};
+    r = sRect{clampToInt32(int64_t(f.x0) - viewPos.X), clampToInt32(int64_t(f.y0) - viewPos.Y),
+              clampToInt32(int64_t(f.x1) - viewPos.X), clampToInt32(int64_t(f.y1) - viewPos.Y)};
     return true;
 }
 
@@ -185,8 +165,8 @@ bool CMaskData::getMaskEnbBlkRect(sRect& r) const {
     if (!maskTC->findBlockRect(f)) return false;
     f.x1 = std::min(f.x1, maskTC->width());
     f.y1 = std::min(f.y1, maskTC->height());
-    r = sRect{saturate(int64_t(f.x0) - viewPos.X), saturate(int64_t(f.y0) - viewPos.Y),
-              saturate(int64_t(f.x1) - viewPos.X), saturate(int64_t(f.y1) - viewPos.Y)};
+    r = sRect{clampToInt32(int64_t(f.x0) - viewPos.X), clampToInt32(int64_t(f.y0) - viewPos.Y),
+              clampToInt32(int64_t(f.x1) - viewPos.X), clampToInt32(int64_t(f.y1) - viewPos.Y)};
     return true;
 }
 

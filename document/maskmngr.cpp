@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/warningbox.h"
+#include "document/maskspan.h"
 #include "document/previewsizes.h"
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
@@ -13,40 +14,6 @@
 #include "platform/debugout.h"
 
 namespace {
-
-// A rectangle on the paper in 64 bits: mask positions may hold any value a file gave, and the
-// sums of positions and sizes must not wrap.
-struct SSpan {
-    int64_t x0 = 0;
-    int64_t y0 = 0;
-    int64_t x1 = 0;
-    int64_t y1 = 0;
-    int64_t w() const { return x1 - x0; }
-    int64_t h() const { return y1 - y0; }
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
-
-SSpan maskSpan(const CMaskData& md) {
-    const int64_t w = md.maskTC != nullptr ? md.maskTC->width() : 0;
-    const int64_t h = md.maskTC != nullptr ? md.maskTC->height() : 0;
-    return {-int64_t(md.viewPos.X), -int64_t(md.viewPos.Y), w - md.viewPos.X, h - md.viewPos.Y};
-}
-
-SSpan paperSpan(const sSize& p) {
-    return {0, 0, std::max<int64_t>(0, p.x), std::max<int64_t>(0, p.y)};
-}
-
-// The smallest rectangle holding both.  For two non-empty rectangles this is what growing the
-// first to take in the four corner pixels of the second gives; an empty one adds nothing.
-SSpan unite(const SSpan& a, const SSpan& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
-SSpan intersect(const SSpan& a, const SSpan& b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
 
 // Whether a mask can cover s: sides 1..kMaxSide and a corner whose negation fits viewPos.
 bool maskable(const SSpan& s) {
@@ -60,10 +27,6 @@ bool maskable(const SSpan& s) {
 int32_t blitOffset(int64_t v) {
     constexpr int64_t kFar = int64_t(1) << 28;
     return static_cast<int32_t>(std::clamp(v, -kFar, kFar));
-}
-
-int32_t saturate(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // *dst = a when a < *dst.
@@ -222,7 +185,7 @@ int32_t CMaskMngr::resetTotalNum(int32_t n) {
 bool CMaskMngr::setDefaultCaption(int32_t idx, int32_t d) {
     CMaskData* md = getMask(idx);
     if (md == nullptr) return false;
-    totalNum = saturate(int64_t(totalNum) + d);
+    totalNum = clampToInt32(int64_t(totalNum) + d);
     md->title = "マスク" + std::to_string(totalNum);
     return true;
 }
@@ -443,7 +406,7 @@ std::unique_ptr<CMaskData> CMaskMngr::createMask(int32_t idx, const TChannel& sr
     if (!src.isEnable() || sz.x <= 0 || sz.y <= 0) return nullptr;
     if (sz.x > CBlockImage::kMaxSide || sz.y > CBlockImage::kMaxSide) return nullptr;
     // The new shape on the paper.
-    const SSpan n{-int64_t(ofs.X), -int64_t(ofs.Y), int64_t(sz.x) - ofs.X, int64_t(sz.y) - ofs.Y};
+    const SSpan n = viewSpan(ofs, sz.x, sz.y);
     const CMaskData* old = getMask(idx);
     std::unique_ptr<CMaskData> md;
     try {
@@ -650,19 +613,28 @@ std::unique_ptr<CMaskData> CMaskMngr::makeShrunkMask(const CMaskData& old) const
     return n;
 }
 
-bool CMaskMngr::cutOutside(int32_t idx, std::unique_ptr<CMaskData>& md) {
-    const CMaskData* old = getMask(idx);
+bool CMaskMngr::isOffPaper(const CMaskData* md) const {
     sRect r;
-    if (!::hasMask(old) || getMaskRect(old, r)) return false;
+    return ::hasMask(md) && !getMaskRect(md, r);
+}
+
+bool CMaskMngr::replaceByMade(int32_t idx, std::unique_ptr<CMaskData>& md,
+                              std::unique_ptr<CMaskData> (CMaskMngr::*make)(const CMaskData&)
+                                  const) {
     std::unique_ptr<CMaskData> n;
     try {
-        n = makeCutMask(*old);
+        n = (this->*make)(*getMask(idx));
     } catch (const std::bad_alloc&) {
         return false;
     }
     if (n == nullptr) return false;
     md = replaceAt(idx, std::move(n));
     return true;
+}
+
+bool CMaskMngr::cutOutside(int32_t idx, std::unique_ptr<CMaskData>& md) {
+    if (!isOffPaper(getMask(idx))) return false;
+    return replaceByMade(idx, md, &CMaskMngr::makeCutMask);
 }
 
 bool CMaskMngr::cutOutside(int32_t idx) {
@@ -672,19 +644,10 @@ bool CMaskMngr::cutOutside(int32_t idx) {
 
 bool CMaskMngr::shrinkSize(int32_t idx, std::unique_ptr<CMaskData>& md) {
     const CMaskData* old = getMask(idx);
-    sRect r;
-    if (!::hasMask(old) || getMaskRect(old, r)) return false;
+    if (!isOffPaper(old)) return false;
     sRect f;
     if (!old->maskTC->findRect(f)) return cutOutside(idx, md);
-    std::unique_ptr<CMaskData> n;
-    try {
-        n = makeShrunkMask(*old);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (n == nullptr) return false;
-    md = replaceAt(idx, std::move(n));
-    return true;
+    return replaceByMade(idx, md, &CMaskMngr::makeShrunkMask);
 }
 
 bool CMaskMngr::shrinkSize(int32_t idx) {
@@ -744,7 +707,8 @@ bool CMaskMngr::createAntsEx(int32_t idx) {
         deleteAnts();
         return false;
     }
-    curAnts->setViewOffset({saturate(-int64_t(md->viewPos.X)), saturate(-int64_t(md->viewPos.Y))});
+    curAnts->setViewOffset(
+        {clampToInt32(-int64_t(md->viewPos.X)), clampToInt32(-int64_t(md->viewPos.Y))});
     idxAnts = ok ? idx : -1;
     return ok;
 }
@@ -803,7 +767,8 @@ std::unique_ptr<CMaskData> CMaskMngr::makeResizeMask(int32_t idx, const sSize& s
                                   : scaleMaskImage(*old->maskTC, *n->maskTC);
         if (!ok) return nullptr;
         // Arithmetic shifts: a negative position scales toward minus infinity.
-        n->viewPos = {saturate((rx * old->viewPos.X) >> 16), saturate((ry * old->viewPos.Y) >> 16)};
+        n->viewPos = {clampToInt32((rx * old->viewPos.X) >> 16),
+                      clampToInt32((ry * old->viewPos.Y) >> 16)};
         n->title = old->title;
         n->makePreview(size.x, size.y);
         return n;

@@ -240,6 +240,12 @@ class CMaskMngr {
     // The old mask's part of the paper, or what it holds, as a new mask (index, title, thumbnail).
     std::unique_ptr<CMaskData> makeCutMask(const CMaskData& old) const;
     std::unique_ptr<CMaskData> makeShrunkMask(const CMaskData& old) const;
+    // md has an image that does not lie on the paper (what cutOutside and shrinkSize act on).
+    bool isOffPaper(const CMaskData* md) const;
+    // The mask at idx replaced by (this->*make)(it) (md := the old one); false, nothing changed,
+    // when that gives nothing or memory is short.
+    bool replaceByMade(int32_t idx, std::unique_ptr<CMaskData>& md,
+                       std::unique_ptr<CMaskData> (CMaskMngr::*make)(const CMaskData&) const);
 
     std::vector<std::unique_ptr<CMaskData>> list;
 };

@@ -1,13 +1,5 @@
 #include "document/paperpixelput.h"
 
-namespace {
-
-inline uint8_t clampByte(int32_t v) {
-    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
-
-}  // namespace
-
 void putAlphaOver(psBGRA dst, uint32_t col, uint32_t a) {
     a &= 255;
     if (a == 0) return;

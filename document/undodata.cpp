@@ -152,6 +152,36 @@ std::unique_ptr<CBlockVMTC> cloneImage(const CBlockVMTC& src) {
     return img;
 }
 
+// dst := a deep copy of src, nothing done without src; false when memory is short.
+bool cloneInto(std::unique_ptr<CBlockVMTC>& dst, const CBlockVMTC* src) {
+    if (src == nullptr) return true;
+    dst = cloneImage(*src);
+    return dst != nullptr;
+}
+
+// The part of box inside tc copied into img at its offset from box's corner.  A box wholly
+// outside tc holds nothing to save: img is kept as it is, with true.
+bool copyBoxPart(CBlockVMTC& img, const CBlockVMTC& tc, const sBox& box) {
+    sBox area = box;
+    if (!tc.clipping(area)) return true;
+    return copyImageArea(img, sPos{area.x - box.x, area.y - box.y}, tc, area);
+}
+
+// box, widened to the grid (and written back), of src saved into the record's image img; false
+// for an empty box or without an image.
+bool saveGridBox(CBlockVMTC* img, const CBlockVMTC& src, sBox& box) {
+    if (box.w <= 0 || box.h <= 0) return false;
+    widenToGrid(box);
+    if (img == nullptr) return false;
+    return copyBoxPart(*img, src, box);
+}
+
+// The whole of the record's image img copied back into dst at pos; false without an image.
+bool restoreImage(CBlockVMTC& dst, const sPos& pos, const CBlockVMTC* img) {
+    if (img == nullptr) return false;
+    return copyImageArea(dst, pos, *img, sBox{0, 0, img->width(), img->height()});
+}
+
 }  // namespace
 
 SUndoCmdInfo getUndoCmdInfo(udCmdName cn) {
@@ -235,10 +265,7 @@ std::unique_ptr<CUndoData> CUndoData::createCopy(const CUndoData& src) {
         r->pos = src.pos;
         r->size = src.size;
         r->layerID = src.layerID;
-        if (src.image) {
-            r->image = cloneImage(*src.image);
-            if (!r->image) return nullptr;
-        }
+        if (!cloneInto(r->image, src.image.get())) return nullptr;
         r->dataType = src.dataType;
         r->cmdName = src.cmdName;
         // Each record frees its own block, so the copy gets a block of its own.
@@ -247,10 +274,7 @@ std::unique_ptr<CUndoData> CUndoData::createCopy(const CUndoData& src) {
         r->dataVal1 = src.dataVal1;
         r->dataVal2 = src.dataVal2;
         r->dataVal3 = src.dataVal3;
-        if (src.dataImage) {
-            r->dataImage = cloneImage(*src.dataImage);
-            if (!r->dataImage) return nullptr;
-        }
+        if (!cloneInto(r->dataImage, src.dataImage.get())) return nullptr;
         r->dataPaper = src.dataPaper;
         r->dataName0 = src.dataName0;
         r->dataName1 = src.dataName1;
@@ -295,32 +319,19 @@ bool CUndoData::isHeavy() const {
 
 bool CUndoData::copy(const CBlockVMTC& src, sBox& box) {
     enable = true;
-    if (box.w <= 0 || box.h <= 0) return false;
-    widenToGrid(box);
-    if (!image) return false;
-    sBox area = box;
-    // A box wholly outside the source holds nothing to save: the record keeps its empty image.
-    if (!src.clipping(area)) return true;
-    return copyImageArea(*image, sPos{area.x - box.x, area.y - box.y}, src, area);
+    return saveGridBox(image.get(), src, box);
 }
 
 bool CUndoData::copyOptImage(const CBlockVMTC& src, sBox& box) {
-    if (box.w <= 0 || box.h <= 0) return false;
-    widenToGrid(box);
-    if (!dataImage) return false;
-    sBox area = box;
-    if (!src.clipping(area)) return true;
-    return copyImageArea(*dataImage, sPos{area.x - box.x, area.y - box.y}, src, area);
+    return saveGridBox(dataImage.get(), src, box);
 }
 
 bool CUndoData::copyTo(CBlockVMTC& dst) const {
-    if (!image) return false;
-    return copyImageArea(dst, pos, *image, sBox{0, 0, image->width(), image->height()});
+    return restoreImage(dst, pos, image.get());
 }
 
 bool CUndoData::copyOptImageTo(CBlockVMTC& dst) const {
-    if (!dataImage) return false;
-    return copyImageArea(dst, pos, *dataImage, sBox{0, 0, dataImage->width(), dataImage->height()});
+    return restoreImage(dst, pos, dataImage.get());
 }
 
 namespace {
@@ -330,11 +341,7 @@ namespace {
 std::unique_ptr<CBlockVMTC> makeAreaImage(int32_t w, int32_t h, const CBlockVMTC& tc,
                                           const sBox& box) {
     auto img = newImage(w, h);
-    if (img) {
-        sBox area = box;
-        if (!tc.clipping(area)) return img;
-        if (copyImageArea(*img, sPos{area.x - box.x, area.y - box.y}, tc, area)) return img;
-    }
+    if (img && copyBoxPart(*img, tc, box)) return img;
     debugOut("CUndoData::makeImage: out of memory!");
     return nullptr;
 }
@@ -385,14 +392,7 @@ void CUndoData::setCmd(int32_t id, const sBox& box, udCmdName cn) {
 
 void CUndoData::setValue(int32_t id, udCmdName cn, LDATA val0, LDATA val1, LDATA val2, LDATA val3) {
     image.reset();
-    enable = true;
-    layerID = id;
-    dataType = uddtValue;
-    cmdName = cn;
-    dataVal0 = val0;
-    dataVal1 = val1;
-    dataVal2 = val2;
-    dataVal3 = val3;
+    setAttr(true, id, uddtValue, cn, val0, val1, val2, val3);
 }
 
 void CUndoData::setAttr(bool enb, int32_t id, udDataType dt, udCmdName cn, LDATA val0, LDATA val1,

@@ -9,27 +9,12 @@
 namespace {
 
 using ByteRule = uint32_t (*)(uint32_t d, uint32_t s);
-using ColorFunc = uint32_t (*)(uint32_t dst, uint32_t col);
-
-inline uint32_t clampByte(int32_t v) {
-    return uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
 
 // Applies a byte rule to B, G and R; the alpha byte of the result is 0.
 template <ByteRule rule>
 uint32_t perChannel(uint32_t dst, uint32_t col) {
     return rule(dst & 255, col & 255) | (rule((dst >> 8) & 255, (col >> 8) & 255) << 8) |
            (rule((dst >> 16) & 255, (col >> 16) & 255) << 16);
-}
-
-template <ColorFunc fn>
-void plainPut(psBGRA dst, uint32_t col, uint32_t a) {
-    if ((a & 255) == 0) return;
-    pixelPutBlend(dst, fn(dst->word(), col), a);
-}
-
-inline uint32_t alphaOf(uint32_t col, uint32_t a) {
-    return (a & 255) * (col >> 24) / 255;
 }
 
 uint32_t differenceByte(uint32_t d, uint32_t s) {
@@ -166,43 +151,43 @@ uint32_t blendPinLight(uint32_t dst, uint32_t col) {
 // ---- plain puts ----------------------------------------------------------------------------
 
 void pixelPutScreen(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<blendScreen>(dst, col, a);
+    blendColorPut<blendScreen>(dst, col, a);
 }
 void pixelPutDifference(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<perChannel<differenceByte>>(dst, col, a);
+    blendColorPut<perChannel<differenceByte>>(dst, col, a);
 }
 void pixelPutDarken(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<perChannel<darkenByte>>(dst, col, a);
+    blendColorPut<perChannel<darkenByte>>(dst, col, a);
 }
 void pixelPutLighten(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<perChannel<lightenByte>>(dst, col, a);
+    blendColorPut<perChannel<lightenByte>>(dst, col, a);
 }
 void pixelPutColorBurn(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<blendColorBurn>(dst, col, a);
+    blendColorPut<blendColorBurn>(dst, col, a);
 }
 void pixelPutColorDodge(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<blendColorDodge>(dst, col, a);
+    blendColorPut<blendColorDodge>(dst, col, a);
 }
 void pixelPutOverlay(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<blendOverlay>(dst, col, a);
+    blendColorPut<blendOverlay>(dst, col, a);
 }
 void pixelPutHardLight(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<blendHardLight>(dst, col, a);
+    blendColorPut<blendHardLight>(dst, col, a);
 }
 void pixelPutSoftLight(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<blendSoftLight>(dst, col, a);
+    blendColorPut<blendSoftLight>(dst, col, a);
 }
 void pixelPutExclusion(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<blendExclusion>(dst, col, a);
+    blendColorPut<blendExclusion>(dst, col, a);
 }
 void pixelPutVividLight(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<blendVividLight>(dst, col, a);
+    blendColorPut<blendVividLight>(dst, col, a);
 }
 void pixelPutLinearLight(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<blendLinearLight>(dst, col, a);
+    blendColorPut<blendLinearLight>(dst, col, a);
 }
 void pixelPutPinLight(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<blendPinLight>(dst, col, a);
+    blendColorPut<blendPinLight>(dst, col, a);
 }
 
 void pixelPutLinearBurn(psBGRA dst, uint32_t col, uint32_t a) {
@@ -220,44 +205,44 @@ void pixelPutLinearBurn(psBGRA dst, uint32_t col, uint32_t a) {
 // ---- alpha puts ----------------------------------------------------------------------------
 
 void pixelPutScreenA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutScreen(dst, col, alphaOf(col, a));
+    pixelPutScreen(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutDifferenceA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutDifference(dst, col, alphaOf(col, a));
+    pixelPutDifference(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutDarkenA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutDarken(dst, col, alphaOf(col, a));
+    pixelPutDarken(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutLightenA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutLighten(dst, col, alphaOf(col, a));
+    pixelPutLighten(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutColorBurnA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutColorBurn(dst, col, alphaOf(col, a));
+    pixelPutColorBurn(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutColorDodgeA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutColorDodge(dst, col, alphaOf(col, a));
+    pixelPutColorDodge(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutOverlayA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutOverlay(dst, col, alphaOf(col, a));
+    pixelPutOverlay(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutHardLightA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutHardLight(dst, col, alphaOf(col, a));
+    pixelPutHardLight(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutSoftLightA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutSoftLight(dst, col, alphaOf(col, a));
+    pixelPutSoftLight(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutExclusionA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutExclusion(dst, col, alphaOf(col, a));
+    pixelPutExclusion(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutLinearBurnA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutLinearBurn(dst, col, alphaOf(col, a));
+    pixelPutLinearBurn(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutVividLightA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutVividLight(dst, col, alphaOf(col, a));
+    pixelPutVividLight(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutLinearLightA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutLinearLight(dst, col, alphaOf(col, a));
+    pixelPutLinearLight(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutPinLightA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutPinLight(dst, col, alphaOf(col, a));
+    pixelPutPinLight(dst, col, alphaPutAlpha(col, a));
 }

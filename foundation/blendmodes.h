@@ -23,6 +23,22 @@
 #include "base/records.h"
 #include "foundation/pixelput.h"
 
+// A colour function F(dst, col) of the destination pixel and the colour.
+using fptrBlendColor = uint32_t (*)(uint32_t dst, uint32_t col);
+
+// The plain put of colour function fn: nothing when the low byte of a is 0, else
+// pixelPutBlend(dst, fn(dst, col), a).
+template <fptrBlendColor fn>
+inline void blendColorPut(psBGRA dst, uint32_t col, uint32_t a) {
+    if ((a & 255) == 0) return;
+    pixelPutBlend(dst, fn(dst->word(), col), a);
+}
+
+// The alpha of an alpha put: (low byte of a) x (alpha of col) div 255.
+inline uint32_t alphaPutAlpha(uint32_t col, uint32_t a) {
+    return (a & 255) * (col >> 24) / 255;
+}
+
 // ---- per-channel rules (d and s are bytes 0..255; results are 0..255) -----------------------
 
 // d + s - d x s div 255.

@@ -5,8 +5,6 @@
 
 namespace {
 
-using ColorFunc = uint32_t (*)(uint32_t dst, uint32_t col);
-
 struct Rgb {
     int32_t r, g, b;
 };
@@ -39,20 +37,6 @@ inline int32_t grayOf(uint32_t c) {
 inline int32_t graySigned(const Rgb& c) {
     const int32_t sum = c.r * 19595 + c.g * 38469 + c.b * 7472;
     return sum >= 0 ? (sum >> 16) : -((-sum + 65535) >> 16);
-}
-
-inline int32_t clampByte(int32_t v) {
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
-
-template <ColorFunc fn>
-void plainPut(psBGRA dst, uint32_t col, uint32_t a) {
-    if ((a & 255) == 0) return;
-    pixelPutBlend(dst, fn(dst->word(), col), a);
-}
-
-inline uint32_t alphaOf(uint32_t col, uint32_t a) {
-    return (a & 255) * (col >> 24) / 255;
 }
 
 }  // namespace
@@ -111,27 +95,27 @@ uint32_t blendLuminosity(uint32_t dst, uint32_t col) {
 }
 
 void pixelPutHue(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<blendHue>(dst, col, a);
+    blendColorPut<blendHue>(dst, col, a);
 }
 void pixelPutSaturation(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<blendSaturation>(dst, col, a);
+    blendColorPut<blendSaturation>(dst, col, a);
 }
 void pixelPutColor(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<blendColor>(dst, col, a);
+    blendColorPut<blendColor>(dst, col, a);
 }
 void pixelPutLuminosity(psBGRA dst, uint32_t col, uint32_t a) {
-    plainPut<blendLuminosity>(dst, col, a);
+    blendColorPut<blendLuminosity>(dst, col, a);
 }
 
 void pixelPutHueA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutHue(dst, col, alphaOf(col, a));
+    pixelPutHue(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutSaturationA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutSaturation(dst, col, alphaOf(col, a));
+    pixelPutSaturation(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutColorA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutColor(dst, col, alphaOf(col, a));
+    pixelPutColor(dst, col, alphaPutAlpha(col, a));
 }
 void pixelPutLuminosityA(psBGRA dst, uint32_t col, uint32_t a) {
-    pixelPutLuminosity(dst, col, alphaOf(col, a));
+    pixelPutLuminosity(dst, col, alphaPutAlpha(col, a));
 }

@@ -5,10 +5,6 @@
 
 namespace {
 
-inline uint8_t clampByte(int32_t v) {
-    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
-
 // The alphas every compositing put starts from: e of the source at the opacity, f of the
 // destination, and their union u.
 struct MixAlphas {

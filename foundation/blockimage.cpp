@@ -139,6 +139,15 @@ void CBlockImage::freeAll() {
     enable = false;
 }
 
+bool CBlockImage::allocRowTable() {
+    if (!allocDynArray(ytblArray, sizeof(int32_t), unitSize.y)) return false;
+    int32_t* t = ytblArray.items<int32_t>();
+    // At most 256 x 256 x 4: no entry overflows.
+    const int32_t rowBytes = unitSize.x * static_cast<int32_t>(pixelBytes);
+    for (int32_t i = 0; i < unitSize.y; ++i) t[i] = i * rowBytes;
+    return true;
+}
+
 // ---- block memory ---------------------------------------------------------------------------
 
 bool CBlockImage::commitBlock(SBlockPack* pack) {
@@ -232,10 +241,7 @@ const SBlockPack* CBlockImage::getPixelBlock(int32_t x, int32_t y) const {
 const uint8_t* CBlockImage::peekPixelAddr(int32_t x, int32_t y) const {
     const SBlockPack* p = getPixelBlock(x, y);
     if (p == nullptr || !p->commit || !p->vAddr) return nullptr;
-    const size_t ofs =
-        (size_t(y & BLOCK_UNIT_MASK) * size_t(unitSize.x) + size_t(x & BLOCK_UNIT_MASK)) *
-        pixelBytes;
-    return p->vAddr.get() + ofs;
+    return p->vAddr.get() + pixelOffset(x, y);
 }
 
 uint32_t CBlockImage::peekColor(int32_t x, int32_t y) const {
@@ -248,4 +254,18 @@ uint32_t CBlockImage::peekColor(int32_t x, int32_t y) const {
     uint32_t word = 0;
     for (uint32_t i = 0; i < pixelBytes; ++i) word |= uint32_t(a[i]) << (8 * i);
     return word;
+}
+
+uint8_t* CBlockImage::seekClampedPixel(int32_t x, int32_t y) {
+    if (imageSize.x < 1 || imageSize.y < 1) return nullptr;
+    sPos p{x, y};
+    clampPointToSize(p, imageSize);
+    return seekImagePixel(p.X, p.Y);
+}
+
+uint32_t CBlockImage::peekClampedColor(int32_t x, int32_t y) const {
+    if (imageSize.x < 1 || imageSize.y < 1) return 0;
+    sPos p{x, y};
+    clampPointToSize(p, imageSize);
+    return peekColor(p.X, p.Y);
 }

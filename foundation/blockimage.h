@@ -5,9 +5,11 @@
 // of its pixels, so an empty or uniformly filled image of any size costs only the grid.
 //
 // This class holds no pixel format of its own: it keeps the grid, commits and releases block
-// memory, finds blocks, walks a rectangle block by block for callbacks, copies blocks between
-// images and gives uniform blocks back.  Descendants choose the unit (block edge, a power of
-// two), the bytes per pixel, the fill colour of a new block and the view object of a block.
+// memory, finds blocks and pixel addresses, walks a rectangle block by block for callbacks,
+// copies blocks between images and gives uniform blocks back.  Descendants choose the unit
+// (block edge, a power of two), the bytes per pixel, the fill colour of a new block and the
+// view object of a block (for the kinds whose blocks carry views the base keeps the row table
+// the views share and attaches and detaches them).
 //
 // Layout contract shared by every descendant: a block's memory is unit height rows of unit width
 // pixels, top-down, pixelBytes bytes each (unitBytes in all, also for the blocks at the right
@@ -18,12 +20,16 @@
 // operation by itself) and makes that operation's result false; the block stays uncommitted.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "base/records.h"
 #include "foundation/dibcore.h"
+#include "foundation/dynarray.h"
+#include "foundation/geometry.h"
 
 class CBlockImage;
 
@@ -105,10 +111,15 @@ class CBlockImage {
     // Prepares one block of a new grid (its fill colour, its object); false stops the build.
     virtual bool initBlock(SBlockPack* pack) = 0;
     // Address of pixel (x, y) inside its block, committing the block when need is true;
-    // nullptr outside the grid or when the block has no memory.
-    virtual uint8_t* seekBlockPixel(int32_t x, int32_t y, bool need) = 0;
-    // The block holding pixel (x, y), committed when need is true; nullptr outside the grid.
-    virtual SBlockPack* seekBlock(int32_t x, int32_t y, bool need) = 0;
+    // nullptr outside the grid or when the block has no memory (seekPixelAddr).
+    virtual uint8_t* seekBlockPixel(int32_t x, int32_t y, bool need) {
+        return seekPixelAddr(x, y, need);
+    }
+    // The block holding pixel (x, y), committed when need is true; nullptr outside the grid
+    // (seekPixelBlock).
+    virtual SBlockPack* seekBlock(int32_t x, int32_t y, bool need) {
+        return seekPixelBlock(x, y, need);
+    }
     // Gives back every committed block whose pixels (all of its memory, also beyond the image
     // edge) equal its first pixel: bgCol takes that pixel and the block is released.  The
     // number released.
@@ -144,6 +155,20 @@ class CBlockImage {
     uint32_t peekColor(int32_t x, int32_t y) const;
     // Address of pixel (x, y) in committed memory; nullptr outside the grid or uncommitted.
     const uint8_t* peekPixelAddr(int32_t x, int32_t y) const;
+    // The block holding pixel (x, y), by this image's own unit (logical shifts, so a negative
+    // coordinate lands outside the grid), committed when need is true; nullptr outside the grid.
+    // Not virtual, for the pixel loops of the kinds.
+    SBlockPack* seekPixelBlock(int32_t x, int32_t y, bool need) {
+        return seekBlockBP(static_cast<int32_t>(uint32_t(x) >> BLOCK_SHIFT),
+                           static_cast<int32_t>(uint32_t(y) >> BLOCK_SHIFT), need);
+    }
+    // Address of pixel (x, y) inside the block seekPixelBlock gives; nullptr outside the grid or
+    // when the block has no memory (also when need asked for a commit that failed).
+    uint8_t* seekPixelAddr(int32_t x, int32_t y, bool need) {
+        SBlockPack* p = seekPixelBlock(x, y, need);
+        if (p == nullptr || !p->commit || !p->vAddr) return nullptr;
+        return p->vAddr.get() + pixelOffset(x, y);
+    }
 
     // ---- block walkers ----
     // Each clips first (box and point written back) and returns false, calling nothing, when
@@ -172,6 +197,23 @@ class CBlockImage {
     bool effectAreaFromWith(const CDibCore& src, sPos& dstPos, sBox& srcBox, F&& f);
     template <class F>
     bool effectAreaWith(const CBlockImage& src, sPos& dstPos, sBox& srcBox, F&& f);
+    // The walk of effectAreaToWith for reading only, into a destination of dstSize: the result
+    // is false only when nothing is left to walk, and nothing is committed by the walk.
+    template <class F>
+    bool walkAreaTo(const sSize& dstSize, sPos& dstPos, sBox& srcBox, F&& f) const;
+
+    // ---- row runs ----
+    // Row y from x, at most len pixels and at most to the right edge, cut at block borders.
+    // Nothing (0) when the image is not enabled, len is not positive or (x, y) lies outside the
+    // image.  For writing, in one operation: f(addr, done, run) for each run, addr the first
+    // pixel of the run in its block's memory (committed first), done the pixels before it;
+    // stops at a block that cannot get memory.  The number of pixels passed to f.
+    template <class F>
+    int32_t writeRowRuns(int32_t x, int32_t y, int32_t len, F&& f);
+    // The same for reading, committing nothing: f(addr, pack, done, run), addr nullptr when the
+    // block is not committed (pack.bgCol then stands for its pixels).
+    template <class F>
+    int32_t readRowRuns(int32_t x, int32_t y, int32_t len, F&& f) const;
 
     // ---- block copies ----
     // Both images enabled and of the same unit and pixel size, else false.  Every block of the
@@ -210,6 +252,50 @@ class CBlockImage {
     void failNextCommits(int32_t n) { m_failCommits = n < 0 ? 0 : n; }
 
   protected:
+    // Address of pixel (x, y) of the image, committing its block; nullptr outside the image or
+    // when the block could not get memory.
+    uint8_t* seekImagePixel(int32_t x, int32_t y) {
+        if (!inBounds(x, y, imageSize.x, imageSize.y)) return nullptr;
+        return seekPixelAddr(x, y, true);
+    }
+    // The same after clamping (x, y) into the image; nullptr for an image without pixels.
+    uint8_t* seekClampedPixel(int32_t x, int32_t y);
+    // peekColor of (x, y) clamped into the image; 0 for an image without pixels.
+    uint32_t peekClampedColor(int32_t x, int32_t y) const;
+
+    // Byte offset of pixel (x, y) inside its block's memory: (x and BLOCK_UNIT_MASK,
+    // y and BLOCK_UNIT_MASK) in rows of unit width pixels of pixelBytes each.
+    size_t pixelOffset(int32_t x, int32_t y) const {
+        return (size_t(y & BLOCK_UNIT_MASK) * size_t(unitSize.x) + size_t(x & BLOCK_UNIT_MASK)) *
+               pixelBytes;
+    }
+
+    // ---- blocks that carry a view ----
+    // For the kinds whose every block carries a view of type View (a TBlockView) on the block's
+    // memory and on the row table.
+    // The row table of a block's memory: unit height entries, entry i = i x unit width x
+    // pixelBytes (the byte offset of row i); false when it cannot be had.
+    bool allocRowTable();
+    bool hasRowTable() const { return isDynArrayValid(ytblArray); }
+    // initBlock of such a kind: a pack that has its view already is kept; else bgCol := fill and
+    // the view is made (false when it cannot be).
+    template <class View>
+    bool initViewBlock(SBlockPack* pack, sBGRA fill);
+    // commitBlock of such a kind: an already committed block gives true at once; else the base
+    // commit, and on success the view shows the new memory and fill(pack, view) sets its pixels
+    // (view may be nullptr).
+    template <class View, class F>
+    bool commitViewBlock(SBlockPack* pack, F&& fill);
+    // decommitBlock of such a kind: the view of a committed block forgets the memory, then the
+    // base release.
+    template <class View>
+    bool decommitViewBlock(SBlockPack* pack);
+
+    // The union of the full unit squares of the blocks for which shows(pack) is true, in pixels
+    // (the squares at the right and bottom edges are not cut to the image); false when there is
+    // none (r unchanged).
+    template <class P>
+    bool unionBlockSquares(sRect& r, P&& shows) const;
     // The tight rectangle of the pixels whose byte at byteOfs (within a pixel) is not 0: the
     // union of each block's own tight rectangle, read in place so that no block is committed.
     // An uncommitted block counts whole when that byte of its fill colour is not 0.  False
@@ -245,6 +331,8 @@ class CBlockImage {
     // repSize.x x repSize.y packs, rows from the top, columns from the left.  Never resized
     // while blocks exist, so pack addresses stay valid for the views that hold them.
     std::vector<SBlockPack> blkArray;
+    // The row table shared by the block views (allocRowTable); empty for a kind without views.
+    SDynArray ytblArray;
 
   private:
     int32_t m_opDepth = 0;
@@ -290,15 +378,54 @@ bool CBlockImage::filterAreaWith(sBox& box, F&& f) {
 }
 
 template <class F>
-bool CBlockImage::effectAreaToWith(const CDibCore& dst, sPos& dstPos, sBox& srcBox, F&& f) {
-    if (!isEnable() || !clipBltArea(dst.size(), imageSize, dstPos, srcBox)) return false;
-    COpScope op(*this);
+bool CBlockImage::walkAreaTo(const sSize& dstSize, sPos& dstPos, sBox& srcBox, F&& f) const {
+    if (!isEnable() || !clipBltArea(dstSize, imageSize, dstPos, srcBox)) return false;
     const sPos d0 = dstPos;
     const sBox s0 = srcBox;
     cutTiles(s0, BLOCK_UNIT_MASK, [&](const sBox& tile) {
         f(sPos{d0.X + tile.x - s0.x, d0.Y + tile.y - s0.y}, tile);
     });
-    return !op.failed();
+    return true;
+}
+
+template <class F>
+bool CBlockImage::effectAreaToWith(const CDibCore& dst, sPos& dstPos, sBox& srcBox, F&& f) {
+    COpScope op(*this);
+    return walkAreaTo(dst.size(), dstPos, srcBox, f) && !op.failed();
+}
+
+template <class F>
+int32_t CBlockImage::writeRowRuns(int32_t x, int32_t y, int32_t len, F&& f) {
+    if (!isEnable() || len <= 0 || !inBounds(x, y, imageSize.x, imageSize.y)) return 0;
+    const int32_t n = std::min(len, imageSize.x - x);
+    COpScope op(*this);
+    int32_t done = 0;
+    while (done < n) {
+        const int32_t cx = x + done;
+        const int32_t run = std::min(BLOCK_UNIT - (cx & BLOCK_UNIT_MASK), n - done);
+        uint8_t* d = seekPixelAddr(cx, y, true);
+        if (d == nullptr) break;
+        f(d, done, run);
+        done += run;
+    }
+    return done;
+}
+
+template <class F>
+int32_t CBlockImage::readRowRuns(int32_t x, int32_t y, int32_t len, F&& f) const {
+    if (!isEnable() || len <= 0 || !inBounds(x, y, imageSize.x, imageSize.y)) return 0;
+    const int32_t n = std::min(len, imageSize.x - x);
+    int32_t done = 0;
+    while (done < n) {
+        const int32_t cx = x + done;
+        const int32_t run = std::min(BLOCK_UNIT - (cx & BLOCK_UNIT_MASK), n - done);
+        const SBlockPack* p = getPixelBlock(cx, y);
+        if (p == nullptr) break;
+        const uint8_t* s = p->commit && p->vAddr ? p->vAddr.get() + pixelOffset(cx, y) : nullptr;
+        f(s, *p, done, run);
+        done += run;
+    }
+    return done;
 }
 
 template <class F>
@@ -328,4 +455,59 @@ bool CBlockImage::effectAreaWith(const CBlockImage& src, sPos& dstPos, sBox& src
         });
     });
     return !op.failed();
+}
+
+template <class View>
+bool CBlockImage::initViewBlock(SBlockPack* pack, sBGRA fill) {
+    if (pack->obj) return true;
+    pack->bgCol = fill;
+    try {
+        pack->obj = std::make_unique<View>(pack, ytblArray.items<int32_t>());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+template <class View, class F>
+bool CBlockImage::commitViewBlock(SBlockPack* pack, F&& fill) {
+    if (pack == nullptr) return false;
+    if (pack->commit) return true;
+    if (!CBlockImage::commitBlock(pack)) return false;
+    View* v = static_cast<View*>(pack->obj.get());
+    if (v != nullptr) v->commit(pack->vAddr.get());
+    fill(pack, v);
+    return true;
+}
+
+template <class View>
+bool CBlockImage::decommitViewBlock(SBlockPack* pack) {
+    if (pack == nullptr) return true;
+    if (pack->commit) {
+        if (View* v = static_cast<View*>(pack->obj.get())) v->decommit();
+    }
+    return CBlockImage::decommitBlock(pack);
+}
+
+template <class P>
+bool CBlockImage::unionBlockSquares(sRect& r, P&& shows) const {
+    bool found = false;
+    sRect u;
+    for (const SBlockPack& p : blkArray) {
+        if (!shows(p)) continue;
+        const int32_t x = p.bpos.X * unitSize.x;
+        const int32_t y = p.bpos.Y * unitSize.y;
+        const sRect sq{x, y, x + unitSize.x, y + unitSize.y};
+        if (!found) {
+            u = sq;
+            found = true;
+            continue;
+        }
+        u.x0 = std::min(u.x0, sq.x0);
+        u.y0 = std::min(u.y0, sq.y0);
+        u.x1 = std::max(u.x1, sq.x1);
+        u.y1 = std::max(u.y1, sq.y1);
+    }
+    if (found) r = u;
+    return found;
 }

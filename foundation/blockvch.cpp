@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "foundation/geometry.h"
 
@@ -15,45 +14,11 @@ sBGRA fillValue(uint32_t v) {
 
 }  // namespace
 
-// ---- TVChannel ------------------------------------------------------------------------------
-
-TVChannel::TVChannel(SBlockPack* pack, int32_t* tbl) : blockPack(pack) {
-    m_dwWidth = pack->size.x;
-    m_dwHeight = pack->size.y;
-    m_pBuffer = pack->vAddr.get();
-    m_pTable = tbl;
-}
-
-TVChannel::~TVChannel() {
-    TVChannel::freeMembers();
-}
-
-void TVChannel::freeMembers() {
-    m_pBuffer = nullptr;
-    m_pTable = nullptr;
-    m_dwWidth = 0;
-    m_dwHeight = 0;
-}
-
-uint32_t TVChannel::getImageDataBytes() const {
-    return blockPack != nullptr ? blockPack->vLength : 0;
-}
-
-uint8_t* TVChannel::decommit() {
-    uint8_t* old = m_pBuffer;
-    m_pBuffer = nullptr;
-    return old;
-}
-
 // ---- construction ---------------------------------------------------------------------------
 
 CBlockVCH::CBlockVCH(int32_t w, int32_t h) : CBlockImage(w, h, 1, kUnitShift) {
     initAlpha = 0;
-    if (allocDynArray(ytblArray, sizeof(int32_t), unitSize.y)) {
-        int32_t* t = ytblArray.items<int32_t>();
-        for (int32_t i = 0; i < unitSize.y; ++i) t[i] = i * unitSize.x;
-        if (int64_t(imageSize.x) * imageSize.y > 0) setupBlocks();
-    }
+    if (allocRowTable() && int64_t(imageSize.x) * imageSize.y > 0) setupBlocks();
 }
 
 CBlockVCH::CBlockVCH(const CBlockVCH& src) : CBlockVCH(src.width(), src.height()) {
@@ -66,46 +31,21 @@ CBlockVCH::~CBlockVCH() {
 }
 
 bool CBlockVCH::isEnable() const {
-    return CBlockImage::isEnable() && isDynArrayValid(ytblArray);
+    return CBlockImage::isEnable() && hasRowTable();
 }
 
 bool CBlockVCH::commitBlock(SBlockPack* pack) {
-    if (pack == nullptr) return false;
-    if (pack->commit) return true;
-    if (!CBlockImage::commitBlock(pack)) return false;
-    if (TVChannel* v = view(pack)) v->commit(pack->vAddr.get());
-    std::memset(pack->vAddr.get(), pack->bgCol.B, pack->vLength);
-    return true;
+    return commitViewBlock<TVChannel>(pack, [](SBlockPack* p, TVChannel*) {
+        std::memset(p->vAddr.get(), p->bgCol.B, p->vLength);
+    });
 }
 
 bool CBlockVCH::decommitBlock(SBlockPack* pack) {
-    if (pack == nullptr) return true;
-    if (pack->commit) {
-        if (TVChannel* v = view(pack)) v->decommit();
-    }
-    return CBlockImage::decommitBlock(pack);
+    return decommitViewBlock<TVChannel>(pack);
 }
 
 bool CBlockVCH::initBlock(SBlockPack* pack) {
-    if (pack->obj) return true;
-    pack->bgCol = fillValue(initAlpha);
-    try {
-        pack->obj = std::make_unique<TVChannel>(pack, ytblArray.items<int32_t>());
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
-SBlockPack* CBlockVCH::seekBlock(int32_t x, int32_t y, bool need) {
-    return seekBlockBP(static_cast<int32_t>(uint32_t(x) >> BLOCK_SHIFT),
-                       static_cast<int32_t>(uint32_t(y) >> BLOCK_SHIFT), need);
-}
-
-uint8_t* CBlockVCH::seekBlockPixel(int32_t x, int32_t y, bool need) {
-    SBlockPack* p = seekBlock(x, y, need);
-    if (p == nullptr || !p->commit || !p->vAddr) return nullptr;
-    return p->vAddr.get() + (y & BLOCK_UNIT_MASK) * unitSize.x + (x & BLOCK_UNIT_MASK);
+    return initViewBlock<TVChannel>(pack, fillValue(initAlpha));
 }
 
 // ---- pixel and line access ------------------------------------------------------------------
@@ -115,10 +55,7 @@ uint8_t CBlockVCH::getColor(int32_t x, int32_t y) const {
 }
 
 uint8_t CBlockVCH::PixelGet(int32_t x, int32_t y) const {
-    if (imageSize.x < 1 || imageSize.y < 1) return 0;
-    sPos p{x, y};
-    clampPointToSize(p, imageSize);
-    return getColor(p.X, p.Y);
+    return static_cast<uint8_t>(peekClampedColor(x, y));
 }
 
 uint8_t CBlockVCH::pixelGet2(int32_t x, int32_t y) const {
@@ -134,52 +71,30 @@ bool CBlockVCH::setPixel(int32_t x, int32_t y, uint32_t col) {
 }
 
 uint8_t* CBlockVCH::seekPixelNC(int32_t x, int32_t y) {
-    if (!inBounds(x, y, imageSize.x, imageSize.y)) return nullptr;
-    return seekBlockPixel(x, y, true);
+    return seekImagePixel(x, y);
 }
 
 uint8_t* CBlockVCH::seekPixel(int32_t x, int32_t y) {
-    if (imageSize.x < 1 || imageSize.y < 1) return nullptr;
-    sPos p{x, y};
-    clampPointToSize(p, imageSize);
-    return seekPixelNC(p.X, p.Y);
+    return seekClampedPixel(x, y);
 }
 
 int32_t CBlockVCH::copyLine(int32_t x, int32_t y, const uint8_t* src, int32_t len) {
-    if (!isEnable() || src == nullptr || len <= 0) return 0;
-    if (!inBounds(x, y, imageSize.x, imageSize.y)) return 0;
-    const int32_t n = std::min(len, imageSize.x - x);
-    COpScope op(*this);
-    int32_t done = 0;
-    while (done < n) {
-        const int32_t cx = x + done;
-        const int32_t run = std::min(BLOCK_UNIT - (cx & BLOCK_UNIT_MASK), n - done);
-        uint8_t* d = seekBlockPixel(cx, y, true);
-        if (d == nullptr) break;
+    if (src == nullptr) return 0;
+    return writeRowRuns(x, y, len, [&](uint8_t* d, int32_t done, int32_t run) {
         std::memcpy(d, src + done, static_cast<size_t>(run));
-        done += run;
-    }
-    return done;
+    });
 }
 
 int32_t CBlockVCH::getLine(int32_t x, int32_t y, uint8_t* dst, int32_t len) const {
-    if (!isEnable() || dst == nullptr || len <= 0) return 0;
-    if (!inBounds(x, y, imageSize.x, imageSize.y)) return 0;
-    const int32_t n = std::min(len, imageSize.x - x);
-    int32_t done = 0;
-    while (done < n) {
-        const int32_t cx = x + done;
-        const int32_t run = std::min(BLOCK_UNIT - (cx & BLOCK_UNIT_MASK), n - done);
-        const SBlockPack* p = getPixelBlock(cx, y);
-        if (p == nullptr) break;
-        if (const uint8_t* s = peekPixelAddr(cx, y)) {
-            std::memcpy(dst + done, s, static_cast<size_t>(run));
-        } else {
-            std::memset(dst + done, p->bgCol.B, static_cast<size_t>(run));
-        }
-        done += run;
-    }
-    return done;
+    if (dst == nullptr) return 0;
+    return readRowRuns(x, y, len,
+                       [&](const uint8_t* s, const SBlockPack& p, int32_t done, int32_t run) {
+                           if (s != nullptr) {
+                               std::memcpy(dst + done, s, static_cast<size_t>(run));
+                           } else {
+                               std::memset(dst + done, p.bgCol.B, static_cast<size_t>(run));
+                           }
+                       });
 }
 
 // ---- copies ---------------------------------------------------------------------------------
@@ -200,12 +115,8 @@ bool CBlockVCH::copy(const TChannel& src, int32_t dx, int32_t dy) {
 }
 
 bool CBlockVCH::copyTo(TChannel& dst, sPos& dpos, sBox& box, bool fast) const {
-    if (!isEnable() || !dst.isEnable()) return false;
-    if (!clipBltArea(dst.size(), imageSize, dpos, box)) return false;
-    const sPos d0 = dpos;
-    const sBox s0 = box;
-    cutTiles(s0, BLOCK_UNIT_MASK, [&](const sBox& tile) {
-        const sPos d{d0.X + tile.x - s0.x, d0.Y + tile.y - s0.y};
+    if (!dst.isEnable()) return false;
+    return walkAreaTo(dst.size(), dpos, box, [&](const sPos& d, const sBox& tile) {
         const SBlockPack* p = getPixelBlock(tile.x, tile.y);
         if (p == nullptr) return;
         if (p->commit) {
@@ -214,7 +125,6 @@ bool CBlockVCH::copyTo(TChannel& dst, sPos& dpos, sBox& box, bool fast) const {
             dst.fillBox(d.X, d.Y, tile.w, tile.h, p->bgCol.B);
         }
     });
-    return true;
 }
 
 bool CBlockVCH::copyTo(TChannel& dst, int32_t dx, int32_t dy, bool fast) const {
@@ -329,34 +239,15 @@ bool CBlockVCH::fillOutside(const sRect& r, uint32_t val) {
 }
 
 bool CBlockVCH::fillOutside(const sBox& box, uint32_t val) {
-    const sRect r{
-        box.x, box.y,
-        static_cast<int32_t>(std::clamp<int64_t>(int64_t(box.x) + box.w, INT32_MIN, INT32_MAX)),
-        static_cast<int32_t>(std::clamp<int64_t>(int64_t(box.y) + box.h, INT32_MIN, INT32_MAX))};
+    const sRect r{box.x, box.y, clampToInt32(int64_t(box.x) + box.w),
+                  clampToInt32(int64_t(box.y) + box.h)};
     return fillOutside(r, val);
 }
 
 // ---- bounding rectangles --------------------------------------------------------------------
 
 bool CBlockVCH::findBlockRect(sRect& r) const {
-    bool found = false;
-    sRect u;
-    for (const SBlockPack& p : blkArray) {
-        if (!p.commit && p.bgCol.B == 0) continue;
-        const int32_t x = p.bpos.X * unitSize.x;
-        const int32_t y = p.bpos.Y * unitSize.y;
-        if (!found) {
-            u = {x, y, x + unitSize.x, y + unitSize.y};
-            found = true;
-            continue;
-        }
-        u.x0 = std::min(u.x0, x);
-        u.y0 = std::min(u.y0, y);
-        u.x1 = std::max(u.x1, x + unitSize.x);
-        u.y1 = std::max(u.y1, y + unitSize.y);
-    }
-    if (found) r = u;
-    return found;
+    return unionBlockSquares(r, [](const SBlockPack& p) { return p.commit || p.bgCol.B != 0; });
 }
 
 bool CBlockVCH::findRect(sRect& r) const {

@@ -15,36 +15,17 @@
 
 #include "base/records.h"
 #include "foundation/blockimage.h"
+#include "foundation/blockview.h"
 #include "foundation/channel.h"
 #include "foundation/dynarray.h"
 #include "foundation/pixelput.h"
 
 class TMTC;
 
-// A TChannel showing one block's memory.  It owns nothing: the memory is the block's, the row
-// table is shared from the owning mask.  Rows are stored top-down, one unit width apart.
-class TVChannel : public TChannel {
+// A TChannel showing one block's memory (see TBlockView).
+class TVChannel : public TBlockView<TChannel> {
   public:
-    // Width and height = the pack's unit size; memory = the pack's (nil while uncommitted).
-    TVChannel(SBlockPack* pack, int32_t* tbl);
-    ~TVChannel() override;
-
-    TVChannel(const TVChannel&) = delete;
-    TVChannel& operator=(const TVChannel&) = delete;
-
-    // Forgets the memory and the row table; frees nothing.
-    void freeMembers() override;
-    using TChannel::Resize;
-    bool Resize(int32_t, int32_t) override { return false; }
-    uint32_t getImageDataBytes() const override;
-    int32_t getSkipLineSize() const override { return m_dwWidth; }
-
-    // The view's memory becomes ptr.
-    void commit(uint8_t* ptr) { m_pBuffer = ptr; }
-    // The memory pointer becomes nil; the old one is returned.
-    uint8_t* decommit();
-
-    SBlockPack* blockPack = nullptr;
+    using TBlockView::TBlockView;
 };
 
 class CBlockVCH : public CBlockImage {
@@ -67,8 +48,6 @@ class CBlockVCH : public CBlockImage {
     bool commitBlock(SBlockPack* pack) override;
     bool decommitBlock(SBlockPack* pack) override;
     bool initBlock(SBlockPack* pack) override;
-    uint8_t* seekBlockPixel(int32_t x, int32_t y, bool need) override;
-    SBlockPack* seekBlock(int32_t x, int32_t y, bool need) override;
 
     // ---- pixel and line access (x, y in image pixels) ----
     // The byte at (x, y): the block's fill value when it is not committed; 0 outside the grid.
@@ -167,8 +146,6 @@ class CBlockVCH : public CBlockImage {
     bool morphFast(const CBlockVCH& src, int32_t grow, bool takeMax);
     bool makeFromLayer(const CBlockImage& tc, int32_t kind);
 
-    // Row-offset table shared by the block views: entry i = i x unit width.
-    SDynArray ytblArray;
     // Fill value of every block of a new grid.
     uint32_t initAlpha = 0;
 };

@@ -140,6 +140,46 @@ int64_t runCoverage(int64_t x, int64_t c, int64_t half, int64_t val) {
     return (n * val) >> 6;
 }
 
+// A run along one axis of n pixels, set up for its pixel walk: the clipped pixel range lo..hi
+// (inclusive) and the run's centre c and half length half in sixty-fourths.
+struct RunSetup {
+    int64_t lo, hi, c, half;
+
+    // f(k, coverage of pixel k for the value val) along the range.
+    template <class F>
+    void each(int64_t val, F&& f) const {
+        for (int64_t k = lo; k <= hi; ++k) f(static_cast<int32_t>(k), runCoverage(k, c, half, val));
+    }
+};
+
+// The run from a1 to a2 (a pixel of margin at each end); false for NaN or when nothing is
+// left.
+bool spanRun(float a1, float a2, int32_t n, RunSetup& run) {
+    if (std::isnan(a1) || std::isnan(a2)) return false;
+    run.lo = truncClamped(double(a1) - 1.0, kSubLimit);
+    run.hi = truncClamped(double(a2) + 1.0, kSubLimit);
+    if (!clipRange(run.lo, run.hi, n)) return false;
+    run.half = truncClamped((double(a2) - a1) / 2.0 * 64.0, kSubLimit);
+    run.c = truncClamped((double(a1) + a2) / 2.0 * 64.0, kSubLimit);
+    return true;
+}
+
+// The run of radius r around m; false when nothing is left.
+bool radiusRun(float m, float r, int32_t n, RunSetup& run) {
+    run.lo = truncClamped(double(m) - r, kSubLimit);
+    run.hi = truncClamped(double(m) + r, kSubLimit);
+    if (!clipRange(run.lo, run.hi, n)) return false;
+    run.half = truncClamped(64.0 * r, kSubLimit);
+    run.c = truncClamped(64.0 * m, kSubLimit);
+    return true;
+}
+
+// The cross coordinate of an ex run (m truncated) inside 0..n - 1, or -1.
+int32_t runLine(float m, int32_t n) {
+    const int64_t v = truncClamped(m, kSubLimit);
+    return v >= 0 && v < n ? static_cast<int32_t>(v) : -1;
+}
+
 // One crossing of a polygon edge with a row (or column) of the polygon passes.
 struct Crossing {
     float at = 0;
@@ -253,74 +293,46 @@ void TChannel::pv11_DrawCircle(float mx, float my, float r, uint8_t color, float
 
 void TChannel::pv61DrawAntiXLine(float x1, float x2, int32_t y, uint8_t color, float alpha,
                                  bool ifAboveOnly) {
-    if (!isEnable() || y < 0 || y >= m_dwHeight || std::isnan(x1) || std::isnan(x2)) return;
-    int64_t lo = truncClamped(double(x1) - 1.0, kSubLimit);
-    int64_t hi = truncClamped(double(x2) + 1.0, kSubLimit);
-    if (!clipRange(lo, hi, m_dwWidth)) return;
-    const int64_t half = truncClamped((double(x2) - x1) / 2.0 * 64.0, kSubLimit);
-    const int64_t c = truncClamped((double(x1) + x2) / 2.0 * 64.0, kSubLimit);
+    RunSetup run;
+    if (!isEnable() || y < 0 || y >= m_dwHeight || !spanRun(x1, x2, m_dwWidth, run)) return;
     const int64_t val = uint8_t(truncClamped(double(color) * double(alpha), kInt32Limit));
-    for (int64_t x = lo; x <= hi; ++x) {
-        const int64_t cov = runCoverage(x, c, half, val);
-        const int32_t px = static_cast<int32_t>(x);
-        if (!ifAboveOnly || PixelGet(px, y) < cov) pv11_PixelPut(px, y, uint32_t(cov), 255);
-    }
+    run.each(val, [&](int32_t x, int64_t cov) {
+        if (!ifAboveOnly || PixelGet(x, y) < cov) pv11_PixelPut(x, y, uint32_t(cov), 255);
+    });
 }
 
 void TChannel::pv61DrawAntiYLine(float y1, float y2, int32_t x, uint8_t color, float alpha,
                                  bool ifAboveOnly) {
-    if (!isEnable() || x < 0 || x >= m_dwWidth || std::isnan(y1) || std::isnan(y2)) return;
-    int64_t lo = truncClamped(double(y1) - 1.0, kSubLimit);
-    int64_t hi = truncClamped(double(y2) + 1.0, kSubLimit);
-    if (!clipRange(lo, hi, m_dwHeight)) return;
-    const int64_t half = truncClamped((double(y2) - y1) / 2.0 * 64.0, kSubLimit);
-    const int64_t c = truncClamped((double(y1) + y2) / 2.0 * 64.0, kSubLimit);
+    RunSetup run;
+    if (!isEnable() || x < 0 || x >= m_dwWidth || !spanRun(y1, y2, m_dwHeight, run)) return;
     const int64_t val = uint8_t(truncClamped(double(color) * double(alpha), kInt32Limit));
-    for (int64_t y = lo; y <= hi; ++y) {
-        const int64_t cov = runCoverage(y, c, half, val);
-        const int32_t py = static_cast<int32_t>(y);
-        if (!ifAboveOnly || PixelGet(x, py) < cov) pv11_PixelPut(x, py, uint32_t(cov), 255);
-    }
+    run.each(val, [&](int32_t y, int64_t cov) {
+        if (!ifAboveOnly || PixelGet(x, y) < cov) pv11_PixelPut(x, y, uint32_t(cov), 255);
+    });
 }
 
 void TChannel::exDrawAntiXLine(float mx, float my, float r, uint8_t /*color*/, float alpha,
                                bool /*ifAboveOnly*/) {
     if (!isEnable() || std::isnan(mx) || std::isnan(my) || std::isnan(r)) return;
-    const int64_t row = truncClamped(my, kSubLimit);
-    if (row < 0 || row >= m_dwHeight) return;
-    int64_t lo = truncClamped(double(mx) - r, kSubLimit);
-    int64_t hi = truncClamped(double(mx) + r, kSubLimit);
-    if (!clipRange(lo, hi, m_dwWidth)) return;
-    const int64_t half = truncClamped(64.0 * r, kSubLimit);
-    const int64_t c = truncClamped(64.0 * mx, kSubLimit);
-    const int64_t val = truncClamped(double(alpha) * 255.0, kInt32Limit);
+    const int32_t y = runLine(my, m_dwHeight);
+    RunSetup run;
+    if (y < 0 || !radiusRun(mx, r, m_dwWidth, run)) return;
     const fptrChannelExPut put = channelExPut();
-    const int32_t y = static_cast<int32_t>(row);
-    for (int64_t x = lo; x <= hi; ++x) {
-        const int64_t cov = runCoverage(x, c, half, val);
-        const int32_t px = static_cast<int32_t>(x);
-        if (PixelGet(px, y) < cov) put(this, px, y, uint32_t(cov), 255);
-    }
+    run.each(truncClamped(double(alpha) * 255.0, kInt32Limit), [&](int32_t x, int64_t cov) {
+        if (PixelGet(x, y) < cov) put(this, x, y, uint32_t(cov), 255);
+    });
 }
 
 void TChannel::exDrawAntiYLine(float mx, float my, float r, uint8_t /*color*/, float alpha,
                                bool /*ifAboveOnly*/) {
     if (!isEnable() || std::isnan(mx) || std::isnan(my) || std::isnan(r)) return;
-    const int64_t col = truncClamped(mx, kSubLimit);
-    if (col < 0 || col >= m_dwWidth) return;
-    int64_t lo = truncClamped(double(my) - r, kSubLimit);
-    int64_t hi = truncClamped(double(my) + r, kSubLimit);
-    if (!clipRange(lo, hi, m_dwHeight)) return;
-    const int64_t half = truncClamped(64.0 * r, kSubLimit);
-    const int64_t c = truncClamped(64.0 * my, kSubLimit);
-    const int64_t val = truncClamped(double(alpha) * 255.0, kInt32Limit);
+    const int32_t x = runLine(mx, m_dwWidth);
+    RunSetup run;
+    if (x < 0 || !radiusRun(my, r, m_dwHeight, run)) return;
     const fptrChannelExPut put = channelExPut();
-    const int32_t x = static_cast<int32_t>(col);
-    for (int64_t y = lo; y <= hi; ++y) {
-        const int64_t cov = runCoverage(y, c, half, val);
-        const int32_t py = static_cast<int32_t>(y);
-        if (PixelGet(x, py) < cov) put(this, x, py, uint32_t(cov), 255);
-    }
+    run.each(truncClamped(double(alpha) * 255.0, kInt32Limit), [&](int32_t y, int64_t cov) {
+        if (PixelGet(x, y) < cov) put(this, x, y, uint32_t(cov), 255);
+    });
 }
 
 bool TChannel::DrawPolyRect(const sPos* p, int32_t num) {

@@ -34,6 +34,21 @@ uint32_t sizeImage(int32_t height, int64_t rowLen) {
     return static_cast<uint32_t>(int64_t(height) * rowLen);
 }
 
+// The 40-byte header of a w x h image of bits per pixel in rows of rowLen bytes at dpi; no
+// palette, no compression.
+sBitmapInfoHeader infoHeader(int32_t w, int32_t h, uint16_t bits, int64_t rowLen, int32_t dpi) {
+    sBitmapInfoHeader info;
+    info.biSize = 40;
+    info.biWidth = w;
+    info.biHeight = h;
+    info.biPlanes = 1;
+    info.biBitCount = bits;
+    info.biSizeImage = sizeImage(h, rowLen);
+    info.biXPelsPerMeter = pelsPerMeter(dpi);
+    info.biYPelsPerMeter = info.biXPelsPerMeter;
+    return info;
+}
+
 }  // namespace
 
 void CDibCore::initMembers() {
@@ -73,46 +88,20 @@ bool CDibCore::getBox(sBox* box) const {
 
 int32_t CDibCore::setupInfoHeader8(sBitmapInfoHeader& info, uint32_t col, int32_t dpi) const {
     const int32_t rowLen = (m_dwWidth + 3) & ~3;
-    info = {};
-    info.biSize = 40;
-    info.biWidth = m_dwWidth;
-    info.biHeight = m_dwHeight;
-    info.biPlanes = 1;
-    info.biBitCount = 8;
-    info.biCompression = 0;
-    info.biSizeImage = sizeImage(m_dwHeight, rowLen);
-    info.biXPelsPerMeter = pelsPerMeter(dpi);
-    info.biYPelsPerMeter = info.biXPelsPerMeter;
+    info = infoHeader(m_dwWidth, m_dwHeight, 8, rowLen, dpi);
     info.biClrUsed = col;
-    info.biClrImportant = 0;
     return rowLen;
 }
 
 int32_t CDibCore::setupInfoHeader24(sBitmapInfoHeader& info, int32_t dpi) const {
     const int64_t rowLen = (3 * int64_t(m_dwWidth) + 3) & ~int64_t(3);
-    info = {};
-    info.biSize = 40;
-    info.biWidth = m_dwWidth;
-    info.biHeight = m_dwHeight;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biSizeImage = sizeImage(m_dwHeight, rowLen);
-    info.biXPelsPerMeter = pelsPerMeter(dpi);
-    info.biYPelsPerMeter = info.biXPelsPerMeter;
+    info = infoHeader(m_dwWidth, m_dwHeight, 24, rowLen, dpi);
     return static_cast<int32_t>(rowLen);
 }
 
 int32_t CDibCore::setupInfoHeader32(sBitmapInfoHeader& info, int32_t dpi) const {
     const int64_t rowLen = 4 * int64_t(m_dwWidth);
-    info = {};
-    info.biSize = 40;
-    info.biWidth = m_dwWidth;
-    info.biHeight = m_dwHeight;
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    info.biSizeImage = sizeImage(m_dwHeight, rowLen);
-    info.biXPelsPerMeter = pelsPerMeter(dpi);
-    info.biYPelsPerMeter = info.biXPelsPerMeter;
+    info = infoHeader(m_dwWidth, m_dwHeight, 32, rowLen, dpi);
     return static_cast<int32_t>(rowLen);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -430,24 +431,16 @@ void minMax3(int32_t& p, int32_t& q, int32_t v) {
 }
 
 void swapInt(int32_t& a, int32_t& b) {
-    const int32_t t = a;
-    a = b;
-    b = t;
+    std::swap(a, b);
 }
 void swapSingle(float& a, float& b) {
-    const float t = a;
-    a = b;
-    b = t;
+    std::swap(a, b);
 }
 void swapPointer(void*& a, void*& b) {
-    void* t = a;
-    a = b;
-    b = t;
+    std::swap(a, b);
 }
 void swapByte(uint8_t& a, uint8_t& b) {
-    const uint8_t t = a;
-    a = b;
-    b = t;
+    std::swap(a, b);
 }
 void swapByte2(uint8_t& a, uint8_t& b) {
     swapByte(a, b);

@@ -10,6 +10,7 @@
 // Conversions from Single to Integer saturate at the int32 range (NaN gives 0), so a wild
 // coordinate never becomes undefined behaviour.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/records.h"
@@ -152,6 +153,11 @@ bool isFractionOne(const TFraction& f);
 bool isFractionAtLeastOne(const TFraction& f);
 
 // ---- saturating conversions (shared by the fixed-point routines) ----------------------------
+
+// v when it lies in the int32 range, else the range's nearer end.
+inline int32_t clampToInt32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 // v truncated toward zero when it lies in the int32 range, else the range's nearer end; 0 for
 // NaN.  Round, floor or ceil first as the caller's rule says.

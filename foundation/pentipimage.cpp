@@ -6,21 +6,12 @@
 #include <limits>
 
 #include "foundation/fixedpoint.h"
+#include "foundation/pixelword.h"
 
 namespace {
 
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
-
-inline void fillWords(uint8_t* p, int64_t n, uint32_t w) {
-    for (int64_t i = 0; i < n; ++i) std::memcpy(p + 4 * i, &w, 4);
-}
-
-inline uint32_t loadWord(const uint8_t* p) {
-    uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-}
 
 // Ceil of a 16.16 value as a whole number, in 64 bits (the shift rounds toward minus
 // infinity, so negative values round up as well).

@@ -59,6 +59,36 @@ inline uint8_t subSat(uint32_t d, uint32_t v) {
     return uint8_t(d > v ? d - v : 0);
 }
 
+// col's B, G and R put into dst at alpha a through the channel rule mix(s, d, a): nothing at
+// alpha 0, a plain copy at 255; the alpha byte kept.
+template <auto mix>
+inline void putAtAlpha(psBGRA dst, uint32_t col, uint32_t a) {
+    a &= 255;
+    if (a == 0) return;
+    const sBGRA c = sBGRA::fromWord(col);
+    if (a == 255) {
+        dst->B = c.B;
+        dst->G = c.G;
+        dst->R = c.R;
+        return;
+    }
+    dst->B = uint8_t(mix(c.B, dst->B, a));
+    dst->G = uint8_t(mix(c.G, dst->G, a));
+    dst->R = uint8_t(mix(c.R, dst->R, a));
+}
+
+// col's B, G and R scaled by alpha a (mulTable) and put into dst through rule(d, scaled); the
+// alpha byte kept.
+template <auto rule>
+inline void putScaled(psBGRA dst, uint32_t col, uint32_t a) {
+    a &= 255;
+    const sBGRA c = sBGRA::fromWord(col);
+    const auto& mul = mulTable[a];
+    dst->B = rule(dst->B, mul[c.B]);
+    dst->G = rule(dst->G, mul[c.G]);
+    dst->R = rule(dst->R, mul[c.R]);
+}
+
 }  // namespace
 
 constinit const TByteTable256 mulTable = buildMulTable();
@@ -70,33 +100,11 @@ void blendByte(uint8_t* dst, uint32_t v, uint32_t a) {
 }
 
 void pixelPutBlend(psBGRA dst, uint32_t col, uint32_t a) {
-    a &= 255;
-    if (a == 0) return;
-    const sBGRA c = sBGRA::fromWord(col);
-    if (a == 255) {
-        dst->B = c.B;
-        dst->G = c.G;
-        dst->R = c.R;
-        return;
-    }
-    dst->B = uint8_t(blendChannel(c.B, dst->B, a));
-    dst->G = uint8_t(blendChannel(c.G, dst->G, a));
-    dst->R = uint8_t(blendChannel(c.R, dst->R, a));
+    putAtAlpha<blendChannel>(dst, col, a);
 }
 
 void pixelPutHalfDelta(psBGRA dst, uint32_t col, uint32_t a) {
-    a &= 255;
-    if (a == 0) return;
-    const sBGRA c = sBGRA::fromWord(col);
-    if (a == 255) {
-        dst->B = c.B;
-        dst->G = c.G;
-        dst->R = c.R;
-        return;
-    }
-    dst->B = halfDeltaChannel(c.B, dst->B, a);
-    dst->G = halfDeltaChannel(c.G, dst->G, a);
-    dst->R = halfDeltaChannel(c.R, dst->R, a);
+    putAtAlpha<halfDeltaChannel>(dst, col, a);
 }
 
 void pixelPutMultiply(psBGRA dst, uint32_t col, uint32_t a) {
@@ -109,21 +117,11 @@ void pixelPutMultiply(psBGRA dst, uint32_t col, uint32_t a) {
 }
 
 void pixelPutAdd(psBGRA dst, uint32_t col, uint32_t a) {
-    a &= 255;
-    const sBGRA c = sBGRA::fromWord(col);
-    const auto& mul = mulTable[a];
-    dst->B = addSat(dst->B, mul[c.B]);
-    dst->G = addSat(dst->G, mul[c.G]);
-    dst->R = addSat(dst->R, mul[c.R]);
+    putScaled<addSat>(dst, col, a);
 }
 
 void pixelPutSub(psBGRA dst, uint32_t col, uint32_t a) {
-    a &= 255;
-    const sBGRA c = sBGRA::fromWord(col);
-    const auto& mul = mulTable[a];
-    dst->B = subSat(dst->B, mul[c.B]);
-    dst->G = subSat(dst->G, mul[c.G]);
-    dst->R = subSat(dst->R, mul[c.R]);
+    putScaled<subSat>(dst, col, a);
 }
 
 void pixelPutCopy(psBGRA dst, uint32_t col, uint32_t /*a*/) {

@@ -37,6 +37,11 @@ extern const TByteTable256 halfDeltaTable;
 inline constexpr uint32_t kDiv255Mul = 32897;
 inline constexpr uint32_t kDiv255One = 8388735;  // 255 * 32897
 
+// v limited to 0..255.
+inline uint8_t clampByte(int32_t v) {
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
 // a * b div 255 for bytes a, b.
 inline uint32_t mulDiv255(uint32_t a, uint32_t b) {
     return (a * kDiv255Mul * b) >> 23;

@@ -1,36 +1,14 @@
 #include "foundation/tmtc.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <utility>
 
 #include "foundation/channel.h"
 #include "foundation/colormath.h"
+#include "foundation/pixelword.h"
 #include "platform/debugout.h"
-
-static_assert(std::endian::native == std::endian::little,
-              "pixel words are read straight from B, G, R, A bytes");
-
-namespace {
-
-inline uint32_t loadWord(const void* p) {
-    uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-}
-
-inline void storeWord(void* p, uint32_t w) {
-    std::memcpy(p, &w, 4);
-}
-
-// Fills n pixel words starting at p.
-inline void fillWords(uint8_t* p, int32_t n, uint32_t w) {
-    for (int32_t i = 0; i < n; ++i) storeWord(p + 4 * size_t(i), w);
-}
-
-}  // namespace
 
 int32_t dpiFromInfoHeader(const sBitmapInfoHeader& info) {
     if (info.biSize != 40 && info.biSize != 108 && info.biSize != 124) return 0;
@@ -352,14 +330,24 @@ bool TMTC::toGrayChannel(TChannel& ch) const {
 
 // ---- blits --------------------------------------------------------------------------------
 
+namespace {
+
+// box of src to dpos in dst at opacity a: a copy at 255, nothing (false) at 0, else fnPut at a.
+bool bltAtOpacity(const TMTC& src, TMTC& dst, sPos dpos, sBox box, uint32_t a,
+                  fptrPixelPut4core fnPut) {
+    if (a == 255) return dst.copyArea(src, dpos, box);
+    if (a == 0) return false;
+    return src.bltPartEx2(dst, dpos, box, a, fnPut);
+}
+
+}  // namespace
+
 bool TMTC::pv11_Blt(TMTC& dst, int32_t x, int32_t y, uint32_t alpha) const {
     return pv11_BltPart(dst, sPos{x, y}, sBox{0, 0, m_dwWidth, m_dwHeight}, alpha);
 }
 
 bool TMTC::pv11_BltPart(TMTC& dst, sPos dpos, sBox box, uint32_t alpha) const {
-    if (alpha == 255) return dst.copyArea(*this, dpos, box);
-    if (alpha == 0) return false;
-    return bltPartEx2(dst, dpos, box, alpha, pixelPutHalfDelta);
+    return bltAtOpacity(*this, dst, dpos, box, alpha, pixelPutHalfDelta);
 }
 
 bool TMTC::pv11_BltPart(TMTC& dst, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t x,
@@ -372,9 +360,7 @@ bool TMTC::bltEx(TMTC& dst, int32_t x, int32_t y, uint32_t a) const {
 }
 
 bool TMTC::bltEx(TMTC& dst, sPos dp, sBox sbx, uint32_t a) const {
-    if (a == 255) return dst.copyArea(*this, dp, sbx);
-    if (a == 0) return false;
-    return bltPartEx2(dst, dp, sbx, a, pixelPutBlend);
+    return bltAtOpacity(*this, dst, dp, sbx, a, pixelPutBlend);
 }
 
 bool TMTC::bltPartEx2(TMTC& target, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t x,

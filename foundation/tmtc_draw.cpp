@@ -29,12 +29,6 @@ bool visibleSteps(int64_t start, int64_t sgn, int64_t size, int64_t n, int64_t& 
     return lo <= hi;
 }
 
-// End coordinates of frames and lines may lie far outside; they are kept to 32 bits (a
-// saturated end is outside the image either way).
-inline int32_t sat32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // The sub-pixel lines work in 16.16 positions; coordinates are kept where those fit (far
 // beyond any image side), and a NaN draws nothing.
 constexpr float kLineCoordLimit = 32767.0f;
@@ -190,8 +184,11 @@ void TMTC::frameBox(const sBox& box, uint32_t colTL, uint32_t colBR, uint32_t a,
     if (box.w <= 0 || box.h <= 0) return;
     const int64_t x = box.x, y = box.y, w = box.w, h = box.h;
     const int32_t ia = static_cast<int32_t>(a);
+    // End coordinates may lie far outside; they are kept to 32 bits (a clamped end is outside
+    // the image either way).
     auto line = [&](int64_t xa, int64_t ya, int64_t xb, int64_t yb, uint32_t col) {
-        drawLine(sat32(xa), sat32(ya), ia, sat32(xb), sat32(yb), ia, col, fnPut);
+        drawLine(clampToInt32(xa), clampToInt32(ya), ia, clampToInt32(xb), clampToInt32(yb), ia,
+                 col, fnPut);
     };
     if (w == 1) {
         line(x, y, x, y + h - 1, colTL);

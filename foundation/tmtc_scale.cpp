@@ -58,10 +58,7 @@ void smallenRect(const TMTC& src, TMTC& dest, const sRect& r) {
 // The whole-box rectangle (x, y, x + w, y + h) without overflow, clipped to img.
 bool clipPartRect(const TMTC& img, int32_t x, int32_t y, int32_t w, int32_t h, sRect& r) {
     if (w <= 0 || h <= 0) return false;
-    auto sat = [](int64_t v) {
-        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-    };
-    r = {x, y, sat(int64_t(x) + w), sat(int64_t(y) + h)};
+    r = {x, y, clampToInt32(int64_t(x) + w), clampToInt32(int64_t(y) + h)};
     return img.clipping(r);
 }
 

@@ -129,6 +129,38 @@ TEST(UndoDataTest, MakeImageCopiesTheAreaOrReportsOnTheDebugOutput) {
     EXPECT_EQ(r.image->getColor(1, 2), 0xFF010203u);  // the image held before stays
 }
 
+TEST(UndoDataTest, TheOptionalImageIsSavedAndRestoredLikeTheImage) {
+    CBlockVMTC layer(64, 64);
+    layer.setPixel(40, 3, 0xFFAABBCC);
+    CUndoData r(1);
+    sBox b{33, 0, 10, 10};
+    // Without an image nothing is saved, but the box is widened to the grid all the same.
+    EXPECT_FALSE(r.copyOptImage(layer, b));
+    EXPECT_EQ(b.x, 32);
+    EXPECT_EQ(b.w, 32);
+    EXPECT_FALSE(r.copyOptImageTo(layer));
+
+    const CBlockVMTC blank(64, 64);
+    ASSERT_TRUE(r.makeOptImage(32, 32, blank, sBox{32, 0, 32, 32}));
+    b = sBox{33, 0, 10, 10};
+    ASSERT_TRUE(r.copyOptImage(layer, b));
+    EXPECT_EQ(r.dataImage->getColor(8, 3), 0xFFAABBCCu);
+    EXPECT_EQ(r.dataImage->getColor(7, 3), CBlockVMTC::kInitColor);
+    EXPECT_FALSE(r.enable);  // only the main image marks the record as set
+    // A box wholly outside the source saves nothing and keeps what the image holds.
+    sBox far{200, 200, 5, 5};
+    EXPECT_TRUE(r.copyOptImage(layer, far));
+    EXPECT_EQ(r.dataImage->getColor(8, 3), 0xFFAABBCCu);
+    sBox empty{0, 0, 0, 5};
+    EXPECT_FALSE(r.copyOptImage(layer, empty));
+
+    r.pos = {32, 0};
+    CBlockVMTC dst(64, 64);
+    ASSERT_TRUE(r.copyOptImageTo(dst));
+    EXPECT_EQ(dst.getColor(40, 3), 0xFFAABBCCu);
+    EXPECT_EQ(dst.getColor(39, 3), CBlockVMTC::kInitColor);
+}
+
 // ---- copies -----------------------------------------------------------------------------------
 
 TEST(UndoDataTest, ACopyOwnsItsOwnImagesAndBlocks) {

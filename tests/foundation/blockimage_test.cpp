@@ -72,6 +72,19 @@ class TestBlockImage : public CBlockImage {
     uint32_t m_init;
 };
 
+// A block image that keeps the base's own block and pixel lookups.
+class PlainBlockImage : public CBlockImage {
+  public:
+    PlainBlockImage(int32_t w, int32_t h, int32_t shift, uint32_t bytes)
+        : CBlockImage(w, h, bytes, shift) {
+        setupBlocks();
+    }
+    ~PlainBlockImage() override { freeAll(); }
+    bool initBlock(SBlockPack*) override { return true; }
+    using CBlockImage::allocRowTable;
+    using CBlockImage::ytblArray;
+};
+
 struct WarningCounter : IWarningPresenter {
     int count = 0;
     std::string last;
@@ -206,6 +219,111 @@ TEST_F(BlockImageTest, ResizeDiscardsEveryBlock) {
 }
 
 // ---- allocation on first write ---------------------------------------------------------------
+
+// ---- the base's own pixel addressing ----------------------------------------------------------
+
+TEST_F(BlockImageTest, BlockAndPixelLookupsFollowTheUnitAndThePixelSize) {
+    // Blocks of 16 x 16 pixels of 2 bytes: 3 x 2 blocks, the grid reaching x = 47.
+    PlainBlockImage img(40, 20, 4, 2);
+    ASSERT_TRUE(img.isEnable());
+    const SBlockPack* b10 = img.getBlockPack(1, 0);
+    EXPECT_EQ(img.seekBlock(17, 3, false), b10);
+    EXPECT_EQ(img.seekBlock(-1, 0, false), nullptr);
+    EXPECT_EQ(img.seekBlock(48, 0, false), nullptr);
+    EXPECT_EQ(img.seekBlockPixel(17, 3, false), nullptr);
+    EXPECT_EQ(img.getCommitCount(), 0);
+    // Row 3, column 1 of the block: (3 x 16 + 1) x 2 bytes in.
+    uint8_t* a = img.seekBlockPixel(17, 3, true);
+    ASSERT_TRUE(b10->commit);
+    EXPECT_EQ(a, b10->vAddr.get() + 98);
+    EXPECT_EQ(img.peekPixelAddr(17, 3), a);
+    // Inside the grid but past the image: still an address.
+    const SBlockPack* b20 = img.getBlockPack(2, 0);
+    uint8_t* past = img.seekBlockPixel(47, 0, true);
+    ASSERT_TRUE(b20->commit);
+    EXPECT_EQ(past, b20->vAddr.get() + 30);
+    EXPECT_EQ(img.seekBlockPixel(48, 0, true), nullptr);
+
+    ASSERT_TRUE(img.allocRowTable());
+    ASSERT_EQ(img.ytblArray.num, 16);
+    const int32_t* t = img.ytblArray.items<int32_t>();
+    EXPECT_EQ(t[0], 0);
+    EXPECT_EQ(t[1], 32);
+    EXPECT_EQ(t[15], 480);
+}
+
+TEST_F(BlockImageTest, RowRunsAreCutAtBlockBordersAndEndAtTheRightEdge) {
+    PlainBlockImage img(40, 20, 4, 2);
+    struct Run {
+        const uint8_t* addr;
+        const SBlockPack* pack;
+        int32_t done, run;
+    };
+    std::vector<Run> runs;
+    // 30 pixels from x = 10 (the edge cuts len 100): 6 to the first border, 16, then 8.
+    EXPECT_EQ(img.writeRowRuns(10, 5, 100,
+                               [&](uint8_t* d, int32_t done, int32_t run) {
+                                   runs.push_back({d, nullptr, done, run});
+                               }),
+              30);
+    ASSERT_EQ(runs.size(), 3u);
+    const int32_t wantDone[] = {0, 6, 22};
+    const int32_t wantRun[] = {6, 16, 8};
+    // Row 5 of each block, from column 10 in the first and 0 in the others.
+    const size_t wantOfs[] = {(5 * 16 + 10) * 2, 5 * 16 * 2, 5 * 16 * 2};
+    for (size_t i = 0; i < 3; ++i) {
+        const SBlockPack* p = img.getBlockPack(int32_t(i), 0);
+        ASSERT_TRUE(p->commit);
+        EXPECT_EQ(runs[i].addr, p->vAddr.get() + wantOfs[i]) << i;
+        EXPECT_EQ(runs[i].done, wantDone[i]) << i;
+        EXPECT_EQ(runs[i].run, wantRun[i]) << i;
+    }
+    EXPECT_EQ(img.getCommitCount(), 3);
+
+    // Reading the second block row, which nothing committed: no addresses, the packs instead.
+    runs.clear();
+    EXPECT_EQ(
+        img.readRowRuns(0, 17, 40,
+                        [&](const uint8_t* s, const SBlockPack& p, int32_t done, int32_t run) {
+                            runs.push_back({s, &p, done, run});
+                        }),
+        40);
+    ASSERT_EQ(runs.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(runs[i].addr, nullptr) << i;
+        EXPECT_EQ(runs[i].pack, img.getBlockPack(int32_t(i), 1)) << i;
+        EXPECT_EQ(runs[i].done, 16 * int32_t(i)) << i;
+    }
+    EXPECT_EQ(runs[2].run, 8);
+    EXPECT_EQ(img.getCommitCount(), 3);
+    // Read back over the committed row: the addresses of the pixels.
+    runs.clear();
+    img.readRowRuns(20, 5, 3,
+                    [&](const uint8_t* s, const SBlockPack& p, int32_t done, int32_t run) {
+                        runs.push_back({s, &p, done, run});
+                    });
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].addr, img.peekPixelAddr(20, 5));
+    EXPECT_EQ(runs[0].run, 3);
+
+    // Nothing for a start outside the image or a length below 1.
+    auto none = [](uint8_t*, int32_t, int32_t) { ADD_FAILURE(); };
+    EXPECT_EQ(img.writeRowRuns(40, 0, 5, none), 0);
+    EXPECT_EQ(img.writeRowRuns(0, 20, 5, none), 0);
+    EXPECT_EQ(img.writeRowRuns(-1, 0, 5, none), 0);
+    EXPECT_EQ(img.writeRowRuns(0, 0, 0, none), 0);
+}
+
+TEST_F(BlockImageTest, AWriteRunStopsAtABlockThatCannotGetMemory) {
+    PlainBlockImage img(40, 20, 4, 2);
+    ASSERT_NE(img.seekBlockPixel(0, 0, true), nullptr);
+    img.failNextCommits(1);
+    int32_t calls = 0;
+    EXPECT_EQ(img.writeRowRuns(0, 0, 40, [&](uint8_t*, int32_t, int32_t) { ++calls; }), 16);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(warnings.count, 1);
+    EXPECT_EQ(img.getCommitCount(), 1);
+}
 
 TEST_F(BlockImageTest, ReadsGiveTheFillColourAndAllocateNothing) {
     TestBlockImage img(100, 50);

@@ -139,6 +139,32 @@ TEST_F(BlockVCHTest, LargeMaskHoldsOnlyTheBlocksOfTheWrittenArea) {
     EXPECT_EQ(r.y1, 5100);
 }
 
+TEST_F(BlockVCHTest, BlockViewShowsTheBlockMemory) {
+    CBlockVCH m(100, 70);
+    const SBlockPack* p = m.getBlockPack(1, 0);
+    ASSERT_NE(p, nullptr);
+    const auto* v = static_cast<const TVChannel*>(p->obj.get());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->blockPack, p);
+    EXPECT_FALSE(v->isEnable());  // no memory yet
+    ASSERT_TRUE(m.setPixel(65, 2, 9));
+    EXPECT_TRUE(v->isEnable());
+    EXPECT_EQ(v->m_pBuffer, p->vAddr.get());
+    EXPECT_EQ(v->m_dwWidth, 64);
+    EXPECT_EQ(v->m_dwHeight, 64);
+    // Rows top-down, one unit apart (a plain TChannel stores them bottom-up).
+    EXPECT_EQ(v->getSkipLineSize(), 64);
+    EXPECT_EQ(v->m_pTable[3], 3 * 64);
+    EXPECT_EQ(v->getImageDataBytes(), 4096u);
+    EXPECT_EQ(v->seek(1, 2), p->vAddr.get() + 2 * 64 + 1);
+    EXPECT_EQ(*v->seek(1, 2), 9);
+    EXPECT_FALSE(const_cast<TVChannel*>(v)->Resize(8, 8));
+    ASSERT_TRUE(m.setPixel(65, 2, 0));
+    EXPECT_EQ(m.shrinkMemory(), 1);
+    EXPECT_FALSE(v->isEnable());
+    EXPECT_EQ(v->m_pBuffer, nullptr);
+}
+
 TEST_F(BlockVCHTest, ReadsOfAnUncommittedBlockGiveItsFillValue) {
     CBlockVCH m(200, 100);
     sBox b{64, 0, 64, 64};

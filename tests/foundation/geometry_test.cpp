@@ -472,4 +472,22 @@ TEST(GeometrySaturate, Table) {
     EXPECT_EQ(saturateToInt32(INFINITY), kMax);
 }
 
+TEST(GeometryClampToInt32, Table) {
+    struct Case {
+        int64_t v;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {-5, -5},
+        {int64_t(kMax), kMax},
+        {int64_t(kMax) + 1, kMax},
+        {int64_t(kMin), kMin},
+        {int64_t(kMin) - 1, kMin},
+        {std::numeric_limits<int64_t>::max(), kMax},
+        {std::numeric_limits<int64_t>::min(), kMin},
+    };
+    for (const Case& c : cases) EXPECT_EQ(clampToInt32(c.v), c.want) << c.v;
+}
+
 }  // namespace

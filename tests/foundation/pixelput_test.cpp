@@ -43,6 +43,16 @@ TEST(PixelPutArithmetic, MulDiv255) {
     for (const auto& c : cases) EXPECT_EQ(mulDiv255(c.a, c.b), c.want) << c.a << " " << c.b;
 }
 
+TEST(PixelPutArithmetic, ClampByte) {
+    struct Case {
+        int32_t v;
+        uint32_t want;
+    };
+    const Case cases[] = {{0, 0},     {1, 1},  {128, 128},       {255, 255},
+                          {256, 255}, {-1, 0}, {INT32_MAX, 255}, {INT32_MIN, 0}};
+    for (const Case& c : cases) EXPECT_EQ(uint32_t(clampByte(c.v)), c.want) << c.v;
+}
+
 TEST(PixelPutArithmetic, MulDiv255IsExactDivisionForEveryBytePair) {
     for (uint32_t i = 0; i < 256; ++i)
         for (uint32_t j = 0; j < 256; ++j) ASSERT_EQ(mulDiv255(i, j), i * j / 255) << i << " " << j;
