@@ -244,11 +244,11 @@ bool TChannel::save(const std::string& path, int32_t dpi) const {
 
     ByteWriter w;
     w.data().reserve(static_cast<size_t>(fileSize));
-    w.chars("BM");
-    w.u32(static_cast<uint32_t>(fileSize));
-    w.u16(0);
-    w.u16(0);
-    w.u32(kBmp8DataOffset);
+    sBitmapFileHeader head;
+    head.bfType = sBitmapFileHeader::kMagic;
+    head.bfSize = static_cast<uint32_t>(fileSize);
+    head.bfOffBits = kBmp8DataOffset;
+    head.writeTo(w);
     info.writeTo(w);
     for (uint32_t i = 0; i < 256; ++i) {
         const uint8_t g = static_cast<uint8_t>(i);
