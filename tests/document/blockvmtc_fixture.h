@@ -12,22 +12,14 @@
 #include <vector>
 
 #include "base/warningbox.h"
+#include "base/warninglog.h"
 #include "document/blockvmtc.h"
-
-struct VmtcWarningCounter : IWarningPresenter {
-    int count = 0;
-    std::string last;
-    void presentWarning(const std::string& text, TWindowHandle*, const std::string&) override {
-        ++count;
-        last = text;
-    }
-};
 
 class BlockVMTCTest : public ::testing::Test {
   protected:
     void SetUp() override { setWarningPresenter(&warnings); }
     void TearDown() override { setWarningPresenter(nullptr); }
-    VmtcWarningCounter warnings;
+    CWarningLog warnings;
 };
 
 inline bool isCommitted(const CBlockVMTC& img, int32_t bx, int32_t by) {

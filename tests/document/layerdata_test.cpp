@@ -47,7 +47,7 @@ class LayerDataTest : public ::testing::Test {
     }
 
     CFixedPreviewSizes sizes{40, 32};
-    VmtcWarningCounter warnings;
+    CWarningLog warnings;
 
   private:
     fptrMsClock m_oldClock = nullptr;

@@ -11,15 +11,9 @@
 #include <vector>
 
 #include "base/warningbox.h"
+#include "base/warninglog.h"
 #include "document/layermngr.h"
 #include "document/previewsizes.h"
-
-struct LayerMngrWarnings : IWarningPresenter {
-    std::vector<std::string> texts;
-    void presentWarning(const std::string& text, TWindowHandle*, const std::string&) override {
-        texts.push_back(text);
-    }
-};
 
 inline uint32_t fixedLayerClock() {
     return 12345;
@@ -95,7 +89,7 @@ class LayerMngrTest : public ::testing::Test {
         for (int32_t i = 0; i < m.getLayerCount(); ++i) EXPECT_EQ(m.getLayer(i)->index, i);
     }
 
-    LayerMngrWarnings warnings;
+    CWarningLog warnings;
     CFixedPreviewSizes sizes{kPreviewMax, kPreviewMax};
     fptrMsClock oldClock = nullptr;
 };

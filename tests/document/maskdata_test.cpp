@@ -5,18 +5,12 @@
 #include <string>
 
 #include "base/warningbox.h"
+#include "base/warninglog.h"
 #include "document/layerdata.h"
 #include "document/previewsizes.h"
 #include "foundation/tmtc.h"
 
 namespace {
-
-struct WarningLog : IWarningPresenter {
-    std::vector<std::string> texts;
-    void presentWarning(const std::string& t, TWindowHandle*, const std::string&) override {
-        texts.push_back(t);
-    }
-};
 
 class MaskDataTest : public ::testing::Test {
   protected:
@@ -31,7 +25,7 @@ class MaskDataTest : public ::testing::Test {
         maskUniqueIDCounter() = savedCounter;
     }
 
-    WarningLog warnings;
+    CWarningLog warnings;
     CFixedPreviewSizes sizes{48, 20};
     uint32_t savedCounter = 0;
 };

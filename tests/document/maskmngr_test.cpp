@@ -7,17 +7,11 @@
 #include <vector>
 
 #include "base/warningbox.h"
+#include "base/warninglog.h"
 #include "document/previewsizes.h"
 #include "platform/debugout.h"
 
 namespace {
-
-struct WarningLog : IWarningPresenter {
-    std::vector<std::string> texts;
-    void presentWarning(const std::string& t, TWindowHandle*, const std::string&) override {
-        texts.push_back(t);
-    }
-};
 
 struct FakeOwner : IMaskOwner {
     sSize paper{128, 128};
@@ -99,7 +93,7 @@ class MaskMngrTest : public ::testing::Test {
         mm->replaceAt(0, std::move(md));
     }
 
-    WarningLog warnings;
+    CWarningLog warnings;
     CFixedPreviewSizes sizes{48, 32};
     FakeOwner owner;
     uint32_t savedCounter = 0;

@@ -10,22 +10,16 @@
 #include <vector>
 
 #include "base/warningbox.h"
+#include "base/warninglog.h"
 #include "document/blockvmtc.h"
 
 namespace {
-
-struct WarningRecorder : IWarningPresenter {
-    std::vector<std::string> texts;
-    void presentWarning(const std::string& text, TWindowHandle*, const std::string&) override {
-        texts.push_back(text);
-    }
-};
 
 class UndoMngrTest : public ::testing::Test {
   protected:
     void SetUp() override { setWarningPresenter(&warnings); }
     void TearDown() override { setWarningPresenter(nullptr); }
-    WarningRecorder warnings;
+    CWarningLog warnings;
 };
 
 // Every pixel of the box := col (committing its blocks).

@@ -13,6 +13,7 @@
 
 #include "base/bytebuffer.h"
 #include "base/warningbox.h"
+#include "base/warninglog.h"
 #include "events/eventmngr.h"
 #include "events/eventstream.h"
 
@@ -70,14 +71,6 @@ inline Bytes textureImage() {
     b.u16(0);
     return packet(0, 128, b.data());
 }
-
-class CaptureWarnings : public IWarningPresenter {
-  public:
-    void presentWarning(const std::string& text, TWindowHandle*, const std::string&) override {
-        texts.push_back(text);
-    }
-    std::vector<std::string> texts;
-};
 
 // A sink that notes every status record it is told of and refuses the code refuse.
 class NoteStatus : public IEvStatusDrop {
@@ -148,7 +141,7 @@ class StreamFixture : public testing::Test {
 
     NoteStatus sink;
     Store m = newStore(static_cast<Store*>(nullptr), kUnit, &sink);
-    CaptureWarnings warnings;
+    CWarningLog warnings;
     IWarningPresenter* previous = nullptr;
 };
 

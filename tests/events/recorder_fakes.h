@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/warningbox.h"
+#include "base/warninglog.h"
 #include "events/eventbodylen.h"
 #include "events/eventmngr.h"
 #include "tests/events/paintstate_fakes.h"
@@ -35,14 +36,6 @@ class FakeLayers : public IEvDocLayers {
         a = attr;
         return true;
     }
-};
-
-class CaptureWarnings : public IWarningPresenter {
-  public:
-    void presentWarning(const std::string& text, TWindowHandle*, const std::string&) override {
-        texts.push_back(text);
-    }
-    std::vector<std::string> texts;
 };
 
 struct Packet {
@@ -146,7 +139,7 @@ class RecorderTest : public testing::Test {
     FakeTone tone;
     FakeGrad grad;
     FakeLayers layers;
-    CaptureWarnings warnings;
+    CWarningLog warnings;
     IWarningPresenter* previous = nullptr;
 };
 

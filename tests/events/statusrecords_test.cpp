@@ -711,7 +711,7 @@ TEST_F(StatusRecords, FontTextAsUtf16WithItsTerminator) {
 // ---- a write that cannot be stored ----
 
 TEST(StatusRecordsFull, FailedWriteLeavesTheStreamAsItWas) {
-    CaptureWarnings warnings;
+    CWarningLog warnings;
     IWarningPresenter* previous = setWarningPresenter(&warnings);
     FakePaper paper;
     FakePen pen;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/warningbox.h"
+#include "base/warninglog.h"
 #include "foundation/channel.h"
 
 namespace {
@@ -85,20 +86,11 @@ class PlainBlockImage : public CBlockImage {
     using CBlockImage::ytblArray;
 };
 
-struct WarningCounter : IWarningPresenter {
-    int count = 0;
-    std::string last;
-    void presentWarning(const std::string& text, TWindowHandle*, const std::string&) override {
-        ++count;
-        last = text;
-    }
-};
-
 class BlockImageTest : public ::testing::Test {
   protected:
     void SetUp() override { setWarningPresenter(&warnings); }
     void TearDown() override { setWarningPresenter(nullptr); }
-    WarningCounter warnings;
+    CWarningLog warnings;
 };
 
 bool sameBox(const sBox& a, const sBox& b) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/warningbox.h"
+#include "base/warninglog.h"
 #include "foundation/channel.h"
 #include "foundation/geometry.h"
 #include "foundation/pixelput.h"
@@ -18,18 +19,11 @@
 
 namespace {
 
-struct WarningCounter : IWarningPresenter {
-    int count = 0;
-    void presentWarning(const std::string&, TWindowHandle*, const std::string&) override {
-        ++count;
-    }
-};
-
 class BlockVCHTest : public ::testing::Test {
   protected:
     void SetUp() override { setWarningPresenter(&warnings); }
     void TearDown() override { setWarningPresenter(nullptr); }
-    WarningCounter warnings;
+    CWarningLog warnings;
 };
 
 // A 32-bit block image standing in for a layer image: 32 x 32 blocks of 4 bytes, new blocks
