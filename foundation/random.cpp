@@ -21,3 +21,20 @@ int32_t nextRand(SRand& r) {
     const uint32_t span = static_cast<uint32_t>(r.range.max) - static_cast<uint32_t>(r.range.min);
     return static_cast<int32_t>(static_cast<uint32_t>(r.range.min) + mulHigh32(span, r.val));
 }
+
+void skipRand(SRand& r, uint64_t n) {
+    r.cnt += static_cast<uint32_t>(n);
+    // x' = a x + c stepped n times is x' = A x + C; A and C are built from the doubled steps
+    // (a, c), (a^2, (a + 1) c), ... of the binary digits of n.
+    uint32_t mulAcc = 1, addAcc = 0;
+    uint32_t mul = 134775813u, add = 1u;
+    for (; n != 0; n >>= 1) {
+        if (n & 1) {
+            mulAcc *= mul;
+            addAcc = addAcc * mul + add;
+        }
+        add = (mul + 1u) * add;
+        mul *= mul;
+    }
+    r.val = mulAcc * r.val + addAcc;
+}

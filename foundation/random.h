@@ -17,3 +17,7 @@ uint32_t mulHigh32(uint32_t a, uint32_t b);
 // or min when max = min.  The span max - min is taken as unsigned, so any range up to the full
 // int32 one works; a range with max below min wraps as the 32-bit arithmetic does.
 int32_t nextRand(SRand& r);
+// The state after n calls of nextRand, reached in about log2(n) steps: cnt += n (mod 2^32) and
+// val stepped n times.  Lets a piece of work that starts after n draws take up the sequence
+// where one pass over the whole would have it.
+void skipRand(SRand& r, uint64_t n);

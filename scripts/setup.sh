@@ -10,6 +10,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev
   libpcre2-dev
+  libtbb-dev
   libpixman-1-dev libvips-dev
   fonts-ipafont-gothic
 )

@@ -78,4 +78,37 @@ TEST(Random, FullInt32RangeHasNoOverflow) {
     EXPECT_EQ(nextRand(r), -2147483648 + 134775813);
 }
 
+TEST(Random, SkipTakesUpTheSequenceWhereTheDrawsWouldHaveIt) {
+    // From 1: 134775814 and 3698175007 (worked above), then 870078620 after three steps.
+    SRand r;
+    initRand(r, 1, 0, 255);
+    skipRand(r, 0);
+    EXPECT_EQ(r.val, 1u);
+    EXPECT_EQ(r.cnt, 0u);
+    skipRand(r, 2);
+    EXPECT_EQ(r.val, 3698175007u);
+    skipRand(r, 1);
+    EXPECT_EQ(r.val, 870078620u);
+    EXPECT_EQ(r.cnt, 3u);
+    // Any count lands where that many draws do; the range and the seed are kept.
+    for (uint64_t n : {1ull, 2ull, 7ull, 64ull, 1000ull, 65537ull, 1000003ull}) {
+        SRand drawn, skipped;
+        initRand(drawn, 4242, -5, 300);
+        initRand(skipped, 4242, -5, 300);
+        for (uint64_t i = 0; i < n; ++i) nextRand(drawn);
+        skipRand(skipped, n);
+        EXPECT_EQ(skipped.val, drawn.val) << n;
+        EXPECT_EQ(skipped.cnt, drawn.cnt) << n;
+        EXPECT_EQ(nextRand(skipped), nextRand(drawn)) << n;
+        EXPECT_EQ(skipped.seed, 4242u);
+        EXPECT_EQ(skipped.range.min, -5);
+    }
+    // The count wraps as 32 bits; 2^32 steps bring every state back (the full period).
+    SRand w;
+    initRand(w, 99, 0, 10);
+    skipRand(w, uint64_t(1) << 32);
+    EXPECT_EQ(w.val, 99u);
+    EXPECT_EQ(w.cnt, 0u);
+}
+
 }  // namespace
