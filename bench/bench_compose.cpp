@@ -31,7 +31,7 @@
 
 #include "document/blockvmtc.h"
 #include "document/layerblt.h"
-#include "document/layermode.h"
+#include "foundation/layermode.h"
 #include "foundation/tmtc.h"
 
 #if __has_include(<pixman.h>)

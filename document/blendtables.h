@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/records.h"
-#include "document/layermode.h"
+#include "foundation/layermode.h"
 #include "foundation/pixelput.h"
 #include "paint/paintparam.h"
 

@@ -18,11 +18,11 @@
 #include <string>
 
 #include "base/records.h"
-#include "document/layermode.h"
 #include "document/vmtc.h"
 #include "foundation/blockimage.h"
 #include "foundation/byteimage.h"
 #include "foundation/dynarray.h"
+#include "foundation/layermode.h"
 #include "foundation/recttracer.h"
 
 class CLayerData;

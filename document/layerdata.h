@@ -16,8 +16,8 @@
 
 #include "base/records.h"
 #include "document/blockvmtc.h"
-#include "document/layermode.h"
 #include "document/layermodetable.h"
+#include "foundation/layermode.h"
 #include "foundation/tmtc.h"
 
 class CUndoMngr;

@@ -23,10 +23,10 @@
 
 #include "base/records.h"
 #include "document/layerdata.h"
-#include "document/layermode.h"
 #include "document/undodata.h"
 #include "document/undotarget.h"
 #include "foundation/dynarray.h"
+#include "foundation/layermode.h"
 
 // The texts the list shows through the warning box.
 extern const char* const kMsgBadLayerIndex;    // a negative insertion index

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "base/records.h"
-#include "document/layermode.h"
+#include "foundation/layermode.h"
 #include "foundation/pixelput.h"
 #include "foundation/tcmix.h"
 

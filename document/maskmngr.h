@@ -23,10 +23,8 @@
 #include "document/maskdata.h"
 #include "foundation/blockvch.h"
 #include "foundation/channel.h"
+#include "foundation/docenums.h"
 #include "foundation/scaleimage.h"
-
-// How a new shape is combined with a mask.  One byte; values from files are checked where used.
-enum eMaskAddType : uint8_t { matNew = 0, matAdd = 1, matSub = 2, matAnd = 3 };
 
 // The menu caption of a combine mode; empty for any other value.
 std::string getMaskAddTypeCaption(int32_t mat);

@@ -7,8 +7,7 @@
 #include <cstdint>
 
 #include "base/records.h"
-#include "document/maskmngr.h"
-#include "document/paper.h"
+#include "foundation/docenums.h"
 
 // The attributes of one layer as the layer attribute packets store them.
 struct SEvLayerAttr {
