@@ -22,6 +22,14 @@ int32_t dpiFromPelsPerMeter(int32_t ppm) {
 
 namespace detail {
 
+namespace {
+
+bool sidesInRange(int64_t width, int64_t height) {
+    return width >= 1 && height >= 1 && width <= kMaxDecodeSide && height <= kMaxDecodeSide;
+}
+
+}  // namespace
+
 GDllErr readImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
     switch (readWholeFile(path, bytes, kMaxImageFileBytes)) {
         case ReadFileResult::Ok:
@@ -38,9 +46,7 @@ GDllErr readImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
 
 GDllErr allocDecoded(int64_t width, int64_t height, DecodedImage& out) {
     out.clear();
-    if (width < 1 || height < 1 || width > kMaxDecodeSide || height > kMaxDecodeSide) {
-        return GDLLERR_RANGE;
-    }
+    if (!sidesInRange(width, height)) return GDLLERR_RANGE;
     const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4;
     try {
         out.bits.resize(size_t(bytes));
@@ -57,6 +63,26 @@ GDllErr allocDecoded(int64_t width, int64_t height, DecodedImage& out) {
     h.biCompression = 0;
     h.biSizeImage = uint32_t(bytes);
     return GDLLERR_NOTHING;
+}
+
+bool DecodeBudget::take(uint64_t n) {
+    if (n > limit_ || held_ > limit_ - n) {
+        exceeded_ = true;
+        return false;
+    }
+    held_ += n;
+    if (held_ > peak_) peak_ = held_;
+    return true;
+}
+
+GDllErr allocDecoded(int64_t width, int64_t height, DecodedImage& out, DecodeBudget& budget) {
+    out.clear();
+    if (!sidesInRange(width, height)) return GDLLERR_RANGE;
+    const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4;
+    if (!budget.take(bytes)) return GDLLERR_NO_MEMORY;
+    const GDllErr e = allocDecoded(width, height, out);
+    if (e != GDLLERR_NOTHING) budget.give(bytes);
+    return e;
 }
 
 }  // namespace detail

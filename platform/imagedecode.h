@@ -72,18 +72,42 @@ struct DecodedImage {
 GDllErr bmpGetImage(const std::string& path, DecodedImage& out);
 GDllErr bmpGetImageFromMemory(const void* data, size_t size, DecodedImage& out);
 
+// What one PNG or JPEG decode took from the heap.  Each decode has a budget: the pixel block
+// of the claimed sides, what the codec needs to decode an image of that size, and a fixed
+// allowance; a file whose decoding would take more is refused (GDLLERR_NO_MEMORY).
+struct DecodeCost {
+    uint64_t peakBytes = 0;    // the most held at one time, pixel block included
+    uint64_t budgetBytes = 0;  // the budget in force when the decode ended
+};
+
 // PNG: every colour type and bit depth, interlaced or not; tRNS becomes alpha; 16-bit samples
 // are rounded to 8 bits (v x 255 / 65535, to nearest).  No gamma correction.  The resolution
-// comes from pHYs when its unit is the metre.
+// comes from pHYs when its unit is the metre; the other ancillary chunks are skipped, their
+// CRCs checked but their data not kept.
+// A chunk that claims more bytes than the file has left is refused (GDLLERR_NO_DATA), as is
+// a file that ends before its image data does.  The chunks after the image data are read on
+// to IEND, and from the image data on anything wrong, even what libpng would pass with a
+// warning (a CRC error in an ancillary chunk, bytes past the end of the image data's stream,
+// image data after other chunks, a damaged IEND), refuses the file (GDLLERR_EXTRACT) as
+// damaged image data does.  Only a missing end is let pass: a file that stops after a whole
+// chunk, once its image data is complete, decodes without its IEND.  Bytes after IEND are
+// not read.
 GDllErr pngGetImage(const std::string& path, DecodedImage& out);
 GDllErr pngGetImageFromMemory(const void* data, size_t size, DecodedImage& out);
+GDllErr pngGetImageFromMemory(const void* data, size_t size, DecodedImage& out, DecodeCost& cost);
 
 // JPEG: baseline, extended and progressive; grey, YCbCr, RGB, CMYK and YCCK.  The resolution
 // comes from the JFIF density (dots per inch or per centimetre).  A file that ends before its
 // data does is refused (GDLLERR_NO_DATA), as is one whose entropy data is damaged
-// (GDLLERR_EXTRACT).
+// (GDLLERR_EXTRACT); decoding stops at the first sign of either, so the first one found gives
+// the code.  A Huffman-coded file too short for its block count (every block of the first
+// scan costs at least 2 bits, 1 in a progressive file) is refused before anything is
+// decoded (GDLLERR_NO_DATA); arithmetic-coded files, which can hold a flat picture of any
+// size in a few hundred bytes, have no such floor and are held by the budget alone.  A file
+// of more than 100 scans is refused (GDLLERR_RANGE).
 GDllErr jpegGetImage(const std::string& path, DecodedImage& out);
 GDllErr jpegGetImageFromMemory(const void* data, size_t size, DecodedImage& out);
+GDllErr jpegGetImageFromMemory(const void* data, size_t size, DecodedImage& out, DecodeCost& cost);
 
 // Fills dst (4 x size.x x size.y bytes) with the pixels of a decoded block, top row first.
 // info must describe a 24 or 32-bit uncompressed block (biHeight positive: bottom row first;
@@ -121,6 +145,29 @@ GDllErr readImageFile(const std::string& path, std::vector<uint8_t>& bytes);
 // Checks the sides (1..kMaxDecodeSide, else GDLLERR_RANGE), fills the header and allocates the
 // pixel block, uninitialised: the caller writes every byte (GDLLERR_NO_MEMORY when that fails).
 GDllErr allocDecoded(int64_t width, int64_t height, DecodedImage& out);
+
+// Counts what one decode holds against its budget.
+class DecodeBudget {
+  public:
+    explicit DecodeBudget(uint64_t limit) : limit_(limit) {}
+    // Raises or lowers the budget, once the sides are known.
+    void setLimit(uint64_t limit) { limit_ = limit; }
+    // Counts n more bytes; false, counting nothing, when they would pass the budget.
+    bool take(uint64_t n);
+    void give(uint64_t n) { held_ -= n < held_ ? n : held_; }
+    // Whether a take was refused.
+    bool exceeded() const { return exceeded_; }
+    DecodeCost cost() const { return {peak_, limit_}; }
+
+  private:
+    uint64_t limit_;
+    uint64_t held_ = 0;
+    uint64_t peak_ = 0;
+    bool exceeded_ = false;
+};
+
+// allocDecoded with the pixel block taken from budget first (GDLLERR_NO_MEMORY past it).
+GDllErr allocDecoded(int64_t width, int64_t height, DecodedImage& out, DecodeBudget& budget);
 
 }  // namespace detail
 

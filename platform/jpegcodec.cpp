@@ -22,11 +22,17 @@ namespace platform {
 
 namespace {
 
-// A progressive file may carry any number of scans; past this many it is refused so that a
-// crafted file cannot keep the decoder busy for minutes.
-constexpr int kMaxScans = 1000;
-// Memory libjpeg may take for its own work (the coefficient store of progressive files).
-constexpr long kMaxJpegWorkBytes = 1L << 30;
+// A progressive file has some ten scans, rarely more than twenty; past this many it is
+// refused, as each scan goes over every block of its components.
+constexpr int kMaxScans = 100;
+// What libjpeg may take before the sides are known: the decoder's own structures and the
+// tables of the headers.
+constexpr uint64_t kJpegHeaderBytes = uint64_t(1) << 20;
+// Once they are known, beyond the pixel block and the coefficient store of a file of several
+// scans: the decoder's structures, and rows of samples for each component (the decoding
+// and upsampling buffers take a few dozen rows of a component's width; this allows 128).
+constexpr uint64_t kJpegWorkBytes = uint64_t(2) << 20;
+constexpr uint64_t kJpegRowsPerComponent = 128;
 constexpr int32_t kMaxEncodeSide = JPEG_MAX_DIMENSION;
 
 struct JpegError {
@@ -42,10 +48,12 @@ void jpegErrorExit(j_common_ptr c) {
     longjmp(e->jump, 1);
 }
 
-// Warnings are not printed; those that mean the picture is incomplete are remembered.
+// Warnings are not printed.  Those that mean the picture is incomplete or damaged make the
+// file a refusal, so decoding stops at the first of them.
 void jpegEmitMessage(j_common_ptr c, int level) {
     auto* e = reinterpret_cast<JpegError*>(c->err);
     if (level >= 0) return;
+    e->pub.num_warnings++;
     switch (e->pub.msg_code) {
         case JWRN_JPEG_EOF:
             e->truncated = true;
@@ -58,9 +66,9 @@ void jpegEmitMessage(j_common_ptr c, int level) {
             e->corrupt = true;
             break;
         default:
-            break;
+            return;
     }
-    e->pub.num_warnings++;
+    if (c->is_decompressor) longjmp(e->jump, 1);
 }
 
 void jpegOutputMessage(j_common_ptr) {}
@@ -94,7 +102,133 @@ struct JpegDecoder {
     JpegError err;
     JpegProgress progress;
     bool created;
+    // libjpeg's own allocation routines, which the counting ones below call on.
+    jpeg_memory_mgr mem;
+    detail::DecodeBudget* budget;
+    uint64_t poolBytes[JPOOL_NUMPOOLS];
 };
+
+// ---- libjpeg's allocations, counted against the decode's budget ----
+//
+// Every allocation of libjpeg's modules goes through the function pointers of its memory
+// manager, which are wrapped as soon as the decompressor exists (the few hundred bytes it
+// takes while being created are not counted); the arrays the manager hands out at once
+// (virtual arrays included, counted when requested: they are all realised at the start of
+// decoding) are counted at their size.  Pools are freed whole, and so is each pool's count.
+
+JpegDecoder* decoderOf(j_common_ptr c) {
+    return static_cast<JpegDecoder*>(c->client_data);
+}
+
+void countBytes(j_common_ptr c, int pool, uint64_t n) {
+    JpegDecoder* d = decoderOf(c);
+    if (pool < 0 || pool >= JPOOL_NUMPOOLS) return;  // refused by libjpeg itself
+    if (!d->budget->take(n)) ERREXIT(c, JERR_OUT_OF_MEMORY);
+    d->poolBytes[pool] += n;
+}
+
+uint64_t sampleArrayBytes(JDIMENSION samplesPerRow, JDIMENSION rows) {
+    return uint64_t(rows) * (uint64_t(samplesPerRow) * sizeof(JSAMPLE) + sizeof(JSAMPROW));
+}
+
+uint64_t blockArrayBytes(JDIMENSION blocksPerRow, JDIMENSION rows) {
+    return uint64_t(rows) * (uint64_t(blocksPerRow) * sizeof(JBLOCK) + sizeof(JBLOCKROW));
+}
+
+void* countedAllocSmall(j_common_ptr c, int pool, size_t n) {
+    countBytes(c, pool, n);
+    return decoderOf(c)->mem.alloc_small(c, pool, n);
+}
+
+void* countedAllocLarge(j_common_ptr c, int pool, size_t n) {
+    countBytes(c, pool, n);
+    return decoderOf(c)->mem.alloc_large(c, pool, n);
+}
+
+JSAMPARRAY countedAllocSarray(j_common_ptr c, int pool, JDIMENSION perRow, JDIMENSION rows) {
+    countBytes(c, pool, sampleArrayBytes(perRow, rows));
+    return decoderOf(c)->mem.alloc_sarray(c, pool, perRow, rows);
+}
+
+JBLOCKARRAY countedAllocBarray(j_common_ptr c, int pool, JDIMENSION perRow, JDIMENSION rows) {
+    countBytes(c, pool, blockArrayBytes(perRow, rows));
+    return decoderOf(c)->mem.alloc_barray(c, pool, perRow, rows);
+}
+
+jvirt_sarray_ptr countedVirtSarray(j_common_ptr c, int pool, boolean preZero, JDIMENSION perRow,
+                                   JDIMENSION rows, JDIMENSION maxAccess) {
+    countBytes(c, pool, sampleArrayBytes(perRow, rows));
+    return decoderOf(c)->mem.request_virt_sarray(c, pool, preZero, perRow, rows, maxAccess);
+}
+
+jvirt_barray_ptr countedVirtBarray(j_common_ptr c, int pool, boolean preZero, JDIMENSION perRow,
+                                   JDIMENSION rows, JDIMENSION maxAccess) {
+    countBytes(c, pool, blockArrayBytes(perRow, rows));
+    return decoderOf(c)->mem.request_virt_barray(c, pool, preZero, perRow, rows, maxAccess);
+}
+
+void givePool(JpegDecoder* d, int pool) {
+    d->budget->give(d->poolBytes[pool]);
+    d->poolBytes[pool] = 0;
+}
+
+void countedFreePool(j_common_ptr c, int pool) {
+    JpegDecoder* d = decoderOf(c);
+    if (pool >= 0 && pool < JPOOL_NUMPOOLS) givePool(d, pool);
+    d->mem.free_pool(c, pool);
+}
+
+void countedSelfDestruct(j_common_ptr c) {
+    JpegDecoder* d = decoderOf(c);
+    for (int pool = 0; pool < JPOOL_NUMPOOLS; ++pool) givePool(d, pool);
+    d->mem.self_destruct(c);
+}
+
+void countAllocations(JpegDecoder* d) {
+    jpeg_memory_mgr* m = d->ci.mem;
+    d->mem = *m;
+    m->alloc_small = countedAllocSmall;
+    m->alloc_large = countedAllocLarge;
+    m->alloc_sarray = countedAllocSarray;
+    m->alloc_barray = countedAllocBarray;
+    m->request_virt_sarray = countedVirtSarray;
+    m->request_virt_barray = countedVirtBarray;
+    m->free_pool = countedFreePool;
+    m->self_destruct = countedSelfDestruct;
+}
+
+// The budget of an image whose header has been read: the pixel block (and the CMYK row),
+// the coefficient store when the file has several scans, and the work allowance.
+uint64_t decodeBudget(const jpeg_decompress_struct& ci, bool multiScan, bool cmyk) {
+    const uint64_t w = ci.image_width, h = ci.image_height;
+    uint64_t bytes = kJpegWorkBytes + w * h * 4 + (cmyk ? w * 4 : 0);
+    for (int i = 0; i < ci.num_components; ++i) {
+        const jpeg_component_info& c = ci.comp_info[i];
+        const uint64_t hs = uint64_t(c.h_samp_factor), vs = uint64_t(c.v_samp_factor);
+        const uint64_t blocksWide = (c.width_in_blocks + hs - 1) / hs * hs;
+        const uint64_t blocksHigh = (c.height_in_blocks + vs - 1) / vs * vs;
+        bytes += kJpegRowsPerComponent * blocksWide * DCTSIZE;
+        if (multiScan) bytes += blockArrayBytes(JDIMENSION(blocksWide), JDIMENSION(blocksHigh));
+    }
+    return bytes;
+}
+
+// Huffman codes are at least one bit long.  A block of a sequential scan takes at least two
+// codes (its DC difference and the end of its AC coefficients, or its last coefficient), and
+// a block of a progressive file's first scan, which must give the DC coefficients, one.  So
+// the entropy-coded data after the first scan's header holds at least that many bits for
+// each block of the components in that scan; the bytes left after the header, later scans
+// and markers included, can only be more.
+bool tooShortForBlocks(const jpeg_decompress_struct& ci) {
+    if (ci.arith_code) return false;
+    uint64_t blocks = 0;
+    for (int i = 0; i < ci.comps_in_scan; ++i) {
+        const jpeg_component_info* c = ci.cur_comp_info[i];
+        blocks += uint64_t(c->width_in_blocks) * uint64_t(c->height_in_blocks);
+    }
+    const uint64_t minBits = blocks * (ci.progressive_mode ? 1 : 2);
+    return uint64_t(ci.src->bytes_in_buffer) * 8 < minBits;
+}
 
 enum HeaderResult { kHeaderOk = 0, kHeaderFailed = 1, kHeaderNoImage = 2 };
 
@@ -102,7 +236,7 @@ int readHeader(JpegDecoder* d, const uint8_t* data, size_t size) {
     if (setjmp(d->err.jump)) return kHeaderFailed;
     jpeg_create_decompress(&d->ci);
     d->created = true;
-    d->ci.mem->max_memory_to_use = kMaxJpegWorkBytes;
+    countAllocations(d);
     d->ci.progress = &d->progress.pub;
     jpeg_mem_src(&d->ci, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&d->ci, TRUE) != JPEG_HEADER_OK) return kHeaderNoImage;
@@ -150,7 +284,7 @@ int32_t ppmFromDensity(int unit, unsigned density) {
     return 0;
 }
 
-GDllErr decodeJpeg(const uint8_t* p, size_t n, DecodedImage& out) {
+GDllErr decodeJpeg(const uint8_t* p, size_t n, DecodedImage& out, detail::DecodeBudget& budget) {
     if (p == nullptr) return n == 0 ? GDLLERR_NO_DATA : GDLLERR_PARAM;
     if (n < 2) return GDLLERR_NO_DATA;
     if (p[0] != 0xFF || p[1] != 0xD8) return GDLLERR_NO_SUPPORT;
@@ -158,6 +292,8 @@ GDllErr decodeJpeg(const uint8_t* p, size_t n, DecodedImage& out) {
     JpegDecoder d;
     std::memset(&d, 0, sizeof d);
     d.ci.err = &d.err.pub;
+    d.ci.client_data = &d;
+    d.budget = &budget;
     initError(d.err);
     d.progress.pub.progress_monitor = jpegProgress;
     d.progress.err = &d.err;
@@ -169,7 +305,9 @@ GDllErr decodeJpeg(const uint8_t* p, size_t n, DecodedImage& out) {
     } cleanup{&d};
     auto failure = [&](GDllErr otherwise) {
         out.clear();
+        if (budget.exceeded()) return GDLLERR_NO_MEMORY;
         if (d.err.truncated) return GDLLERR_NO_DATA;
+        if (d.err.corrupt) return GDLLERR_EXTRACT;
         if (d.err.tooManyScans) return GDLLERR_RANGE;
         return otherwise;
     };
@@ -197,30 +335,42 @@ GDllErr decodeJpeg(const uint8_t* p, size_t n, DecodedImage& out) {
         default:
             return GDLLERR_COLORMODE;
     }
+    if (tooShortForBlocks(ci)) return GDLLERR_NO_DATA;
+    const uint64_t limit = decodeBudget(ci, jpeg_has_multiple_scans(&d.ci) != 0, cmyk);
+    budget.setLimit(limit);
+    d.ci.mem->max_memory_to_use = long(limit);
     if (startDecoding(&d, outSpace) != 0) return failure(GDLLERR_FAILED);
     if (ci.output_width != ci.image_width || ci.output_height != ci.image_height ||
         ci.output_components != 4) {
         return failure(GDLLERR_FAILED);
     }
-    if (const GDllErr e = detail::allocDecoded(ci.output_width, ci.output_height, out);
+    if (const GDllErr e = detail::allocDecoded(ci.output_width, ci.output_height, out, budget);
         e != GDLLERR_NOTHING) {
         return e;
     }
     std::vector<uint8_t> cmykRow;
     try {
-        if (cmyk) cmykRow.resize(size_t(ci.output_width) * 4);
+        if (cmyk) {
+            if (!budget.take(uint64_t(ci.output_width) * 4)) return failure(GDLLERR_NO_MEMORY);
+            cmykRow.resize(size_t(ci.output_width) * 4);
+        }
     } catch (const std::bad_alloc&) {
-        out.clear();
-        return GDLLERR_NO_MEMORY;
+        return failure(GDLLERR_NO_MEMORY);
     }
     if (readRows(&d, out.bits.data(), cmyk ? cmykRow.data() : nullptr, ci.saw_Adobe_marker != 0) !=
         0) {
         return failure(GDLLERR_EXTRACT);
     }
-    if (d.err.truncated || d.err.corrupt) return failure(GDLLERR_EXTRACT);
     out.info.biXPelsPerMeter = ppmFromDensity(ci.density_unit, ci.X_density);
     out.info.biYPelsPerMeter = ppmFromDensity(ci.density_unit, ci.Y_density);
     return GDLLERR_NOTHING;
+}
+
+GDllErr decodeJpegCounted(const uint8_t* p, size_t n, DecodedImage& out, DecodeCost* cost) {
+    detail::DecodeBudget budget(kJpegHeaderBytes);
+    const GDllErr e = decodeJpeg(p, n, out, budget);
+    if (cost != nullptr) *cost = budget.cost();
+    return e;
 }
 
 // ---- encoding ----
@@ -285,14 +435,19 @@ T clampTo(T v, T lo, T hi) {
 
 GDllErr jpegGetImageFromMemory(const void* data, size_t size, DecodedImage& out) {
     out.clear();
-    return decodeJpeg(static_cast<const uint8_t*>(data), size, out);
+    return decodeJpegCounted(static_cast<const uint8_t*>(data), size, out, nullptr);
+}
+
+GDllErr jpegGetImageFromMemory(const void* data, size_t size, DecodedImage& out, DecodeCost& cost) {
+    out.clear();
+    return decodeJpegCounted(static_cast<const uint8_t*>(data), size, out, &cost);
 }
 
 GDllErr jpegGetImage(const std::string& path, DecodedImage& out) {
     out.clear();
     std::vector<uint8_t> bytes;
     if (const GDllErr e = detail::readImageFile(path, bytes); e != GDLLERR_NOTHING) return e;
-    return decodeJpeg(bytes.data(), bytes.size(), out);
+    return decodeJpegCounted(bytes.data(), bytes.size(), out, nullptr);
 }
 
 GDllErr jpegEncodeToMemory(const sBitmapInfoHeader& info, const uint8_t* bits, size_t bitsSize,

@@ -1,13 +1,17 @@
 // PNG reading through libpng into the common decoded form.
 //
-// libpng reports errors by longjmp.  The two routines that hold a setjmp (readHeader and
-// readRows) own no object with a destructor, and everything they touch lives in the caller's
+// libpng reports errors by longjmp.  The routines that hold a setjmp (readHeader, readRows
+// and readEnd) own no object with a destructor, and everything they touch lives in the caller's
 // frame or in plain structures, so a jump out of libpng skips no destructor and leaks nothing:
 // the caller destroys the libpng structures on every path.
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -18,30 +22,100 @@ namespace platform {
 
 namespace {
 
-// Ancillary chunks (text, profiles) larger than this are refused by libpng.
+// The most libpng may allocate for the data of one chunk it keeps or unpacks.  With every
+// chunk but the few the decoder uses skipped unkept, none comes near it: a second guard.
 constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t(8) << 20;
+// libpng's own work memory beyond its row buffers: its structures, the palette and the
+// inflate state with its 32 KiB window.
+constexpr uint64_t kPngWorkBytes = uint64_t(1) << 20;
+// libpng keeps two rows (the row and the previous one) of at most 8 bytes a pixel; this
+// allows twice that.
+constexpr uint64_t kPngRowWorkBytesPerPixel = 32;
+// The closing chunk, supplied by the reader to a file that ends without it.
+constexpr uint8_t kIend[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+
+// Where the chunk list ends.
+enum class ChunkEnd {
+    Iend,    // at an IEND chunk
+    Open,    // at the end of the input, after a whole chunk, with no IEND
+    Overrun  // a chunk claims more bytes than are left
+};
+
+// Walks the chunks after the signature over the bytes themselves, so that libpng never sees
+// a chunk whose length passes the end of the input.
+ChunkEnd walkChunks(const uint8_t* p, size_t n) {
+    size_t pos = 8;
+    while (pos < n) {
+        const size_t left = n - pos;
+        if (left < 12 || loadBE32(p + pos) > left - 12) return ChunkEnd::Overrun;
+        if (std::memcmp(p + pos + 4, "IEND", 4) == 0) return ChunkEnd::Iend;
+        pos += 12 + size_t(loadBE32(p + pos));
+    }
+    return ChunkEnd::Open;
+}
 
 struct PngInput {
     const uint8_t* data = nullptr;
     size_t size = 0;
     size_t pos = 0;
-    bool truncated = false;
+    bool addIend = false;     // serve kIend after the data
+    bool servedIend = false;  // the supplied IEND has been read: the file ended there
+    bool truncated = false;   // libpng asked for more than there is
+    bool warned = false;      // libpng warned since this was last cleared
 };
 
 void pngRead(png_structp png, png_bytep dst, size_t len) {
     auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
-    if (in->size - in->pos < len) {
+    const size_t total = in->size + (in->addIend ? sizeof kIend : 0);
+    if (total - in->pos < len) {
         in->truncated = true;
         png_error(png, "unexpected end of data");
     }
-    std::memcpy(dst, in->data + in->pos, len);
-    in->pos += len;
+    for (size_t done = 0; done < len;) {
+        if (in->pos < in->size) {
+            const size_t k = std::min(len - done, in->size - in->pos);
+            std::memcpy(dst + done, in->data + in->pos, k);
+            done += k;
+            in->pos += k;
+        } else {
+            in->servedIend = true;
+            dst[done++] = kIend[in->pos++ - in->size];
+        }
+    }
 }
 
 void pngError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
-void pngWarning(png_structp, png_const_charp) {}
+// Warnings are not printed; the reader remembers that one came.
+void pngWarning(png_structp png, png_const_charp) {
+    static_cast<PngInput*>(png_get_error_ptr(png))->warned = true;
+}
+
+// libpng's allocations, counted against the decode's budget.  Each block carries its size in
+// front of it, where the free routine finds it.
+constexpr size_t kBlockHead = alignof(std::max_align_t);
+
+png_voidp pngMalloc(png_structp png, png_alloc_size_t n) {
+    auto* budget = static_cast<detail::DecodeBudget*>(png_get_mem_ptr(png));
+    if (n > SIZE_MAX - kBlockHead || !budget->take(n)) return nullptr;
+    auto* block = static_cast<uint8_t*>(std::malloc(n + kBlockHead));
+    if (block == nullptr) {
+        budget->give(n);
+        return nullptr;
+    }
+    std::memcpy(block, &n, sizeof n);
+    return block + kBlockHead;
+}
+
+void pngFree(png_structp png, png_voidp ptr) {
+    if (ptr == nullptr) return;
+    auto* block = static_cast<uint8_t*>(ptr) - kBlockHead;
+    png_alloc_size_t n = 0;
+    std::memcpy(&n, block, sizeof n);
+    static_cast<detail::DecodeBudget*>(png_get_mem_ptr(png))->give(n);
+    std::free(block);
+}
 
 struct PngHeader {
     png_uint_32 width = 0;
@@ -91,11 +165,19 @@ int readRows(png_structp png, png_bytepp rows) {
     return 0;
 }
 
+// Reads the chunks after the image data, up to IEND.  Given no info structure libpng would
+// skip them all unchecked but for their CRCs.
+int readEnd(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png))) return 1;
+    png_read_end(png, info);
+    return 0;
+}
+
 int32_t clampPpm(png_uint_32 v) {
     return v > png_uint_32(INT32_MAX) ? INT32_MAX : int32_t(v);
 }
 
-GDllErr decodePng(const uint8_t* p, size_t n, DecodedImage& out) {
+GDllErr decodePng(const uint8_t* p, size_t n, DecodedImage& out, detail::DecodeBudget& budget) {
     if (p == nullptr) return n == 0 ? GDLLERR_NO_DATA : GDLLERR_PARAM;
     if (n < 8) return GDLLERR_NO_DATA;
     if (png_sig_cmp(p, 0, 8) != 0) return GDLLERR_NO_SUPPORT;
@@ -115,9 +197,17 @@ GDllErr decodePng(const uint8_t* p, size_t n, DecodedImage& out) {
         const uint64_t raw = uint64_t(h) * (1 + (uint64_t(w) * uint64_t(ch * depth) + 7) / 8);
         if (raw / 1032 > n) return GDLLERR_NO_DATA;
     }
+    const ChunkEnd chunkEnd = walkChunks(p, n);
+    if (chunkEnd == ChunkEnd::Overrun) return GDLLERR_NO_DATA;
+    const uint64_t rowsBytes = uint64_t(h) * sizeof(png_bytep);
+    budget.setLimit(uint64_t(w) * h * 4 + rowsBytes + kPngRowWorkBytesPerPixel * w + kPngWorkBytes);
 
-    PngInput in{p, n, 0, false};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    PngInput in;
+    in.data = p;
+    in.size = n;
+    in.addIend = chunkEnd == ChunkEnd::Open;
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &in, pngError, pngWarning,
+                                               &budget, pngMalloc, pngFree);
     if (png == nullptr) return GDLLERR_SETUP;
     png_infop info = png_create_info_struct(png);
     struct Cleanup {
@@ -129,28 +219,43 @@ GDllErr decodePng(const uint8_t* p, size_t n, DecodedImage& out) {
     png_set_read_fn(png, &in, pngRead);
     png_set_user_limits(png, png_uint_32(kMaxDecodeSide), png_uint_32(kMaxDecodeSide));
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    // Only IHDR, PLTE, tRNS, pHYs, IDAT and IEND are read; every other chunk (text, profiles,
+    // palette suggestions...) is skipped over unkept, its CRC still checked.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    static const png_byte kPhys[] = {'p', 'H', 'Y', 's', 0};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kPhys, 1);
+    // Palette indices past the palette decode as black, as they always have; libpng's check
+    // would only warn about them at the end of the file.
+    png_set_check_for_invalid_index(png, 0);
+    // A failure once the reader has supplied the missing IEND means the file ended early.
+    auto failure = [&](GDllErr otherwise) {
+        out.clear();
+        if (budget.exceeded()) return GDLLERR_NO_MEMORY;
+        if (in.truncated || in.servedIend) return GDLLERR_NO_DATA;
+        return otherwise;
+    };
 
     PngHeader hdr;
-    if (readHeader(png, info, &hdr) != 0) return in.truncated ? GDLLERR_NO_DATA : GDLLERR_FAILED;
+    if (readHeader(png, info, &hdr) != 0) return failure(GDLLERR_FAILED);
     if (hdr.width != w || hdr.height != h || hdr.channels != 4 || hdr.rowBytes != size_t(w) * 4) {
         return GDLLERR_FAILED;
     }
-    if (const GDllErr e = detail::allocDecoded(w, h, out); e != GDLLERR_NOTHING) return e;
+    if (const GDllErr e = detail::allocDecoded(w, h, out, budget); e != GDLLERR_NOTHING) return e;
     std::vector<png_bytep> rows;
     try {
+        if (!budget.take(rowsBytes)) return failure(GDLLERR_NO_MEMORY);
         rows.resize(h);
     } catch (const std::bad_alloc&) {
-        out.clear();
-        return GDLLERR_NO_MEMORY;
+        return failure(GDLLERR_NO_MEMORY);
     }
     // Bottom row first in the block.
     for (uint32_t y = 0; y < h; ++y) {
         rows[y] = out.bits.data() + size_t(h - 1 - y) * size_t(w) * 4;
     }
-    if (readRows(png, rows.data()) != 0) {
-        out.clear();
-        return in.truncated ? GDLLERR_NO_DATA : GDLLERR_EXTRACT;
-    }
+    // From the image data on, even what libpng only warns about is damage.
+    in.warned = false;
+    if (readRows(png, rows.data()) != 0) return failure(GDLLERR_EXTRACT);
+    if (readEnd(png, info) != 0 || in.warned) return failure(GDLLERR_EXTRACT);
     if (hdr.unit == PNG_RESOLUTION_METER) {
         out.info.biXPelsPerMeter = clampPpm(hdr.xppm);
         out.info.biYPelsPerMeter = clampPpm(hdr.yppm);
@@ -158,18 +263,30 @@ GDllErr decodePng(const uint8_t* p, size_t n, DecodedImage& out) {
     return GDLLERR_NOTHING;
 }
 
+GDllErr decodePngCounted(const uint8_t* p, size_t n, DecodedImage& out, DecodeCost* cost) {
+    detail::DecodeBudget budget(kPngWorkBytes);
+    const GDllErr e = decodePng(p, n, out, budget);
+    if (cost != nullptr) *cost = budget.cost();
+    return e;
+}
+
 }  // namespace
 
 GDllErr pngGetImageFromMemory(const void* data, size_t size, DecodedImage& out) {
     out.clear();
-    return decodePng(static_cast<const uint8_t*>(data), size, out);
+    return decodePngCounted(static_cast<const uint8_t*>(data), size, out, nullptr);
+}
+
+GDllErr pngGetImageFromMemory(const void* data, size_t size, DecodedImage& out, DecodeCost& cost) {
+    out.clear();
+    return decodePngCounted(static_cast<const uint8_t*>(data), size, out, &cost);
 }
 
 GDllErr pngGetImage(const std::string& path, DecodedImage& out) {
     out.clear();
     std::vector<uint8_t> bytes;
     if (const GDllErr e = detail::readImageFile(path, bytes); e != GDLLERR_NOTHING) return e;
-    return decodePng(bytes.data(), bytes.size(), out);
+    return decodePngCounted(bytes.data(), bytes.size(), out, nullptr);
 }
 
 }  // namespace platform

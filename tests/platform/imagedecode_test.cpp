@@ -85,3 +85,44 @@ TEST(ImageDecodeConv32, RefusesWhatDoesNotMatch) {
     EXPECT_EQ(platform::bmpConv32(header(2, 2, 32), nullptr, 16, {2, 2}, dst.data()),
               GDLLERR_PARAM);
 }
+
+TEST(ImageDecodeBudget, CountsThePeakAndRefusesPastTheLimit) {
+    platform::detail::DecodeBudget b(100);
+    EXPECT_TRUE(b.take(60));
+    EXPECT_TRUE(b.take(40));  // exactly at the limit
+    EXPECT_FALSE(b.exceeded());
+    EXPECT_FALSE(b.take(1));
+    EXPECT_TRUE(b.exceeded());
+    b.give(50);
+    EXPECT_TRUE(b.take(30));  // 80 held, the peak stays 100
+    EXPECT_EQ(b.cost().peakBytes, 100u);
+    EXPECT_EQ(b.cost().budgetBytes, 100u);
+    b.setLimit(1000);
+    EXPECT_TRUE(b.take(900));
+    EXPECT_FALSE(b.take(UINT64_MAX));  // no wrap-around
+    EXPECT_EQ(b.cost().peakBytes, 980u);
+    EXPECT_EQ(b.cost().budgetBytes, 1000u);
+}
+
+TEST(ImageDecodeBudget, PixelBlockIsTakenFromTheBudget) {
+    platform::DecodedImage img;
+    {
+        // 3 x 2 pixels of 4 bytes: 24.
+        platform::detail::DecodeBudget b(24);
+        ASSERT_EQ(platform::detail::allocDecoded(3, 2, img, b), GDLLERR_NOTHING);
+        EXPECT_EQ(img.bits.size(), 24u);
+        EXPECT_EQ(b.cost().peakBytes, 24u);
+    }
+    {
+        platform::detail::DecodeBudget b(23);
+        EXPECT_EQ(platform::detail::allocDecoded(3, 2, img, b), GDLLERR_NO_MEMORY);
+        EXPECT_TRUE(img.bits.empty());
+        EXPECT_EQ(b.cost().peakBytes, 0u);
+    }
+    {
+        // The sides are checked first.
+        platform::detail::DecodeBudget b(0);
+        EXPECT_EQ(platform::detail::allocDecoded(10001, 1, img, b), GDLLERR_RANGE);
+        EXPECT_FALSE(b.exceeded());
+    }
+}

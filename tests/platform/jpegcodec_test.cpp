@@ -40,6 +40,7 @@ struct WriteSpec {
     bool progressive = false;
     int quality = 95;
     const uint8_t* samples = nullptr;  // rows top first, components of space
+    bool arithmetic = false;           // arithmetic coding instead of Huffman codes
 };
 
 // Holds the setjmp; everything it works on lives in the caller.
@@ -55,6 +56,7 @@ bool writeCore(jpeg_compress_struct* ci, TestJpegError* err, const WriteSpec* s,
     jpeg_set_defaults(ci);
     jpeg_set_quality(ci, s->quality, TRUE);
     if (s->progressive) jpeg_simple_progression(ci);
+    ci->arith_code = s->arithmetic ? TRUE : FALSE;
     jpeg_start_compress(ci, TRUE);
     const size_t rowBytes = size_t(s->width) * size_t(ci->input_components);
     while (ci->next_scanline < ci->image_height) {
@@ -341,20 +343,216 @@ TEST(JpegDecode, EveryTruncationFailsCleanly) {
     }
 }
 
-TEST(JpegDecode, EndlessScansAreRefused) {
-    // A progressive file whose last scan is repeated far beyond any sensible count.
-    const auto good = rgbQuadrantFile(true);
-    size_t last = 0;
-    for (size_t at = findMarker(good, 0xDA); at != 0; at = findMarker(good, 0xDA, at + 2)) {
-        last = at;
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The offsets of the file's scans (their SOS markers) and of its EOI.
+struct ScanMap {
+    std::vector<size_t> sos;
+    size_t eoi = 0;
+};
+
+ScanMap mapScans(const Bytes& f) {
+    ScanMap m;
+    for (size_t at = findMarker(f, 0xDA); at != 0; at = findMarker(f, 0xDA, at + 2)) {
+        m.sos.push_back(at);
     }
-    const size_t eoi = good.size() - 2;
-    ASSERT_GT(last, 0u);
-    std::vector<uint8_t> f(good.begin(), good.begin() + long(eoi));
-    for (int i = 0; i < 1100; ++i)
-        f.insert(f.end(), good.begin() + long(last), good.begin() + long(eoi));
-    f.insert(f.end(), {0xFF, 0xD9});
+    m.eoi = f.size() - 2;
+    return m;
+}
+
+// The file with its scans numbered in `scans` (from 0) put again, in that order, `copies`
+// times before EOI.
+Bytes repeatScans(const Bytes& f, const std::vector<size_t>& scans, int copies) {
+    const ScanMap m = mapScans(f);
+    Bytes out(f.begin(), f.begin() + long(m.eoi));
+    for (int i = 0; i < copies; ++i) {
+        for (size_t scan : scans) {
+            const size_t from = m.sos.at(scan);
+            const size_t to = scan + 1 < m.sos.size() ? m.sos[scan + 1] : m.eoi;
+            out.insert(out.end(), f.begin() + long(from), f.begin() + long(to));
+        }
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+// Decodes f expecting want, with the cost counted; the image goes to out when given.
+platform::DecodeCost decodeCost(const Bytes& f, GDllErr want,
+                                platform::DecodedImage* out = nullptr) {
+    platform::DecodedImage local;
+    platform::DecodedImage& img = out != nullptr ? *out : local;
+    platform::DecodeCost cost;
+    EXPECT_EQ(int(platform::jpegGetImageFromMemory(f.data(), f.size(), img, cost)), int(want));
+    EXPECT_EQ(img.bits.empty(), want != GDLLERR_NOTHING);
+    EXPECT_LE(cost.peakBytes, cost.budgetBytes);
+    return cost;
+}
+
+// What libjpeg needs for a picture of 32 x 32, its pixel block included, is far less.
+constexpr uint64_t kSmallImageCost = uint64_t(3) << 20;
+
+}  // namespace
+
+TEST(JpegDecode, RepeatedScansAreRefused) {
+    // Scans of the encoder's simple progression given again.  Each refinement scan takes its
+    // coefficients from one bit to the next, so one given again goes back in the progression
+    // and decoding stops right there; so does a first scan given again after the bit it left
+    // was refined.  The DC scans in turn (scan 0 gives the DC coefficients but their last bit,
+    // scan 6 that bit) never go back, and such a file is held to 100 scans.
+    const auto simple = rgbQuadrantFile(true);
+    ASSERT_EQ(mapScans(simple).sos.size(), 10u);
+    const Bytes hundred = repeatScans(simple, {0, 6}, 45);
+    struct Case {
+        const char* name;
+        Bytes file;
+        GDllErr want;
+    };
+    const Case cases[] = {
+        {"last scan 1100 times more", repeatScans(simple, {9}, 1100), GDLLERR_EXTRACT},
+        {"first AC scan twice more", repeatScans(simple, {1}, 2), GDLLERR_EXTRACT},
+        {"DC scans in turn, 100 scans", hundred, GDLLERR_NOTHING},
+        {"DC scans in turn, 101 scans", repeatScans(hundred, {0}, 1), GDLLERR_RANGE},
+        {"DC scans in turn, 1010 scans", repeatScans(simple, {0, 6}, 500), GDLLERR_RANGE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::DecodeCost cost = decodeCost(c.file, c.want);
+        EXPECT_LT(cost.peakBytes, kSmallImageCost);
+    }
+    // Ending on a refinement of the DC bit, the hundred scans give the same picture.
     platform::DecodedImage img;
-    EXPECT_EQ(platform::jpegGetImageFromMemory(f.data(), f.size(), img), GDLLERR_RANGE);
-    EXPECT_TRUE(img.bits.empty());
+    ASSERT_EQ(platform::jpegGetImageFromMemory(hundred.data(), hundred.size(), img),
+              GDLLERR_NOTHING);
+    expectQuadrants(img, kRgbWant);
+}
+
+namespace {
+
+void putBE16(Bytes& f, unsigned v) {
+    f.push_back(uint8_t(v >> 8));
+    f.push_back(uint8_t(v));
+}
+
+// A grey JPEG made by hand with the smallest Huffman tables there are: one code, the single
+// bit 0, for a DC difference of 0, and one, also 0, for the end of a block.  Every block of
+// a sequential scan then costs exactly 2 bits, of a DC scan 1 bit, and zero bits decode to
+// a flat grey of 128.  sof is 0xC0 (baseline: one full scan) or 0xC2 (progressive: the DC
+// scan alone); the scan has scanBytes zero bytes and EOI follows when eoi is set.
+Bytes minimalGrey(uint8_t sof, unsigned width, unsigned height, size_t scanBytes, bool eoi) {
+    Bytes f = {0xFF, 0xD8};
+    f.insert(f.end(), {0xFF, 0xDB, 0x00, 0x43, 0x00});  // DQT: table 0, all steps 1
+    f.insert(f.end(), 64, 1);
+    f.insert(f.end(), {0xFF, sof, 0x00, 0x0B, 0x08});  // 8-bit samples
+    putBE16(f, height);
+    putBE16(f, width);
+    f.insert(f.end(), {0x01, 0x01, 0x11, 0x00});  // one component, 1 x 1, table 0
+    // DHT: a DC and an AC table of one 1-bit code each, for symbol 0.
+    f.insert(f.end(), {0xFF, 0xC4, 0x00, 0x26});
+    for (uint8_t tableClass : {0x00, 0x10}) {
+        f.push_back(tableClass);
+        f.push_back(1);
+        f.insert(f.end(), 15, 0);
+        f.push_back(0);
+    }
+    const uint8_t se = sof == 0xC0 ? 63 : 0;
+    f.insert(f.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, se, 0x00});
+    f.insert(f.end(), scanBytes, 0);
+    if (eoi) f.insert(f.end(), {0xFF, 0xD9});
+    return f;
+}
+
+}  // namespace
+
+TEST(JpegDecode, FilesTooShortForTheirBlocksAreRefusedUnallocated) {
+    // 10000 x 10000 has 1250 x 1250 = 1,562,500 blocks: a baseline scan needs 390,625 bytes
+    // (2 bits a block), a progressive DC scan 195,313.  256 x 256 has 32 x 32 = 1024 blocks:
+    // 256 bytes of baseline scan, 128 of DC scan; the EOI marker counts among the bytes after
+    // the scan header.  A file under the floor is refused before its pixel block (of 400 MB,
+    // or 262,144 bytes) is allocated; at the floor the decoder itself finds any fault.
+    ASSERT_EQ(minimalGrey(0xC0, 10000, 10000, 16, false).size(), 150u);
+    struct Case {
+        const char* name;
+        Bytes file;
+        GDllErr want;
+        bool underFloor;
+    };
+    const Case cases[] = {
+        {"10000 x 10000 baseline in 150 bytes", minimalGrey(0xC0, 10000, 10000, 16, false),
+         GDLLERR_NO_DATA, true},
+        {"10000 x 10000 progressive", minimalGrey(0xC2, 10000, 10000, 16, false), GDLLERR_NO_DATA,
+         true},
+        {"baseline, 2 bits a block", minimalGrey(0xC0, 256, 256, 256, true), GDLLERR_NOTHING,
+         false},
+        {"progressive, 1 bit a block", minimalGrey(0xC2, 256, 256, 128, true), GDLLERR_NOTHING,
+         false},
+        {"baseline, a byte short", minimalGrey(0xC0, 256, 256, 255, false), GDLLERR_NO_DATA, true},
+        {"progressive, a byte short", minimalGrey(0xC2, 256, 256, 127, false), GDLLERR_NO_DATA,
+         true},
+        {"baseline at the floor without EOI", minimalGrey(0xC0, 256, 256, 256, false),
+         GDLLERR_NO_DATA, false},
+        {"baseline at the floor, EOI too early", minimalGrey(0xC0, 256, 256, 254, true),
+         GDLLERR_EXTRACT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::DecodedImage img;
+        const platform::DecodeCost cost = decodeCost(c.file, c.want, &img);
+        if (c.underFloor) {
+            EXPECT_LT(cost.peakBytes, uint64_t(64) << 10);
+        }
+        if (c.want != GDLLERR_NOTHING) continue;
+        ASSERT_EQ(img.info.biWidth, 256);
+        EXPECT_EQ(pixelAt(img, 0, 0), 0xFF808080u);
+        EXPECT_EQ(pixelAt(img, 255, 255), 0xFF808080u);
+        EXPECT_GE(cost.peakBytes, 256u * 256 * 4);
+    }
+}
+
+TEST(JpegDecode, ArithmeticFilesHaveNoFloorButKeepTheBudget) {
+    // A flat 512 x 512 grey picture arithmetic-coded: 4096 blocks in fewer bytes than the
+    // 1024 a Huffman-coded one would need.
+    std::vector<uint8_t> flat(512 * 512, 90);
+    const auto file = writeJpeg({.width = 512,
+                                 .height = 512,
+                                 .space = JCS_GRAYSCALE,
+                                 .samples = flat.data(),
+                                 .arithmetic = true});
+    ASSERT_LT(file.size(), 1024u);
+    {
+        platform::DecodedImage img;
+        ASSERT_EQ(platform::jpegGetImageFromMemory(file.data(), file.size(), img), GDLLERR_NOTHING);
+        EXPECT_NEAR(pixelAt(img, 300, 200) & 0xFF, 90u, 1u);
+    }
+    // The same with sides of 2000 x 2000 and cut after a few bytes of its scan: it is held
+    // to what a real picture of those sides takes, a 16,000,000-byte pixel block and the
+    // decoder's rows, and it stops where the data ends.
+    Bytes cut = file;
+    const size_t sof = findMarker(cut, 0xC9);
+    ASSERT_GT(sof, 0u);
+    cut[sof + 5] = 2000 >> 8;
+    cut[sof + 6] = 2000 & 0xFF;
+    cut[sof + 7] = 2000 >> 8;
+    cut[sof + 8] = 2000 & 0xFF;
+    const size_t sos = findMarker(cut, 0xDA);
+    cut.resize(sos + 2 + ((size_t(cut[sos + 2]) << 8) | cut[sos + 3]) + 4);
+    const platform::DecodeCost cost = decodeCost(cut, GDLLERR_NO_DATA);
+    EXPECT_LE(cost.budgetBytes, 16000000u + (uint64_t(4) << 20));
+}
+
+TEST(JpegDecode, CostCountsThePixelBlockWithinTheBudget) {
+    // Of every kind of file the pixel block (32 x 32 x 4 = 4096 bytes) and libjpeg's work
+    // are counted, and stay within the budget.
+    const auto cmykSamples =
+        Quadrants{{{255, 0, 0, 255}, {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 9, 9, 9}}, 4}.samples();
+    const Bytes files[] = {
+        rgbQuadrantFile(false), rgbQuadrantFile(true),
+        writeJpeg({.space = JCS_CMYK, .samples = cmykSamples.data()}),
+        writeJpeg({.space = JCS_CMYK, .progressive = true, .samples = cmykSamples.data()})};
+    for (const Bytes& f : files) {
+        const platform::DecodeCost cost = decodeCost(f, GDLLERR_NOTHING);
+        EXPECT_GT(cost.peakBytes, 4096u);
+        EXPECT_LT(cost.budgetBytes, kSmallImageCost);
+    }
 }

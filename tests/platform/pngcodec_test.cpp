@@ -3,7 +3,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -266,4 +268,200 @@ TEST(PngDecode, FromFile) {
     EXPECT_EQ(platform::pngGetImage(dir, img), GDLLERR_FILE_OPEN);  // a folder
     ::unlink(path.c_str());
     ::rmdir(dir.c_str());
+}
+
+namespace {
+
+// Files put together chunk by chunk.
+using Bytes = std::vector<uint8_t>;
+
+const Bytes kSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+// A chunk as stored: length, type, data, CRC over type and data.
+Bytes chunk(const char* type, const Bytes& data) {
+    Bytes c(12 + data.size());
+    storeBE32(&c[0], uint32_t(data.size()));
+    std::memcpy(&c[4], type, 4);
+    std::copy(data.begin(), data.end(), c.begin() + 8);
+    storeBE32(&c[8 + data.size()], uint32_t(crc32(0, &c[4], uInt(data.size() + 4))));
+    return c;
+}
+
+// Only the length and type of a chunk that claims length bytes.
+Bytes chunkClaim(const char* type, uint32_t length) {
+    Bytes c(8);
+    storeBE32(&c[0], length);
+    std::memcpy(&c[4], type, 4);
+    return c;
+}
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes ihdr(uint32_t w, uint32_t h, uint8_t depth, uint8_t colourType) {
+    Bytes d(13, 0);
+    storeBE32(&d[0], w);
+    storeBE32(&d[4], h);
+    d[8] = depth;
+    d[9] = colourType;
+    return chunk("IHDR", d);
+}
+
+// The rows (each with its filter byte) packed as one zlib stream.
+Bytes zlibPack(const Bytes& raw) {
+    uLongf n = compressBound(uLong(raw.size()));
+    Bytes z(n);
+    EXPECT_EQ(compress(z.data(), &n, raw.data(), uLong(raw.size())), Z_OK);
+    z.resize(n);
+    return z;
+}
+
+// A text chunk: the keyword "Comment" and bytes x's.
+Bytes text(size_t bytes) {
+    Bytes d(8 + bytes, 'x');
+    std::memcpy(d.data(), "Comment", 8);
+    return chunk("tEXt", d);
+}
+
+// Decodes from memory with the cost counted.
+GDllErr decodeCounted(const Bytes& f, platform::DecodedImage& img, platform::DecodeCost& cost) {
+    return platform::pngGetImageFromMemory(f.data(), f.size(), img, cost);
+}
+
+// What libpng needs for an image of a few pixels is far less than this.
+constexpr uint64_t kTinyImageCost = uint64_t(2) << 20;
+
+}  // namespace
+
+TEST(PngDecode, HugeChunkClaimsAreRefusedUnread) {
+    // 8 signature bytes, a 25-byte IHDR and the 8-byte head of a chunk that claims 2^31 - 1
+    // bytes: 41 bytes that once cost 2 GiB.
+    for (const char* type : {"tEXt", "sPLT", "zTXt", "iTXt", "iCCP"}) {
+        SCOPED_TRACE(type);
+        const Bytes f =
+            cat({kSignature, ihdr(1, 1, 8, PNG_COLOR_TYPE_RGB), chunkClaim(type, 0x7FFFFFFF)});
+        ASSERT_EQ(f.size(), 41u);
+        platform::DecodedImage img;
+        platform::DecodeCost cost;
+        EXPECT_EQ(decodeCounted(f, img, cost), GDLLERR_NO_DATA);
+        EXPECT_TRUE(img.bits.empty());
+        // Refused before anything is set up for it.
+        EXPECT_EQ(cost.peakBytes, 0u);
+    }
+}
+
+TEST(PngDecode, AncillaryChunksAreSkippedUnkept) {
+    // 2 x 1 RGB with text, palette suggestions and an unknown chunk of 256 KiB each around
+    // the image data.  The budget (1 MiB and a little) would hold some of them; the decode
+    // holds less than one.
+    constexpr size_t kBig = size_t(256) << 10;
+    Bytes splt(5 + kBig / 6 * 6, 7);  // name, sample depth, then entries of 6 bytes
+    std::memcpy(splt.data(), "sug\0\x08", 5);
+    Bytes phys(9, 0);
+    storeBE32(&phys[0], 3780);
+    storeBE32(&phys[4], 2835);
+    phys[8] = PNG_RESOLUTION_METER;
+    const Bytes f =
+        cat({kSignature, ihdr(2, 1, 8, PNG_COLOR_TYPE_RGB), text(kBig), chunk("sPLT", splt),
+             chunk("pHYs", phys), chunk("prVt", Bytes(kBig, 1)),
+             chunk("IDAT", zlibPack({0, 10, 20, 30, 40, 50, 60})), text(kBig), chunk("IEND", {})});
+    platform::DecodedImage img;
+    platform::DecodeCost cost;
+    ASSERT_EQ(decodeCounted(f, img, cost), GDLLERR_NOTHING);
+    EXPECT_EQ(pixels(img), (std::vector<uint32_t>{0xFF0A141E, 0xFF28323C}));
+    // pHYs is still read.
+    EXPECT_EQ(img.info.biXPelsPerMeter, 3780);
+    EXPECT_EQ(img.info.biYPelsPerMeter, 2835);
+    EXPECT_LE(cost.peakBytes, cost.budgetBytes);
+    EXPECT_LT(cost.peakBytes, kBig);
+}
+
+TEST(PngDecode, WhatFollowsTheImageDataIsChecked) {
+    // 2 x 2 RGB; every file below has whole image data unless its name says otherwise.
+    const Bytes raw = {0, 1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10, 11, 12};
+    const Bytes head = cat({kSignature, ihdr(2, 2, 8, PNG_COLOR_TYPE_RGB)});
+    const Bytes z = zlibPack(raw);
+    const Bytes idat = chunk("IDAT", z);
+    const Bytes iend = chunk("IEND", {});
+    Bytes badIend = iend;
+    badIend.back() ^= 1;
+    Bytes badText = text(4);
+    badText.back() ^= 1;
+    Bytes badAdler = z;
+    badAdler.back() ^= 1;
+    const Bytes noAdler(z.begin(), z.end() - 4);
+    // zlib's stream cut in two chunks.
+    const Bytes firstHalf(z.begin(), z.begin() + long(z.size() / 2));
+    const Bytes secondHalf(z.begin() + long(z.size() / 2), z.end());
+    // A palette of one colour for indices 0 and 1: libpng only warns about index 1, at the
+    // end of the file, and it decodes black as it always has.
+    const Bytes paletteFile =
+        cat({kSignature, ihdr(2, 1, 8, PNG_COLOR_TYPE_PALETTE), chunk("PLTE", {9, 8, 7}),
+             chunk("IDAT", zlibPack({0, 0, 1})), iend});
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        GDllErr want;
+    };
+    const Case cases[] = {
+        {"whole", cat({head, idat, iend}), GDLLERR_NOTHING},
+        {"no IEND", cat({head, idat}), GDLLERR_NOTHING},
+        {"text after the image data", cat({head, idat, text(5), iend}), GDLLERR_NOTHING},
+        {"bytes after IEND", cat({head, idat, iend, {1, 2, 3, 4, 5}}), GDLLERR_NOTHING},
+        {"palette index past the palette", paletteFile, GDLLERR_NOTHING},
+        {"IEND with a wrong CRC", cat({head, idat, badIend}), GDLLERR_EXTRACT},
+        {"IEND with data", cat({head, idat, chunk("IEND", {0})}), GDLLERR_EXTRACT},
+        {"text with a wrong CRC", cat({head, idat, badText, iend}), GDLLERR_EXTRACT},
+        {"bytes past the end of the stream", cat({head, chunk("IDAT", cat({z, {1, 2}})), iend}),
+         GDLLERR_EXTRACT},
+        {"image data after text", cat({head, idat, text(1), idat, iend}), GDLLERR_EXTRACT},
+        {"unknown critical chunk", cat({head, idat, chunk("ABCD", {}), iend}), GDLLERR_EXTRACT},
+        {"stream checksum wrong", cat({head, chunk("IDAT", badAdler), iend}), GDLLERR_EXTRACT},
+        {"stream checksum missing", cat({head, chunk("IDAT", noAdler), iend}), GDLLERR_EXTRACT},
+        {"cut inside IEND", cat({head, idat, Bytes(iend.begin(), iend.begin() + 8)}),
+         GDLLERR_NO_DATA},
+        {"huge claim after the image data", cat({head, idat, chunkClaim("tEXt", 0x7FFFFFFF)}),
+         GDLLERR_NO_DATA},
+        {"ends between image data chunks", cat({head, chunk("IDAT", firstHalf)}), GDLLERR_NO_DATA},
+        {"image data in two chunks",
+         cat({head, chunk("IDAT", firstHalf), chunk("IDAT", secondHalf)}), GDLLERR_NOTHING},
+        // libpng takes the image data as ended with its stream and skips a further chunk of
+        // it straight after, checking only its CRC.
+        {"a second stream in the next chunk", cat({head, idat, idat, iend}), GDLLERR_NOTHING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::DecodedImage img;
+        platform::DecodeCost cost;
+        EXPECT_EQ(int(decodeCounted(c.file, img, cost)), int(c.want));
+        EXPECT_EQ(img.bits.empty(), c.want != GDLLERR_NOTHING);
+        EXPECT_LE(cost.peakBytes, cost.budgetBytes);
+        EXPECT_LT(cost.peakBytes, kTinyImageCost);
+        if (c.want != GDLLERR_NOTHING) continue;
+        if (c.file == paletteFile) {
+            EXPECT_EQ(pixels(img), (std::vector<uint32_t>{0xFF090807, 0xFF000000}));
+        } else {
+            EXPECT_EQ(pixels(img),
+                      (std::vector<uint32_t>{0xFF010203, 0xFF040506, 0xFF070809, 0xFF0A0B0C}));
+        }
+    }
+}
+
+TEST(PngDecode, CostCountsThePixelBlockWithinTheBudget) {
+    // 1000 x 1000 grey: a 4,000,000-byte pixel block.  libpng's own share is two rows and
+    // its structures; the budget gives it at most 32 bytes a column and 1 MiB.
+    PngSpec s{.width = 1000, .height = 1000, .colorType = PNG_COLOR_TYPE_GRAY};
+    s.rows.assign(1000 * 1000, 0x40);
+    const auto file = writePng(s);
+    platform::DecodedImage img;
+    platform::DecodeCost cost;
+    ASSERT_EQ(platform::pngGetImageFromMemory(file.data(), file.size(), img, cost),
+              GDLLERR_NOTHING);
+    EXPECT_GE(cost.peakBytes, 4000000u);
+    EXPECT_LE(cost.peakBytes, cost.budgetBytes);
+    EXPECT_LE(cost.budgetBytes, 4000000u + 8 * 1000 + 32 * 1000 + (1u << 20));
 }
