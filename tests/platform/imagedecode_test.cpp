@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/platform/nonregularpaths.h"
 
 namespace {
 
@@ -84,4 +88,22 @@ TEST(ImageDecodeConv32, RefusesWhatDoesNotMatch) {
     EXPECT_EQ(platform::bmpConv32(rle, bits.data(), 16, {2, 2}, dst.data()), GDLLERR_NO_SUPPORT);
     EXPECT_EQ(platform::bmpConv32(header(2, 2, 32), nullptr, 16, {2, 2}, dst.data()),
               GDLLERR_PARAM);
+}
+
+TEST(ImageDecodeFiles, PathDecodersOpenOnlyRegularFiles) {
+    nonregular::Paths paths;
+    ASSERT_TRUE(paths.ok);
+    using Decoder = GDllErr (*)(const std::string&, platform::DecodedImage&);
+    const std::pair<const char*, Decoder> decoders[] = {{"bmp", platform::bmpGetImage},
+                                                        {"png", platform::pngGetImage},
+                                                        {"jpeg", platform::jpegGetImage}};
+    for (const auto& [what, p] : paths.all()) {
+        for (const auto& [kind, decode] : decoders) {
+            SCOPED_TRACE(what + " " + kind);
+            EXPECT_TRUE(nonregular::refusedWithoutBlocking([&p = p, decode = decode] {
+                platform::DecodedImage img;
+                return decode(p, img) == GDLLERR_FILE_OPEN && img.bits.empty();
+            }));
+        }
+    }
 }
