@@ -1,6 +1,5 @@
 #include "foundation/myfile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,25 +7,21 @@
 #include <cstdio>
 
 int64_t fileSizeOf(const std::string& filename) {
-    const int fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st {};
-    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    int fd = -1;
+    uint64_t size = 0;
+    if (platform::openRegularFileForReading(filename, fd, &size) != platform::OpenFileResult::Ok)
+        return -1;
     ::close(fd);
-    return ok ? int64_t(st.st_size) : -1;
+    return int64_t(size);
 }
 
 bool TMyFile::OpenRead(const std::string& filename) {
     Close();
     m_readFailed = false;
     m_writeFailed = false;
-    const int fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
+    int fd = -1;
+    if (platform::openRegularFileForReading(filename, fd) != platform::OpenFileResult::Ok)
         return false;
-    }
     m_handle = fd;
     return true;
 }

@@ -14,8 +14,8 @@
 
 #include "platform/filesystem.h"
 
-// Size in bytes of a regular file that can be opened for reading; -1 otherwise.  64-bit so
-// that files beyond 2 GiB are not misreported.
+// Size in bytes of a regular file that can be opened for reading; -1 otherwise (a folder, a
+// FIFO or a device is not opened).  64-bit so that files beyond 2 GiB are not misreported.
 int64_t fileSizeOf(const std::string& filename);
 
 class TMyFile {
@@ -25,7 +25,8 @@ class TMyFile {
     TMyFile(const TMyFile&) = delete;
     TMyFile& operator=(const TMyFile&) = delete;
 
-    // Opens an existing file for reading at its start.  An open file is closed first.
+    // Opens an existing regular file for reading at its start; false for anything else (a
+    // folder, a FIFO, a device).  An open file is closed first.
     bool OpenRead(const std::string& filename);
     // Starts writing filename anew (see above); false for anything but a regular file or a
     // missing one.  An open file is closed first.

@@ -43,9 +43,10 @@ bool TMyMemory::AllocateBuffer(int32_t size) {
 }
 
 bool TMyMemory::Seek(int32_t index) {
+    // Only the position moves: reads past the written data are refused and writes make their
+    // own room, so a far move (a count from a hostile file, say) costs nothing.
     const int64_t pos = int64_t(m_position) + index;
     if (pos < 0 || pos > kMaxSize) return false;
-    if (index > 0 && !AllocateBuffer(index)) return false;
     m_position = int32_t(pos);
     return true;
 }

@@ -38,9 +38,10 @@ class TMyMemory {
     // Makes room for size bytes behind the written length, growing by max(size, inc).  False,
     // with nothing changed, when the block would pass kMaxSize or cannot be allocated.
     bool AllocateBuffer(int32_t size);
-    // Moves the read position by index (back when negative); a forward move first makes room
-    // for index bytes.  Refused when the position would become negative or pass kMaxSize, or
-    // when the room cannot be made.
+    // Moves the read position by index (back when negative); refused when it would become
+    // negative or pass kMaxSize.  The block never grows here, however far the move: a position
+    // past the written data only makes the reads from there fail, and the next write makes the
+    // room it needs behind the written length as always.
     bool Seek(int32_t index);
     // Moves the written length by index; refused when it would leave 0 .. Allocated().
     bool WritedSeek(int32_t index);

@@ -181,15 +181,18 @@ class TMTC : public CDibCore {
 
     // ---- BMP files (tmtc_bmp.cpp) ----
     // Reads a BMP from the reader's position: 24-bit and 32-bit files, plain or with bit fields
-    // (three masks, skipped), and 8-bit palette files, bottom-up or top-down.  File rows are stored
-    // as they come, so a bottom-up file comes out upside down (callers that show it follow with
-    // flipTB); a top-down file is stored in the same order a bottom-up one would be.  dpi, when
-    // given, receives dpiFromInfoHeader even when the load fails after the header.  False, the
-    // image unchanged, for a file that is not such a BMP or is cut short; the reader is then put
-    // back where it started, and after a success it stands after the pixel data.
+    // (three masks, which must be R 0x00FF0000, G 0x0000FF00, B 0x000000FF: the plain byte order;
+    // other masks are refused), and 8-bit palette files, bottom-up or top-down.  File rows are
+    // stored as they come, so a bottom-up file comes out upside down (callers that show it follow
+    // with flipTB); a top-down file is stored in the same order a bottom-up one would be.  dpi,
+    // when given, receives dpiFromInfoHeader even when the load fails after the header.  False,
+    // the image unchanged, for a file that is not such a BMP or is cut short; the reader is then
+    // put back where it started, and after a success it stands after the pixel data.
     bool loadBitmap(ByteReader& fio, int32_t* dpi);
-    // The same from a stream's position: only the bytes the headers ask for are read; after a
-    // failure the stream is put back where it started.
+    // The same from a stream's position: only the bytes the headers ask for are read, and only
+    // when the stream holds them (its Size from the position; for a file stream the rest of the
+    // file), so nothing is allocated for sizes a short stream cannot have; after a failure the
+    // stream is put back where it started.
     bool loadBitmap(TStream& fio, int32_t* dpi);
     bool loadBitmap(const std::string& path, int32_t* dpi);
     bool loadBitmap(const void* ptr, size_t len, int32_t* dpi);

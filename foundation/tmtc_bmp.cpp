@@ -1,9 +1,10 @@
 // BMP reading and writing of the 32-bit image.
 //
 // Files are hostile input: every size is computed in 64 bits and checked against the bytes
-// present before the image is touched, and the pixel rows are taken from the data offset the
-// file header names.
+// present (for a stream, the bytes it holds) before anything is allocated or the image is
+// touched, and the pixel rows are taken from the data offset the file header names.
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <span>
@@ -18,6 +19,8 @@ namespace {
 constexpr uint64_t kFileHeaderBytes = sBitmapFileHeader::kBytes;
 constexpr uint64_t kInfoHeaderBytes = sBitmapInfoHeader::kBytes;
 constexpr uint64_t kBitFieldMaskBytes = 12;
+// The only bit-field masks taken, R, G, B: those of the plain B, G, R (and A) byte order.
+constexpr uint32_t kPlainMasks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
 
 // The parts of a BMP file its headers describe.
 struct BmpLayout {
@@ -30,6 +33,7 @@ struct BmpLayout {
     uint64_t dataBytes = 0;
     uint64_t paletteOffset = 0;
     uint32_t paletteCount = 0;
+    bool bitFields = false;  // the three masks follow the information header
 };
 
 // Reads and checks both headers from the first bytes of a file (at least 54 are needed).  The
@@ -54,7 +58,7 @@ bool parseBmpHeaders(std::span<const uint8_t> head, int32_t* dpi, BmpLayout& out
     uint64_t masks = 0;
     if (info.biCompression == kBiBitFields) {
         // Bit fields are taken for 24 and 32-bit pixels with the three masks announced; the
-        // masks are skipped, not interpreted (B, G, R, A order is assumed).
+        // masks themselves are checked by fillFromBmp once their bytes are there.
         if ((bits != 24 && bits != 32) || info.biClrUsed != 3) return false;
         masks = kBitFieldMaskBytes;
     } else if (info.biCompression != kBiRgb) {
@@ -83,6 +87,7 @@ bool parseBmpHeaders(std::span<const uint8_t> head, int32_t* dpi, BmpLayout& out
     out.dataBytes = rowLen * uint64_t(out.height);
     out.paletteOffset = paletteOffset;
     out.paletteCount = paletteCount;
+    out.bitFields = masks != 0;
     return true;
 }
 
@@ -91,10 +96,24 @@ uint64_t bytesNeeded(const BmpLayout& lay) {
     return lay.dataOffset + lay.dataBytes;
 }
 
+// Whether the masks of a bit-field file are those of the plain byte order (any other order is
+// refused rather than read with its colours swapped).
+bool plainMasks(std::span<const uint8_t> file, const BmpLayout& lay) {
+    if (!lay.bitFields) return true;
+    ByteReader r(file.subspan(size_t(kFileHeaderBytes + kInfoHeaderBytes)));
+    for (uint32_t want : kPlainMasks) {
+        uint32_t mask = 0;
+        if (!r.u32(mask) || mask != want) return false;
+    }
+    return true;
+}
+
 // Sizes the image and fills it from a file whose headers gave lay and that holds at least
 // bytesNeeded(lay) bytes.
 bool fillFromBmp(TMTC& img, std::span<const uint8_t> file, const BmpLayout& lay) {
-    if (file.size() < bytesNeeded(lay) || !img.Resize(lay.width, lay.height)) return false;
+    if (file.size() < bytesNeeded(lay) || !plainMasks(file, lay) ||
+        !img.Resize(lay.width, lay.height))
+        return false;
 
     // 8-bit pixels: the palette as B, G, R (the fourth byte reserved); indices past the
     // palette's end give black.
@@ -172,15 +191,20 @@ bool TMTC::loadBitmap(TStream& fio, int32_t* dpi) {
         fio.SetPosition(start);
         return false;
     };
-    std::vector<uint8_t> file(kFileHeaderBytes + kInfoHeaderBytes);
+    // The bytes the stream holds from here (for a file stream, the rest of the file): what the
+    // headers ask for is checked against them before the buffer is sized.
+    const int64_t end = fio.Size();
+    const uint64_t held = end > start ? uint64_t(end - start) : 0;
+    std::vector<uint8_t> file(size_t(std::min(held, kFileHeaderBytes + kInfoHeaderBytes)));
     const int64_t got = fio.Read(file.data(), int64_t(file.size()));
     if (got < 0) return fail();
     file.resize(size_t(got));
     BmpLayout lay;
     if (!parseBmpHeaders(file, dpi, lay)) return fail();
-    // Only as many bytes as the headers ask for, and never more than a file may have.
+    // Only as many bytes as the headers ask for, and never more than the stream holds or a
+    // file may have.
     const uint64_t need = bytesNeeded(lay);
-    if (need > kMaxBmpFileBytes) return fail();
+    if (need > held || need > kMaxBmpFileBytes) return fail();
     try {
         file.resize(size_t(need));
     } catch (const std::bad_alloc&) {

@@ -6,9 +6,11 @@
 
 #include <cerrno>
 
+#include "platform/filesystem.h"
+
 std::unique_ptr<TFileStream> TFileStream::open(const std::string& path, uint32_t mode) {
     if (path.empty()) return nullptr;
-    int flags = O_CLOEXEC;
+    int flags = 0;
     if ((mode & 0xFF00) == fmCreate) {
         flags |= O_RDWR | O_CREAT | O_TRUNC;
     } else {
@@ -26,8 +28,8 @@ std::unique_ptr<TFileStream> TFileStream::open(const std::string& path, uint32_t
                 return nullptr;
         }
     }
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) return nullptr;
+    int fd = -1;
+    if (platform::openRegularFile(path, flags, fd) != platform::OpenFileResult::Ok) return nullptr;
     const uint32_t share = mode & 0x00F0;
     int lock = 0;
     if (share == fmShareExclusive)

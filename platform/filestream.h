@@ -25,7 +25,9 @@ constexpr uint32_t fmCreate = 0xFF00;
 
 class TFileStream : public TStream {
   public:
-    // The file at path in the given mode, or nullptr when it cannot be opened or created.
+    // The file at path in the given mode, or nullptr when it cannot be opened or created.  Only
+    // a regular file is opened (platform::openRegularFile): a folder, a FIFO or a device at
+    // path gives nullptr in every mode.
     static std::unique_ptr<TFileStream> open(const std::string& path, uint32_t mode);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;

@@ -195,21 +195,66 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size) {
     return finishSave(save);
 }
 
+OpenFileResult openRegularFile(const std::string& path, int flags, int& fd, uint64_t* size) {
+    fd = -1;
+    // A first look keeps devices from being opened at all: opening one may act on it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return OpenFileResult::NotRegular;
+    } else if (errno != ENOENT) {
+        return OpenFileResult::CannotOpen;
+    } else if ((flags & O_CREAT) == 0) {
+        return OpenFileResult::Missing;
+    }
+    // Without blocking: a FIFO put in its place meanwhile would make a reader wait for a writer.
+    const int got = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (got < 0) {
+        if (errno == ENOENT) return OpenFileResult::Missing;
+        // What was put at the name meanwhile: a folder opened for writing, a FIFO opened for
+        // writing with no reader, a socket.
+        if (errno == EISDIR || errno == ENXIO) return OpenFileResult::NotRegular;
+        return OpenFileResult::CannotOpen;
+    }
+    OpenFileResult result = OpenFileResult::Ok;
+    const int mode = ::fcntl(got, F_GETFL);
+    if (::fstat(got, &st) != 0)
+        result = OpenFileResult::CannotOpen;
+    else if (!S_ISREG(st.st_mode))
+        result = OpenFileResult::NotRegular;
+    else if (mode < 0 || ::fcntl(got, F_SETFL, mode & ~O_NONBLOCK) != 0)
+        result = OpenFileResult::CannotOpen;
+    if (result != OpenFileResult::Ok) {
+        ::close(got);
+        return result;
+    }
+    fd = got;
+    if (size != nullptr) *size = uint64_t(st.st_size);
+    return OpenFileResult::Ok;
+}
+
+OpenFileResult openRegularFileForReading(const std::string& path, int& fd, uint64_t* size) {
+    return openRegularFile(path, O_RDONLY, fd, size);
+}
+
 ReadFileResult readWholeFile(const std::string& path, std::vector<uint8_t>& out,
                              uint64_t maxBytes) {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? ReadFileResult::Missing : ReadFileResult::CannotOpen;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return ReadFileResult::CannotOpen;
+    int fd = -1;
+    uint64_t size = 0;
+    switch (openRegularFileForReading(path, fd, &size)) {
+        case OpenFileResult::Ok:
+            break;
+        case OpenFileResult::Missing:
+            return ReadFileResult::Missing;
+        case OpenFileResult::NotRegular:
+        case OpenFileResult::CannotOpen:
+            return ReadFileResult::CannotOpen;
     }
-    if (uint64_t(st.st_size) > maxBytes) {
+    if (size > maxBytes) {
         ::close(fd);
         return ReadFileResult::TooLarge;
     }
-    out.resize(size_t(st.st_size));
+    out.resize(size_t(size));
     size_t got = 0;
     while (got < out.size()) {
         const ssize_t r = ::read(fd, out.data() + got, out.size() - got);

@@ -48,9 +48,26 @@ inline bool writeFileAtomic(const std::string& path, const std::vector<uint8_t>&
     return writeFileAtomic(path, bytes.data(), bytes.size());
 }
 
+enum class OpenFileResult { Ok, Missing, NotRegular, CannotOpen };
+
+// Opens path, symbolic links followed, only when it names a regular file, so that no reader
+// waits for ever on a FIFO or opens a device.  flags are those of open(2) (O_RDONLY, O_WRONLY
+// or O_RDWR, with O_CREAT and O_TRUNC where wanted); close-on-exec is always added.  The path
+// is looked at first and anything but a regular file (a folder, a FIFO, a device, a socket)
+// is refused unopened; the open itself does not block and the open file is checked again, so
+// a name swapped meanwhile is refused too.  On Ok fd receives a blocking descriptor and size,
+// when given, the file's size; otherwise fd is -1: Missing when nothing is there (and O_CREAT
+// was not given), NotRegular, or CannotOpen for any other failure.
+OpenFileResult openRegularFile(const std::string& path, int flags, int& fd,
+                               uint64_t* size = nullptr);
+// The same for reading.
+OpenFileResult openRegularFileForReading(const std::string& path, int& fd,
+                                         uint64_t* size = nullptr);
+
 enum class ReadFileResult { Ok, Missing, CannotOpen, TooLarge, ReadError };
 
-// Reads the whole file into out, refusing files larger than maxBytes before allocating.
+// Reads the whole file into out, refusing files larger than maxBytes before allocating.  Only a
+// regular file is read (openRegularFileForReading); anything else gives CannotOpen.
 ReadFileResult readWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes);
 
 bool fileExists(const std::string& path);

@@ -1,7 +1,5 @@
 #include "platform/psdmerged.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
+#include "platform/filesystem.h"
 
 namespace platform {
 
@@ -56,12 +55,10 @@ class FileSource final : public Source {
     ~FileSource() override {
         if (m_fd >= 0) ::close(m_fd);
     }
+    // Only a regular file is opened: a FIFO would make the open wait for a writer.
     GDllErr open(const std::string& path) {
-        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (m_fd < 0) return GDLLERR_FILE_OPEN;
-        struct stat st {};
-        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return GDLLERR_FILE_OPEN;
-        m_size = uint64_t(st.st_size);
+        if (openRegularFileForReading(path, m_fd, &m_size) != OpenFileResult::Ok)
+            return GDLLERR_FILE_OPEN;
         return GDLLERR_NOTHING;
     }
     GDllErr read(void* dst, size_t n) override {
@@ -356,45 +353,74 @@ GDllErr readRle(Source& s, const PsdInfo& f, int used, size_t rowBytes, DecodedI
     return GDLLERR_NOTHING;
 }
 
-struct Inflater {
-    z_stream zs{};
-    bool open = false;
-    ~Inflater() {
-        if (open) inflateEnd(&zs);
+// Zip data: one zlib stream over all channels, read from the file in portions.  The stream
+// must hold exactly the image and end there: inflate reaches the stream's end and checks its
+// adler-32 sum there, so data cut short, a wrong sum and data beyond the image are refused
+// (the last without inflating the rest, whose size the file does not bound).
+class ZipStream {
+  public:
+    explicit ZipStream(Source& s) : m_s(s) {}
+    ~ZipStream() {
+        if (m_open) inflateEnd(&m_zs);
     }
+    ZipStream(const ZipStream&) = delete;
+    ZipStream& operator=(const ZipStream&) = delete;
+
+    GDllErr open() {
+        if (inflateInit(&m_zs) != Z_OK) return GDLLERR_SETUP;
+        m_open = true;
+        return GDLLERR_NOTHING;
+    }
+    // Exactly n bytes into dst; the stream may end with the last of them.
+    GDllErr read(uint8_t* dst, size_t n) { return inflateInto(dst, n, false); }
+    // The stream's end must come next: no byte more, and a matching sum.
+    GDllErr finish() {
+        uint8_t extra = 0;
+        return inflateInto(&extra, 1, true);
+    }
+
+  private:
+    GDllErr inflateInto(uint8_t* dst, size_t n, bool untilEnd) {
+        m_zs.next_out = dst;
+        m_zs.avail_out = uInt(n);
+        while (m_zs.avail_out > 0) {
+            if (m_ended) return untilEnd ? GDLLERR_NOTHING : GDLLERR_EXTRACT;
+            if (m_zs.avail_in == 0) {
+                const size_t got = size_t(std::min<uint64_t>(m_in.size(), m_s.remaining()));
+                if (got == 0) return GDLLERR_NO_DATA;
+                PSD_TRY(m_s.read(m_in.data(), got));
+                m_zs.next_in = m_in.data();
+                m_zs.avail_in = uInt(got);
+            }
+            const int rc = inflate(&m_zs, Z_NO_FLUSH);
+            if (rc == Z_STREAM_END) m_ended = true;
+            if (rc == Z_MEM_ERROR) return GDLLERR_NO_MEMORY;
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return GDLLERR_EXTRACT;
+        }
+        return untilEnd ? GDLLERR_EXTRACT : GDLLERR_NOTHING;
+    }
+
+    Source& m_s;
+    z_stream m_zs{};
+    bool m_open = false;
+    bool m_ended = false;
+    std::vector<uint8_t> m_in = std::vector<uint8_t>(65536);
 };
 
-// Zip data: one stream over all channels, read from the file in portions; with prediction
-// each row holds differences from its previous sample.
+// With prediction each row holds differences from its previous sample.
 GDllErr readZip(Source& s, const PsdInfo& f, int used, size_t rowBytes, bool predicted,
                 DecodedImage& out) {
     const uint64_t need = uint64_t(used) * uint64_t(f.height) * rowBytes;
     // Deflate packs at most 1032 bytes into one.
     if (need / 1032 > s.remaining()) return GDLLERR_NO_DATA;
     PSD_TRY(allocImage(f, out));
-    Inflater inf;
-    if (inflateInit(&inf.zs) != Z_OK) return GDLLERR_SETUP;
-    inf.open = true;
-    z_stream& zs = inf.zs;
-    std::vector<uint8_t> in(65536), row(rowBytes);
+    ZipStream zip(s);
+    PSD_TRY(zip.open());
+    std::vector<uint8_t> row(rowBytes);
     Composer c(f, out);
     for (int p = 0; p < used; ++p) {
         for (int64_t y = 0; y < f.height; ++y) {
-            zs.next_out = row.data();
-            zs.avail_out = uInt(rowBytes);
-            while (zs.avail_out > 0) {
-                if (zs.avail_in == 0) {
-                    const size_t n = size_t(std::min<uint64_t>(in.size(), s.remaining()));
-                    if (n == 0) return GDLLERR_NO_DATA;
-                    PSD_TRY(s.read(in.data(), n));
-                    zs.next_in = in.data();
-                    zs.avail_in = uInt(n);
-                }
-                const int rc = inflate(&zs, Z_NO_FLUSH);
-                if (rc == Z_STREAM_END && zs.avail_out > 0) return GDLLERR_EXTRACT;
-                if (rc == Z_MEM_ERROR) return GDLLERR_NO_MEMORY;
-                if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return GDLLERR_EXTRACT;
-            }
+            PSD_TRY(zip.read(row.data(), rowBytes));
             if (predicted && f.depth == 8) {
                 for (size_t i = 1; i < rowBytes; ++i) row[i] = uint8_t(row[i] + row[i - 1]);
             } else if (predicted && f.depth == 16) {
@@ -406,7 +432,7 @@ GDllErr readZip(Source& s, const PsdInfo& f, int used, size_t rowBytes, bool pre
         }
         c.planeDone(p);
     }
-    return GDLLERR_NOTHING;
+    return zip.finish();
 }
 
 GDllErr readMerged(Source& s, DecodedImage& out, sSize& canvas) {

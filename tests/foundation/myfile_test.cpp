@@ -9,6 +9,8 @@
 #include <iterator>
 #include <vector>
 
+#include "tests/platform/nonregularpaths.h"
+
 namespace {
 
 class MyFileTest : public ::testing::Test {
@@ -225,4 +227,17 @@ TEST_F(MyFileTest, OpenWriteRefusesAFifo) {
     ASSERT_EQ(::lstat(p.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(filesInDir(), 0);
+}
+
+TEST(MyFileOpen, ReadersOpenOnlyRegularFiles) {
+    nonregular::Paths paths;
+    ASSERT_TRUE(paths.ok);
+    for (const auto& [what, p] : paths.all()) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(nonregular::refusedWithoutBlocking([&p = p] { return fileSizeOf(p) == -1; }));
+        EXPECT_TRUE(nonregular::refusedWithoutBlocking([&p = p] {
+            TMyFile f;
+            return !f.OpenRead(p) && !f.IsOpen();
+        }));
+    }
 }

@@ -231,8 +231,10 @@ TEST(MyMemory, HugeRequestsFailWithoutAllocating) {
     fillCounting(m, 1);
     EXPECT_FALSE(m.AllocateBuffer(INT32_MAX));  // 1 + INT32_MAX passes the 32-bit limit
     EXPECT_EQ(m.Allocated(), 16);
-    EXPECT_FALSE(m.Seek(INT32_MAX));  // needs INT32_MAX bytes behind the one written
-    EXPECT_EQ(m.Position(), 0);
+    ASSERT_TRUE(m.SetPosition(1));
+    EXPECT_FALSE(m.Seek(INT32_MAX));  // 1 + INT32_MAX passes the 32-bit limit
+    EXPECT_EQ(m.Position(), 1);
+    EXPECT_EQ(m.Allocated(), 16);
     const uint8_t b = 0;
     EXPECT_FALSE(m.WriteFromBuffer(&b, -1));
     EXPECT_FALSE(m.SetStreamSize(-1));
@@ -241,20 +243,59 @@ TEST(MyMemory, HugeRequestsFailWithoutAllocating) {
     EXPECT_EQ(m.Allocated(), 16);
 }
 
-TEST(MyMemory, SeekMovesAndGrowsOnlyForward) {
+TEST(MyMemory, SeekMovesOnlyThePosition) {
     TMyMemory m(16);
     fillCounting(m, 16);
     ASSERT_TRUE(m.SetPosition(5));
     EXPECT_TRUE(m.Seek(-3));
     EXPECT_EQ(m.Position(), 2);
-    EXPECT_EQ(m.Allocated(), 16);  // a backward move never grows the block
-    EXPECT_FALSE(m.Seek(-3));      // would pass the start
+    EXPECT_EQ(m.Allocated(), 16);
+    EXPECT_FALSE(m.Seek(-3));  // would pass the start
     EXPECT_EQ(m.Position(), 2);
-    // 16 written and 16 allocated: room for 3 more bytes grows the block by 16.
+    // 16 written and 16 allocated: moving forward, also past the block, leaves it as it is.
     EXPECT_TRUE(m.Seek(3));
-    EXPECT_EQ(m.Allocated(), 32);
     EXPECT_EQ(m.Position(), 5);
+    EXPECT_TRUE(m.Seek(20));
+    EXPECT_EQ(m.Position(), 25);
+    EXPECT_EQ(m.Allocated(), 16);
     EXPECT_EQ(m.Writed(), 16);
+    EXPECT_EQ(m.PositionBuffer(), nullptr);
+    EXPECT_EQ(m.ReadBYTE(), 0);
+    EXPECT_TRUE(m.ReadFailed());
+    // A write still appends at the written length and makes its own room: 16 + 16.
+    ASSERT_TRUE(m.WriteBYTE(0xAB));
+    EXPECT_EQ(m.Allocated(), 32);
+    EXPECT_EQ(m.Position(), 25);
+    EXPECT_TRUE(m.Seek(-9));
+    EXPECT_EQ(m.ReadBYTE(), 0xAB);
+}
+
+TEST(MyMemory, FarSeekAllocatesNothing) {
+    TMyMemory m(16);
+    fillCounting(m, 10);
+    EXPECT_TRUE(m.Seek(1 << 30));
+    EXPECT_EQ(m.Position(), 1 << 30);
+    EXPECT_EQ(m.Allocated(), 16);
+    EXPECT_EQ(m.ReadRemain(), 10 - (1 << 30));
+    // Every read from there is refused.
+    uint8_t b = 0x5A;
+    EXPECT_FALSE(m.ReadToBuffer(&b, 1));
+    EXPECT_EQ(b, 0x5A);
+    EXPECT_EQ(m.ReadDWORD(), 0u);
+    EXPECT_TRUE(m.ReadFailed());
+    EXPECT_EQ(m.PositionBuffer(), nullptr);
+    // The last position there is; one more byte passes the 32-bit limit.
+    EXPECT_TRUE(m.Seek(INT32_MAX - (1 << 30)));
+    EXPECT_EQ(m.Position(), INT32_MAX);
+    EXPECT_FALSE(m.Seek(1));
+    EXPECT_EQ(m.Position(), INT32_MAX);
+    EXPECT_EQ(m.Allocated(), 16);
+    // Writes are not moved by it: 10..13 within the block.
+    ASSERT_TRUE(m.WriteDWORD(0xA1B2C3D4));
+    EXPECT_EQ(m.Writed(), 14);
+    EXPECT_EQ(m.Allocated(), 16);
+    ASSERT_TRUE(m.SetPosition(10));
+    EXPECT_EQ(m.ReadDWORD(), 0xA1B2C3D4u);
 }
 
 TEST(MyMemory, WrittenLengthMovesOnlyInsideTheBlock) {
@@ -312,17 +353,18 @@ TEST(MyMemory, StreamSizeClearAndAddresses) {
     ASSERT_TRUE(m.SetPosition(3));
     EXPECT_EQ(m.WritedBuffer() - m.BeginBuffer(), 12);
     EXPECT_EQ(m.PositionBuffer() - m.BeginBuffer(), 3);
-    EXPECT_TRUE(m.Seek(40));  // past the block after growing by 40 behind the data: 12 + 40
-    EXPECT_EQ(m.Allocated(), 56);
+    ASSERT_TRUE(m.SetPosition(16));  // the end of the block
+    EXPECT_EQ(m.PositionBuffer() - m.BeginBuffer(), 16);
+    EXPECT_TRUE(m.Seek(27));  // past the block, which stays as it is
+    EXPECT_EQ(m.Allocated(), 16);
     EXPECT_EQ(m.Position(), 43);
     EXPECT_EQ(m.ReadRemain(), -31);
-    ASSERT_TRUE(m.SetPosition(57));
     EXPECT_EQ(m.PositionBuffer(), nullptr);
 
     m.Clear();
     EXPECT_EQ(m.Position(), 0);
     EXPECT_EQ(m.Writed(), 0);
-    EXPECT_EQ(m.Allocated(), 56);
+    EXPECT_EQ(m.Allocated(), 16);
 
     ASSERT_TRUE(m.SetStreamSize(8));
     EXPECT_EQ(m.Allocated(), 8);

@@ -3,16 +3,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/bytebuffer.h"
 #include "foundation/channel.h"
 #include "foundation/fixedmemstream.h"
 #include "foundation/tmtc.h"
+#include "platform/filestream.h"
 #include "platform/filesystem.h"
 #include "tests/base/bmpfixture.h"
 
@@ -42,7 +45,7 @@ using bmpfix::BmpSpec;
 using bmpfix::makeBmp;
 
 // The colour masks of bit-field files: the usual R, G, B order, and R and B swapped.  The
-// reader skips them, so either gives the same pixels.
+// reader takes only the first, the plain byte order it reads the pixels in.
 const std::vector<uint32_t> kMasks = {0x00FF0000, 0x0000FF00, 0x000000FF};
 const std::vector<uint32_t> kSwappedMasks = {0x000000FF, 0x0000FF00, 0x00FF0000};
 
@@ -355,7 +358,7 @@ TEST(TMTCBmpRead, BitFieldsAndDataOffset) {
     EXPECT_TRUE(img.loadBitmap(longer.data(), longer.size(), nullptr));
 }
 
-TEST(TMTCBmpRead, BitFieldFilesOf24And32BitsSkipTheirMasks) {
+TEST(TMTCBmpRead, BitFieldFilesOf24And32BitsNeedThePlainMasks) {
     const auto with = [](BmpSpec s, const std::function<void(BmpSpec&)>& change) {
         change(s);
         return s;
@@ -363,16 +366,22 @@ TEST(TMTCBmpRead, BitFieldFilesOf24And32BitsSkipTheirMasks) {
     struct Case {
         const char* name;
         BmpSpec spec;
-        std::vector<uint32_t> want;  // image row 0 first, as 0xAARRGGBB
+        std::vector<uint32_t> want;  // image row 0 first, as 0xAARRGGBB; none: refused
     };
-    // The 12 mask bytes are skipped, not interpreted: the pixel bytes are B, G, R (and A for
-    // 32 bits) whatever the masks say, and 24-bit pixels are opaque.  File row i goes to
-    // image row i; a top-down file's rows come reversed.
+    // The pixel bytes are B, G, R (and A for 32 bits), as the plain masks R 0x00FF0000,
+    // G 0x0000FF00, B 0x000000FF say, and 24-bit pixels are opaque; any other masks are
+    // refused.  File row i goes to image row i; a top-down file's rows come reversed.
+    const auto masked = [](BmpSpec s, std::vector<uint32_t> masks) {
+        s.masks = std::move(masks);
+        return s;
+    };
     const Case cases[] = {
         {"24 bits", base24Fields(), {0xFF030201, 0xFF060504, 0xFF090807, 0xFF0C0B0A}},
-        {"24 bits, R and B masks swapped",
-         with(base24Fields(), [](BmpSpec& s) { s.masks = kSwappedMasks; }),
-         {0xFF030201, 0xFF060504, 0xFF090807, 0xFF0C0B0A}},
+        {"24 bits, R and B masks swapped", masked(base24Fields(), kSwappedMasks), {}},
+        {"24 bits, G and B masks swapped",
+         masked(base24Fields(), {0x00FF0000, 0x000000FF, 0x0000FF00}),
+         {}},
+        {"24 bits, no masks", masked(base24Fields(), {0, 0, 0}), {}},
         {"24 bits top-down",
          with(base24Fields(), [](BmpSpec& s) { s.height = -2; }),
          {0xFF090807, 0xFF0C0B0A, 0xFF030201, 0xFF060504}},
@@ -386,9 +395,14 @@ TEST(TMTCBmpRead, BitFieldFilesOf24And32BitsSkipTheirMasks) {
               }),
          {0xFF030201, 0xFF060504, 0xFF090807}},
         {"32 bits", base32Fields(), {0x44332211, 0x88776655}},
-        {"32 bits, R and B masks swapped",
-         with(base32Fields(), [](BmpSpec& s) { s.masks = kSwappedMasks; }),
-         {0x44332211, 0x88776655}},
+        {"32 bits, R and B masks swapped", masked(base32Fields(), kSwappedMasks), {}},
+        {"32 bits, masks of the alpha byte",
+         masked(base32Fields(), {0xFF000000, 0x00FF0000, 0x0000FF00}),
+         {}},
+        {"32 bits, red one bit short",
+         masked(base32Fields(), {0x00FE0000, 0x0000FF00, 0x000000FF}),
+         {}},
+        {"32 bits, 5-6-5 masks", masked(base32Fields(), {0xF800, 0x07E0, 0x001F}), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,6 +411,21 @@ TEST(TMTCBmpRead, BitFieldFilesOf24And32BitsSkipTheirMasks) {
         ByteReader r(f.data(), f.size());
         TMTC img;
         int32_t dpi = 0;
+        if (c.want.empty()) {
+            // Refused in every form, the image unchanged; the resolution is still reported.
+            ASSERT_TRUE(img.Resize(1, 1));
+            setWord(img, 0, 0, 0x5A5A5A5A);
+            EXPECT_FALSE(img.loadBitmap(r, &dpi));
+            EXPECT_EQ(dpi, 72);
+            EXPECT_EQ(r.pos(), 0u);
+            CFixedMemStream st(f.data(), int64_t(f.size()));
+            EXPECT_FALSE(img.loadBitmap(st, nullptr));
+            EXPECT_EQ(st.Position(), 0);
+            EXPECT_FALSE(img.loadBitmap(f.data(), f.size(), nullptr));
+            EXPECT_EQ(img.m_dwWidth, 1);
+            EXPECT_EQ(img.getColor(0, 0), 0x5A5A5A5Au);
+            continue;
+        }
         ASSERT_TRUE(img.loadBitmap(r, &dpi));
         EXPECT_EQ(dpi, 72);
         EXPECT_EQ(r.pos(), f.size());  // after the pixels
@@ -461,6 +490,77 @@ TEST(TMTCBmpRead, StreamObjectFormReadsOnlyWhatTheHeadersAskFor) {
         EXPECT_EQ(cut.Position(), 5);
         EXPECT_EQ(other.getColor(0, 0), 0x5A5A5A5Au);
     }
+}
+
+// A memory stream that counts the bytes a reader asks of it.
+class CountingStream : public CFixedMemStream {
+  public:
+    using CFixedMemStream::CFixedMemStream;
+    int64_t Read(void* buffer, int64_t count) override {
+        asked += std::max<int64_t>(count, 0);
+        return CFixedMemStream::Read(buffer, count);
+    }
+    int64_t asked = 0;
+};
+
+TEST_F(TMTCBmpFiles, StreamFormSizesNothingBeyondTheBytesTheStreamHolds) {
+    const auto cut = [](size_t n) { return [n](std::vector<uint8_t>& b) { b.resize(n); }; };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> spoil;
+    };
+    // base24 is 2 x 2 pixels at offset 54: 16 bytes of rows, 70 bytes in all.
+    const Case cases[] = {
+        {"data offset 500 MiB in 54 bytes",
+         [&](std::vector<uint8_t>& b) {
+             cut(54)(b);
+             storeLE32(&b[10], 500u << 20);
+         }},
+        {"10000 x 10000 pixels in 54 bytes",  // 54 + 30000 x 10000 bytes asked
+         [&](std::vector<uint8_t>& b) {
+             cut(54)(b);
+             storeLE32(&b[18], 10000);
+             storeLE32(&b[22], 10000);
+         }},
+        {"10000 x 10000 pixels in 70 bytes",
+         [](std::vector<uint8_t>& b) {
+             storeLE32(&b[18], 10000);
+             storeLE32(&b[22], 10000);
+         }},
+        {"last pixel byte missing", cut(69)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> f = makeBmp(base24());
+        c.spoil(f);
+        std::vector<uint8_t> buf(5, 0x77);
+        buf.insert(buf.end(), f.begin(), f.end());
+        CountingStream st(buf.data(), int64_t(buf.size()));
+        ASSERT_EQ(st.Seek(5, soBeginning), 5);
+        TMTC img(1, 1);
+        setWord(img, 0, 0, 0x5A5A5A5A);
+        EXPECT_FALSE(img.loadBitmap(st, nullptr));
+        EXPECT_EQ(st.Position(), 5);
+        // What it cost: no more than the bytes there, and the image untouched.
+        EXPECT_LE(st.asked, int64_t(f.size()));
+        EXPECT_EQ(img.m_dwWidth, 1);
+        EXPECT_EQ(img.getColor(0, 0), 0x5A5A5A5Au);
+
+        // A file stream holds the rest of its file.
+        ASSERT_TRUE(platform::writeFileAtomic(path("short.bmp"), f));
+        auto file = TFileStream::open(path("short.bmp"), fmOpenRead);
+        ASSERT_TRUE(file);
+        EXPECT_FALSE(img.loadBitmap(*file, nullptr));
+        EXPECT_EQ(file->Position(), 0);
+        EXPECT_EQ(img.getColor(0, 0), 0x5A5A5A5Au);
+    }
+    // The whole file: exactly its 70 bytes are asked for.
+    std::vector<uint8_t> f = makeBmp(base24());
+    CountingStream st(f.data(), int64_t(f.size()));
+    TMTC img;
+    ASSERT_TRUE(img.loadBitmap(st, nullptr));
+    EXPECT_EQ(st.asked, 70);
+    EXPECT_EQ(img.getColor(1, 1), 0xFF0C0B0Au);
 }
 
 TEST(TMTCBmpRead, ResolutionFromTheInfoHeader) {

@@ -1,5 +1,6 @@
 #include "platform/filesystem.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+
+#include "tests/platform/nonregularpaths.h"
 
 namespace {
 
@@ -347,4 +350,68 @@ TEST_F(FileSaveTest, PendingSaveLeavesTheTargetUntilFinished) {
     EXPECT_FALSE(platform::finishSave(save));
     EXPECT_TRUE(S_ISFIFO(lstatOf(path("doc.bin")).st_mode));
     EXPECT_EQ(names(), std::set<std::string>{"doc.bin"});
+}
+
+// ---- opening for reading --------------------------------------------------------------------
+
+TEST_F(FileSaveTest, OpenRegularFileGivesABlockingDescriptorOfRegularFilesOnly) {
+    put(path("doc.bin"), kOld);
+    ASSERT_EQ(::symlink("doc.bin", path("link.bin").c_str()), 0);
+    for (const char* name : {"doc.bin", "link.bin"}) {
+        SCOPED_TRACE(name);
+        int fd = -7;
+        uint64_t size = 0;
+        ASSERT_EQ(platform::openRegularFileForReading(path(name), fd, &size),
+                  platform::OpenFileResult::Ok);
+        EXPECT_EQ(size, kOld.size());
+        EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+        EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+        char first = 0;
+        EXPECT_EQ(::read(fd, &first, 1), 1);
+        EXPECT_EQ(first, 'o');
+        ::close(fd);
+    }
+    int fd = -7;
+    EXPECT_EQ(platform::openRegularFileForReading(path("none.bin"), fd),
+              platform::OpenFileResult::Missing);
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(platform::openRegularFileForReading("", fd), platform::OpenFileResult::Missing);
+    EXPECT_EQ(platform::openRegularFileForReading(path("doc.bin/x"), fd),
+              platform::OpenFileResult::CannotOpen);
+    EXPECT_EQ(fd, -1);
+    // Creating: a missing name becomes an empty regular file.
+    uint64_t size = 99;
+    ASSERT_EQ(platform::openRegularFile(path("new.bin"), O_RDWR | O_CREAT, fd, &size),
+              platform::OpenFileResult::Ok);
+    EXPECT_EQ(size, 0u);
+    ::close(fd);
+    EXPECT_TRUE(S_ISREG(lstatOf(path("new.bin")).st_mode));
+}
+
+TEST(FileOpen, NothingButARegularFileIsOpenedInAnyMode) {
+    nonregular::Paths paths;
+    ASSERT_TRUE(paths.ok);
+    const int modes[] = {O_RDONLY, O_WRONLY, O_RDWR, O_WRONLY | O_CREAT | O_TRUNC};
+    for (const auto& [what, p] : paths.all()) {
+        for (int flags : modes) {
+            SCOPED_TRACE(what + " flags " + std::to_string(flags));
+            EXPECT_TRUE(nonregular::refusedWithoutBlocking([&p = p, flags] {
+                int fd = -7;
+                return platform::openRegularFile(p, flags, fd) ==
+                           platform::OpenFileResult::NotRegular &&
+                       fd == -1;
+            }));
+        }
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(nonregular::refusedWithoutBlocking([&p = p] {
+            std::vector<uint8_t> bytes = {1};
+            return platform::readWholeFile(p, bytes, 1 << 20) ==
+                       platform::ReadFileResult::CannotOpen &&
+                   bytes.empty();
+        }));
+    }
+    // The FIFOs are left as they were.
+    struct stat st {};
+    ASSERT_EQ(::lstat((paths.dir() + "/fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

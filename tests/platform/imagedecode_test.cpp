@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/platform/nonregularpaths.h"
 
 namespace {
 
@@ -124,5 +128,23 @@ TEST(ImageDecodeBudget, PixelBlockIsTakenFromTheBudget) {
         platform::detail::DecodeBudget b(0);
         EXPECT_EQ(platform::detail::allocDecoded(10001, 1, img, b), GDLLERR_RANGE);
         EXPECT_FALSE(b.exceeded());
+    }
+}
+
+TEST(ImageDecodeFiles, PathDecodersOpenOnlyRegularFiles) {
+    nonregular::Paths paths;
+    ASSERT_TRUE(paths.ok);
+    using Decoder = GDllErr (*)(const std::string&, platform::DecodedImage&);
+    const std::pair<const char*, Decoder> decoders[] = {{"bmp", platform::bmpGetImage},
+                                                        {"png", platform::pngGetImage},
+                                                        {"jpeg", platform::jpegGetImage}};
+    for (const auto& [what, p] : paths.all()) {
+        for (const auto& [kind, decode] : decoders) {
+            SCOPED_TRACE(what + " " + kind);
+            EXPECT_TRUE(nonregular::refusedWithoutBlocking([&p = p, decode = decode] {
+                platform::DecodedImage img;
+                return decode(p, img) == GDLLERR_FILE_OPEN && img.bits.empty();
+            }));
+        }
     }
 }

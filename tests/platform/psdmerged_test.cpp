@@ -9,6 +9,7 @@
 #include "base/bytebuffer.h"
 #include "platform/filesystem.h"
 #include "tests/platform/decodedpixels.h"
+#include "tests/platform/nonregularpaths.h"
 #include "tests/platform/psdfixture.h"
 
 // The cases name only the fields that matter to them.
@@ -47,6 +48,59 @@ std::vector<uint8_t> indexedPalette() {
 }
 
 using DecodeCase = decodefix::DecodeCase<PsdSpec>;
+
+// Decodes file from memory and checks the code: a decoded image has its pixels, a refused
+// file leaves no pixels and no canvas behind.
+void expectDecodeCode(const std::vector<uint8_t>& file, GDllErr want) {
+    platform::DecodedImage img;
+    sSize canvas{5, 5};
+    EXPECT_EQ(int(platform::psdGetMergedImageFromMemory(file.data(), file.size(), img, canvas)),
+              int(want));
+    if (want == GDLLERR_NOTHING) {
+        EXPECT_EQ(img.bits.size(), 4 * size_t(canvas.x) * size_t(canvas.y));
+        return;
+    }
+    EXPECT_TRUE(img.bits.empty());
+    EXPECT_EQ(canvas.x, 0);
+    EXPECT_EQ(canvas.y, 0);
+}
+
+// A zlib stream holding data in stored blocks, so that its layout is known byte for byte: the
+// 2-byte header, blocks of up to 65535 bytes each behind its 5 bytes (the last one marked last
+// when final), and the given adler-32 sum, big-endian, unless omitted.
+std::vector<uint8_t> storedZlib(const std::vector<uint8_t>& data, uint32_t sum, bool final = true,
+                                bool withSum = true) {
+    ByteWriter w;
+    w.u8(0x78);
+    w.u8(0x01);
+    size_t at = 0;
+    do {
+        const size_t n = std::min<size_t>(data.size() - at, 65535);
+        const bool last = at + n == data.size();
+        w.u8(last && final ? 1 : 0);
+        w.u16(uint16_t(n));
+        w.u16(uint16_t(~n));
+        w.bytes(data.data() + at, n);
+        at += n;
+    } while (at < data.size());
+    if (withSum) w.u32BE(sum);
+    return w.data();
+}
+
+uint32_t adlerOf(const std::vector<uint8_t>& data) {
+    return uint32_t(adler32(adler32(0, nullptr, 0), data.data(), uInt(data.size())));
+}
+
+// The file of spec (no colour data, no resources) with zip as its merged image data.
+std::vector<uint8_t> withZipData(PsdSpec spec, const std::vector<uint8_t>& zip) {
+    spec.compression = 0;
+    std::vector<uint8_t> f = makePsd(spec);
+    const size_t comp = 34 + 4 + 10;
+    f.resize(comp + 2);
+    storeBE16(&f[comp], 2);
+    f.insert(f.end(), zip.begin(), zip.end());
+    return f;
+}
 
 }  // namespace
 
@@ -245,14 +299,7 @@ TEST(PsdMerged, HostileFilesGiveCodes) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::DecodedImage img;
-        sSize canvas{5, 5};
-        EXPECT_EQ(
-            int(platform::psdGetMergedImageFromMemory(c.file.data(), c.file.size(), img, canvas)),
-            int(c.want));
-        EXPECT_TRUE(img.bits.empty());
-        EXPECT_EQ(canvas.x, 0);
-        EXPECT_EQ(canvas.y, 0);
+        expectDecodeCode(c.file, c.want);
     }
 }
 
@@ -272,16 +319,9 @@ TEST(PsdMerged, EveryTruncationFailsCleanly) {
         sSize canvas;
         ASSERT_EQ(platform::psdGetMergedImageFromMemory(file.data(), file.size(), img, canvas),
                   GDLLERR_NOTHING);
-        const auto full = img.bits;
         for (size_t n = 0; n < file.size(); ++n) {
             const GDllErr e = platform::psdGetMergedImageFromMemory(file.data(), n, img, canvas);
-            // Zip data may give every row before the stream's last bytes (its checksum): then
-            // the image must be whole.  Raw and PackBits data need every byte.
-            if (compression == 2 && e == GDLLERR_NOTHING) {
-                EXPECT_EQ(img.bits, full) << n;
-                EXPECT_GE(n + 8, file.size());
-                continue;
-            }
+            // Every kind needs every byte: zip data also its end and its checksum.
             EXPECT_NE(e, GDLLERR_NOTHING) << n;
             EXPECT_TRUE(img.bits.empty());
         }
@@ -312,4 +352,72 @@ TEST(PsdMerged, FromFile) {
     EXPECT_EQ(platform::psdGetMergedImage(dir, img, canvas), GDLLERR_FILE_OPEN);
     ::unlink(path.c_str());
     ::rmdir(dir.c_str());
+}
+
+TEST(PsdMerged, ZipDataMustEndWithItsChecksum) {
+    // 3 x 1 RGB: the channels hold 1, 2, 3 / 4, 5, 6 / 7, 8, 9.
+    const PsdSpec small{.width = 3, .planes = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}};
+    const std::vector<uint8_t> data = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const uint32_t sum = adlerOf(data);
+    const std::vector<uint8_t> whole = storedZlib(data, sum);
+    const auto cut = [&](size_t n) {
+        return std::vector<uint8_t>(whole.begin(), whole.end() - long(n));
+    };
+    std::vector<uint8_t> more = data;
+    more.push_back(10);
+    const std::vector<uint8_t> less(data.begin(), data.end() - 1);
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> file;
+        GDllErr want;
+    };
+    std::vector<Case> cases = {
+        {"whole", withZipData(small, whole), GDLLERR_NOTHING},
+        {"last byte of the sum missing", withZipData(small, cut(1)), GDLLERR_NO_DATA},
+        {"the sum missing", withZipData(small, cut(4)), GDLLERR_NO_DATA},
+        {"no last block", withZipData(small, storedZlib(data, sum, false, false)), GDLLERR_NO_DATA},
+        {"wrong sum", withZipData(small, storedZlib(data, sum ^ 1)), GDLLERR_EXTRACT},
+        {"a byte more than the image", withZipData(small, storedZlib(more, adlerOf(more))),
+         GDLLERR_EXTRACT},
+        {"a byte less than the image", withZipData(small, storedZlib(less, adlerOf(less))),
+         GDLLERR_EXTRACT},
+    };
+    // Grey images of 7 rows whose streams end around 64 KiB into the data: wherever the sum
+    // lies, also apart from the last pixels, it is checked.
+    for (uint32_t w = 9355; w <= 9365; ++w) {
+        const PsdSpec grey{.channels = 1, .width = w, .height = 7, .mode = 1};
+        std::vector<uint8_t> pixels(size_t(w) * 7);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 + 3);
+        const uint32_t s = adlerOf(pixels);
+        const std::string name = std::to_string(w) + " x 7";
+        cases.push_back({name, withZipData(grey, storedZlib(pixels, s)), GDLLERR_NOTHING});
+        cases.push_back(
+            {name + ", wrong sum", withZipData(grey, storedZlib(pixels, s ^ 1)), GDLLERR_EXTRACT});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectDecodeCode(c.file, c.want);
+    }
+    // The small image's pixels, as a check on the stream built by hand.
+    platform::DecodedImage img;
+    sSize canvas;
+    const auto f = withZipData(small, whole);
+    ASSERT_EQ(platform::psdGetMergedImageFromMemory(f.data(), f.size(), img, canvas),
+              GDLLERR_NOTHING);
+    EXPECT_EQ(pixelAt(img, 0, 0), 0xFF010407u);
+    EXPECT_EQ(pixelAt(img, 2, 0), 0xFF030609u);
+}
+
+TEST(PsdMerged, FileFormOpensOnlyRegularFiles) {
+    nonregular::Paths paths;
+    ASSERT_TRUE(paths.ok);
+    for (const auto& [what, p] : paths.all()) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(nonregular::refusedWithoutBlocking([&p = p] {
+            platform::DecodedImage img;
+            sSize canvas{5, 5};
+            return platform::psdGetMergedImage(p, img, canvas) == GDLLERR_FILE_OPEN &&
+                   img.bits.empty() && canvas.x == 0;
+        }));
+    }
 }
