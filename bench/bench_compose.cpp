@@ -1,34 +1,47 @@
 // Composition of layers into the view: kLayers layer images of 4096 x 4096 composed into one
-// flat image the way the view does it (layerBltTo: each layer's mode put at its opacity), in the
-// normal and the multiply mode at an opacity of 128, against pixman doing the same amount of work
-// on the same pixels (PIXMAN_OP_OVER and PIXMAN_OP_MULTIPLY with a solid mask of alpha 128 on
-// a8r8g8b8 images over the same buffers, one thread).
+// flat image the way the view does it (layerBltTo: each layer's mode put at its opacity), at an
+// opacity of 128, beside pixman doing the same work on the same pixels (pixman_image_composite32
+// with a solid mask of alpha 128 on a8r8g8b8 images over the same buffers) and beside memcpy
+// of the same bytes (each layer's rows copied onto the destination's), the memory-bandwidth
+// reference.
 //
-// Each runs once with the whole image as one box and once in boxes of 64 rows (the view composes
-// an update box through all its layers; a box of 64 rows keeps the destination in the cache
-// while the layers go over it).  Our runs report "Mpix/s" (layer pixels composed per second)
-// and, when pixman is there, "ratio_vs_pixman": our speed over pixman's (above 1: ours is
-// faster), pixman timed in the same run over the same data and the same boxes, the fastest run
-// of each side compared.
+// Each runs with the whole image as one box (box:4096) and in boxes of 64 rows (box:64; the view
+// composes an update box through all its layers, and a box of 64 rows keeps the destination in
+// the cache while the layers go over it), on 1 thread and on all threads.  Ours on N threads is
+// our own parallel loop (setParallelThreads); pixman and memcpy have none, so on N threads each
+// box's rows are split into N slices and N threads (kept for the row's run) each compose all
+// the layers over their slice: the rows named "..._rows_on_std_threads".
 //
-// The layers hold the same content as flat images (which pixman reads) and as layer images
-// (which we read), every block committed: squares of 64 x 64 pixels that are transparent (with
-// colour noise, so no block is uniform), opaque, or of varying alpha.
+// The pixels: squares of 64 x 64 that are opaque or of varying alpha (1..254), their colour
+// never above their alpha, so that they are the same valid pixels to pixman (which takes them
+// as premultiplied) as to us.  The headline rows ("Normal") hold no fully transparent pixel.
+// The "TransparentSkip" rows add squares of alpha 0 whose colour is noise (so that no block is
+// uniform): we skip those pixels, pixman cannot (their colour is not zero) and composes them.
+// The multiply rows compare our multiply with pixman's PIXMAN_OP_MULTIPLY, a different formula
+// (ours works on straight colour, pixman's on premultiplied colour), so they are no headline.
 //
-// BM_LayerMemory reports the bytes one committed 32 x 32 block costs and the bytes of an empty
+// The layers hold the same content as flat images (which pixman and memcpy read) and as layer
+// images (which we read), every block committed.  The destination is filled opaque before each
+// repetition of a row.  The table at the end gives pixman's time over ours, and memcpy's time over
+// ours (the fraction of memory bandwidth our normal mode reaches).
+//
+// LayerMemory reports the bytes one committed 32 x 32 block costs and the bytes of an empty
 // 10000 x 10000 layer image, as heap growth measured by the allocator.
 
-#include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <algorithm>
-#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
+#include "bench/benchcompare.h"
 #include "document/blockvmtc.h"
 #include "document/layerblt.h"
 #include "foundation/layermode.h"
@@ -44,6 +57,7 @@ namespace {
 constexpr int32_t kSide = 4096;
 constexpr int32_t kLayers = 4;
 constexpr uint8_t kOpacity = 128;
+constexpr uint32_t kDstFill = 0xFFE0D0C0u;
 
 uint32_t hash32(uint32_t v) {
     v ^= v >> 16;
@@ -54,79 +68,214 @@ uint32_t hash32(uint32_t v) {
     return v;
 }
 
+enum class Pixels { NoTransparent, TransparentNoise };
+
+// The pixel of layer k at (x, y).
+uint32_t scenePixel(Pixels kind, int32_t k, int32_t x, int32_t y) {
+    const uint32_t tile = hash32(uint32_t(k) * 977u + uint32_t(y >> 6) * 64u + uint32_t(x >> 6));
+    const uint32_t h = hash32(uint32_t(k) << 26 ^ uint32_t(y) << 13 ^ uint32_t(x));
+    if ((tile & 3) == 0 && kind == Pixels::TransparentNoise) return h & 0x00FFFFFFu;
+    const uint32_t a = (tile & 3) == 1 ? 255 : 1 + (h >> 24) % 254;
+    const uint32_t c = hash32(h);
+    uint32_t w = a << 24;
+    for (int ch = 0; ch < 3; ++ch) w |= (((c >> (8 * ch)) & 0xFF) * a / 255) << (8 * ch);
+    return w;
+}
+
 struct Scene {
+    Pixels kind;
     std::vector<std::unique_ptr<TMTC>> flat;
     std::vector<std::unique_ptr<CBlockVMTC>> layers;
     TMTC dst{kSide, kSide};
     bool ok = true;
 
-    Scene() {
-        for (int32_t k = 0; k < kLayers; ++k) {
+    explicit Scene(Pixels k) : kind(k) {
+        for (int32_t l = 0; l < kLayers && ok; ++l) {
             auto f = std::make_unique<TMTC>(kSide, kSide);
             if (!f->isEnable()) {
                 ok = false;
-                return;
+                break;
             }
             for (int32_t y = 0; y < kSide; ++y) {
                 uint8_t* row = f->seek(0, y);
                 for (int32_t x = 0; x < kSide; ++x) {
-                    const uint32_t tile =
-                        hash32(uint32_t(k) * 977u + uint32_t(y >> 6) * 64u + uint32_t(x >> 6));
-                    const uint32_t h = hash32(uint32_t(k) << 26 ^ uint32_t(y) << 13 ^ uint32_t(x));
-                    uint32_t a;
-                    switch (tile & 3) {
-                        case 0:
-                            a = 0;
-                            break;
-                        case 1:
-                            a = 255;
-                            break;
-                        default:
-                            a = h >> 24;
-                            break;
-                    }
-                    const uint32_t w = (a << 24) | (h & 0x00FFFFFFu);
+                    const uint32_t w = scenePixel(kind, l, x, y);
                     std::memcpy(row + 4 * size_t(x), &w, 4);
                 }
             }
-            auto l = std::make_unique<CBlockVMTC>(kSide, kSide);
-            if (!l->isEnable() || !l->bltFrom(*f, 0, 0, 255)) {
+            auto b = std::make_unique<CBlockVMTC>(kSide, kSide);
+            if (!b->isEnable() || !b->bltFrom(*f, 0, 0, 255)) {
                 ok = false;
-                return;
+                break;
             }
             flat.push_back(std::move(f));
-            layers.push_back(std::move(l));
+            layers.push_back(std::move(b));
         }
-        ok = dst.isEnable();
-        if (ok) dst.PixelFill(0xFFE0D0C0u);
+        ok = ok && dst.isEnable();
     }
 };
 
-Scene& scene() {
-    static Scene s;
-    return s;
+// Both scenes stay (about 600 MB each): the repetitions of all rows are interleaved.
+Scene* scene(Pixels kind) {
+    static std::unique_ptr<Scene> scenes[2];
+    std::unique_ptr<Scene>& s = scenes[kind == Pixels::NoTransparent ? 0 : 1];
+    if (!s) s = std::make_unique<Scene>(kind);
+    if (!s->ok) return nullptr;
+    s->dst.PixelFill(kDstFill);
+    return s.get();
 }
 
-// Every layer composed over the boxes of band rows each, top to bottom, as the view composes an
-// update box through all its layers (band = kSide: the whole image in one box).
-void composeOurs(Scene& s, TMTC& dst, TLayerMode mode, int32_t band) {
+// n - 1 kept threads and the calling one run body(i) for i = 0..n-1 together.
+class ThreadTeam {
+  public:
+    explicit ThreadTeam(int n) : m_n(n) {
+        for (int i = 1; i < n; ++i) m_threads.emplace_back([this, i] { work(i); });
+    }
+    ~ThreadTeam() {
+        {
+            std::lock_guard<std::mutex> l(m_lock);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads) t.join();
+    }
+    ThreadTeam(const ThreadTeam&) = delete;
+    ThreadTeam& operator=(const ThreadTeam&) = delete;
+
+    int size() const { return m_n; }
+
+    void run(const std::function<void(int)>& body) {
+        {
+            std::lock_guard<std::mutex> l(m_lock);
+            m_job = &body;
+            m_pending = m_n - 1;
+            ++m_round;
+        }
+        m_wake.notify_all();
+        body(0);
+        std::unique_lock<std::mutex> l(m_lock);
+        m_done.wait(l, [this] { return m_pending == 0; });
+        m_job = nullptr;
+    }
+
+  private:
+    void work(int i) {
+        uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job;
+            {
+                std::unique_lock<std::mutex> l(m_lock);
+                m_wake.wait(l, [&] { return m_quit || m_round != seen; });
+                if (m_quit) return;
+                seen = m_round;
+                job = m_job;
+            }
+            (*job)(i);
+            std::lock_guard<std::mutex> l(m_lock);
+            if (--m_pending == 0) m_done.notify_one();
+        }
+    }
+
+    int m_n;
+    std::vector<std::thread> m_threads;
+    std::mutex m_lock;
+    std::condition_variable m_wake, m_done;
+    const std::function<void(int)>* m_job = nullptr;
+    uint64_t m_round = 0;
+    int m_pending = 0;
+    bool m_quit = false;
+};
+
+// Slice i of n of the rows [y, y + rows): the rows [first, end).
+struct Slice {
+    int32_t first, end;
+};
+Slice slice(int32_t y, int32_t rows, int i, int n) {
+    return {y + int32_t(int64_t(rows) * i / n), y + int32_t(int64_t(rows) * (i + 1) / n)};
+}
+
+// The team of n threads, made once (outside the timing) and kept.
+ThreadTeam& team(int n) {
+    static std::map<int, std::unique_ptr<ThreadTeam>> teams;
+    std::unique_ptr<ThreadTeam>& t = teams[n];
+    if (!t) t = std::make_unique<ThreadTeam>(n);
+    return *t;
+}
+
+// The peers' composition: every box of band rows, top to bottom, through every layer, each of
+// the team's threads taking its slice of each box: put(thread, layer, slice).
+void peerBoxes(ThreadTeam& team, int32_t band,
+               const std::function<void(int, int32_t, Slice)>& put) {
+    const int n = team.size();
+    team.run([&](int i) {
+        for (int32_t y = 0; y < kSide; y += band) {
+            const Slice s = slice(y, band, i, n);
+            if (s.end <= s.first) continue;
+            for (int32_t k = 0; k < kLayers; ++k) put(i, k, s);
+        }
+    });
+}
+
+void composeOurs(Scene& s, uint32_t mode, int32_t band) {
     SLayerBltAttr a;
     a.mode = mode;
     a.trans = kOpacity;
     for (int32_t y = 0; y < kSide; y += band) {
         for (int32_t k = 0; k < kLayers; ++k)
-            s.layers[size_t(k)]->layerBltTo(dst, a, sPos{0, y}, sBox{0, y, kSide, band}, false);
+            s.layers[size_t(k)]->layerBltTo(s.dst, a, sPos{0, y}, sBox{0, y, kSide, band}, false);
     }
+}
+
+void setRate(benchmark::State& state) {
+    const double px = double(kSide) * kSide * kLayers;
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(px));
+    state.counters["Mpix/s"] =
+        benchmark::Counter(double(state.iterations()) * px / 1e6, benchmark::Counter::kIsRate);
+}
+
+void runOurs(benchmark::State& state, Pixels kind, uint32_t mode, int32_t band) {
+    Scene* s = scene(kind);
+    if (s == nullptr) {
+        state.SkipWithError("the layers could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        composeOurs(*s, mode, band);
+        benchmark::DoNotOptimize(s->dst.seek(0, 0));
+        benchmark::ClobberMemory();
+    }
+    setRate(state);
+}
+
+void runMemcpy(benchmark::State& state, int threads, int32_t band) {
+    Scene* s = scene(Pixels::NoTransparent);
+    if (s == nullptr) {
+        state.SkipWithError("the layers could not be made");
+        return;
+    }
+    const size_t rowBytes = size_t(kSide) * 4;
+    ThreadTeam& t = team(threads);
+    for (auto _ : state) {
+        peerBoxes(t, band, [&](int, int32_t k, Slice r) {
+            std::memcpy(s->dst.seek(0, r.first), s->flat[size_t(k)]->seek(0, r.first),
+                        rowBytes * size_t(r.end - r.first));
+        });
+        benchmark::DoNotOptimize(s->dst.seek(0, 0));
+        benchmark::ClobberMemory();
+    }
+    setRate(state);
 }
 
 #if PV_BENCH_PIXMAN
 
-struct PixmanScene {
+// pixman's images over the scene's buffers; one set per thread, so that no two threads touch
+// one pixman image.
+struct PixmanImages {
     std::vector<pixman_image_t*> src;
     pixman_image_t* dst = nullptr;
     pixman_image_t* mask = nullptr;
 
-    explicit PixmanScene(Scene& s) {
+    explicit PixmanImages(Scene& s) {
         for (auto& f : s.flat) {
             src.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide,
                                                    reinterpret_cast<uint32_t*>(f->seek(0, 0)),
@@ -138,123 +287,42 @@ struct PixmanScene {
         const pixman_color_t half{0, 0, 0, 0x8080};
         mask = pixman_image_create_solid_fill(&half);
     }
-    ~PixmanScene() {
+    ~PixmanImages() {
         for (pixman_image_t* i : src) pixman_image_unref(i);
         if (dst != nullptr) pixman_image_unref(dst);
         if (mask != nullptr) pixman_image_unref(mask);
     }
-    PixmanScene(const PixmanScene&) = delete;
-    PixmanScene& operator=(const PixmanScene&) = delete;
-
-    void compose(pixman_op_t op, int32_t band) {
-        for (int32_t y = 0; y < kSide; y += band) {
-            for (pixman_image_t* s : src)
-                pixman_image_composite32(op, s, mask, dst, 0, y, 0, 0, 0, y, kSide, band);
-        }
-    }
+    PixmanImages(const PixmanImages&) = delete;
+    PixmanImages& operator=(const PixmanImages&) = delete;
 };
 
-pixman_op_t pixmanOp(TLayerMode mode) {
-    return mode == LM_MUL ? PIXMAN_OP_MULTIPLY : PIXMAN_OP_OVER;
-}
-
-// The least seconds of one composition of all layers by pixman over runs runs.
-double pixmanSeconds(TLayerMode mode, int32_t band, int runs) {
-    PixmanScene p(scene());
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        p.compose(pixmanOp(mode), band);
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
-#endif
-
-void setRate(benchmark::State& state) {
-    const double px = double(kSide) * kSide * kLayers;
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(px));
-    state.counters["Mpix/s"] =
-        benchmark::Counter(double(state.iterations()) * px / 1e6, benchmark::Counter::kIsRate);
-}
-
-// The machine may be shared: the ratio compares the fastest run of each side.
-void runOurs(benchmark::State& state, TLayerMode mode) {
-    Scene& s = scene();
-    if (!s.ok) {
+void runPixman(benchmark::State& state, Pixels kind, pixman_op_t op, int threads, int32_t band) {
+    Scene* s = scene(kind);
+    if (s == nullptr) {
         state.SkipWithError("the layers could not be made");
         return;
     }
-    const int32_t band = int32_t(state.range(0));
-    double best = 1e30;
+    std::vector<std::unique_ptr<PixmanImages>> images;
+    for (int i = 0; i < threads; ++i) images.push_back(std::make_unique<PixmanImages>(*s));
+    ThreadTeam& t = team(threads);
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        composeOurs(s, s.dst, mode, band);
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        benchmark::DoNotOptimize(s.dst.seek(0, 0));
-        benchmark::ClobberMemory();
-    }
-    setRate(state);
-#if PV_BENCH_PIXMAN
-    state.counters["ratio_vs_pixman"] =
-        pixmanSeconds(mode, band, std::clamp<int>(int(state.iterations()), 3, 5)) / best;
-#else
-    (void)best;
-#endif
-}
-
-// Arguments: the rows of one update box (4096: the whole image at once).
-void BM_Compose4_Normal_Ours(benchmark::State& state) {
-    runOurs(state, LM_STD);
-}
-void BM_Compose4_Multiply_Ours(benchmark::State& state) {
-    runOurs(state, LM_MUL);
-}
-BENCHMARK(BM_Compose4_Normal_Ours)
-    ->Arg(kSide)
-    ->Arg(64)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_Compose4_Multiply_Ours)
-    ->Arg(kSide)
-    ->Arg(64)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-#if PV_BENCH_PIXMAN
-void runPixman(benchmark::State& state, TLayerMode mode) {
-    if (!scene().ok) {
-        state.SkipWithError("the layers could not be made");
-        return;
-    }
-    PixmanScene p(scene());
-    const int32_t band = int32_t(state.range(0));
-    for (auto _ : state) {
-        p.compose(pixmanOp(mode), band);
+        peerBoxes(t, band, [&](int i, int32_t k, Slice r) {
+            PixmanImages& p = *images[size_t(i)];
+            pixman_image_composite32(op, p.src[size_t(k)], p.mask, p.dst, 0, r.first, 0, 0, 0,
+                                     r.first, kSide, r.end - r.first);
+        });
+        benchmark::DoNotOptimize(s->dst.seek(0, 0));
         benchmark::ClobberMemory();
     }
     setRate(state);
 }
-void BM_Compose4_Over_Pixman(benchmark::State& state) {
-    runPixman(state, LM_STD);
-}
-void BM_Compose4_Multiply_Pixman(benchmark::State& state) {
-    runPixman(state, LM_MUL);
-}
-BENCHMARK(BM_Compose4_Over_Pixman)
-    ->Arg(kSide)
-    ->Arg(64)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_Compose4_Multiply_Pixman)
-    ->Arg(kSide)
-    ->Arg(64)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+
 #endif
+
+// A peer's row name: on more than one thread it says how the threads are made.
+std::string peerName(const std::string& base, int threads) {
+    return threads == 1 ? base : base + "_rows_on_std_threads";
+}
 
 // Heap bytes in use, as the allocator counts them.
 size_t heapInUse() {
@@ -262,7 +330,7 @@ size_t heapInUse() {
     return mi.uordblks + mi.hblkhd;
 }
 
-void BM_LayerMemory(benchmark::State& state) {
+void layerMemory(benchmark::State& state) {
     double perBlock = 0, empty = 0;
     for (auto _ : state) {
         const size_t h0 = heapInUse();
@@ -282,6 +350,75 @@ void BM_LayerMemory(benchmark::State& state) {
         "empty 10000 x 10000 image (%.1f per block of its %d)\n",
         perBlock, empty, empty / (313.0 * 313.0), 313 * 313);
 }
-BENCHMARK(BM_LayerMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+struct Case {
+    const char* name;
+    Pixels kind;
+    uint32_t mode;
+};
+
+void addRows() {
+    using namespace benchcmp;
+    const int32_t all = allThreads();
+    std::vector<int32_t> threadCounts{1};
+    if (all > 1) threadCounts.push_back(all);
+    const int32_t bands[] = {kSide, 64};
+    const Case cases[] = {
+        {"Normal", Pixels::NoTransparent, LM_STD},
+        {"Multiply", Pixels::NoTransparent, LM_MUL},
+        {"TransparentSkip", Pixels::TransparentNoise, LM_STD},
+    };
+    // The table's lines by group: the headline against pixman, against memcpy, the
+    // transparent skip, the multiply.
+    enum { kHeadline, kMemcpy, kSkip, kMultiply, kGroups };
+    const char* notes[kGroups] = {
+        "same pixels, none transparent: our normal mode vs PIXMAN_OP_OVER",
+        "memcpy of the same bytes on the same threads: the fraction of memory bandwidth",
+        "a quarter of the pixels transparent with colour noise: we skip them, pixman cannot",
+        "different formula (ours on straight colour, PIXMAN_OP_MULTIPLY on premultiplied)",
+    };
+    std::vector<Comparison> lines[kGroups];
+    for (const Case& c : cases) {
+        for (const int32_t band : bands) {
+            const std::string box = std::string(c.name) + "/box:" + std::to_string(band) + "/";
+            for (const int32_t t : threadCounts) {
+                const std::string ours = withThreads(box + "ours", t);
+                addThreadRow(box + "ours", t,
+                             [c, band](benchmark::State& s) { runOurs(s, c.kind, c.mode, band); });
+                const std::string where =
+                    std::string(c.name) + ", " +
+                    (band == kSide ? "whole image" : "boxes of 64 rows") + ", " +
+                    (t == 1 ? std::string("1 thread") : std::to_string(t) + " threads");
+#if PV_BENCH_PIXMAN
+                const bool multiply = c.mode == LM_MUL;
+                const std::string peer =
+                    box + peerName(multiply ? "pixman_multiply" : "pixman_over", t);
+                addThreadRow(peer, t, [c, t, band, multiply](benchmark::State& s) {
+                    runPixman(s, c.kind, multiply ? PIXMAN_OP_MULTIPLY : PIXMAN_OP_OVER, t, band);
+                });
+                const int group = multiply                             ? kMultiply
+                                  : c.kind == Pixels::TransparentNoise ? kSkip
+                                                                       : kHeadline;
+                lines[group].push_back({where + " vs pixman", ours, withThreads(peer, t),
+                                        group == kHeadline ? 1.0 : 0, notes[group]});
+#endif
+                if (c.kind == Pixels::NoTransparent && c.mode == LM_STD) {
+                    const std::string mem = box + peerName("memcpy", t);
+                    addThreadRow(mem, t, [t, band](benchmark::State& s) { runMemcpy(s, t, band); });
+                    lines[kMemcpy].push_back({where + ": fraction of memcpy", ours,
+                                              withThreads(mem, t), t == 1 ? 0 : 0.8,
+                                              notes[kMemcpy]});
+                }
+            }
+        }
+    }
+    for (const auto& group : lines)
+        for (const Comparison& c : group) compare(c.title, c.ours, c.peer, c.goal, c.note);
+    addRow("LayerMemory", layerMemory)->Iterations(1)->Repetitions(1);
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return benchcmp::benchMain(argc, argv, addRows);
+}

@@ -1,20 +1,32 @@
 // Decoding of a 4096 x 4096 PNG and JPEG through the program's decoders beside libpng and
-// libjpeg used directly on the same bytes (decoding to their native RGBA / RGB).  The
-// decoders' runs report "ratio_vs_lib": their mean time over the library's own mean time,
-// measured in the same run.
+// libjpeg(-turbo) used directly on the same bytes, giving the same output: 8-bit B, G, R, A
+// pixels, bottom row first, as our decoders give them (libpng with png_set_bgr and
+// png_set_filler, libjpeg-turbo with its extended colour space JCS_EXT_BGRA).  The outputs are
+// checked to be the same bytes before the runs.
+//
+// Both sides reuse their output memory from run to run: the libraries decode into one buffer
+// kept across the runs; our decoders free their pixel block and allocate a new one on every
+// call, so the allocator is told to keep freed memory in the heap (no mmap, no trimming) and
+// the new block is the old one, already paged in.  The counter page_faults/run shows it.
+//
+// Ours runs on 1 thread and on all threads (setParallelThreads); the libraries decode one
+// image on one thread, so both of our rows are set against the same single-threaded row.
 
-#include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <png.h>
+#include <sys/resource.h>
 
-#include <chrono>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
 
+#include "bench/benchcompare.h"
 #include "platform/imagedecode.h"
 
 namespace {
@@ -98,6 +110,17 @@ const Files& files() {
 
 // ---- the libraries used directly ----
 
+// The output both sides produce: 4 x kSide x kSide bytes, kept across the runs.
+struct Output {
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t*> rows;  // bottom row first
+
+    Output() : pixels(size_t(kSide) * kSide * 4), rows(kSide) {
+        for (int y = 0; y < kSide; ++y)
+            rows[size_t(y)] = pixels.data() + size_t(kSide - 1 - y) * kSide * 4;
+    }
+};
+
 struct PngIn {
     const uint8_t* p;
     size_t n;
@@ -111,29 +134,28 @@ void readPng(png_structp png, png_bytep dst, size_t len) {
     in->pos += len;
 }
 
-bool readPngCore(png_structp png, png_infop info, std::vector<png_bytep>* rows,
-                 std::vector<uint8_t>* out) {
+bool readPngCore(png_structp png, png_infop info, Output* out) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
     png_set_expand(png);
     png_set_strip_16(png);
+    png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
-    const size_t h = png_get_image_height(png, info), rb = png_get_rowbytes(png, info);
-    // Sized once outside the timed loop's steady state: the vectors keep their capacity.
-    out->resize(h * rb);
-    rows->resize(h);
-    for (size_t y = 0; y < h; ++y) (*rows)[y] = out->data() + y * rb;
-    png_read_image(png, rows->data());
+    if (png_get_image_width(png, info) != png_uint_32(kSide) ||
+        png_get_image_height(png, info) != png_uint_32(kSide) ||
+        png_get_rowbytes(png, info) != size_t(kSide) * 4)
+        return false;
+    png_read_image(png, out->rows.data());
     return true;
 }
 
-bool libpngDecode(const std::vector<uint8_t>& file, std::vector<uint8_t>& out) {
-    std::vector<png_bytep> rows;
+bool libpngDecode(const std::vector<uint8_t>& file, Output& out) {
     PngIn in{file.data(), file.size(), 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_read_fn(png, &in, readPng);
-    const bool ok = readPngCore(png, info, &rows, &out);
+    const bool ok = readPngCore(png, info, &out);
     png_destroy_read_struct(&png, &info, nullptr);
     return ok;
 }
@@ -148,24 +170,25 @@ void benchErrorExit(j_common_ptr c) {
 }
 
 bool readJpegCore(jpeg_decompress_struct* ci, BenchJpegError* err, const std::vector<uint8_t>* f,
-                  std::vector<uint8_t>* out) {
+                  Output* out) {
     if (setjmp(err->jump)) return false;
     jpeg_create_decompress(ci);
     jpeg_mem_src(ci, f->data(), static_cast<unsigned long>(f->size()));
     jpeg_read_header(ci, TRUE);
-    ci->out_color_space = JCS_RGB;
+    ci->out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(ci);
-    const size_t rb = size_t(ci->output_width) * size_t(ci->output_components);
-    out->resize(rb * ci->output_height);
+    if (ci->output_width != unsigned(kSide) || ci->output_height != unsigned(kSide) ||
+        ci->output_components != 4)
+        return false;
     while (ci->output_scanline < ci->output_height) {
-        JSAMPROW row = out->data() + ci->output_scanline * rb;
+        JSAMPROW row = out->rows[ci->output_scanline];
         jpeg_read_scanlines(ci, &row, 1);
     }
     jpeg_finish_decompress(ci);
     return true;
 }
 
-bool libjpegDecode(const std::vector<uint8_t>& file, std::vector<uint8_t>& out) {
+bool libjpegDecode(const std::vector<uint8_t>& file, Output& out) {
     jpeg_decompress_struct ci;
     std::memset(&ci, 0, sizeof ci);
     BenchJpegError err;
@@ -177,71 +200,122 @@ bool libjpegDecode(const std::vector<uint8_t>& file, std::vector<uint8_t>& out) 
 }
 
 using Decoder = GDllErr (*)(const void*, size_t, platform::DecodedImage&);
-using Reference = bool (*)(const std::vector<uint8_t>&, std::vector<uint8_t>&);
+using Reference = bool (*)(const std::vector<uint8_t>&, Output&);
 
-double meanSeconds(const std::vector<uint8_t>& file, Reference ref, int runs) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i) {
-        std::vector<uint8_t> out;
-        ref(file, out);
-    }
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(t1 - t0).count() / runs;
+struct Codec {
+    const char* name;
+    const std::vector<uint8_t>& (*file)();
+    Decoder ours;
+    Reference lib;
+    const char* libName;
+};
+
+const std::vector<uint8_t>& pngFile() {
+    return files().png;
+}
+const std::vector<uint8_t>& jpegFile() {
+    return files().jpeg;
 }
 
-void runOurs(benchmark::State& state, const std::vector<uint8_t>& file, Decoder dec,
-             Reference ref) {
-    if (file.empty()) {
+const Codec kCodecs[] = {
+    {"PngDecode", pngFile, platform::pngGetImageFromMemory, libpngDecode, "libpng"},
+    {"JpegDecode", jpegFile, platform::jpegGetImageFromMemory, libjpegDecode, "libjpeg"},
+};
+
+// Whether our decoder and the library give the same bytes for the codec's file.
+bool sameOutput(const Codec& c) {
+    platform::DecodedImage img;
+    Output out;
+    return c.ours(c.file().data(), c.file().size(), img) == GDLLERR_NOTHING &&
+           c.lib(c.file(), out) && img.bits.size() == out.pixels.size() &&
+           std::memcmp(img.bits.data(), out.pixels.data(), out.pixels.size()) == 0;
+}
+
+long minorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+// The runs' page faults (outside the timing) and throughput.
+void setCounters(benchmark::State& state, long faults) {
+    state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
+    state.counters["page_faults/run"] = double(faults) / double(state.iterations());
+}
+
+bool ready(benchmark::State& state, const Codec& c) {
+    static int checked[std::size(kCodecs)] = {};  // 0 not yet, 1 same output, 2 not
+    const size_t k = size_t(&c - kCodecs);
+    if (c.file().empty()) {
         state.SkipWithError("the test image could not be encoded");
-        return;
+        return false;
     }
-    double total = 0;
-    int64_t runs = 0;
+    if (checked[k] == 0) checked[k] = sameOutput(c) ? 1 : 2;
+    if (checked[k] != 1) {
+        state.SkipWithError("the library's output differs from ours: not the same work");
+        return false;
+    }
+    return true;
+}
+
+void runOurs(benchmark::State& state, const Codec& c) {
+    if (!ready(state, c)) return;
+    const std::vector<uint8_t>& file = c.file();
+    platform::DecodedImage img;
+    const long f0 = minorFaults();
     for (auto _ : state) {
-        platform::DecodedImage img;
-        const auto t0 = std::chrono::steady_clock::now();
-        const GDllErr e = dec(file.data(), file.size(), img);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++runs;
-        if (e != GDLLERR_NOTHING) {
+        if (c.ours(file.data(), file.size(), img) != GDLLERR_NOTHING) {
             state.SkipWithError("decoding failed");
             return;
         }
         benchmark::DoNotOptimize(img.bits.data());
+        benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
-    const double lib = meanSeconds(file, ref, 3);
-    state.counters["ratio_vs_lib"] = (total / double(runs)) / lib;
+    setCounters(state, minorFaults() - f0);
 }
 
-void runLib(benchmark::State& state, const std::vector<uint8_t>& file, Reference ref) {
+void runLib(benchmark::State& state, const Codec& c) {
+    if (!ready(state, c)) return;
+    const std::vector<uint8_t>& file = c.file();
+    Output out;
+    const long f0 = minorFaults();
     for (auto _ : state) {
-        std::vector<uint8_t> out;
-        if (!ref(file, out)) {
+        if (!c.lib(file, out)) {
             state.SkipWithError("decoding failed");
             return;
         }
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out.pixels.data());
+        benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
+    setCounters(state, minorFaults() - f0);
 }
 
-void BM_PngDecode_Ours(benchmark::State& state) {
-    runOurs(state, files().png, platform::pngGetImageFromMemory, libpngDecode);
+void addRows() {
+    using namespace benchcmp;
+    // Freed blocks stay in the heap for the next allocation (see the top).
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    const int32_t all = allThreads();
+    std::vector<int32_t> threadCounts{1};
+    if (all > 1) threadCounts.push_back(all);
+    for (const Codec& c : kCodecs) {
+        const std::string base = std::string(c.name) + "/";
+        const std::string lib = withThreads(base + c.libName, 1);
+        addThreadRow(base + c.libName, 1, [&c](benchmark::State& s) { runLib(s, c); });
+        for (const int32_t t : threadCounts) {
+            addThreadRow(base + "ours", t, [&c](benchmark::State& s) { runOurs(s, c); });
+            compare(std::string(c.name) + ", " +
+                        (t == 1 ? std::string("1 thread") : std::to_string(t) + " threads") +
+                        " vs " + c.libName + " (1 thread)",
+                    withThreads(base + "ours", t), lib, 0,
+                    "the same output bytes; the libraries decode an image on one thread");
+        }
+    }
 }
-void BM_PngDecode_Libpng(benchmark::State& state) {
-    runLib(state, files().png, libpngDecode);
-}
-void BM_JpegDecode_Ours(benchmark::State& state) {
-    runOurs(state, files().jpeg, platform::jpegGetImageFromMemory, libjpegDecode);
-}
-void BM_JpegDecode_Libjpeg(benchmark::State& state) {
-    runLib(state, files().jpeg, libjpegDecode);
-}
-
-BENCHMARK(BM_PngDecode_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngDecode_Libpng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JpegDecode_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JpegDecode_Libjpeg)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    // Short rows: more repetitions for steadier medians.
+    return benchcmp::benchMain(argc, argv, addRows, 9);
+}

@@ -1,11 +1,15 @@
 // Throughput of the single-pixel put and mix routines over a 4096 x 4096 image, called through
 // a routine pointer as the blits and fills call them. Colour and alpha vary per pixel.
-
-#include <benchmark/benchmark.h>
+//
+// There is no other library's routine to set them against; the table at the end compares each
+// 32-bit put with pixelPutCopy and each 8-bit mix with mixPixelCopy, the plain store through the
+// same call in the same loop (ratio: the copy's time over the routine's; 1 means the routine
+// costs no more than the store).  The single-pixel routines run on the calling thread.
 
 #include <cstdint>
 #include <vector>
 
+#include "bench/benchcompare.h"
 #include "foundation/pixelput.h"
 #include "foundation/random.h"
 
@@ -54,32 +58,6 @@ void runPut32(benchmark::State& state, fptrPixelPut4core fn) {
     setRate(state);
 }
 
-void BM_pixelPutBlend(benchmark::State& s) {
-    runPut32(s, pixelPutBlend);
-}
-void BM_pixelPutHalfDelta(benchmark::State& s) {
-    runPut32(s, pixelPutHalfDelta);
-}
-void BM_pixelPutMultiply(benchmark::State& s) {
-    runPut32(s, pixelPutMultiply);
-}
-void BM_pixelPutAdd(benchmark::State& s) {
-    runPut32(s, pixelPutAdd);
-}
-void BM_pixelPutSub(benchmark::State& s) {
-    runPut32(s, pixelPutSub);
-}
-void BM_pixelPutCopy(benchmark::State& s) {
-    runPut32(s, pixelPutCopy);
-}
-
-void BM_pixelPutRandom(benchmark::State& s) {
-    SRand r;
-    initRand(r, 20240101u, 0, 255);
-    setRandomPut(pixelPutBlend, r, 200);
-    runPut32(s, pixelPutRandom);
-}
-
 void runPut8(benchmark::State& state, fptrPixelPut1 fn) {
     std::vector<uint8_t>& img = image8();
     benchmark::DoNotOptimize(fn);
@@ -110,33 +88,57 @@ void runMix8(benchmark::State& state, fptrMixPixel1 fn) {
     setRate(state);
 }
 
-void BM_blendByte(benchmark::State& s) {
-    runPut8(s, blendByte);
+struct Put32 {
+    const char* name;
+    fptrPixelPut4core fn;
+};
+struct Put8 {
+    const char* name;
+    fptrPixelPut1 fn;
+};
+struct Mix8 {
+    const char* name;
+    fptrMixPixel1 fn;
+};
+
+void runRandom(benchmark::State& s) {
+    SRand r;
+    initRand(r, 20240101u, 0, 255);
+    setRandomPut(pixelPutBlend, r, 200);
+    runPut32(s, pixelPutRandom);
 }
-void BM_pixelPutHalfDelta8(benchmark::State& s) {
-    runPut8(s, pixelPutHalfDelta8);
-}
-void BM_mixPixelCopy(benchmark::State& s) {
-    runMix8(s, mixPixelCopy);
-}
-void BM_mixPixelMax(benchmark::State& s) {
-    runMix8(s, mixPixelMax);
-}
-void BM_mixPixelMul(benchmark::State& s) {
-    runMix8(s, mixPixelMul);
+
+void addRows() {
+    using namespace benchcmp;
+    const Put32 puts32[] = {
+        {"pixelPutBlend", pixelPutBlend},       {"pixelPutHalfDelta", pixelPutHalfDelta},
+        {"pixelPutMultiply", pixelPutMultiply}, {"pixelPutAdd", pixelPutAdd},
+        {"pixelPutSub", pixelPutSub},
+    };
+    const Put8 puts8[] = {{"blendByte", blendByte}, {"pixelPutHalfDelta8", pixelPutHalfDelta8}};
+    const Mix8 mixes8[] = {{"mixPixelMax", mixPixelMax}, {"mixPixelMul", mixPixelMul}};
+
+    addRow("pixelPutCopy", [](benchmark::State& s) { runPut32(s, pixelPutCopy); });
+    for (const Put32& p : puts32) {
+        addRow(p.name, [p](benchmark::State& s) { runPut32(s, p.fn); });
+        compare(std::string(p.name) + " vs pixelPutCopy", p.name, "pixelPutCopy", 0,
+                "the plain 32-bit store through the same call");
+    }
+    addRow("pixelPutRandom", runRandom);
+    compare("pixelPutRandom (blend, density 200) vs pixelPutCopy", "pixelPutRandom", "pixelPutCopy",
+            0, "the plain 32-bit store through the same call");
+    for (const Put8& p : puts8) addRow(p.name, [p](benchmark::State& s) { runPut8(s, p.fn); });
+    addRow("mixPixelCopy", [](benchmark::State& s) { runMix8(s, mixPixelCopy); });
+    for (const Mix8& m : mixes8) {
+        addRow(m.name, [m](benchmark::State& s) { runMix8(s, m.fn); });
+        compare(std::string(m.name) + " vs mixPixelCopy", m.name, "mixPixelCopy", 0,
+                "the plain 8-bit store through the same call");
+    }
 }
 
 }  // namespace
 
-BENCHMARK(BM_pixelPutBlend)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_pixelPutHalfDelta)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_pixelPutMultiply)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_pixelPutAdd)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_pixelPutSub)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_pixelPutCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_pixelPutRandom)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_blendByte)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_pixelPutHalfDelta8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_mixPixelCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_mixPixelMax)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_mixPixelMul)->Unit(benchmark::kMillisecond);
+int main(int argc, char** argv) {
+    // Short rows: more repetitions for steadier medians.
+    return benchcmp::benchMain(argc, argv, addRows, 9);
+}

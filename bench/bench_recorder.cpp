@@ -1,12 +1,12 @@
 // Cost of recording strokes into the event stream: per stroke sample, per full 16-sample point
 // packet, and per whole stroke (status records, start packet, points, commit).  The counters
-// give the stream bytes and the segment memory taken per recorded sample.
-
-#include <benchmark/benchmark.h>
+// give the stream bytes and the segment memory taken per recorded sample.  There is no peer: the
+// table at the end stays empty.
 
 #include <cstdint>
 #include <vector>
 
+#include "bench/benchcompare.h"
 #include "events/eventmngr.h"
 #include "tests/events/paintstate_fakes.h"
 
@@ -68,7 +68,6 @@ void BM_RecordStrokeSample(benchmark::State& state) {
     setStreamCounters(state, r.m, samples);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RecordStrokeSample);
 
 // Sixteen samples per iteration: exactly one full point packet is written.
 void BM_RecordStrokePacket(benchmark::State& state) {
@@ -100,7 +99,6 @@ void BM_RecordStrokePacket(benchmark::State& state) {
     setStreamCounters(state, r.m, samples);
     state.SetItemsProcessed(state.iterations() * 16);
 }
-BENCHMARK(BM_RecordStrokePacket);
 
 // A whole stroke of state.range(0) samples per iteration, status records and commit included.
 void BM_RecordWholeStroke(benchmark::State& state) {
@@ -123,6 +121,21 @@ void BM_RecordWholeStroke(benchmark::State& state) {
     setStreamCounters(state, r.m, samples);
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_RecordWholeStroke)->Arg(16)->Arg(40)->Arg(1000);
+
+void addRows() {
+    using namespace benchcmp;
+    addRow("RecordStrokeSample", BM_RecordStrokeSample)->Unit(benchmark::kNanosecond);
+    addRow("RecordStrokePacket", BM_RecordStrokePacket)->Unit(benchmark::kNanosecond);
+    addRow("RecordWholeStroke", BM_RecordWholeStroke)
+        ->Unit(benchmark::kMicrosecond)
+        ->Arg(16)
+        ->Arg(40)
+        ->Arg(1000);
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    // Short rows: more repetitions for steadier medians.
+    return benchcmp::benchMain(argc, argv, addRows, 9);
+}

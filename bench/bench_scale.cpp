@@ -1,28 +1,30 @@
 // Area-average reduction of a 4096 x 4096 BGRA image by 1/3 and by 1/8 through the program's
-// scaler (CScaleImageTMTC, plain form) beside libvips on the same pixels in the same run.
+// scaler (CScaleImageTMTC, plain form) beside libvips on the same pixels, on 1 thread and on
+// all threads (ours: setParallelThreads; libvips: vips_concurrency_set to the same count).
 //
-// The libvips reference is vips_shrink, its box filter: for whole factors every output pixel
-// is the plain average of a factor x factor block, the closest match to our area average
-// (our 1/3 averages boxes of 4096 / 1365 = 3.0007 source pixels; vips averages whole 3 x 3
-// blocks and leaves the last column and row out).  vips_reduce with the linear kernel is
-// measured too.  libvips runs on one thread for the ratios that compare like with like
-// (our scaler is single-threaded); its default thread pool is reported beside them.
+// The libvips reference is vips_shrink, its box filter: every output pixel is the plain
+// average of a whole factor x factor block, as ours is when the factor is whole.  So for 1/3
+// both reduce the top-left 4095 x 4095 pixels to 1365 x 1365 (vips_shrink leaves the last
+// column and row out; we are given the same box), for 1/8 the whole image to 512 x 512; the
+// results are checked to agree within 1 per channel (ours truncates, libvips rounds).
+// vips_reduce with the linear kernel is measured too, as a different filter.
 //
-// The runs of our scaler report "ratio_vs_vips" (our mean time over vips_shrink's on one
-// thread), "ratio_vs_vips_mt" (over vips_shrink with its threads) and "ratio_vs_vips_reduce"
-// (over vips_reduce, linear kernel, one thread).
+// Both sides are timed the same way: each run includes its per-call set-up and writes into a
+// destination allocated once before the runs.  Ours makes a CScaleImageTMTC over the source and
+// the destination image and scales; libvips wraps the source (vips_image_new_from_memory),
+// builds the operation's pipeline and writes it into a memory image over the preallocated
+// buffer (vips_image_new_from_memory + vips_image_write), with its operation cache off.
 //
 // libvips is used only when the build gives its compile flags (pkg-config vips); without them
 // this program measures our scaler alone.
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "bench/benchcompare.h"
 #include "foundation/scaleimage.h"
 #include "foundation/tmtc.h"
 
@@ -61,18 +63,45 @@ const TMTC& source() {
     return *img;
 }
 
-#if PV_BENCH_WITH_VIPS
+// The side of the output for factor f, and the side of the source box both sides read.
+int outSide(int f) {
+    return kSide / f;
+}
+int readSide(int f) {
+    return outSide(f) * f;
+}
 
-// libvips's own thread count (one per core unless VIPS_CONCURRENCY says otherwise), read
-// before the runs on one thread change it.
-int vipsDefaultThreads = 1;
+// Our reduction into dst, set-up included.
+bool scaleOurs(int f, TMTC& dst) {
+    CScaleImageTMTC sc(&source(), &dst);
+    return sc.scale(sBox{0, 0, readSide(f), readSide(f)}, sBox{0, 0, outSide(f), outSide(f)});
+}
+
+void setRate(benchmark::State& state, int f) {
+    state.SetBytesProcessed(int64_t(state.iterations()) * readSide(f) * readSide(f) * 4);
+}
+
+void runOurs(benchmark::State& state, int f) {
+    source();  // made outside the timing
+    TMTC dst(outSide(f), outSide(f));
+    for (auto _ : state) {
+        if (!scaleOurs(f, dst)) {
+            state.SkipWithError("the scale failed");
+            return;
+        }
+        benchmark::DoNotOptimize(dst.m_pBuffer);
+        benchmark::ClobberMemory();
+    }
+    setRate(state, f);
+}
+
+#if PV_BENCH_WITH_VIPS
 
 bool vipsReady() {
     static const bool ok = [] {
         if (VIPS_INIT("bench_scale") != 0) return false;
         // Every run must compute: the operation cache would hand back the previous result.
         vips_cache_set_max(0);
-        vipsDefaultThreads = vips_concurrency_get();
         return true;
     }();
     return ok;
@@ -80,120 +109,106 @@ bool vipsReady() {
 
 enum class VipsOp { Shrink, ReduceLinear };
 
-// One reduction by whole factor f through libvips, written out to memory so that it is
-// really computed.  threads 0 takes libvips's own default.
-bool vipsReduce(int f, VipsOp op, int threads) {
+// One reduction by whole factor f through libvips into out (outSide(f)^2 x 4 bytes).
+bool vipsReduce(int f, VipsOp op, uint8_t* out) {
     const TMTC& src = source();
-    vips_concurrency_set(threads > 0 ? threads : vipsDefaultThreads);
     VipsImage* in = vips_image_new_from_memory(src.m_pBuffer, size_t(kSide) * kSide * 4, kSide,
                                                kSide, 4, VIPS_FORMAT_UCHAR);
     if (in == nullptr) return false;
-    VipsImage* out = nullptr;
-    const int rc = op == VipsOp::Shrink ? vips_shrink(in, &out, double(f), double(f), nullptr)
-                                        : vips_reduce(in, &out, double(f), double(f), "kernel",
+    VipsImage* reduced = nullptr;
+    const int rc = op == VipsOp::Shrink ? vips_shrink(in, &reduced, double(f), double(f), nullptr)
+                                        : vips_reduce(in, &reduced, double(f), double(f), "kernel",
                                                       VIPS_KERNEL_LINEAR, nullptr);
     g_object_unref(in);
-    if (rc != 0 || out == nullptr) return false;
-    size_t n = 0;
-    void* mem = vips_image_write_to_memory(out, &n);
-    g_object_unref(out);
-    if (mem == nullptr) return false;
-    benchmark::DoNotOptimize(mem);
-    g_free(mem);
+    if (rc != 0 || reduced == nullptr) return false;
+    const int side = outSide(f);
+    bool ok = reduced->Xsize == side && reduced->Ysize == side && reduced->Bands == 4;
+    if (ok) {
+        VipsImage* target = vips_image_new_from_memory(out, size_t(side) * side * 4, side, side, 4,
+                                                       VIPS_FORMAT_UCHAR);
+        ok = target != nullptr && vips_image_write(reduced, target) == 0;
+        if (target != nullptr) g_object_unref(target);
+    }
+    g_object_unref(reduced);
+    return ok;
+}
+
+// Whether vips_shrink's result agrees with ours within 1 per channel.
+bool compareResults(int f) {
+    const int side = outSide(f);
+    TMTC ours(side, side);
+    std::vector<uint8_t> theirs(size_t(side) * side * 4);
+    if (!scaleOurs(f, ours) || !vipsReduce(f, VipsOp::Shrink, theirs.data())) return false;
+    for (size_t i = 0; i < theirs.size(); ++i)
+        if (std::abs(int(ours.m_pBuffer[i]) - int(theirs[i])) > 1) return false;
     return true;
 }
 
-double vipsMeanSeconds(int f, VipsOp op, int threads, int runs) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i)
-        if (!vipsReduce(f, op, threads)) return 0;
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(t1 - t0).count() / runs;
+// The same, worked out once per factor (a row's body runs once per repetition).
+bool resultsAgree(int f) {
+    static const bool agree3 = compareResults(3), agree8 = compareResults(8);
+    return f == 3 ? agree3 : f == 8 ? agree8 : compareResults(f);
 }
-
-#endif
-
-void runOurs(benchmark::State& state, int f) {
-    const TMTC& src = source();
-    const int side = kSide / f;
-    TMTC dst(side, side);
-    CScaleImageTMTC sc(&src, &dst);
-    double total = 0;
-    int64_t runs = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const bool ok = sc.scale(sBox{0, 0, kSide, kSide}, sBox{0, 0, side, side});
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++runs;
-        if (!ok) {
-            state.SkipWithError("the scale failed");
-            return;
-        }
-        benchmark::DoNotOptimize(dst.m_pBuffer);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
-    const double ours = total / double(runs);
-#if PV_BENCH_WITH_VIPS
-    if (!vipsReady()) {
-        state.SetLabel("libvips did not start");
-        return;
-    }
-    const double shrink1 = vipsMeanSeconds(f, VipsOp::Shrink, 1, 5);
-    const double shrinkMt = vipsMeanSeconds(f, VipsOp::Shrink, 0, 5);
-    const double reduce1 = vipsMeanSeconds(f, VipsOp::ReduceLinear, 1, 3);
-    if (shrink1 > 0) state.counters["ratio_vs_vips"] = ours / shrink1;
-    if (shrinkMt > 0) state.counters["ratio_vs_vips_mt"] = ours / shrinkMt;
-    if (reduce1 > 0) state.counters["ratio_vs_vips_reduce"] = ours / reduce1;
-    state.counters["vips_threads"] = vipsDefaultThreads;
-#else
-    (void)ours;
-    state.SetLabel("libvips not linked: ours only");
-#endif
-}
-
-void BM_AreaReduce3_Ours(benchmark::State& state) {
-    runOurs(state, 3);
-}
-void BM_AreaReduce8_Ours(benchmark::State& state) {
-    runOurs(state, 8);
-}
-BENCHMARK(BM_AreaReduce3_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AreaReduce8_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-#if PV_BENCH_WITH_VIPS
 
 void runVips(benchmark::State& state, int f, VipsOp op, int threads) {
     if (!vipsReady()) {
         state.SkipWithError("libvips did not start");
         return;
     }
-    source();
+    if (op == VipsOp::Shrink && !resultsAgree(f)) {
+        state.SkipWithError("vips_shrink's result differs from ours: not the same work");
+        return;
+    }
+    source();  // made outside the timing
+    vips_concurrency_set(threads);
+    std::vector<uint8_t> out(size_t(outSide(f)) * outSide(f) * 4);
     for (auto _ : state) {
-        if (!vipsReduce(f, op, threads)) {
+        if (!vipsReduce(f, op, out.data())) {
             state.SkipWithError("libvips failed");
             return;
         }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
+    setRate(state, f);
 }
-
-void BM_AreaReduce3_VipsShrink1(benchmark::State& state) {
-    runVips(state, 3, VipsOp::Shrink, 1);
-}
-void BM_AreaReduce3_VipsShrinkMT(benchmark::State& state) {
-    runVips(state, 3, VipsOp::Shrink, 0);
-}
-void BM_AreaReduce8_VipsShrink1(benchmark::State& state) {
-    runVips(state, 8, VipsOp::Shrink, 1);
-}
-void BM_AreaReduce8_VipsShrinkMT(benchmark::State& state) {
-    runVips(state, 8, VipsOp::Shrink, 0);
-}
-BENCHMARK(BM_AreaReduce3_VipsShrink1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AreaReduce3_VipsShrinkMT)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AreaReduce8_VipsShrink1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AreaReduce8_VipsShrinkMT)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #endif
 
+void addRows() {
+    using namespace benchcmp;
+    const int32_t all = allThreads();
+    std::vector<int32_t> threadCounts{1};
+    if (all > 1) threadCounts.push_back(all);
+    std::vector<Comparison> filterLines;
+    for (const int f : {3, 8}) {
+        const std::string base = "Reduce" + std::to_string(f) + "/";
+        for (const int32_t t : threadCounts) {
+            addThreadRow(base + "ours", t, [f](benchmark::State& s) { runOurs(s, f); });
+#if PV_BENCH_WITH_VIPS
+            addThreadRow(base + "vips_shrink", t,
+                         [f, t](benchmark::State& s) { runVips(s, f, VipsOp::Shrink, t); });
+            addThreadRow(base + "vips_reduce_linear", t,
+                         [f, t](benchmark::State& s) { runVips(s, f, VipsOp::ReduceLinear, t); });
+            const std::string where =
+                "1/" + std::to_string(f) + ", " +
+                (t == 1 ? std::string("1 thread") : std::to_string(t) + " threads");
+            compare(where + " vs vips_shrink", withThreads(base + "ours", t),
+                    withThreads(base + "vips_shrink", t), 1.0,
+                    "the same box average; both with their set-up, into a preallocated output");
+            filterLines.push_back({where + " vs vips_reduce (linear)",
+                                   withThreads(base + "ours", t),
+                                   withThreads(base + "vips_reduce_linear", t), 0,
+                                   "vips_reduce with the linear kernel: a different filter"});
+#endif
+        }
+    }
+    for (const Comparison& c : filterLines) compare(c.title, c.ours, c.peer, c.goal, c.note);
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    // Short rows: more repetitions for steadier medians.
+    return benchcmp::benchMain(argc, argv, addRows, 9);
+}
