@@ -5,14 +5,13 @@
 // checked to be the same bytes before the runs.
 //
 // Both sides reuse their output memory from run to run: the libraries decode into one buffer
-// kept across the runs; our decoders free their pixel block and allocate a new one on every
-// call, so the allocator is told to keep freed memory in the heap (no mmap, no trimming) and
-// the new block is the old one, already paged in.  The counter page_faults/run shows it.
+// made before the runs, and our decoders take the block of the image they decode into again
+// when it fits (one decode before the runs gives it that block).  The counter page_faults/run
+// shows it.
 //
 // Ours runs on 1 thread and on all threads (setParallelThreads); the libraries decode one
 // image on one thread, so both of our rows are set against the same single-threaded row.
 
-#include <malloc.h>
 #include <png.h>
 #include <sys/resource.h>
 
@@ -261,7 +260,10 @@ bool ready(benchmark::State& state, const Codec& c) {
 void runOurs(benchmark::State& state, const Codec& c) {
     if (!ready(state, c)) return;
     const std::vector<uint8_t>& file = c.file();
+    // One decode before the timing gives the image its block, as the library's output buffer
+    // is made before its runs.
     platform::DecodedImage img;
+    c.ours(file.data(), file.size(), img);
     const long f0 = minorFaults();
     for (auto _ : state) {
         if (c.ours(file.data(), file.size(), img) != GDLLERR_NOTHING) {
@@ -292,9 +294,6 @@ void runLib(benchmark::State& state, const Codec& c) {
 
 void addRows() {
     using namespace benchcmp;
-    // Freed blocks stay in the heap for the next allocation (see the top).
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     const int32_t all = allThreads();
     std::vector<int32_t> threadCounts{1};
     if (all > 1) threadCounts.push_back(all);

@@ -244,12 +244,12 @@ GDllErr decodeBmp(const uint8_t* p, size_t n, DecodedImage& out) {
 }  // namespace
 
 GDllErr bmpGetImageFromMemory(const void* data, size_t size, DecodedImage& out) {
-    out.clear();
+    out.reset();
     return decodeBmp(static_cast<const uint8_t*>(data), size, out);
 }
 
 GDllErr bmpGetImage(const std::string& path, DecodedImage& out) {
-    out.clear();
+    out.reset();
     std::vector<uint8_t> bytes;
     if (const GDllErr e = detail::readImageFile(path, bytes); e != GDLLERR_NOTHING) return e;
     return decodeBmp(bytes.data(), bytes.size(), out);

@@ -45,9 +45,15 @@ GDllErr readImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
 }
 
 GDllErr allocDecoded(int64_t width, int64_t height, DecodedImage& out) {
-    out.clear();
-    if (!sidesInRange(width, height)) return GDLLERR_RANGE;
+    if (!sidesInRange(width, height)) {
+        out.clear();
+        return GDLLERR_RANGE;
+    }
     const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4;
+    // The block the image holds serves again when it fits and is not much larger; otherwise
+    // it goes first, so its pixels are never copied into a new one.
+    out.reset();
+    if (out.bits.capacity() < bytes || out.bits.capacity() / 2 > bytes) out.bits = PixelBlock{};
     try {
         out.bits.resize(size_t(bytes));
     } catch (const std::bad_alloc&) {
@@ -76,10 +82,15 @@ bool DecodeBudget::take(uint64_t n) {
 }
 
 GDllErr allocDecoded(int64_t width, int64_t height, DecodedImage& out, DecodeBudget& budget) {
-    out.clear();
-    if (!sidesInRange(width, height)) return GDLLERR_RANGE;
+    if (!sidesInRange(width, height)) {
+        out.clear();
+        return GDLLERR_RANGE;
+    }
     const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4;
-    if (!budget.take(bytes)) return GDLLERR_NO_MEMORY;
+    if (!budget.take(bytes)) {
+        out.clear();
+        return GDLLERR_NO_MEMORY;
+    }
     const GDllErr e = allocDecoded(width, height, out);
     if (e != GDLLERR_NOTHING) budget.give(bytes);
     return e;

@@ -64,6 +64,12 @@ struct DecodedImage {
         info = sBitmapInfoHeader{};
         bits = PixelBlock{};
     }
+    // Empties the image but keeps its pixel memory, so that the next decode into it takes the
+    // same block again when it fits (no new pages to fault in for a picture of the same size).
+    void reset() {
+        info = sBitmapInfoHeader{};
+        bits.clear();
+    }
 };
 
 // BMP: core (12), 40, 52, 56, 108 and 124-byte headers; 1, 4, 8-bit palettes (also RLE8 and

@@ -434,17 +434,17 @@ T clampTo(T v, T lo, T hi) {
 }  // namespace
 
 GDllErr jpegGetImageFromMemory(const void* data, size_t size, DecodedImage& out) {
-    out.clear();
+    out.reset();
     return decodeJpegCounted(static_cast<const uint8_t*>(data), size, out, nullptr);
 }
 
 GDllErr jpegGetImageFromMemory(const void* data, size_t size, DecodedImage& out, DecodeCost& cost) {
-    out.clear();
+    out.reset();
     return decodeJpegCounted(static_cast<const uint8_t*>(data), size, out, &cost);
 }
 
 GDllErr jpegGetImage(const std::string& path, DecodedImage& out) {
-    out.clear();
+    out.reset();
     std::vector<uint8_t> bytes;
     if (const GDllErr e = detail::readImageFile(path, bytes); e != GDLLERR_NOTHING) return e;
     return decodeJpegCounted(bytes.data(), bytes.size(), out, nullptr);

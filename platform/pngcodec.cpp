@@ -273,17 +273,17 @@ GDllErr decodePngCounted(const uint8_t* p, size_t n, DecodedImage& out, DecodeCo
 }  // namespace
 
 GDllErr pngGetImageFromMemory(const void* data, size_t size, DecodedImage& out) {
-    out.clear();
+    out.reset();
     return decodePngCounted(static_cast<const uint8_t*>(data), size, out, nullptr);
 }
 
 GDllErr pngGetImageFromMemory(const void* data, size_t size, DecodedImage& out, DecodeCost& cost) {
-    out.clear();
+    out.reset();
     return decodePngCounted(static_cast<const uint8_t*>(data), size, out, &cost);
 }
 
 GDllErr pngGetImage(const std::string& path, DecodedImage& out) {
-    out.clear();
+    out.reset();
     std::vector<uint8_t> bytes;
     if (const GDllErr e = detail::readImageFile(path, bytes); e != GDLLERR_NOTHING) return e;
     return decodePngCounted(bytes.data(), bytes.size(), out, nullptr);

@@ -483,7 +483,7 @@ GDllErr readMerged(Source& s, DecodedImage& out, sSize& canvas) {
 }
 
 GDllErr run(Source& s, DecodedImage& out, sSize& canvas) {
-    out.clear();
+    out.reset();
     canvas = {0, 0};
     GDllErr e;
     try {
@@ -512,7 +512,7 @@ GDllErr psdGetMergedImageFromMemory(const void* data, size_t size, DecodedImage&
 }
 
 GDllErr psdGetMergedImage(const std::string& path, DecodedImage& out, sSize& canvas) {
-    out.clear();
+    out.reset();
     canvas = {0, 0};
     FileSource s;
     PSD_TRY(s.open(path));

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/base/bmpfixture.h"
 #include "tests/platform/nonregularpaths.h"
 
 namespace {
@@ -147,4 +148,40 @@ TEST(ImageDecodeFiles, PathDecodersOpenOnlyRegularFiles) {
             }));
         }
     }
+}
+
+namespace {
+
+// A 24-bit BMP of w x h pixels, all one colour.
+std::vector<uint8_t> plainBmp(int32_t w, int32_t h) {
+    bmpfix::BmpSpec s;
+    s.width = w;
+    s.height = h;
+    const size_t row = (size_t(w) * 3 + 3) & ~size_t(3);
+    s.data.assign(row * size_t(h), 0x40);
+    return bmpfix::makeBmp(s);
+}
+
+}  // namespace
+
+TEST(ImageDecodeFiles, ADecodeIntoTheSameImageTakesItsBlockAgainWhenItFits) {
+    const std::vector<uint8_t> big = plainBmp(64, 48), same = plainBmp(48, 64),
+                               small = plainBmp(8, 8);
+    platform::DecodedImage img;
+    ASSERT_EQ(platform::bmpGetImageFromMemory(big.data(), big.size(), img), GDLLERR_NOTHING);
+    const uint8_t* block = img.bits.data();
+    // 48 x 64 needs the same 12288 bytes: the same block.
+    ASSERT_EQ(platform::bmpGetImageFromMemory(same.data(), same.size(), img), GDLLERR_NOTHING);
+    EXPECT_EQ(img.bits.data(), block);
+    EXPECT_EQ(img.bits.size(), 12288u);
+    EXPECT_EQ(img.info.biWidth, 48);
+    EXPECT_EQ(img.bits[0], 0x40);
+    // 8 x 8 needs 256 bytes: far less than the block holds, so the block goes.
+    ASSERT_EQ(platform::bmpGetImageFromMemory(small.data(), small.size(), img), GDLLERR_NOTHING);
+    EXPECT_EQ(img.bits.size(), 256u);
+    EXPECT_LT(img.bits.capacity(), 12288u);
+    // A refused file leaves the image empty.
+    const uint8_t junk[4] = {'B', 'M', 0, 0};
+    EXPECT_NE(platform::bmpGetImageFromMemory(junk, sizeof junk, img), GDLLERR_NOTHING);
+    EXPECT_TRUE(img.bits.empty());
 }
