@@ -6,6 +6,7 @@
 
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
+#include "foundation/parallel.h"
 #include "foundation/scaleimage.h"
 #include "foundation/tmtc.h"
 
@@ -21,6 +22,11 @@ int64_t fixMul64(int64_t a, int64_t b) {
 int32_t zoomStep(float zoom) {
     if (!std::isfinite(zoom) || !(zoom > 0)) return 0;
     return floatToFix(static_cast<float>(1.0 / double(zoom)));
+}
+
+// About the source pixels a rectangle of stepX x stepY (16.16) covers.
+int64_t areaVisits(int64_t stepX, int64_t stepY) {
+    return ((stepX >> 16) + 2) * ((stepY >> 16) + 2);
 }
 
 bool scaleRotateCore(TMTC& dst, const TMTC& src, CScaleImageTMTC& scaler, uint32_t bgColor,
@@ -39,20 +45,25 @@ bool scaleRotateCore(TMTC& dst, const TMTC& src, CScaleImageTMTC& scaler, uint32
     const int64_t halfH = int64_t(dst.m_dwHeight) * 0x8000;
     const int64_t baseU = (int64_t(centre.X) << 16) - half + 0x8000;
     const int64_t baseV = (int64_t(centre.Y) << 16) - half + 0x8000;
-    for (int32_t y = b.y; y < b.y + b.h; ++y) {
-        const int64_t dy = fixMul64((int64_t(y) << 16) + 0x8000 - halfH, step);
-        const int64_t dyS = fixMul64(dy, s);
-        const int64_t dyC = fixMul64(dy, c);
-        for (int32_t x = b.x; x < b.x + b.w; ++x) {
-            int64_t dx = fixMul64((int64_t(x) << 16) + 0x8000 - halfW, step);
-            if (mirror) dx = -dx;
-            const int64_t u = fixMul64(dx, c) - dyS + baseU;
-            const int64_t v = fixMul64(dx, s) + dyC + baseV;
-            uint8_t* p = dst.m_pBuffer + dst.m_pTable[y] + 4 * ptrdiff_t(x);
-            if (!scaler.calcSrcArea(p, u, v, u + step, v + step, false))
-                std::memcpy(p, &bgColor, sizeof bgColor);
+    // Every row is worked out from its own y; a band writes only its rows.
+    auto band = [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const int64_t dy = fixMul64((int64_t(y) << 16) + 0x8000 - halfH, step);
+            const int64_t dyS = fixMul64(dy, s);
+            const int64_t dyC = fixMul64(dy, c);
+            for (int32_t x = b.x; x < b.x + b.w; ++x) {
+                int64_t dx = fixMul64((int64_t(x) << 16) + 0x8000 - halfW, step);
+                if (mirror) dx = -dx;
+                const int64_t u = fixMul64(dx, c) - dyS + baseU;
+                const int64_t v = fixMul64(dx, s) + dyC + baseV;
+                uint8_t* p = dst.m_pBuffer + dst.m_pTable[y] + 4 * ptrdiff_t(x);
+                if (!scaler.calcSrcArea(p, u, v, u + step, v + step, false))
+                    std::memcpy(p, &bgColor, sizeof bgColor);
+            }
         }
-    }
+    };
+    parallelFor(b.y, b.y + b.h, passRowGrain(b.w * areaVisits(step, step), pixelsMeet(&src, &dst)),
+                band);
     return true;
 }
 
@@ -84,12 +95,6 @@ struct TapSum {
     }
 };
 
-bool prepareKernelBox(const TMTC& dst, const TMTC& src, const sBox& box, sBox& b) {
-    if (!dst.isEnable() || !src.isEnable() || box.w <= 0 || box.h <= 0) return false;
-    b = box;
-    return clipBoxToSize(b, dst.size());
-}
-
 // Writes the kernel's result: plain sums shifted right by shift (or divided by div), or the
 // alpha-weighted form.
 template <class Div>
@@ -109,6 +114,30 @@ void putKernel(uint8_t* d, const TapSum& t, bool alphaWeighted, Div div) {
     d[1] = uint8_t(t.ag / t.sa);
     d[2] = uint8_t(t.ar / t.sa);
     d[3] = uint8_t(div(t.sa));
+}
+
+// A fixed kernel over the box of dst (clipped to it), on every core by bands of rows:
+// taps(rd, x, y, t) adds the taps of destination pixel (x, y) to t, div divides the plain
+// sums.  False when either image is empty or the box is.
+template <class Taps, class Div>
+bool kernelPass(TMTC& dst, const TMTC& src, const sBox& box, bool alphaWeighted, uint32_t padColor,
+                Taps taps, Div div) {
+    if (!dst.isEnable() || !src.isEnable() || box.w <= 0 || box.h <= 0) return false;
+    sBox b = box;
+    if (!clipBoxToSize(b, dst.size())) return false;
+    const TapReader rd{src.FTCDS(), sBGRA::fromWord(padColor)};
+    const TCDataStruct dd = dst.FTCDS();
+    auto band = [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = b.x; x < b.x + b.w; ++x) {
+                TapSum t;
+                taps(rd, x, y, t);
+                putKernel(getPixelAddr32(dd, x, y), t, alphaWeighted, div);
+            }
+    };
+    // Four taps a pixel.
+    parallelFor(b.y, b.y + b.h, passRowGrain(int64_t(b.w) * 4, pixelsMeet(&src, &dst)), band);
+    return true;
 }
 
 }  // namespace
@@ -138,20 +167,26 @@ bool scaleRotateBytes(uint8_t* dst, const uint8_t* src, sSize dstSize, sSize src
     const int64_t baseY = (int64_t(centre.Y) << 16) - stepY / 2;
     const int64_t halfW = int64_t(dstSize.x) * 0x8000;
     const int64_t halfH = int64_t(dstSize.y) * 0x8000;
-    for (int32_t y = 0; y < dstSize.y; ++y) {
-        const int64_t vy = (int64_t(y) << 16) + 0x8000 - halfH;
-        const int64_t vyS = fixMul64(vy, s);
-        const int64_t vyC = fixMul64(vy, c);
-        for (int32_t x = 0; x < dstSize.x; ++x) {
-            const int64_t vx = (int64_t(x) << 16) + 0x8000 - halfW;
-            const int64_t rx = fixMul64(fixMul64(vx, c) - vyS, stepX);
-            const int64_t ry = fixMul64(fixMul64(vx, s) + vyC, stepY);
-            const int64_t x0 = rx + baseX;
-            const int64_t y0 = ry + baseY;
-            uint8_t* p = dst + x + ptrdiff_t(y) * dstSize.x;
-            if (!sc.calcSrcArea(p, x0, y0, x0 + stepX, y0 + stepY, false)) *p = bgValue;
+    auto band = [&](int32_t yb, int32_t ye) {
+        for (int32_t y = yb; y < ye; ++y) {
+            const int64_t vy = (int64_t(y) << 16) + 0x8000 - halfH;
+            const int64_t vyS = fixMul64(vy, s);
+            const int64_t vyC = fixMul64(vy, c);
+            for (int32_t x = 0; x < dstSize.x; ++x) {
+                const int64_t vx = (int64_t(x) << 16) + 0x8000 - halfW;
+                const int64_t rx = fixMul64(fixMul64(vx, c) - vyS, stepX);
+                const int64_t ry = fixMul64(fixMul64(vx, s) + vyC, stepY);
+                const int64_t x0 = rx + baseX;
+                const int64_t y0 = ry + baseY;
+                uint8_t* p = dst + x + ptrdiff_t(y) * dstSize.x;
+                if (!sc.calcSrcArea(p, x0, y0, x0 + stepX, y0 + stepY, false)) *p = bgValue;
+            }
         }
-    }
+    };
+    const bool meet = srcOk && bytesMeet(src, uint64_t(srcSize.x) * uint64_t(srcSize.y), dst,
+                                         uint64_t(dstSize.x) * uint64_t(dstSize.y));
+    parallelFor(0, dstSize.y, passRowGrain(int64_t(dstSize.x) * areaVisits(stepX, stepY), meet),
+                band);
     return true;
 }
 
@@ -240,47 +275,30 @@ bool blendAreaSample(sBGRA& dst, const TMTC& img, sFRect r) {
 }
 
 bool halveTMTC(TMTC& dst, const TMTC& src, const sBox& box, bool alphaWeighted, uint32_t padColor) {
-    sBox b;
-    if (!prepareKernelBox(dst, src, box, b)) return false;
-    const TapReader rd{src.FTCDS(), sBGRA::fromWord(padColor)};
-    const TCDataStruct dd = dst.FTCDS();
-    for (int32_t y = b.y; y < b.y + b.h; ++y) {
-        const int64_t sy = int64_t(y) * 2;
-        for (int32_t x = b.x; x < b.x + b.w; ++x) {
-            const int64_t sx = int64_t(x) * 2;
-            TapSum t;
-            t.add(rd.at(sx, sy), 1);
-            t.add(rd.at(sx + 1, sy), 1);
-            t.add(rd.at(sx, sy + 1), 1);
-            t.add(rd.at(sx + 1, sy + 1), 1);
-            putKernel(getPixelAddr32(dd, x, y), t, alphaWeighted,
+    auto taps = [](const TapReader& rd, int32_t x, int32_t y, TapSum& t) {
+        const int64_t sx = int64_t(x) * 2, sy = int64_t(y) * 2;
+        t.add(rd.at(sx, sy), 1);
+        t.add(rd.at(sx + 1, sy), 1);
+        t.add(rd.at(sx, sy + 1), 1);
+        t.add(rd.at(sx + 1, sy + 1), 1);
+    };
+    return kernelPass(dst, src, box, alphaWeighted, padColor, taps,
                       [](uint32_t v) { return v >> 2; });
-        }
-    }
-    return true;
 }
 
 bool twoThirdsTMTC(TMTC& dst, const TMTC& src, const sBox& box, bool alphaWeighted,
                    uint32_t padColor) {
-    sBox b;
-    if (!prepareKernelBox(dst, src, box, b)) return false;
-    const TapReader rd{src.FTCDS(), sBGRA::fromWord(padColor)};
-    const TCDataStruct dd = dst.FTCDS();
-    for (int32_t y = b.y; y < b.y + b.h; ++y) {
-        const int64_t sy = int64_t(y) * 3 / 2;
+    auto taps = [](const TapReader& rd, int32_t x, int32_t y, TapSum& t) {
+        const int64_t sx = int64_t(x) * 3 / 2, sy = int64_t(y) * 3 / 2;
         // An even row starts on a pixel border (first row full, second half covered), an odd
-        // one half-way into its first pixel.
+        // one half-way into its first pixel; the same across.
         const uint32_t wy0 = (y % 2 == 0) ? 2 : 1, wy1 = 3 - wy0;
-        for (int32_t x = b.x; x < b.x + b.w; ++x) {
-            const int64_t sx = int64_t(x) * 3 / 2;
-            const uint32_t wx0 = (x % 2 == 0) ? 2 : 1, wx1 = 3 - wx0;
-            TapSum t;
-            t.add(rd.at(sx, sy), wx0 * wy0);
-            t.add(rd.at(sx + 1, sy), wx1 * wy0);
-            t.add(rd.at(sx, sy + 1), wx0 * wy1);
-            t.add(rd.at(sx + 1, sy + 1), wx1 * wy1);
-            putKernel(getPixelAddr32(dd, x, y), t, alphaWeighted, [](uint32_t v) { return v / 9; });
-        }
-    }
-    return true;
+        const uint32_t wx0 = (x % 2 == 0) ? 2 : 1, wx1 = 3 - wx0;
+        t.add(rd.at(sx, sy), wx0 * wy0);
+        t.add(rd.at(sx + 1, sy), wx1 * wy0);
+        t.add(rd.at(sx, sy + 1), wx0 * wy1);
+        t.add(rd.at(sx + 1, sy + 1), wx1 * wy1);
+    };
+    return kernelPass(dst, src, box, alphaWeighted, padColor, taps,
+                      [](uint32_t v) { return v / 9; });
 }

@@ -14,6 +14,7 @@
 #include "foundation/channel.h"
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
+#include "foundation/parallel.h"
 #include "foundation/tmtc.h"
 
 namespace {
@@ -367,8 +368,13 @@ float putWeight(const sScaleSpan& sx, const sScaleSpan& sy) {
     return mulWeight(lenWeight(sx.len), lenWeight(sy.len));
 }
 
+// The scan of the prepared boxes, by bands of destination rows.  Row j's source position is
+// srcBox.y + j x rateY (16.16, 64 bits), worked out from j, so a band that starts anywhere
+// gets the spans the single pass gives; each band writes only its own rows.  With everyCore
+// false (kinds whose address operations keep state, a destination that shares the source's
+// pixels) the whole box is one band on the calling thread.
 template <class Ops>
-void scanT(const Ops& ops, const CScaleImage& s, int64_t rateX, int64_t rateY) {
+void scanT(const Ops& ops, const CScaleImage& s, int64_t rateX, int64_t rateY, bool everyCore) {
     const int64_t limX = int64_t(s.srcSize.x) << 16;
     const int64_t limY = int64_t(s.srcSize.y) << 16;
     // Every row of the destination splits its columns the same way.
@@ -378,35 +384,41 @@ void scanT(const Ops& ops, const CScaleImage& s, int64_t rateX, int64_t rateY) {
         c = scanSpan(sx, rateX, limX);
         sx += rateX;
     }
-    // Kinds that must be asked for every pixel get the pixels one after the other; the plain
-    // kinds are worked across the row.
-    std::vector<sScaleAcc> acc;
-    if constexpr (Ops::kStep != 0) acc.resize(cols.size());
-    int64_t sy = int64_t(s.srcBox.y) << 16;
-    for (int32_t j = 0; j < s.dstBox.h; ++j) {
-        const sScaleSpan rowSpan = scanSpan(sy, rateY, limY);
-        const int32_t y = s.dstBox.y + j;
-        if constexpr (Ops::kStep != 0) {
-            scanRowAcross(ops, cols, rowSpan, acc);
-            for (int32_t i = 0; i < s.dstBox.w; ++i) {
-                const sScaleSpan& c = cols[static_cast<size_t>(i)];
-                ops.put(ops.dst(s.dstBox.x + i, y), acc[static_cast<size_t>(i)],
-                        putWeight(c, rowSpan));
+    const int64_t sy0 = int64_t(s.srcBox.y) << 16;
+    auto band = [&](int32_t j0, int32_t j1) {
+        // Kinds that must be asked for every pixel get the pixels one after the other; the
+        // plain kinds are worked across the row.
+        std::vector<sScaleAcc> acc;
+        if constexpr (Ops::kStep != 0) acc.resize(cols.size());
+        for (int32_t j = j0; j < j1; ++j) {
+            const sScaleSpan rowSpan = scanSpan(sy0 + int64_t(j) * rateY, rateY, limY);
+            const int32_t y = s.dstBox.y + j;
+            if constexpr (Ops::kStep != 0) {
+                scanRowAcross(ops, cols, rowSpan, acc);
+                for (int32_t i = 0; i < s.dstBox.w; ++i) {
+                    const sScaleSpan& c = cols[static_cast<size_t>(i)];
+                    ops.put(ops.dst(s.dstBox.x + i, y), acc[static_cast<size_t>(i)],
+                            putWeight(c, rowSpan));
+                }
+            } else {
+                for (int32_t i = 0; i < s.dstBox.w; ++i)
+                    areaT(ops, ops.dst(s.dstBox.x + i, y), cols[static_cast<size_t>(i)], rowSpan);
             }
-        } else {
-            for (int32_t i = 0; i < s.dstBox.w; ++i)
-                areaT(ops, ops.dst(s.dstBox.x + i, y), cols[static_cast<size_t>(i)], rowSpan);
         }
-        sy += rateY;
-    }
+    };
+    // A destination row reads about srcBox.w + dstBox.w columns of srcBox.h / dstBox.h + 1
+    // source rows.
+    const int64_t perRow =
+        (int64_t(s.srcBox.w) + s.dstBox.w) * (int64_t(s.srcBox.h) / s.dstBox.h + 1);
+    parallelFor(0, s.dstBox.h, passRowGrain(perRow, !everyCore), band);
 }
 
 template <class K, ptrdiff_t Step>
-void scanDirect(const K* k, bool alpha, int64_t rx, int64_t ry) {
+void scanDirect(const K* k, bool alpha, int64_t rx, int64_t ry, bool everyCore) {
     if (alpha)
-        scanT(DirectOps<K, true, Step>{k}, *k, rx, ry);
+        scanT(DirectOps<K, true, Step>{k}, *k, rx, ry, everyCore);
     else
-        scanT(DirectOps<K, false, Step>{k}, *k, rx, ry);
+        scanT(DirectOps<K, false, Step>{k}, *k, rx, ry, everyCore);
 }
 
 template <class K, ptrdiff_t Step>
@@ -468,9 +480,9 @@ bool CScaleImage::prepareAndScan(const sBox* src, const sBox* dst, bool alpha) {
 
 void CScaleImage::scanBoxes(bool alpha, int64_t rateX, int64_t rateY) {
     if (alpha)
-        scanT(VirtualOps<true>{this}, *this, rateX, rateY);
+        scanT(VirtualOps<true>{this}, *this, rateX, rateY, false);
     else
-        scanT(VirtualOps<false>{this}, *this, rateX, rateY);
+        scanT(VirtualOps<false>{this}, *this, rateX, rateY, false);
 }
 
 void CScaleImage::areaAt(uint8_t* dst, const sScaleSpan& sx, const sScaleSpan& sy, bool alpha) {
@@ -604,13 +616,14 @@ bool CScaleImageTMTC::destReady() const {
     return holds(dstImg, dstSize);
 }
 void CScaleImageTMTC::scanBoxes(bool alpha, int64_t rateX, int64_t rateY) {
+    const bool everyCore = !pixelsMeet(srcImg, dstImg);
 #if defined(__SSE2__)
     if (alpha)
-        scanT(Simd32Ops<true>{this}, *this, rateX, rateY);
+        scanT(Simd32Ops<true>{this}, *this, rateX, rateY, everyCore);
     else
-        scanT(Simd32Ops<false>{this}, *this, rateX, rateY);
+        scanT(Simd32Ops<false>{this}, *this, rateX, rateY, everyCore);
 #else
-    scanDirect<CScaleImageTMTC, 4>(this, alpha, rateX, rateY);
+    scanDirect<CScaleImageTMTC, 4>(this, alpha, rateX, rateY, everyCore);
 #endif
 }
 void CScaleImageTMTC::areaAt(uint8_t* dst, const sScaleSpan& sx, const sScaleSpan& sy, bool alpha) {
@@ -671,7 +684,7 @@ bool CScaleImageCH2TMTC::destReady() const {
     return holds(dstImg, dstSize);
 }
 void CScaleImageCH2TMTC::scanBoxes(bool alpha, int64_t rateX, int64_t rateY) {
-    scanDirect<CScaleImageCH2TMTC, 1>(this, alpha, rateX, rateY);
+    scanDirect<CScaleImageCH2TMTC, 1>(this, alpha, rateX, rateY, !pixelsMeet(srcImg, dstImg));
 }
 void CScaleImageCH2TMTC::areaAt(uint8_t* dst, const sScaleSpan& sx, const sScaleSpan& sy,
                                 bool alpha) {
@@ -725,7 +738,7 @@ void CScaleImageCH::scanBoxes(bool alpha, int64_t rateX, int64_t rateY) {
         CScaleImage::scanBoxes(alpha, rateX, rateY);
         return;
     }
-    scanDirect<CScaleImageCH, 1>(this, alpha, rateX, rateY);
+    scanDirect<CScaleImageCH, 1>(this, alpha, rateX, rateY, !pixelsMeet(srcImg, dstImg));
 }
 void CScaleImageCH::areaAt(uint8_t* dst, const sScaleSpan& sx, const sScaleSpan& sy, bool alpha) {
     if (typeid(*this) != typeid(CScaleImageCH)) {
@@ -781,13 +794,32 @@ bool CScaleImageBYTE::destReady() const {
     return dstImg != nullptr && dstSize.x >= 0 && dstSize.y >= 0;
 }
 void CScaleImageBYTE::scanBoxes(bool alpha, int64_t rateX, int64_t rateY) {
-    scanDirect<CScaleImageBYTE, 1>(this, alpha, rateX, rateY);
+    const bool meet = bytesMeet(srcImg, uint64_t(srcSize.x) * uint64_t(srcSize.y), dstImg,
+                                uint64_t(dstSize.x) * uint64_t(dstSize.y));
+    scanDirect<CScaleImageBYTE, 1>(this, alpha, rateX, rateY, !meet);
 }
 void CScaleImageBYTE::areaAt(uint8_t* dst, const sScaleSpan& sx, const sScaleSpan& sy, bool alpha) {
     areaDirect<CScaleImageBYTE, 1>(this, dst, sx, sy, alpha);
 }
 
 // ---- helpers --------------------------------------------------------------------------------
+
+int32_t passRowGrain(int64_t perRow, bool inOrder) {
+    if (inOrder) return INT32_MAX;
+    return rowGrain(static_cast<int32_t>(std::clamp<int64_t>(perRow, 1, INT32_MAX)));
+}
+
+bool bytesMeet(const void* a, uint64_t aBytes, const void* b, uint64_t bBytes) {
+    if (a == nullptr || b == nullptr || aBytes == 0 || bBytes == 0) return false;
+    const uintptr_t pa = reinterpret_cast<uintptr_t>(a);
+    const uintptr_t pb = reinterpret_cast<uintptr_t>(b);
+    return pa < pb ? pb - pa < aBytes : pa - pb < bBytes;
+}
+
+bool pixelsMeet(const CDibCore* a, const CDibCore* b) {
+    if (a == nullptr || b == nullptr) return false;
+    return bytesMeet(a->m_pBuffer, a->getImageDataBytes(), b->m_pBuffer, b->getImageDataBytes());
+}
 
 bool scaleImageToImage(TMTC& dst, const TMTC& src, bool fit, uint32_t color) {
     if (!dst.isEnable()) return false;

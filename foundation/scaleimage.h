@@ -8,6 +8,11 @@
 // their own kinds (masks, layers, filter sources) by overriding the two address operations
 // seekSrc and seekDst, and where their pixels differ the accumulate and put operations.
 //
+// The engine's own kinds scan by bands of destination rows on every core (foundation/parallel.h),
+// with the same result as one pass; kinds derived elsewhere, whose address operations may keep
+// state (commit blocks, note failures), and destinations that share the source's pixels scan
+// on the calling thread.
+//
 // Positions are carried in 64 bits inside the engine, so images whose sides exceed 32767
 // pixels, and reductions of more than 32767 to 1, scale correctly; inside the 32-bit range the
 // results are those of 32-bit 16.16 arithmetic.
@@ -17,6 +22,7 @@
 
 #include "base/records.h"
 
+class CDibCore;
 class TMTC;
 class TChannel;
 
@@ -257,3 +263,15 @@ bool scaleChannelToImage(TMTC& dst, const TChannel& src, bool fit, uint32_t colo
 // box is moved to (0, 0), else it has size.  Nil on any failure.
 std::unique_ptr<TMTC> createScaledTMTC(sSize size, const TMTC& src, bool shrink, uint32_t color,
                                        bool aspect);
+
+// ---- whole-image passes ----
+
+// The least rows of a band, for parallelFor, of a pass whose destination rows each visit about
+// perRow pixels: rowGrain of that count, so that small work stays on the calling thread.  With
+// inOrder the whole pass is one band (a destination that shares its source's pixels must be
+// walked in order).
+int32_t passRowGrain(int64_t perRow, bool inOrder = false);
+// Whether the byte blocks [a, a + aBytes) and [b, b + bBytes) meet.
+bool bytesMeet(const void* a, uint64_t aBytes, const void* b, uint64_t bBytes);
+// Whether the pixel blocks of two images meet (false when either is missing).
+bool pixelsMeet(const CDibCore* a, const CDibCore* b);

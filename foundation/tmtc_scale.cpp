@@ -1,5 +1,6 @@
 // Box-filter reductions, nearest-neighbour stretching and the rotated and mirrored blits of
-// the views.
+// the views.  Each works out every destination row from its own index, so the passes run by
+// bands of rows on every core with the result of one pass.
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +8,8 @@
 
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
+#include "foundation/parallel.h"
+#include "foundation/scaleimage.h"
 #include "foundation/tmtc.h"
 #include "foundation/tmtcglobals.h"
 
@@ -33,26 +36,30 @@ void smallenRect(const TMTC& src, TMTC& dest, const sRect& r) {
     const int32_t kx = sw / dw + 1, ky = sh / dh + 1;
     const uint64_t count = uint64_t(kx) * uint64_t(ky);
 
-    for (int32_t y = r.y0; y < r.y1; ++y) {
-        const int64_t sy = (stepY * y) >> 10;
-        psBGRA d = rowOf(dest, 0, y);
-        for (int32_t x = r.x0; x < r.x1; ++x) {
-            const int64_t sx = (stepX * x) >> 10;
-            uint64_t b = 0, g = 0, rr = 0, a = 0;
-            for (int32_t j = 0; j < ky; ++j) {
-                const sBGRA* s = rowOf(src, 0, clampIndex(sy + j, sh));
-                for (int32_t i = 0; i < kx; ++i) {
-                    const sBGRA& p = s[clampIndex(sx + i, sw)];
-                    b += p.B;
-                    g += p.G;
-                    rr += p.R;
-                    a += p.A;
+    auto band = [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const int64_t sy = (stepY * y) >> 10;
+            psBGRA d = rowOf(dest, 0, y);
+            for (int32_t x = r.x0; x < r.x1; ++x) {
+                const int64_t sx = (stepX * x) >> 10;
+                uint64_t b = 0, g = 0, rr = 0, a = 0;
+                for (int32_t j = 0; j < ky; ++j) {
+                    const sBGRA* s = rowOf(src, 0, clampIndex(sy + j, sh));
+                    for (int32_t i = 0; i < kx; ++i) {
+                        const sBGRA& p = s[clampIndex(sx + i, sw)];
+                        b += p.B;
+                        g += p.G;
+                        rr += p.R;
+                        a += p.A;
+                    }
                 }
+                d[x] = {uint8_t(b / count), uint8_t(g / count), uint8_t(rr / count),
+                        uint8_t(a / count)};
             }
-            d[x] = {uint8_t(b / count), uint8_t(g / count), uint8_t(rr / count),
-                    uint8_t(a / count)};
         }
-    }
+    };
+    const int64_t perRow = int64_t(r.x1 - r.x0) * int64_t(count);
+    parallelFor(r.y0, r.y1, passRowGrain(perRow, pixelsMeet(&src, &dest)), band);
 }
 
 // The whole-box rectangle (x, y, x + w, y + h) without overflow, clipped to img.
@@ -86,20 +93,24 @@ bool rotatedBlit(const TMTC& src, TMTC& dest, const sPos& cp, const sBox& box, f
     const int64_t limU = int64_t(src.m_dwWidth) << 16, limV = int64_t(src.m_dwHeight) << 16;
     const uint32_t back = rotateBackColor();
 
-    for (int32_t y = r.y0; y < r.y1; ++y) {
-        const double X = mirrored ? -(r.x0 - ox) : r.x0 - ox;
-        const double Y = y - oy;
-        // 64-bit walk: the steps never wrap, and a negative position is simply outside.
-        int64_t u = toFix(cp.X + 0.5 + z * (c * X - s * Y));
-        int64_t v = toFix(cp.Y + 0.5 + z * (s * X + c * Y));
-        psBGRA d = rowOf(dest, 0, y);
-        for (int32_t x = r.x0; x < r.x1; ++x, u += du, v += dv) {
-            if (u >= 0 && u < limU && v >= 0 && v < limV)
-                d[x] = *rowOf(src, int32_t(u >> 16), int32_t(v >> 16));
-            else
-                d[x] = sBGRA::fromWord(back);
+    // Each row starts from its own y; the walk along it is the row's alone.
+    auto band = [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const double X = mirrored ? -(r.x0 - ox) : r.x0 - ox;
+            const double Y = y - oy;
+            // 64-bit walk: the steps never wrap, and a negative position is simply outside.
+            int64_t u = toFix(cp.X + 0.5 + z * (c * X - s * Y));
+            int64_t v = toFix(cp.Y + 0.5 + z * (s * X + c * Y));
+            psBGRA d = rowOf(dest, 0, y);
+            for (int32_t x = r.x0; x < r.x1; ++x, u += du, v += dv) {
+                if (u >= 0 && u < limU && v >= 0 && v < limV)
+                    d[x] = *rowOf(src, int32_t(u >> 16), int32_t(v >> 16));
+                else
+                    d[x] = sBGRA::fromWord(back);
+            }
         }
-    }
+    };
+    parallelFor(r.y0, r.y1, passRowGrain(r.x1 - r.x0, pixelsMeet(&src, &dest)), band);
     return true;
 }
 
@@ -117,24 +128,28 @@ bool TMTC::FilterSmallenHQ(TMTC& dest) const {
     for (int32_t x = 0; x < dw; ++x)
         for (int32_t j = 0; j < 4; ++j)
             cols[size_t(x) * 4 + j] = clampIndex((stepX * x + (stepX / 4) * j) >> 10, sw);
-    for (int32_t y = 0; y < dh; ++y) {
-        const sBGRA* rows[4];
-        for (int32_t i = 0; i < 4; ++i)
-            rows[i] = pixelAt(0, clampIndex((stepY * y + (stepY / 4) * i) >> 10, sh));
-        psBGRA d = dest.pixelAt(0, y);
-        for (int32_t x = 0; x < dw; ++x) {
-            uint32_t b = 0, g = 0, r = 0, a = 0;
+    auto band = [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const sBGRA* rows[4];
             for (int32_t i = 0; i < 4; ++i)
-                for (int32_t j = 0; j < 4; ++j) {
-                    const sBGRA& p = rows[i][cols[size_t(x) * 4 + j]];
-                    b += p.B;
-                    g += p.G;
-                    r += p.R;
-                    a += p.A;
-                }
-            d[x] = {uint8_t(b >> 4), uint8_t(g >> 4), uint8_t(r >> 4), uint8_t(a >> 4)};
+                rows[i] = pixelAt(0, clampIndex((stepY * y + (stepY / 4) * i) >> 10, sh));
+            psBGRA d = dest.pixelAt(0, y);
+            for (int32_t x = 0; x < dw; ++x) {
+                uint32_t b = 0, g = 0, r = 0, a = 0;
+                for (int32_t i = 0; i < 4; ++i)
+                    for (int32_t j = 0; j < 4; ++j) {
+                        const sBGRA& p = rows[i][cols[size_t(x) * 4 + j]];
+                        b += p.B;
+                        g += p.G;
+                        r += p.R;
+                        a += p.A;
+                    }
+                d[x] = {uint8_t(b >> 4), uint8_t(g >> 4), uint8_t(r >> 4), uint8_t(a >> 4)};
+            }
         }
-    }
+    };
+    // Sixteen taps a pixel.
+    parallelFor(0, dh, passRowGrain(int64_t(dw) * 16, pixelsMeet(this, &dest)), band);
     return true;
 }
 
@@ -161,18 +176,30 @@ bool TMTC::stretchImage(const TMTC& srcTC, const sBox& dbx, const sBox& sbx) {
     const int64_t rateX = fixDivF(s.w, d.w), rateY = fixDivF(s.h, d.h);
     const int64_t endX = int64_t(s.w) << 16, endY = int64_t(s.y + s.h) << 16;
 
-    int32_t i = 0;
-    for (int64_t sy = int64_t(s.y) << 16; i < d.h && sy < endY; ++i, sy += rateY) {
-        const sBGRA* srow = srcTC.pixelAt(s.x, int32_t(sy >> 16));
-        psBGRA drow = pixelAt(d.x, d.y + i);
-        int32_t j = 0;
-        for (int64_t sx = 0; j < d.w && sx < endX; ++j, sx += rateX) drow[j] = srow[sx >> 16];
-        // A rate rounded up can end the walk a column early; that column repeats the last
-        // one written instead of keeping what was there.
-        for (; j < d.w; ++j) drow[j] = drow[j - 1];
-    }
+    const int64_t sy0 = int64_t(s.y) << 16;
+    // The walk down reaches the rows i with sy0 + i x rateY < endY (every row when the rate is
+    // 0); row i reads source row (sy0 + i x rateY) >> 16.
+    const int64_t span = endY - sy0;
+    const int32_t reached =
+        rateY > 0 ? int32_t(std::min<int64_t>(d.h, (span + rateY - 1) / rateY)) : d.h;
+    const bool inOrder = pixelsMeet(this, &srcTC);
+    const int32_t grain = passRowGrain(d.w, inOrder);
+    parallelFor(0, reached, grain, [&](int32_t i0, int32_t i1) {
+        for (int32_t i = i0; i < i1; ++i) {
+            const sBGRA* srow = srcTC.pixelAt(s.x, int32_t((sy0 + int64_t(i) * rateY) >> 16));
+            psBGRA drow = pixelAt(d.x, d.y + i);
+            int32_t j = 0;
+            for (int64_t sx = 0; j < d.w && sx < endX; ++j, sx += rateX) drow[j] = srow[sx >> 16];
+            // A rate rounded up can end the walk a column early; that column repeats the last
+            // one written instead of keeping what was there.
+            for (; j < d.w; ++j) drow[j] = drow[j - 1];
+        }
+    });
     // Rows not reached repeat the last row written.
-    for (; i < d.h; ++i) std::copy_n(pixelAt(d.x, d.y + i - 1), d.w, pixelAt(d.x, d.y + i));
+    const psBGRA last = pixelAt(d.x, d.y + reached - 1);
+    parallelFor(reached, d.h, grain, [&](int32_t i0, int32_t i1) {
+        for (int32_t i = i0; i < i1; ++i) std::copy_n(last, d.w, pixelAt(d.x, d.y + i));
+    });
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/scaleimage.h"
 #include "foundation/tmtc.h"
 #include "tests/casename.h"
+#include "tests/foundation/threadcompare.h"
 
 namespace {
 
@@ -471,6 +472,81 @@ TEST(TwoThirds, Refusals) {
     EXPECT_FALSE(twoThirdsTMTC(dst, src, sBox{0, 0, 2, 0}, false, 0));
     EXPECT_FALSE(twoThirdsTMTC(dst, empty, sBox{0, 0, 2, 2}, false, 0));
     EXPECT_FALSE(twoThirdsTMTC(empty, src, sBox{0, 0, 2, 2}, false, 0));
+}
+
+// ---- bands on every core --------------------------------------------------------------------
+
+class ImageReduceThreads : public NoiseSourceTest {};
+
+TEST_F(ImageReduceThreads, ScaleRotateSameBytesOnAnyThreadCount) {
+    const struct {
+        bool mirror;
+        float zoom, angle;
+        sBox box;
+        sPos centre;
+    } cases[] = {{false, 0.37f, 0.61f, {0, 0, 1023, 771}, {511, 385}},
+                 {true, 0.37f, 0.61f, {0, 0, 1023, 771}, {511, 385}},
+                 {false, 2.7f, -1.3f, {17, 9, 900, 700}, {300, 600}},
+                 {true, 1.0f, 2.9f, {0, 0, 1023, 771}, {0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " angle " << c.angle);
+        expectSameImageOnAnyThreadCount(kNoiseSize, [&](TMTC& dst) {
+            CScaleImageTMTC sc;
+            return c.mirror
+                       ? scaleRotateTMTCRev(dst, src, sc, kBg, c.zoom, c.angle, c.box, c.centre)
+                       : scaleRotateTMTC(dst, src, sc, kBg, c.zoom, c.angle, c.box, c.centre);
+        });
+    }
+}
+
+TEST_F(ImageReduceThreads, ScaleRotateBytesSameBytesOnAnyThreadCount) {
+    std::vector<uint8_t> src(1023 * 771);
+    fillNoise(src.data(), src.size(), 43);
+    const struct {
+        float angle, zoomX, zoomY;
+        sSize dstSize;
+    } cases[] = {{0.3f, 0.41f, 0.6f, {1023, 771}}, {-2.2f, 3.1f, 1.7f, {700, 900}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle);
+        expectSameOnAnyThreadCount([&] {
+            std::vector<uint8_t> dst(size_t(c.dstSize.x) * size_t(c.dstSize.y));
+            EXPECT_TRUE(scaleRotateBytes(dst.data(), src.data(), c.dstSize, sSize{1023, 771},
+                                         sPos{400, 300}, c.angle, c.zoomX, c.zoomY, 7));
+            return dst;
+        });
+    }
+}
+
+TEST_F(ImageReduceThreads, FixedKernelsSameBytesOnAnyThreadCount) {
+    const struct {
+        bool twoThirds, alpha;
+        sSize dst;
+        sBox box;
+    } cases[] = {
+        {false, false, {512, 386}, {0, 0, 512, 386}}, {false, true, {512, 386}, {0, 0, 512, 386}},
+        {false, false, {600, 450}, {5, 3, 590, 440}}, {true, false, {682, 514}, {0, 0, 682, 514}},
+        {true, true, {682, 514}, {0, 0, 682, 514}},   {true, true, {700, 520}, {1, 1, 690, 515}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.twoThirds ? "2/3" : "1/2") << " alpha " << c.alpha
+                                        << " to " << c.dst.x << " x " << c.dst.y);
+        expectSameImageOnAnyThreadCount(c.dst, [&](TMTC& dst) {
+            return c.twoThirds ? twoThirdsTMTC(dst, src, c.box, c.alpha, kBg)
+                               : halveTMTC(dst, src, c.box, c.alpha, kBg);
+        });
+    }
+}
+
+// Halving into its own source reads, in order, only pixels not yet written: the result is
+// that of a separate destination, whatever the thread count.
+TEST_F(ImageReduceThreads, HalvingIntoItsOwnSourceKeepsToOneOrder) {
+    const sBox box{0, 0, 512, 386};
+    TMTC apart(src.size()), same(src.size());
+    apart.copyBuffer(src);
+    same.copyBuffer(src);
+    ASSERT_TRUE(halveTMTC(apart, src, box, false, kBg));
+    setParallelThreads(4);
+    ASSERT_TRUE(halveTMTC(same, same, box, false, kBg));
+    EXPECT_TRUE(pixelBytes(same) == pixelBytes(apart));
 }
 
 }  // namespace

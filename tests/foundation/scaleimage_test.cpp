@@ -15,6 +15,7 @@
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
 #include "tests/casename.h"
+#include "tests/foundation/threadcompare.h"
 
 namespace {
 
@@ -598,6 +599,148 @@ TEST(ScaleImageHelpers, CreateScaled) {
     TMTC empty;
     EXPECT_EQ(createScaledTMTC(sSize{2, 2}, empty, true, bg, true), nullptr);
     EXPECT_EQ(createScaledTMTC(sSize{0, 2}, src, true, bg, true), nullptr);
+}
+
+// ---- bands on every core --------------------------------------------------------------------
+
+enum class Kind { Image, ChannelToImage, Channel, Bytes };
+
+struct BandCase {
+    const char* name;
+    Kind kind;
+    bool alpha;
+    sSize src;
+    sBox srcBox;
+    sSize dst;
+    sBox dstBox;
+};
+
+std::ostream& operator<<(std::ostream& os, const BandCase& c) {
+    return os << c.name;
+}
+
+// One scale of the case with the scaler kind Scaler from a noise source into a destination
+// that starts as other noise (so that pixels outside the box are compared too); the
+// destination's bytes.
+template <class Scaler, class Src, class Dst>
+std::vector<uint8_t> scaleImages(const BandCase& c) {
+    Src src(c.src);
+    Dst dst(c.dst);
+    fillNoise(src, 11);
+    fillNoise(dst, 12);
+    Scaler sc(&src, &dst);
+    EXPECT_TRUE(c.alpha ? sc.scale2(c.srcBox, c.dstBox) : sc.scale(c.srcBox, c.dstBox));
+    return pixelBytes(dst);
+}
+
+std::vector<uint8_t> scaleOnce(const BandCase& c) {
+    switch (c.kind) {
+        case Kind::Image:
+            return scaleImages<CScaleImageTMTC, TMTC, TMTC>(c);
+        case Kind::ChannelToImage:
+            return scaleImages<CScaleImageCH2TMTC, TChannel, TMTC>(c);
+        case Kind::Channel:
+            return scaleImages<CScaleImageCH, TChannel, TChannel>(c);
+        case Kind::Bytes: {
+            std::vector<uint8_t> src(size_t(c.src.x) * size_t(c.src.y));
+            std::vector<uint8_t> dst(size_t(c.dst.x) * size_t(c.dst.y));
+            fillNoise(src.data(), src.size(), 11);
+            fillNoise(dst.data(), dst.size(), 12);
+            CScaleImageBYTE sc(src.data(), dst.data(), c.src, c.dst);
+            EXPECT_TRUE(c.alpha ? sc.scale2(c.srcBox, c.dstBox) : sc.scale(c.srcBox, c.dstBox));
+            return dst;
+        }
+    }
+    return {};
+}
+
+class ScaleImageBands : public ThreadCountTest, public ::testing::WithParamInterface<BandCase> {};
+
+TEST_P(ScaleImageBands, SameBytesOnAnyThreadCount) {
+    expectSameOnAnyThreadCount([&] { return scaleOnce(GetParam()); });
+}
+
+constexpr sSize kBig{1023, 771};
+constexpr sBox kBigBox{0, 0, 1023, 771};
+constexpr sSize kThird{341, 257};
+constexpr sBox kThirdBox{0, 0, 341, 257};
+constexpr sSize kEighth{127, 96};
+constexpr sBox kEighthBox{0, 0, 127, 96};
+// Boxes away from the origin, and a rate that is not a whole number either way.
+constexpr sBox kInnerSrc{7, 5, 1001, 760};
+constexpr sSize kOdd{600, 500};
+constexpr sBox kInnerDst{13, 11, 577, 470};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScaleImageBands,
+    ::testing::Values(
+        BandCase{"ImageThird", Kind::Image, false, kBig, kBigBox, kThird, kThirdBox},
+        BandCase{"ImageThirdAlpha", Kind::Image, true, kBig, kBigBox, kThird, kThirdBox},
+        BandCase{"ImageEighth", Kind::Image, false, kBig, kBigBox, kEighth, kEighthBox},
+        BandCase{"ImageEighthAlpha", Kind::Image, true, kBig, kBigBox, kEighth, kEighthBox},
+        BandCase{"ImageThreeTimes", Kind::Image, false, kThird, kThirdBox, kBig, kBigBox},
+        BandCase{"ImageThreeTimesAlpha", Kind::Image, true, kThird, kThirdBox, kBig, kBigBox},
+        BandCase{"ImageInnerBoxes", Kind::Image, false, kBig, kInnerSrc, kOdd, kInnerDst},
+        BandCase{"ChannelToImageThird", Kind::ChannelToImage, false, kBig, kBigBox, kThird,
+                 kThirdBox},
+        BandCase{"ChannelThird", Kind::Channel, false, kBig, kBigBox, kThird, kThirdBox},
+        BandCase{"ChannelInnerBoxes", Kind::Channel, true, kBig, kInnerSrc, kOdd, kInnerDst},
+        BandCase{"BytesEighth", Kind::Bytes, false, kBig, kBigBox, kEighth, kEighthBox},
+        BandCase{"BytesThreeTimes", Kind::Bytes, false, kThird, kThirdBox, kBig, kBigBox}),
+    CaseName());
+
+class ScaleImageThreads : public NoiseSourceTest {};
+
+TEST_F(ScaleImageThreads, HelpersSameBytesOnAnyThreadCount) {
+    expectSameImageOnAnyThreadCount(
+        sSize{500, 500}, [&](TMTC& dst) { return scaleImageToImage(dst, src, true, 0x12345678u); });
+    expectSameOnAnyThreadCount([&] {
+        auto img = createScaledTMTC(sSize{700, 700}, src, false, 0x12345678u, true);
+        EXPECT_NE(img, nullptr);
+        return img ? pixelBytes(*img) : std::vector<uint8_t>{};
+    });
+}
+
+// A reduction from the origin into the same image reads only pixels not yet written when it
+// goes in order, so it gives what a separate destination receives; it must keep to that order
+// whatever the thread count.
+TEST_F(ScaleImageThreads, ScaleIntoItsOwnSourceKeepsToOneOrder) {
+    TMTC apart(kBig), same(kBig);
+    apart.copyBuffer(src);
+    same.copyBuffer(src);
+    CScaleImageTMTC sc(&src, &apart);
+    ASSERT_TRUE(sc.scale(kBigBox, kThirdBox));
+    setParallelThreads(4);
+    CScaleImageTMTC inPlace(&same, &same);
+    ASSERT_TRUE(inPlace.scale(kBigBox, kThirdBox));
+    EXPECT_TRUE(pixelBytes(same) == pixelBytes(apart));
+}
+
+TEST(ScaleImagePasses, RowGrainFollowsThePixelsARowVisits) {
+    // rowGrain: ceil(65536 / visits) rows, at least 1.
+    EXPECT_EQ(passRowGrain(1000), 66);
+    EXPECT_EQ(passRowGrain(65536), 1);
+    EXPECT_EQ(passRowGrain(int64_t(1) << 40), 1);
+    EXPECT_EQ(passRowGrain(0), 65536);
+    EXPECT_EQ(passRowGrain(1000, true), INT32_MAX);
+}
+
+TEST(ScaleImagePasses, BlocksThatMeet) {
+    uint8_t buf[16] = {};
+    const struct {
+        int a, aBytes, b, bBytes;
+        bool meet;
+    } cases[] = {{0, 8, 8, 8, false}, {0, 9, 8, 8, true},  {8, 8, 0, 8, false},
+                 {8, 8, 0, 9, true},  {4, 1, 4, 1, true},  {0, 16, 5, 2, true},
+                 {5, 2, 0, 16, true}, {0, 0, 0, 16, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(bytesMeet(buf + c.a, uint64_t(c.aBytes), buf + c.b, uint64_t(c.bBytes)), c.meet)
+            << c.a << "+" << c.aBytes << " and " << c.b << "+" << c.bBytes;
+    EXPECT_FALSE(bytesMeet(nullptr, 4, buf, 4));
+    TMTC a(4, 4), b(4, 4);
+    EXPECT_TRUE(pixelsMeet(&a, &a));
+    EXPECT_FALSE(pixelsMeet(&a, &b));
+    EXPECT_FALSE(pixelsMeet(&a, nullptr));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "foundation/tmtc.h"
 #include "foundation/tmtcglobals.h"
+#include "tests/foundation/threadcompare.h"
 
 namespace {
 
@@ -273,6 +274,58 @@ TEST(TMTCGlobals, RotateBackColorStartsGreyAndCanBeSet) {
     setRotateBackColor(0x00102030);
     EXPECT_EQ(rotateBackColor(), 0x00102030u);
     setRotateBackColor(kRotateBackColorDefault);
+}
+
+// ---- bands on every core --------------------------------------------------------------------
+
+class TMTCScaleThreads : public NoiseSourceTest {};
+
+TEST_F(TMTCScaleThreads, ReductionsSameBytesOnAnyThreadCount) {
+    const sSize sizes[] = {{341, 257}, {127, 96}, {600, 450}};
+    for (const sSize& size : sizes) {
+        SCOPED_TRACE(testing::Message() << "to " << size.x << " x " << size.y);
+        for (int kind = 0; kind < 3; ++kind)
+            expectSameImageOnAnyThreadCount(size, [&](TMTC& dst) {
+                return kind == 0   ? src.FilterSmallenHQ(dst)
+                       : kind == 1 ? src.FilterSmallen(dst)
+                                   : src.FilterSmallenPart(dst, 3, 5, size.x - 9, size.y - 7);
+            });
+    }
+}
+
+TEST_F(TMTCScaleThreads, StretchSameBytesOnAnyThreadCount) {
+    // Enlarging, reducing from an inner box, and one source row over 2000 rows: the walk
+    // down ends 14 rows early (rate 33, ceil(65536 / 33) = 1986) and those repeat the last.
+    const struct {
+        sSize dst;
+        sBox dbx, sbx;
+    } cases[] = {{{1500, 1100}, {0, 0, 1500, 1100}, {0, 0, 1023, 771}},
+                 {{400, 300}, {10, 7, 341, 257}, {5, 9, 1001, 750}},
+                 {{1023, 2000}, {0, 0, 1023, 2000}, {5, 300, 1000, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "to " << c.dst.x << " x " << c.dst.y);
+        expectSameImageOnAnyThreadCount(
+            c.dst, [&](TMTC& dst) { return dst.stretchImage(src, c.dbx, c.sbx); });
+    }
+}
+
+TEST_F(TMTCScaleThreads, RotatedBlitsSameBytesOnAnyThreadCount) {
+    const struct {
+        bool reverse;
+        float rot, zoom;
+        sBox box;
+    } cases[] = {{false, 0.61f, 1.3f, {0, 0, 1023, 771}},
+                 {true, 0.61f, 1.3f, {0, 0, 1023, 771}},
+                 {false, -2.4f, 0.45f, {20, 11, 900, 700}},
+                 {true, 1.1f, 3.0f, {7, 3, 1000, 760}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rot " << c.rot << " zoom " << c.zoom);
+        expectSameImageOnAnyThreadCount(kNoiseSize, [&](TMTC& dst) {
+            const sPos cp{480, 400};
+            return c.reverse ? src.BltReversePart(dst, cp, c.box, c.rot, c.zoom)
+                             : src.BltRotationPart(dst, cp, c.box, c.rot, c.zoom);
+        });
+    }
 }
 
 }  // namespace
