@@ -45,10 +45,14 @@ inline void putBGRA(uint8_t* d, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
 }
 
 // Run-length data of 8 or 4-bit pixels, always bottom row first.  Pixels that the data never
-// reaches keep palette entry 0; runs past the right edge are clipped.
+// reaches keep palette entry 0; runs past the right edge are clipped.  With block nil the data
+// is only walked, a step per code and no pixel written: a few bytes can claim the largest
+// image, so the walk must succeed before the block is allocated.
 GDllErr decodeRle(const uint8_t* p, size_t n, size_t pos, bool four, const uint32_t* pal,
                   int64_t width, int64_t height, uint8_t* block) {
-    for (int64_t i = 0; i < width * height; ++i) std::memcpy(block + 4 * i, &pal[0], 4);
+    if (block != nullptr) {
+        for (int64_t i = 0; i < width * height; ++i) std::memcpy(block + 4 * i, &pal[0], 4);
+    }
     int64_t x = 0, y = 0;
     auto put = [&](uint8_t index) {
         if (x < width && y < height) std::memcpy(block + 4 * (y * width + x), &pal[index], 4);
@@ -59,6 +63,10 @@ GDllErr decodeRle(const uint8_t* p, size_t n, size_t pos, bool four, const uint3
         const uint8_t a = p[pos], b = p[pos + 1];
         pos += 2;
         if (a > 0) {
+            if (block == nullptr) {
+                x += a;
+                continue;
+            }
             for (int i = 0; i < a; ++i) {
                 put(four ? uint8_t((i & 1) ? (b & 15) : (b >> 4)) : b);
             }
@@ -76,6 +84,11 @@ GDllErr decodeRle(const uint8_t* p, size_t n, size_t pos, bool four, const uint3
             size_t bytes = four ? (size_t(b) + 1) / 2 : size_t(b);
             bytes = (bytes + 1) & ~size_t(1);
             if (n - pos < bytes) return GDLLERR_NO_DATA;
+            if (block == nullptr) {
+                x += b;
+                pos += bytes;
+                continue;
+            }
             for (int i = 0; i < b; ++i) {
                 const uint8_t v = p[pos + size_t(four ? i / 2 : i)];
                 put(four ? uint8_t((i & 1) ? (v & 15) : (v >> 4)) : v);
@@ -177,11 +190,15 @@ GDllErr decodeBmp(const uint8_t* p, size_t n, DecodedImage& out) {
     if (offBits >= dataOff) dataOff = offBits;
 
     if (compression == kBiRle8 || compression == kBiRle4) {
+        const bool four = compression == kBiRle4;
+        if (const GDllErr e = decodeRle(p, n, dataOff, four, pal, width, height, nullptr);
+            e != GDLLERR_NOTHING) {
+            return e;
+        }
         if (const GDllErr e = detail::allocDecoded(width, height, out); e != GDLLERR_NOTHING) {
             return e;
         }
-        const GDllErr e =
-            decodeRle(p, n, dataOff, compression == kBiRle4, pal, width, height, out.bits.data());
+        const GDllErr e = decodeRle(p, n, dataOff, four, pal, width, height, out.bits.data());
         if (e != GDLLERR_NOTHING) {
             out.clear();
             return e;

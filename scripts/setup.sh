@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests, the benchmarks and the fuzz targets need
+# (clang and its libFuzzer and sanitizer runtimes).
 # Packages already present are skipped, so a second run costs only a dpkg query.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ packages=(
   libtbb-dev
   libpixman-1-dev libvips-dev
   fonts-ipafont-gothic
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # Sets up the machine, checks the format of the sources, the direction of their includes and
 # that each type has one definition, then builds and runs every test twice: in a Release
 # build, and in a build with AddressSanitizer and UndefinedBehaviorSanitizer.  A tree without
-# tests fails.
+# tests fails.  Last the fuzz targets run over their seeds and fuzz for a short while
+# (scripts/fuzz.sh; FUZZ_SECONDS sets the time per target).
 # Usage: scripts/test.sh [--release-only]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,4 +28,5 @@ if [ "${1:-}" != "--release-only" ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp"
   run_tree sanitize
+  "$root/scripts/fuzz.sh"
 fi

@@ -1,11 +1,12 @@
 #pragma once
 
 // Plain-value stand-ins for the painting engine state that the recorder reads: the pen, its
-// renderers, the tone and gradient managers and the paper.  Every value they answer is a field
-// a test may set.  Shared by the recorder's tests and its benchmark, so it must not depend on
-// the test framework.
+// renderers, the tone and gradient managers, the paper, the pen shape and the tone pattern.
+// Every value they answer is a field a test may set.  Shared by the recorder's tests, its
+// benchmark and the fuzz seed maker, so it must not depend on the test framework.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "events/eventmngr.h"
@@ -127,6 +128,56 @@ class FakePaper : public IEvPaperState {
             return false;
         return true;
     }
+};
+
+class FakeShape : public IEvPenShapeObj {
+  public:
+    bool enabled = true;
+    uint8_t shapeType = 1;
+    uint32_t id = 0;
+    int16_t zoom = 100, zoomMin = 0, zoomMax = 0;
+    SEvByteImage image;
+
+    bool isEnabled() const override { return enabled; }
+    uint8_t getShapeType() const override { return shapeType; }
+    uint32_t getId() const override { return id; }
+    int16_t getZoomRate() const override { return zoom; }
+    int16_t getZoomMin() const override { return zoomMin; }
+    int16_t getZoomMax() const override { return zoomMax; }
+    bool hasImage() const override { return !image.pixels.empty(); }
+    sSize getImageSize() const override { return {image.width, image.height}; }
+    bool getImage(SEvByteImage& img) const override {
+        if (image.pixels.empty()) return false;
+        img = image;
+        return true;
+    }
+};
+
+class FakePattern : public IEvTonePattern {
+  public:
+    uint32_t id = 0;
+    uint8_t objType = 0;
+    TPoint ofs;
+    int32_t zoom = 100;
+    std::string name;
+    bool negative = false;
+    SEvByteImage image;
+    SToneAttr attr;
+    float d = 0;
+
+    uint32_t getId() const override { return id; }
+    uint8_t getObjType() const override { return objType; }
+    TPoint getOfs() const override { return ofs; }
+    int32_t getZoom() const override { return zoom; }
+    std::string getName() const override { return name; }
+    bool isNegative() const override { return negative; }
+    bool getImage(SEvByteImage& img) const override {
+        if (image.pixels.empty()) return false;
+        img = image;
+        return true;
+    }
+    SToneAttr getToneAttr() const override { return attr; }
+    float getToneD() const override { return d; }
 };
 
 }  // namespace rectest

@@ -113,16 +113,45 @@ struct B {
     operator Bytes() const { return b; }
 };
 
+// Every source the recorder reads, each a fake.
+struct RecorderSources {
+    // Makes them the manager's sources.
+    void attach(CEventMngr& m) {
+        m.setPaintSources(&paper, &pen, &render4, &render5, &tone, &grad);
+        m.setDocLayers(&layers);
+    }
+
+    FakePaper paper;
+    FakePen pen;
+    FakeRender render4, render5;
+    FakeTone tone;
+    FakeGrad grad;
+    FakeLayers layers;
+};
+
+// A recording time that never changes: 2024-02-29 (a Thursday) 13:45:07.089.
+inline SEvSystemTime fixedRecordingTime() {
+    SEvSystemTime t;
+    t.wYear = 2024;
+    t.wMonth = 2;
+    t.wDayOfWeek = 4;
+    t.wDay = 29;
+    t.wHour = 13;
+    t.wMinute = 45;
+    t.wSecond = 7;
+    t.wMilliseconds = 89;
+    return t;
+}
+
 // A manager recording with every source a fake; 64 KB segments unless the test gives another
 // size.
-class RecorderTest : public testing::Test {
+class RecorderTest : public testing::Test, protected RecorderSources {
   protected:
     explicit RecorderTest(uint32_t unit = 65536) : m(nullptr, 1048576, unit) {}
 
     void SetUp() override {
         previous = setWarningPresenter(&warnings);
-        m.setPaintSources(&paper, &pen, &render4, &render5, &tone, &grad);
-        m.setDocLayers(&layers);
+        attach(m);
         ASSERT_TRUE(m.startRecording(&pen, &tone, 16, 16));
     }
     void TearDown() override { setWarningPresenter(previous); }
@@ -133,12 +162,6 @@ class RecorderTest : public testing::Test {
     }
 
     CEventMngr m;
-    FakePaper paper;
-    FakePen pen;
-    FakeRender render4, render5;
-    FakeTone tone;
-    FakeGrad grad;
-    FakeLayers layers;
     CWarningLog warnings;
     IWarningPresenter* previous = nullptr;
 };

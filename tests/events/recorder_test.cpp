@@ -15,19 +15,6 @@ namespace {
 const char* const kFaultText =
     "イベント記録中に例外が発生しました!\r以降のイベント記録は停止します...";
 
-SEvSystemTime fixedTime() {
-    SEvSystemTime t;
-    t.wYear = 2024;
-    t.wMonth = 2;
-    t.wDayOfWeek = 4;
-    t.wDay = 29;
-    t.wHour = 13;
-    t.wMinute = 45;
-    t.wSecond = 7;
-    t.wMilliseconds = 89;
-    return t;
-}
-
 // ---- life cycle ----
 
 TEST(RecorderLifeCycle, StartRecordingWritesTheApplicationRecordUncommitted) {
@@ -65,7 +52,7 @@ TEST(RecorderLifeCycle, StopRecordingDropsEverything) {
 }
 
 TEST_F(RecorderTest, NewStreamBeginsWithCreationThenBegin) {
-    m.setSystemTimeSource(fixedTime);
+    m.setSystemTimeSource(fixedRecordingTime);
     ASSERT_TRUE(m.pushEventCreatePaperEx(64, 32, 64, 32, 72, false, false));
     const uint32_t mid = m.getCurLength();
     ASSERT_TRUE(m.pushEventBegin());

@@ -22,58 +22,6 @@
 namespace rectest {
 namespace {
 
-// ---- fakes of the pen shape and the tone pattern ----
-
-class FakeShape : public IEvPenShapeObj {
-  public:
-    bool enabled = true;
-    uint8_t shapeType = 1;
-    uint32_t id = 0;
-    int16_t zoom = 100, zoomMin = 0, zoomMax = 0;
-    SEvByteImage image;
-
-    bool isEnabled() const override { return enabled; }
-    uint8_t getShapeType() const override { return shapeType; }
-    uint32_t getId() const override { return id; }
-    int16_t getZoomRate() const override { return zoom; }
-    int16_t getZoomMin() const override { return zoomMin; }
-    int16_t getZoomMax() const override { return zoomMax; }
-    bool hasImage() const override { return !image.pixels.empty(); }
-    sSize getImageSize() const override { return {image.width, image.height}; }
-    bool getImage(SEvByteImage& img) const override {
-        if (image.pixels.empty()) return false;
-        img = image;
-        return true;
-    }
-};
-
-class FakePattern : public IEvTonePattern {
-  public:
-    uint32_t id = 0;
-    uint8_t objType = 0;
-    TPoint ofs;
-    int32_t zoom = 100;
-    std::string name;
-    bool negative = false;
-    SEvByteImage image;
-    SToneAttr attr;
-    float d = 0;
-
-    uint32_t getId() const override { return id; }
-    uint8_t getObjType() const override { return objType; }
-    TPoint getOfs() const override { return ofs; }
-    int32_t getZoom() const override { return zoom; }
-    std::string getName() const override { return name; }
-    bool isNegative() const override { return negative; }
-    bool getImage(SEvByteImage& img) const override {
-        if (image.pixels.empty()) return false;
-        img = image;
-        return true;
-    }
-    SToneAttr getToneAttr() const override { return attr; }
-    float getToneD() const override { return d; }
-};
-
 Bytes le32(uint32_t v) {
     return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
 }

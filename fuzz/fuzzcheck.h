@@ -1,0 +1,65 @@
+#pragma once
+
+// What every fuzz target shares: a check that turns a broken promise of a reader into a crash
+// libFuzzer reports, a warning presenter that keeps quiet, and the checks of a decoded image.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/warningbox.h"
+#include "platform/gdllerr.h"
+#include "platform/imagedecode.h"
+
+namespace fuzzing {
+
+// Aborts with what was expected: libFuzzer keeps the input that did it.
+inline void check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+// The warning box of a reader that meets a damaged stream: counted, not shown.
+class QuietWarnings : public IWarningPresenter {
+  public:
+    void presentWarning(const std::string&, TWindowHandle*, const std::string&) override {
+        ++count;
+    }
+    int count = 0;
+};
+
+// Installs the quiet presenter once for the life of the process.
+inline QuietWarnings& quietWarnings() {
+    static QuietWarnings quiet;
+    static const bool installed = (setWarningPresenter(&quiet), true);
+    (void)installed;
+    return quiet;
+}
+
+// A decoder's promise: on success a 40-byte header of a 32-bit bottom-up block of sides
+// 1..kMaxDecodeSide that the block fills exactly, and that bmpConv32 turns into top-down
+// pixels; on failure nothing at all.
+inline void checkDecoded(GDllErr err, const platform::DecodedImage& img) {
+    if (err != GDLLERR_NOTHING) {
+        check(img.bits.empty(), "a failed decode leaves no pixels");
+        check(img.info.biWidth == 0 && img.info.biHeight == 0, "a failed decode leaves no sides");
+        return;
+    }
+    const sBitmapInfoHeader& h = img.info;
+    check(h.biSize == 40 && h.biPlanes == 1 && h.biBitCount == 32 && h.biCompression == 0,
+          "a decoded header describes a plain 32-bit block");
+    check(h.biWidth >= 1 && h.biWidth <= platform::kMaxDecodeSide && h.biHeight >= 1 &&
+              h.biHeight <= platform::kMaxDecodeSide,
+          "decoded sides lie in 1..kMaxDecodeSide");
+    const uint64_t bytes = uint64_t(h.biWidth) * uint64_t(h.biHeight) * 4;
+    check(img.bits.size() == bytes && h.biSizeImage == bytes, "the block holds every pixel");
+    std::vector<uint8_t> top(img.bits.size());
+    check(platform::bmpConv32(h, img.bits.data(), img.bits.size(), sSize{h.biWidth, h.biHeight},
+                              top.data()) == GDLLERR_NOTHING,
+          "a decoded block converts");
+}
+
+}  // namespace fuzzing

@@ -1,0 +1,454 @@
+// Writes the seed corpus of every fuzz target: a few small, valid inputs of each format, made
+// by the tests' own fixtures and by the program's encoders, the packer and the recorder.
+// Usage: make_seeds <folder>; the seeds of target fuzz_<name> go to <folder>/<name>/.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/bmpinfo.h"
+#include "base/bytebuffer.h"
+#include "base/stream.h"
+#include "events/eventmngr.h"
+#include "events/fltobj.h"
+#include "events/layeredimagefile.h"
+#include "foundation/channel.h"
+#include "foundation/tmtc.h"
+#include "fuzz/statustags.h"
+#include "platform/datapack.h"
+#include "platform/imagedecode.h"
+#include "platform/psdmerged.h"
+#include "tests/base/bmpfixture.h"
+#include "tests/events/recorder_fakes.h"
+#include "tests/platform/pngfixture.h"
+#include "tests/platform/psdfixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::filesystem::path g_root;
+bool g_failed = false;
+
+void fail(const std::string& what) {
+    std::fprintf(stderr, "make_seeds: %s\n", what.c_str());
+    g_failed = true;
+}
+
+// Whether the reader of an image target takes the file: its seeds must be files it reads.
+bool readable(const std::string& target, const Bytes& b) {
+    platform::DecodedImage img;
+    sSize canvas;
+    TMTC tc;
+    if (target == "bmp")
+        return platform::bmpGetImageFromMemory(b.data(), b.size(), img) == GDLLERR_NOTHING;
+    if (target == "png")
+        return platform::pngGetImageFromMemory(b.data(), b.size(), img) == GDLLERR_NOTHING;
+    if (target == "jpeg")
+        return platform::jpegGetImageFromMemory(b.data(), b.size(), img) == GDLLERR_NOTHING;
+    if (target == "psd") {
+        return platform::psdGetMergedImageFromMemory(b.data(), b.size(), img, canvas) ==
+               GDLLERR_NOTHING;
+    }
+    if (target == "tmtcbmp") return tc.loadBitmap(b.data(), b.size(), nullptr);
+    return true;
+}
+
+void seed(const std::string& target, const std::string& name, const Bytes& bytes) {
+    if (!readable(target, bytes)) fail("the seed " + target + "/" + name + " is not read");
+    const std::filesystem::path dir = g_root / target;
+    std::filesystem::create_directories(dir);
+    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) fail("cannot write " + (dir / name).string());
+}
+
+// ---- BMP files --------------------------------------------------------------------------
+
+// A plain file of 3 x 2 pixels of bitCount bits, bottom-up, its bytes counting up; palette
+// files get a palette of four colours.
+bmpfix::BmpSpec plainBmp(uint16_t bitCount) {
+    bmpfix::BmpSpec s;
+    s.width = 3;
+    s.height = 2;
+    s.bitCount = bitCount;
+    s.ppm = 2834;
+    if (bitCount <= 8) {
+        for (uint32_t i = 0; i < 4; ++i) s.palette.push_back(0x00403020u * (i + 1));
+        s.clrUsed = uint32_t(s.palette.size());
+    }
+    s.data.resize(size_t(bmpRowBytes(s.width, bitCount)) * size_t(s.height));
+    for (size_t i = 0; i < s.data.size(); ++i) s.data[i] = uint8_t(i * 29 + 3);
+    return s;
+}
+
+void bmpSeeds() {
+    using bmpfix::BmpSpec;
+    using Change = void (*)(BmpSpec&);
+    struct Variant {
+        const char* name;
+        uint16_t bitCount;
+        Change change;
+    };
+    const Variant variants[] = {
+        {"1", 1, nullptr},
+        {"4", 4, nullptr},
+        {"8", 8, nullptr},
+        {"16", 16, nullptr},
+        {"24", 24, nullptr},
+        {"32", 32, nullptr},
+        {"24-topdown", 24, [](BmpSpec& s) { s.height = -s.height; }},
+        {"8-gap", 8, [](BmpSpec& s) { s.gap = 3; }},
+        {"8-core", 8, [](BmpSpec& s) { s.headerSize = 12; }},
+        {"16-fields", 16,
+         [](BmpSpec& s) {
+             s.compression = 3;
+             s.masks = {0xF800, 0x07E0, 0x001F};
+         }},
+        {"32-fields", 32,
+         [](BmpSpec& s) {
+             s.compression = 3;
+             s.masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
+         }},
+        // The mask count given as the palette's, as some writers do.
+        {"32-fields-counted", 32,
+         [](BmpSpec& s) {
+             s.compression = 3;
+             s.clrUsed = 3;
+             s.masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
+         }},
+        {"32-v5-alpha", 32,
+         [](BmpSpec& s) {
+             s.headerSize = 124;
+             s.compression = 3;
+             s.masks = {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
+         }},
+        // RLE8: a run of 2, end of line; 3 absolute pixels padded to a word, end of bitmap.
+        {"rle8", 8,
+         [](BmpSpec& s) {
+             s.compression = 1;
+             s.data = {2, 1, 0, 0, 0, 3, 1, 0, 2, 0, 0, 1};
+         }},
+        // RLE4: a run of 3 alternating 1, 2; a delta of (1, 0); end of bitmap.
+        {"rle4", 4,
+         [](BmpSpec& s) {
+             s.compression = 2;
+             s.data = {3, 0x12, 0, 2, 1, 0, 0, 1};
+         }},
+    };
+    std::vector<std::pair<const char*, BmpSpec>> specs;
+    for (const Variant& v : variants) {
+        BmpSpec spec = plainBmp(v.bitCount);
+        if (v.change != nullptr) v.change(spec);
+        specs.push_back({v.name, spec});
+    }
+    for (const auto& [name, spec] : specs) {
+        const Bytes file = bmpfix::makeBmp(spec);
+        seed("bmp", name, file);
+        // The engine's own reader takes some of them: plain 8, 24 and 32-bit files.
+        TMTC tc;
+        if (tc.loadBitmap(file.data(), file.size(), nullptr)) seed("tmtcbmp", name, file);
+    }
+    // And the files the engine writes.
+    TMTC tc(3, 2);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x) tc.setColor(x, y, 0x10203040u * uint32_t(x + y + 1), 255);
+    Bytes file;
+    if (!tc.makeBitmapFile24(96, file)) fail("24-bit BMP");
+    seed("tmtcbmp", "written-24", file);
+    if (!tc.makeBitmapFile32(72, file)) fail("32-bit BMP");
+    seed("tmtcbmp", "written-32", file);
+}
+
+// ---- PNG files --------------------------------------------------------------------------
+
+void pngSeeds() {
+    using pngfix::PngSpec;
+    const std::vector<std::pair<const char*, PngSpec>> specs = {
+        {"rgb8", {.width = 2, .height = 2, .rows = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}},
+        {"rgba8-interlaced",
+         {.width = 3,
+          .height = 3,
+          .colorType = PNG_COLOR_TYPE_RGBA,
+          .interlaced = true,
+          .rows = Bytes(36, 0x5A),
+          .physUnit = PNG_RESOLUTION_METER,
+          .physX = 2834,
+          .physY = 3779}},
+        {"grey16",
+         {.width = 2,
+          .height = 1,
+          .colorType = PNG_COLOR_TYPE_GRAY,
+          .bitDepth = 16,
+          .rows = {0x12, 0x34, 0xFF, 0xFF},
+          .trnsGrey = 0xFFFF}},
+        {"grey-alpha",
+         {.width = 2,
+          .height = 1,
+          .colorType = PNG_COLOR_TYPE_GRAY_ALPHA,
+          .rows = {10, 20, 30, 40}}},
+        {"grey1",
+         {.width = 9,
+          .height = 1,
+          .colorType = PNG_COLOR_TYPE_GRAY,
+          .bitDepth = 1,
+          .rows = {0xA5, 0x80}}},
+        {"palette4-trns",
+         {.width = 3,
+          .height = 1,
+          .colorType = PNG_COLOR_TYPE_PALETTE,
+          .bitDepth = 4,
+          .rows = {0x01, 0x20},
+          .palette = {0x112233, 0x445566, 0x778899},
+          .trnsAlpha = {0, 128}}},
+    };
+    for (const auto& [name, spec] : specs) seed("png", name, pngfix::writePng(spec));
+}
+
+// ---- JPEG files -------------------------------------------------------------------------
+
+void jpegSeeds() {
+    // A 16 x 8 gradient at 96 dpi, in the block and header the engine hands the encoder.
+    TMTC tc(16, 8);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+            tc.setColor(x, y, 0x000F1F00u * uint32_t(x) + 0x20u * y, 255);
+    sBitmapInfoHeader info;
+    Bytes bits;
+    if (!tc.makeBMP32(96, sBox{0, 0, 16, 8}, info, bits)) fail("JPEG source");
+    const std::vector<std::pair<const char*, platform::JpegSaveParam>> params = {
+        {"baseline", {}},
+        {"progressive", {.quality = 90, .progressive = true}},
+        {"smoothed", {.quality = 20, .smoothing = 50}},
+    };
+    for (const auto& [name, param] : params) {
+        Bytes out;
+        if (platform::jpegEncodeToMemory(info, bits.data(), bits.size(), param, out) !=
+            GDLLERR_NOTHING) {
+            fail(std::string("JPEG ") + name);
+        }
+        seed("jpeg", name, out);
+    }
+}
+
+// ---- PSD files --------------------------------------------------------------------------
+
+void psdSeeds() {
+    using psdfix::PsdSpec;
+    const std::vector<uint8_t> plane4 = {10, 20, 30, 40};
+    PsdSpec rgb{.width = 2, .height = 2, .planes = {plane4, plane4, plane4}};
+    std::vector<std::pair<std::string, PsdSpec>> specs;
+    for (uint16_t c : {0, 1, 2, 3}) {
+        PsdSpec s = rgb;
+        s.compression = c;
+        specs.push_back({"rgb-" + std::to_string(c), s});
+    }
+    PsdSpec alpha = rgb;
+    alpha.channels = 4;
+    alpha.planes.push_back({255, 128, 0, 255});
+    alpha.layerCount = -1;
+    alpha.compression = 1;
+    alpha.resources = psdfix::resolutionResource(350, 72);
+    specs.push_back({"rgba-rle-resolution", alpha});
+    specs.push_back({"grey16-zip-predicted",
+                     {.channels = 1,
+                      .width = 2,
+                      .height = 1,
+                      .depth = 16,
+                      .mode = 1,
+                      .compression = 3,
+                      .planes = {{0x12, 0x34, 0x56, 0x78}}}});
+    specs.push_back({"bitmap",
+                     {.channels = 1,
+                      .width = 9,
+                      .height = 1,
+                      .depth = 1,
+                      .mode = 0,
+                      .planes = {{0xA5, 0x80}}}});
+    PsdSpec indexed{.channels = 1, .width = 2, .height = 1, .mode = 2, .planes = {{0, 1}}};
+    indexed.colourData.assign(768, 0);
+    indexed.colourData[1] = 0xFF;
+    specs.push_back({"indexed", indexed});
+    specs.push_back(
+        {"cmyk",
+         {.channels = 4, .width = 1, .height = 1, .mode = 4, .planes = {{0}, {64}, {128}, {255}}}});
+    for (const auto& [name, spec] : specs) seed("psd", name, psdfix::makePsd(spec));
+}
+
+// ---- packed blocks ----------------------------------------------------------------------
+
+void datapackSeeds() {
+    std::vector<std::pair<const char*, Bytes>> blocks = {
+        {"empty", {}},
+        {"zeros", Bytes(1000, 0)},
+        {"text", Bytes{'p', 'e', 'n', 's', 'o', 'r', 'a', ' ', 'p', 'e', 'n', 's', 'o', 'r', 'a'}},
+    };
+    Bytes noise(4096);
+    uint32_t s = 12345;
+    for (uint8_t& b : noise) {
+        s = s * 134775813u + 1;
+        b = uint8_t(s >> 24);
+    }
+    blocks.push_back({"noise", noise});
+    for (const auto& [name, block] : blocks) {
+        Bytes packed;
+        if (platform::packToVector(block.data(), block.size(), packed) != GDLLERR_NOTHING) {
+            fail(std::string("pack ") + name);
+        }
+        ByteWriter w;
+        w.u32(uint32_t(block.size()));
+        w.bytes(packed.data(), packed.size());
+        seed("datapack", name, w.data());
+    }
+}
+
+// ---- event streams and their status records ---------------------------------------------
+
+// The saved stream of an event file, in memory.
+class BytesStream : public TStream {
+  public:
+    int64_t Read(void*, int64_t) override { return 0; }
+    int64_t Write(const void* buffer, int64_t count) override {
+        if (count <= 0) return 0;
+        const auto* p = static_cast<const uint8_t*>(buffer);
+        bytes.insert(bytes.end(), p, p + count);
+        return count;
+    }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+        return origin == soEnd || (origin == soCurrent && offset == 0) ? int64_t(bytes.size()) : -1;
+    }
+    bool SetSize(int64_t) override { return false; }
+    Bytes bytes;
+};
+
+// Records a few events of every kind of record, then feeds the saved stream to the event
+// stream target and each record to the status-record target.
+void eventSeeds() {
+    using namespace rectest;
+    RecorderSources src;
+    FakePen& pen = src.pen;
+    FakeShape shape;
+    shape.id = 9;
+    shape.image = {2, 2, {1, 2, 3, 4}};
+    FakePattern pat;
+    pat.id = 77;
+    pat.name = "dots";
+    pat.image = {3, 2, {0, 10, 20, 30, 40, 50}};
+
+    CEventMngr m(nullptr, 1048576, 65536);
+    src.attach(m);
+    m.setSystemTimeSource(fixedRecordingTime);
+    bool ok = m.startRecording(&pen, &src.tone, 16, 16) &&
+              m.pushEventCreatePaperEx(64, 32, 64, 32, 72, false, false) && m.pushEventBegin();
+    const uint32_t firstEvents = m.getTopEventPos();
+    const uint32_t firstCount = m.EventCount();
+
+    pen.useTone = true;
+    pen.useGrad = true;
+    src.tone.cur = &pat;
+    src.paper.shape = &shape;
+    auto stroke = [&](ePaintLevel level, float x) {
+        src.paper.level = level;
+        return m.pushEventStrokeBegin(x, 1, 0.5f) && m.pushEventStrokeAdd(x + 3, 4, 0.75f) &&
+               m.pushEventStrokeAdd(x + 5, 9, 1) && m.pushEventStrokeEnd();
+    };
+    ok = ok && stroke(PAINT_LEVEL_pV5, 1) && stroke(PAINT_LEVEL_pV4, 2) &&
+         stroke(PAINT_LEVEL_pV2, 3) && m.pushEventPaperColor(0x123456);
+
+    TMTC tc(3, 2);
+    tc.fillAll(0x80402010);
+    SKlyHeader lyr;
+    lyr.index = 1;
+    lyr.flags = 1;
+    lyr.trans = 200;
+    lyr.imgSize = {3, 2};
+    lyr.nameLength = 4;
+    TChannel ch(8, 4);
+    for (int32_t x = 2; x < 6; ++x) *ch.seek(x, 1) = uint8_t(40 * x);
+    SColorMask cm;
+    cm.cnt = 2;
+    const SPicCol cols[2] = {{sBGRA{1, 2, 3, 4}, true, 10, 0}, {sBGRA{5, 6, 7, 8}, false, 255, 0}};
+    platform::LOGFONTW lf;
+    lf.lfHeight = -12;
+    lf.lfFaceName[0] = u'M';
+    SFltFloor floor;
+    floor.sfloor.maxfar = 30;
+    floor.sfloor.farcol = sBGRA{9, 8, 7, 6};
+    floor.stex[0].dpi = 72;
+    floor.stex[0].tc = &tc;
+    floor.stex[0].path = "/t/a.png";
+    const sFPos poly[3] = {{1, 1}, {7.5f, 2}, {3, 3.25f}};
+    ok = ok && m.pushEventImage(1, tc, &lyr, "名前", 1) &&
+         m.pushEventAlpha(1, 2, ch, nullptr, matAdd, 9, 0x0102, 1, 0) &&
+         m.pushEventAlphaFont(0, 1, ch, nullptr, matNew, "文字", lf, 2, 3, 17) &&
+         m.pushEventAlphaColorRange(1, 0, cm, cols, ch, matNew) &&
+         m.pushEventFilterFloor(1, 2, floor) && m.pushEventLayerName(0, "レイヤー") &&
+         m.pushEventSelectPoly(0, 1, 3, poly, matNew) && m.pushEventFin();
+    if (!ok) fail("recording");
+
+    auto save = [&](uint8_t options, uint32_t len, uint32_t count) {
+        BytesStream s;
+        if (m.saveData(s, 0, len) != len) fail("saving the stream");
+        ByteWriter w;
+        w.u8(options);
+        w.u32(count);
+        w.bytes(s.bytes.data(), s.bytes.size());
+        return w.data();
+    };
+    seed("eventstream", "all", save(0, m.getTopEventPos(), m.EventCount()));
+    seed("eventstream", "all-16-byte-segments", save(1, m.getTopEventPos(), m.EventCount()));
+    seed("eventstream", "first-events", save(0, firstEvents, firstCount));
+    bool query = false;
+    if (!m.setEventProtect(true, query)) fail("protecting the stream");
+    seed("eventstream", "protected", save(1, m.getTopEventPos(), m.EventCount()));
+
+    // Each status record (first of its code) and the recording time, as the target takes them.
+    std::vector<bool> seen(256, false);
+    const std::vector<Packet> packets = walkPackets(m, 0, m.getTopEventPos());
+    for (const Packet& p : packets) {
+        uint8_t tag = 0;
+        if (p.group == 0 && (p.code == 128 || p.code == 129)) {
+            continue;  // texture images: the image packets' reader, not a record's
+        } else if (p.group == 0) {
+            tag = p.code;
+        } else if (p.group == 1 && p.code == SEvInfoSysTime::cCode) {
+            tag = fuzzing::kTagInfoSysTime;
+        } else {
+            continue;
+        }
+        if (seen[tag]) continue;
+        seen[tag] = true;
+        Bytes b{tag};
+        b.insert(b.end(), p.body.begin(), p.body.end());
+        seed("statusrecords", "tag-" + std::to_string(tag), b);
+    }
+    ByteWriter head;
+    head.u8(fuzzing::kTagKlyHeader);
+    writeKlyHeader(head, lyr);
+    seed("statusrecords", "tag-" + std::to_string(fuzzing::kTagKlyHeader), head.data());
+    ByteWriter prm;
+    prm.u8(fuzzing::kTagFloorParam);
+    writeFltFloorParam(prm, floor.sfloor);
+    seed("statusrecords", "tag-" + std::to_string(fuzzing::kTagFloorParam), prm.data());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds <folder>\n");
+        return 2;
+    }
+    g_root = argv[1];
+    bmpSeeds();
+    pngSeeds();
+    jpegSeeds();
+    psdSeeds();
+    datapackSeeds();
+    eventSeeds();
+    if (testing::Test::HasFailure()) fail("a fixture reported a failure");
+    return g_failed ? 1 : 0;
+}
