@@ -106,6 +106,9 @@ class CBlockImage {
     // block gives true at once.  On failure the warning is given (once per operation), the
     // block stays uncommitted and the result is false.
     virtual bool commitBlock(SBlockPack* pack);
+    // The same for a block whose memory is about to be overwritten whole (a block copy): a
+    // descendant need not give the new memory its pixels.  The base gives commitBlock.
+    virtual bool commitBlockForCopy(SBlockPack* pack) { return commitBlock(pack); }
     // Releases the block's memory; true in every case.
     virtual bool decommitBlock(SBlockPack* pack);
     // Prepares one block of a new grid (its fill colour, its object); false stops the build.
@@ -228,6 +231,13 @@ class CBlockImage {
     // One block: memory (when src is committed) and bgCol.  False when the destination could
     // not be committed.
     bool copyBlockPack(SBlockPack* dst, const SBlockPack* src);
+    // nx x ny blocks of src from block (sbx, sby) copied as copyBlockPack onto the blocks of
+    // this image from (dbx, dby) (blocks outside either grid are left out); src is another
+    // image of the same format.  Commits and releases run in grid order on the calling thread,
+    // inside one operation; the memory is then copied on every core when the blocks are many.
+    // False when a destination commit failed.
+    bool copyBlockRect(const CBlockImage& src, int32_t sbx, int32_t sby, int32_t dbx, int32_t dby,
+                       int32_t nx, int32_t ny);
 
     // The bounding rectangle, in block units, of the committed blocks; (repSize.x, repSize.y,
     // 0, 0) when there is none.

@@ -1,9 +1,11 @@
 // The block walkers with routine callbacks, the block copies and the valid-block rectangle.
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/blockimage.h"
 #include "foundation/memutil.h"
+#include "foundation/parallel.h"
 
 // ---- walkers --------------------------------------------------------------------------------
 
@@ -42,9 +44,8 @@ bool CBlockImage::copyBlockPack(SBlockPack* dst, const SBlockPack* src) {
     if (dst == nullptr || src == nullptr) return false;
     bool ok = true;
     if (src->commit && src->vAddr) {
-        // The descendant's commit may fill the new memory with dst's fill colour; the copy
-        // replaces it whole.
-        ok = commitBlock(dst);
+        // The copy replaces the new memory whole, so the descendant need not fill it first.
+        ok = commitBlockForCopy(dst);
         if (dst->commit && dst->vAddr) {
             copyMemory(dst->vAddr.get(), src->vAddr.get(), std::min(dst->vLength, src->vLength));
         }
@@ -64,18 +65,48 @@ bool sameBlockFormat(const CBlockImage& a, const CBlockImage& b) {
 
 }  // namespace
 
+bool CBlockImage::copyBlockRect(const CBlockImage& src, int32_t sbx, int32_t sby, int32_t dbx,
+                                int32_t dby, int32_t nx, int32_t ny) {
+    if (&src == this) return false;
+    COpScope op(*this);
+    // Memory and fill colours first, block by block in grid order, as copyBlockPack does ...
+    for (int32_t j = 0; j < ny; ++j) {
+        for (int32_t i = 0; i < nx; ++i) {
+            const SBlockPack* s = src.getBlockPack(sbx + i, sby + j);
+            SBlockPack* d = seekBlockBP(dbx + i, dby + j, false);
+            if (s == nullptr || d == nullptr) continue;
+            if (s->commit && s->vAddr) {
+                commitBlockForCopy(d);
+            } else {
+                decommitBlock(d);
+            }
+            d->bgCol = s->bgCol;
+        }
+    }
+    // ... then the pixels, each piece writing only its own blocks.
+    const int32_t grain = rowGrain(unitSize.x * unitSize.y);
+    parallelFor(0, int32_t(std::min<int64_t>(int64_t(nx) * ny, INT32_MAX)), grain,
+                [&](int32_t b, int32_t e) {
+                    for (int32_t k = b; k < e; ++k) {
+                        const int32_t i = k % nx;
+                        const int32_t j = k / nx;
+                        const SBlockPack* s = src.getBlockPack(sbx + i, sby + j);
+                        const SBlockPack* d = getBlockPack(dbx + i, dby + j);
+                        if (s == nullptr || d == nullptr || !s->commit || !s->vAddr) continue;
+                        // A refused commit left the block without memory.
+                        if (!d->commit || !d->vAddr) continue;
+                        std::memcpy(d->vAddr.get(), s->vAddr.get(),
+                                    std::min(d->vLength, s->vLength));
+                    }
+                });
+    return !op.failed();
+}
+
 bool CBlockImage::simpleCopy(const CBlockImage& src) {
     if (!isEnable() || !src.isEnable() || !sameBlockFormat(*this, src)) return false;
     if (&src == this) return true;
-    COpScope op(*this);
-    const int32_t cols = std::min(repSize.x, src.repSize.x);
-    const int32_t rows = std::min(repSize.y, src.repSize.y);
-    for (int32_t j = 0; j < rows; ++j) {
-        for (int32_t i = 0; i < cols; ++i) {
-            copyBlockPack(seekBlockBP(i, j, false), src.getBlockPack(i, j));
-        }
-    }
-    return !op.failed();
+    return copyBlockRect(src, 0, 0, 0, 0, std::min(repSize.x, src.repSize.x),
+                         std::min(repSize.y, src.repSize.y));
 }
 
 bool CBlockImage::simpleCopy(const CBlockImage& src, sPos& dpos, sBox& box) {
@@ -94,10 +125,11 @@ bool CBlockImage::simpleCopy(const CBlockImage& src, sPos& dpos, sBox& box) {
     const int32_t dby = dpos.Y >> BLOCK_SHIFT;
     const int32_t nx = wide.w >> BLOCK_SHIFT;
     const int32_t ny = wide.h >> BLOCK_SHIFT;
-    if (&src == this && sbx == dbx && sby == dby) return true;
+    if (&src != this) return copyBlockRect(src, sbx, sby, dbx, dby, nx, ny);
+    if (sbx == dbx && sby == dby) return true;
     // Within one image the blocks are visited so that a block is read before it is written.
-    const bool backX = &src == this && dbx > sbx;
-    const bool backY = &src == this && dby > sby;
+    const bool backX = dbx > sbx;
+    const bool backY = dby > sby;
     COpScope op(*this);
     for (int32_t jj = 0; jj < ny; ++jj) {
         const int32_t j = backY ? ny - 1 - jj : jj;
