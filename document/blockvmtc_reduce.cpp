@@ -1,13 +1,16 @@
 // Reductions, previews, saving and the alpha save and restore of the layer image.
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <new>
 
 #include "document/blockvmtc.h"
 #include "document/blockvmtc_walk.h"
 #include "foundation/blockreduce.h"
 #include "foundation/channel.h"
 #include "foundation/geometry.h"
+#include "foundation/parallel.h"
 #include "foundation/pixelword.h"
 #include "foundation/tmtc.h"
 
@@ -20,14 +23,25 @@ bool CBlockVMTC::makePreview(TMTC& dst, int32_t dx, int32_t dy, int32_t dw, int3
     if (!dst.clipping(b)) return false;
     const int64_t W = dst.m_dwWidth;
     const int64_t H = dst.m_dwHeight;
-    for (int32_t y = b.y; y < b.y + b.h; ++y) {
-        uint8_t* row = dst.seek(0, y);
-        const int32_t sy = clampToInt32(int64_t(y) * doch / H);
-        for (int32_t x = b.x; x < b.x + b.w; ++x) {
-            storeWord(row + 4 * size_t(x), PixelGet(clampToInt32(int64_t(x) * docw / W), sy));
+    // Nearest samples clamped into the image, as PixelGet reads them.
+    auto at = [](int64_t v, int32_t size) { return int32_t(std::clamp<int64_t>(v, 0, size - 1)); };
+    std::atomic<bool> failed{false};
+    parallelFor(b.y, b.y + b.h, rowGrain(b.w), [&](int32_t yb, int32_t ye) {
+        try {
+            CBlockRowView src(*this);
+            for (int32_t y = yb; y < ye; ++y) {
+                uint8_t* row = dst.seek(0, y);
+                src.setRow(at(int64_t(y) * doch / H, imageSize.y));
+                for (int32_t x = b.x; x < b.x + b.w; ++x) {
+                    const int32_t sx = at(int64_t(x) * docw / W, imageSize.x);
+                    storeWord(row + 4 * size_t(x), loadWord(src.pixel(sx)));
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            failed.store(true, std::memory_order_relaxed);
         }
-    }
-    return true;
+    });
+    return !failed.load();
 }
 
 bool CBlockVMTC::FilterSmallenPart(TMTC& dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,

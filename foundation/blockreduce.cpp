@@ -19,14 +19,9 @@ CBlockRowView::CBlockRowView(const CBlockImage& img)
       m_masks(m_rows.size()) {}
 
 void CBlockRowView::setRow(int32_t y) {
-    setRow(y, 0, m_img.width() - 1);
-}
-
-void CBlockRowView::setRow(int32_t y, int32_t x0, int32_t x1) {
     const int32_t by = static_cast<int32_t>(uint32_t(y) >> m_shift);
     const size_t rowOfs = size_t(uint32_t(y) & uint32_t(m_img.getBlockUnitMask())) * m_rowBytes;
-    const size_t last = std::min(size_t(uint32_t(x1) >> m_shift) + 1, m_rows.size());
-    for (size_t bx = size_t(uint32_t(x0) >> m_shift); bx < last; ++bx) {
+    for (size_t bx = 0; bx < m_rows.size(); ++bx) {
         const SBlockPack* p = m_img.getBlockPack(int32_t(bx), by);
         if (p != nullptr && p->commit && p->vAddr) {
             m_rows[bx] = p->vAddr.get() + rowOfs;
@@ -227,7 +222,6 @@ bool rebuildBlockRows(CBlockImage& img, fptrBlockRowMake make, void* ctx) {
     const int64_t unitPixels = int64_t(img.getUnitSize().x) * img.getUnitSize().y;
     const int32_t rowGrainBlocks =
         rowGrain(int32_t(std::min<int64_t>(unitPixels * cols, INT32_MAX)));
-    const int32_t blockGrain = rowGrain(int32_t(unitPixels));
     CBlockImage::COpScope op(img);
     for (int32_t by0 = 0; by0 < rows; by0 += band) {
         const int32_t n = std::min(band, rows - by0);
@@ -261,27 +255,31 @@ bool rebuildBlockRows(CBlockImage& img, fptrBlockRowMake make, void* ctx) {
         if (failed.load()) return false;
         for (int32_t r = 0; r < n; ++r) {
             for (int32_t bx = 0; bx < cols; ++bx) {
+                if (kind[size_t(r) * cols + bx] != stUniform) continue;
                 SBlockPack* p = img.seekBlockBP(bx, by0 + r, false);
                 const uint8_t* buf = stage.data() + size_t(r) * rowBytes + size_t(bx) * ub;
-                if (kind[size_t(r) * cols + bx] == stUniform) {
-                    img.decommitBlock(p);
-                    uint32_t word = 0;
-                    for (size_t i = 0; i < pb && i < 4; ++i) word |= uint32_t(buf[i]) << (8 * i);
-                    p->bgCol = sBGRA::fromWord(word);
-                } else {
-                    img.commitBlockForCopy(p);
-                }
+                img.decommitBlock(p);
+                uint32_t word = 0;
+                for (size_t i = 0; i < pb && i < 4; ++i) word |= uint32_t(buf[i]) << (8 * i);
+                p->bgCol = sBGRA::fromWord(word);
             }
         }
-        parallelFor(0, n * cols, blockGrain, [&](int32_t b, int32_t e) {
-            for (int32_t i = b; i < e; ++i) {
-                if (kind[size_t(i)] == stUniform) continue;
-                SBlockPack* p = img.seekBlockBP(i % cols, by0 + i / cols, false);
-                // A refused commit left the block as it was.
-                if (!p->commit || !p->vAddr) continue;
-                std::memcpy(p->vAddr.get(), stage.data() + size_t(i) * ub, ub);
-            }
-        });
+        struct SBand {
+            CBlockImage& img;
+            const uint8_t* stage;
+            const uint8_t* kind;
+            int32_t by0, cols;
+            size_t ub;
+        } bandInfo{img, stage.data(), kind.data(), by0, cols, ub};
+        img.putBlockBytes(
+            n * cols,
+            [](void* c, int32_t k, SBlockPack** pack) -> const uint8_t* {
+                const SBand& b = *static_cast<const SBand*>(c);
+                *pack = b.img.seekBlockBP(k % b.cols, b.by0 + k / b.cols, false);
+                if (b.kind[k] == stUniform) return nullptr;
+                return b.stage + size_t(k) * b.ub;
+            },
+            &bandInfo);
     }
     return !op.failed();
 }

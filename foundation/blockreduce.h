@@ -24,9 +24,8 @@ class CBlockRowView {
   public:
     // For an enabled image; throws std::bad_alloc when the table cannot be had.
     explicit CBlockRowView(const CBlockImage& img);
-    // Row y, inside the image: every column, or only x0 .. x1 (inside the image too).
+    // Row y, inside the image.
     void setRow(int32_t y);
-    void setRow(int32_t y, int32_t x0, int32_t x1);
     // Address of pixel x (inside the image) of the row set last; its pixelBytes bytes are the
     // pixel, the low byte first.
     const uint8_t* pixel(int32_t x) const {

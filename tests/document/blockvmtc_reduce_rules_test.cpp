@@ -59,6 +59,18 @@ void ruleSmallenPart(const CBlockVMTC& img, TMTC& dst, const SSmallenPartCase& a
     }
 }
 
+// Each pixel (x, y) of the box: PixelGet(x x docw div dst width, y x doch div dst height).
+void rulePreview(const CBlockVMTC& img, TMTC& dst, sBox b, int32_t docw, int32_t doch) {
+    ASSERT_TRUE(dst.clipping(b));
+    for (int32_t y = b.y; y < b.y + b.h; ++y) {
+        for (int32_t x = b.x; x < b.x + b.w; ++x) {
+            dst.fillBox(x, y, 1, 1,
+                        img.PixelGet(int32_t(int64_t(x) * docw / dst.m_dwWidth),
+                                     int32_t(int64_t(y) * doch / dst.m_dwHeight)));
+        }
+    }
+}
+
 // Every pixel of dst set to the mean of its sixteen samples, then the uniform blocks given
 // back.
 void ruleSmallenHQ(const CBlockVMTC& src, CBlockVMTC& dst) {
@@ -123,6 +135,28 @@ TEST_F(LayerReduceTest, SmallenPartFollowsItsRuleOnRandomLayers) {
                           ruleSmallenPart);
 }
 
+TEST_F(LayerReduceTest, PreviewFollowsItsRuleOnRandomLayers) {
+    CBlockVMTC img(700, 500);
+    fillRandomLayer(img, 35);
+    const struct {
+        sBox box;
+        int32_t docw, doch;
+    } cases[] = {
+        {{0, 0, 128, 91}, 700, 500},    // the whole thumbnail
+        {{20, 10, 50, 200}, 700, 500},  // a part, cut to the thumbnail
+        {{0, 0, 128, 91}, 1000, 900},   // samples past the image read its edge
+    };
+    for (const auto& c : cases) {
+        TMTC got(128, 91);
+        TMTC want(128, 91);
+        got.fillAll(0x0A0B0C0D);
+        want.fillAll(0x0A0B0C0D);
+        ASSERT_TRUE(img.makePreview(got, c.box.x, c.box.y, c.box.w, c.box.h, 0, 0, c.docw, c.doch));
+        rulePreview(img, want, c.box, c.docw, c.doch);
+        EXPECT_TRUE(samePixels(got, want)) << c.box.x << "," << c.docw;
+    }
+}
+
 TEST_F(LayerReduceTest, SmallenHQFollowsItsRuleOnRandomLayers) {
     const struct {
         int32_t sw, sh, dw, dh;
@@ -153,7 +187,7 @@ TEST_F(LayerReduceTest, ReductionsAndThumbnailsAreTheSameOnAnyThreadCount) {
     ASSERT_TRUE(ld.resizePreview(128, 128));
     ASSERT_EQ(ld.previewTC->m_dwWidth, 128);
     ASSERT_EQ(ld.previewTC->m_dwHeight, 85);
-    std::unique_ptr<TMTC> part1, thumb1;
+    std::unique_ptr<TMTC> part1, thumb1, near1;
     std::unique_ptr<CBlockVMTC> hq1, copy1;
     for (int32_t threads : kThreadCounts) {
         setParallelThreads(threads);
@@ -164,6 +198,9 @@ TEST_F(LayerReduceTest, ReductionsAndThumbnailsAreTheSameOnAnyThreadCount) {
         ASSERT_TRUE(ld.updatePreview());
         auto thumb = std::make_unique<TMTC>(128, 85);
         ld.previewTC->bltEx(*thumb, 0, 0, 255);
+        // Nearest samples into 600 x 500 pixels: pieces of 110 rows.
+        auto near = std::make_unique<TMTC>(600, 500);
+        ASSERT_TRUE(img.makePreview(*near, 0, 0, 600, 500, 0, 0, 2048, 1024));
         // Into a destination with old contents, rows of 32 blocks: two block rows a piece.
         auto hq = std::make_unique<CBlockVMTC>(1024, 512);
         fillRandomLayer(*hq, 34);
@@ -174,12 +211,14 @@ TEST_F(LayerReduceTest, ReductionsAndThumbnailsAreTheSameOnAnyThreadCount) {
         if (threads == 1) {
             part1 = std::move(part);
             thumb1 = std::move(thumb);
+            near1 = std::move(near);
             hq1 = std::move(hq);
             copy1 = std::move(copy);
             continue;
         }
         EXPECT_TRUE(samePixels(*part, *part1)) << threads << " threads";
         EXPECT_TRUE(samePixels(*thumb, *thumb1)) << threads << " threads";
+        EXPECT_TRUE(samePixels(*near, *near1)) << threads << " threads";
         EXPECT_TRUE(sameBlocks(*hq, *hq1)) << threads << " threads";
         EXPECT_EQ(traced(*hq), traced(*hq1)) << threads << " threads";
         EXPECT_TRUE(sameBlocks(*copy, *copy1)) << threads << " threads";
