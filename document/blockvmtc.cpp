@@ -51,6 +51,10 @@ bool CBlockVMTC::commitBlock(SBlockPack* pack) {
     });
 }
 
+bool CBlockVMTC::commitBlockForCopy(SBlockPack* pack) {
+    return commitViewBlock<TVMTC>(pack, [this](SBlockPack* p, TVMTC*) { traceBlock(p); });
+}
+
 bool CBlockVMTC::decommitBlock(SBlockPack* pack) {
     return decommitViewBlock<TVMTC>(pack);
 }

@@ -55,6 +55,9 @@ class CBlockVMTC : public CBlockImage {
     // The base commit; on success the block's view gets the memory, every pixel is set to the
     // block's bgCol and the block is added to the tracer.
     bool commitBlock(SBlockPack* pack) override;
+    // The base commit for a block copy: the view gets the memory and the block is traced, the
+    // pixels are left to the copy.
+    bool commitBlockForCopy(SBlockPack* pack) override;
     bool decommitBlock(SBlockPack* pack) override;
     bool initBlock(SBlockPack* pack) override;
     // Uniform blocks given back (see CBlockImage), then the tracer rebuilt; the number released.

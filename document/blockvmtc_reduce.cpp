@@ -1,33 +1,18 @@
 // Reductions, previews, saving and the alpha save and restore of the layer image.
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <new>
 
 #include "document/blockvmtc.h"
 #include "document/blockvmtc_walk.h"
+#include "foundation/blockreduce.h"
 #include "foundation/channel.h"
 #include "foundation/geometry.h"
+#include "foundation/parallel.h"
 #include "foundation/pixelword.h"
 #include "foundation/tmtc.h"
-
-namespace {
-
-// Per-channel sums of pixel words.
-struct SChannelSums {
-    uint64_t c[4] = {0, 0, 0, 0};
-
-    void add(uint32_t w) {
-        for (int32_t k = 0; k < 4; ++k) c[k] += (w >> (8 * k)) & 0xFF;
-    }
-    // The truncated mean of n pixels as a pixel word.
-    uint32_t mean(uint64_t n) const {
-        uint32_t w = 0;
-        for (int32_t k = 0; k < 4; ++k) w |= uint32_t(c[k] / n) << (8 * k);
-        return w;
-    }
-};
-
-}  // namespace
 
 // ---- reductions and previews ----------------------------------------------------------------
 
@@ -38,14 +23,25 @@ bool CBlockVMTC::makePreview(TMTC& dst, int32_t dx, int32_t dy, int32_t dw, int3
     if (!dst.clipping(b)) return false;
     const int64_t W = dst.m_dwWidth;
     const int64_t H = dst.m_dwHeight;
-    for (int32_t y = b.y; y < b.y + b.h; ++y) {
-        uint8_t* row = dst.seek(0, y);
-        const int32_t sy = clampToInt32(int64_t(y) * doch / H);
-        for (int32_t x = b.x; x < b.x + b.w; ++x) {
-            storeWord(row + 4 * size_t(x), PixelGet(clampToInt32(int64_t(x) * docw / W), sy));
+    // Nearest samples clamped into the image, as PixelGet reads them.
+    auto at = [](int64_t v, int32_t size) { return int32_t(std::clamp<int64_t>(v, 0, size - 1)); };
+    std::atomic<bool> failed{false};
+    parallelFor(b.y, b.y + b.h, rowGrain(b.w), [&](int32_t yb, int32_t ye) {
+        try {
+            CBlockRowView src(*this);
+            for (int32_t y = yb; y < ye; ++y) {
+                uint8_t* row = dst.seek(0, y);
+                src.setRow(at(int64_t(y) * doch / H, imageSize.y));
+                for (int32_t x = b.x; x < b.x + b.w; ++x) {
+                    const int32_t sx = at(int64_t(x) * docw / W, imageSize.x);
+                    storeWord(row + 4 * size_t(x), loadWord(src.pixel(sx)));
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            failed.store(true, std::memory_order_relaxed);
         }
-    }
-    return true;
+    });
+    return !failed.load();
 }
 
 bool CBlockVMTC::FilterSmallenPart(TMTC& dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
@@ -55,73 +51,30 @@ bool CBlockVMTC::FilterSmallenPart(TMTC& dst, int32_t dx, int32_t dy, int32_t dw
     if (!dst.clipping(b)) return false;
     const int64_t W = dst.m_dwWidth;
     const int64_t H = dst.m_dwHeight;
-    const int64_t stepX = int64_t(simgW) * 1024 / W;
-    const int64_t stepY = int64_t(simgH) * 1024 / H;
-    const int64_t nx = simgW / W;
-    const int64_t ny = simgH / H;
-    const uint64_t count = uint64_t(nx + 1) * uint64_t(ny + 1);
-    for (int32_t y = b.y; y < b.y + b.h; ++y) {
-        uint8_t* row = dst.seek(0, y);
-        const int64_t y0 = sy + ((stepY * y) >> 10);
-        for (int32_t i = b.x; i < b.x + b.w; ++i) {
-            const int64_t x0 = sx + ((stepX * i) >> 10);
-            SChannelSums s;
-            for (int64_t cy = 0; cy <= ny; ++cy) {
-                for (int64_t cx = 0; cx <= nx; ++cx) {
-                    s.add(PixelGet(clampToInt32(x0 + cx), clampToInt32(y0 + cy)));
-                }
-            }
-            storeWord(row + 4 * size_t(i), s.mean(count));
-        }
-    }
-    return true;
+    // Samples outside the image read its edge pixels, as PixelGet does.
+    const SSampleAxis ax{sx, int64_t(simgW) * 1024 / W, simgW / W + 1, imageSize.x, true};
+    const SSampleAxis ay{sy, int64_t(simgH) * 1024 / H, simgH / H + 1, imageSize.y, true};
+    const uint64_t count = uint64_t(ax.count) * uint64_t(ay.count);
+    return sumSampleWindows(*this, b, ax, ay,
+                            [&](int32_t y, int32_t x0, int32_t n, const uint64_t* sums) {
+                                uint8_t* row = dst.seek(0, y) + 4 * size_t(x0);
+                                for (int32_t i = 0; i < n; ++i, sums += 4) {
+                                    uint32_t w = 0;
+                                    for (int32_t k = 0; k < 4; ++k)
+                                        w |= uint32_t(sums[k] / count) << (8 * k);
+                                    storeWord(row + 4 * size_t(i), w);
+                                }
+                            });
 }
 
 bool CBlockVMTC::FilterSmallenHQ(CBlockVMTC& dst) const {
     if (&dst == this || !isEnable() || !dst.isEnable()) return false;
-    const int64_t w = imageSize.x;
-    const int64_t h = imageSize.y;
-    const int64_t W = dst.width();
-    const int64_t H = dst.height();
-    const int64_t stepX = w * 1024 / W;
-    const int64_t stepY = h * 1024 / H;
-    const int64_t quarterX = (w * 1024 / 4) / W;
-    const int64_t quarterY = (h * 1024 / 4) / H;
     COpScope op(dst);
-    // Block by block through a buffer holding what the block shows: a block that comes out
-    // uniform is kept as its fill colour without ever being committed, which is what writing
-    // every pixel and shrinking afterwards would leave.
-    uint32_t buf[kUnit * kUnit];
-    for (SBlockPack& p : dst.blkArray) {
-        if (p.commit && p.vAddr) {
-            std::memcpy(buf, p.vAddr.get(), sizeof(buf));
-        } else {
-            std::fill(std::begin(buf), std::end(buf), p.bgCol.word());
-        }
-        for (int32_t l = p.box.y; l < p.box.y + p.box.h; ++l) {
-            for (int32_t m = p.box.x; m < p.box.x + p.box.w; ++m) {
-                SChannelSums s;
-                for (int32_t i = 0; i < 4; ++i) {
-                    const int32_t yy = clampToInt32((stepY * l + quarterY * i) >> 10);
-                    for (int32_t j = 0; j < 4; ++j) {
-                        s.add(PixelGet(clampToInt32((stepX * m + quarterX * j) >> 10), yy));
-                    }
-                }
-                buf[(l & kUnitMask) * kUnit + (m & kUnitMask)] = s.mean(16);
-            }
-        }
-        const bool uniform =
-            std::all_of(std::begin(buf), std::end(buf), [&](uint32_t v) { return v == buf[0]; });
-        if (uniform) {
-            dst.decommitBlock(&p);
-            p.bgCol = sBGRA::fromWord(buf[0]);
-            continue;
-        }
-        if (!dst.commitBlock(&p)) continue;
-        std::memcpy(p.vAddr.get(), buf, sizeof(buf));
-    }
+    // A block that comes out uniform is kept as its fill colour without ever being committed,
+    // which is what writing every pixel and shrinking afterwards would leave.
+    const bool ok = reduceSixteenSamples(*this, dst, true);
     dst.shrinkMemory();
-    return !op.failed();
+    return ok && !op.failed();
 }
 
 // ---- saving ---------------------------------------------------------------------------------

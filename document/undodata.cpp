@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <new>
 #include <utility>
 
 #include "document/blockvmtc.h"
+#include "document/blockvmtc_walk.h"
 #include "document/layerdata.h"
 #include "document/undotarget.h"
 #include "foundation/dibcore.h"
+#include "foundation/parallel.h"
+#include "foundation/pixelword.h"
 #include "platform/debugout.h"
 
 // ---- the command table ----------------------------------------------------------------------
@@ -125,8 +129,37 @@ std::unique_ptr<CBlockVMTC> newImage(int32_t w, int32_t h) {
     }
 }
 
+// Every block of img under area (inside the image, not empty) committed in grid order on the
+// calling thread, inside the caller's operation; then f(pack, tile) on every core for each of
+// those blocks that got its memory, tile the part of area in it.  Each call writes only its own
+// block.
+template <class F>
+void forCommittedBlocks(CBlockVMTC& img, const sBox& area, F&& f) {
+    const int32_t s = CBlockVMTC::kUnitShift;
+    const int32_t bx0 = area.x >> s;
+    const int32_t by0 = area.y >> s;
+    const int32_t nbx = ((area.x + area.w - 1) >> s) - bx0 + 1;
+    const int32_t nby = ((area.y + area.h - 1) >> s) - by0 + 1;
+    for (int32_t j = 0; j < nby; ++j) {
+        for (int32_t i = 0; i < nbx; ++i) img.seekBlockBP(bx0 + i, by0 + j, true);
+    }
+    parallelFor(0, nbx * nby, rowGrain(CBlockVMTC::kUnit * CBlockVMTC::kUnit),
+                [&](int32_t b, int32_t e) {
+                    for (int32_t k = b; k < e; ++k) {
+                        SBlockPack* p = img.seekBlockBP(bx0 + k % nbx, by0 + k / nbx, false);
+                        if (p == nullptr || !p->commit || !p->vAddr) continue;
+                        const int32_t x0 = std::max(p->box.x, area.x);
+                        const int32_t y0 = std::max(p->box.y, area.y);
+                        const int32_t x1 = std::min(p->box.x + p->box.w, area.x + area.w);
+                        const int32_t y1 = std::min(p->box.y + p->box.h, area.y + area.h);
+                        f(p, sBox{x0, y0, x1 - x0, y1 - y0});
+                    }
+                });
+}
+
 // Box of src copied into dst at dpos.  Block by block when the two corners have the same
-// offset inside a block (the case of every grid-aligned record); pixel by pixel otherwise.
+// offset inside a block (the case of every grid-aligned record); otherwise every destination
+// block under the area is committed and its part filled row by row from the source's blocks.
 // True when something was copied and every block written got its memory.
 bool copyImageArea(CBlockVMTC& dst, sPos dpos, const CBlockVMTC& src, sBox box) {
     const int32_t m = CBlockVMTC::kUnitMask;
@@ -136,11 +169,20 @@ bool copyImageArea(CBlockVMTC& dst, sPos dpos, const CBlockVMTC& src, sBox box) 
     if (!dst.isEnable() || !src.isEnable()) return false;
     if (!clipBltArea(dst.FPSZ(), src.FPSZ(), dpos, box)) return false;
     CBlockImage::COpScope op(dst);
-    for (int32_t y = 0; y < box.h; ++y) {
-        for (int32_t x = 0; x < box.w; ++x) {
-            dst.setPixel(dpos.X + x, dpos.Y + y, src.getColor(box.x + x, box.y + y));
+    const sBox area{dpos.X, dpos.Y, box.w, box.h};
+    forCommittedBlocks(dst, area, [&](SBlockPack* p, const sBox& t) {
+        for (int32_t y = t.y; y < t.y + t.h; ++y) {
+            uint8_t* d = reinterpret_cast<uint8_t*>(blockPixel(p, t.x, y));
+            src.readRowRuns(box.x + (t.x - dpos.X), box.y + (y - dpos.Y), t.w,
+                            [&](const uint8_t* s, const SBlockPack& sp, int32_t done, int32_t run) {
+                                if (s != nullptr) {
+                                    std::memcpy(d + 4 * size_t(done), s, 4 * size_t(run));
+                                } else {
+                                    fillWords(d + 4 * size_t(done), run, sp.bgCol.word());
+                                }
+                            });
         }
-    }
+    });
     dst.setupTraceRect();
     return !op.failed();
 }
@@ -416,11 +458,11 @@ bool CUndoData::setAlpha(int32_t id, const CBlockVMTC& tc, sBox& box, udCmdName 
     } catch (const std::bad_alloc&) {
         return false;
     }
-    uint8_t* out = bytes.data();
-    for (int32_t y = 0; y < box.h; ++y) {
-        for (int32_t x = 0; x < box.w; ++x)
-            *out++ = uint8_t(tc.getColor(box.x + x, box.y + y) >> 24);
-    }
+    // Byte 3 of a pixel is its alpha.
+    parallelFor(0, box.h, rowGrain(box.w), [&](int32_t b, int32_t e) {
+        for (int32_t y = b; y < e; ++y)
+            tc.getLine(box.x, box.y + y, 3, bytes.data() + size_t(y) * size_t(box.w), box.w);
+    });
     enable = true;
     layerID = id;
     dataType = uddtAlpha;
@@ -440,13 +482,14 @@ bool CUndoData::doAlpha(CBlockVMTC& tc) const {
     bool ok = true;
     {
         CBlockImage::COpScope op(tc);
-        for (int32_t y = 0; y < area.h; ++y) {
-            const uint8_t* row = dataPtr.data() + size_t(area.y - pos.Y + y) * size_t(size.x) +
-                                 size_t(area.x - pos.X);
-            for (int32_t x = 0; x < area.w; ++x) {
-                if (psBGRA p = tc.seekPixelNC(area.x + x, area.y + y)) p->A = row[x];
+        forCommittedBlocks(tc, area, [&](SBlockPack* p, const sBox& t) {
+            for (int32_t y = t.y; y < t.y + t.h; ++y) {
+                const uint8_t* row =
+                    dataPtr.data() + size_t(y - pos.Y) * size_t(size.x) + size_t(t.x - pos.X);
+                psBGRA d = blockPixel(p, t.x, y);
+                for (int32_t x = 0; x < t.w; ++x) d[x].A = row[x];
             }
-        }
+        });
         ok = !op.failed();
     }
     tc.shrinkMemory();

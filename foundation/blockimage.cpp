@@ -156,6 +156,9 @@ bool CBlockImage::commitBlock(SBlockPack* pack) {
     bool ok = false;
     if (m_failCommits > 0) {
         --m_failCommits;
+    } else if (m_prepared) {
+        pack->vAddr = std::move(m_prepared);
+        ok = true;
     } else {
         ok = safeGetMem(pack->vAddr, pack->vLength);
     }

@@ -106,6 +106,11 @@ class CBlockImage {
     // block gives true at once.  On failure the warning is given (once per operation), the
     // block stays uncommitted and the result is false.
     virtual bool commitBlock(SBlockPack* pack);
+    // The same for a block whose memory is about to be overwritten whole (a block copy): the
+    // new memory is left as it is.  The base gives the base commit, without the descendant's
+    // filling; a descendant whose commit does more than fill the memory (views, tracing)
+    // overrides this too.
+    virtual bool commitBlockForCopy(SBlockPack* pack) { return CBlockImage::commitBlock(pack); }
     // Releases the block's memory; true in every case.
     virtual bool decommitBlock(SBlockPack* pack);
     // Prepares one block of a new grid (its fill colour, its object); false stops the build.
@@ -228,6 +233,21 @@ class CBlockImage {
     // One block: memory (when src is committed) and bgCol.  False when the destination could
     // not be committed.
     bool copyBlockPack(SBlockPack* dst, const SBlockPack* src);
+    // nx x ny blocks of src from block (sbx, sby) copied as copyBlockPack onto the blocks of
+    // this image from (dbx, dby) (blocks outside either grid are left out); src is another
+    // image of the same format.  Through putBlockBytes: the memory is copied on every core when
+    // the blocks are many.  False when a destination commit failed.
+    bool copyBlockRect(const CBlockImage& src, int32_t sbx, int32_t sby, int32_t dbx, int32_t dby,
+                       int32_t nx, int32_t ny);
+    // Gives n blocks their whole memory: source(ctx, k, &pack) names item k's block of this
+    // image (each block at most once) and returns the unitBytes bytes it is to hold (nullptr:
+    // item k is left out); it is called from several threads at once and must only read.  A block
+    // that has memory gets the bytes in place; for one without, memory is had and filled on every
+    // core, then committed on the calling thread in the order of k (commitBlockForCopy), inside one
+    // operation, so a refused commit warns there and leaves the block as it was.  False when a
+    // commit failed.
+    using fptrBlockBytes = const uint8_t* (*)(void* ctx, int32_t k, SBlockPack** pack);
+    bool putBlockBytes(int32_t n, fptrBlockBytes source, void* ctx);
 
     // The bounding rectangle, in block units, of the committed blocks; (repSize.x, repSize.y,
     // 0, 0) when there is none.
@@ -339,6 +359,9 @@ class CBlockImage {
     bool m_opWarned = false;
     bool m_opFailed = false;
     int32_t m_failCommits = 0;
+    // Memory had and filled on a worker thread for the next base commit, which takes it instead
+    // of asking the heap (set only inside putBlockBytes).
+    std::unique_ptr<uint8_t[]> m_prepared;
 };
 
 // box widened in place to whole blocks of edge unit (a power of two): x := x and not (unit - 1),

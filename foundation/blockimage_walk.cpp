@@ -1,9 +1,14 @@
 // The block walkers with routine callbacks, the block copies and the valid-block rectangle.
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "foundation/blockimage.h"
 #include "foundation/memutil.h"
+#include "foundation/parallel.h"
 
 // ---- walkers --------------------------------------------------------------------------------
 
@@ -42,9 +47,8 @@ bool CBlockImage::copyBlockPack(SBlockPack* dst, const SBlockPack* src) {
     if (dst == nullptr || src == nullptr) return false;
     bool ok = true;
     if (src->commit && src->vAddr) {
-        // The descendant's commit may fill the new memory with dst's fill colour; the copy
-        // replaces it whole.
-        ok = commitBlock(dst);
+        // The copy replaces the new memory whole, so the descendant need not fill it first.
+        ok = commitBlockForCopy(dst);
         if (dst->commit && dst->vAddr) {
             copyMemory(dst->vAddr.get(), src->vAddr.get(), std::min(dst->vLength, src->vLength));
         }
@@ -64,18 +68,90 @@ bool sameBlockFormat(const CBlockImage& a, const CBlockImage& b) {
 
 }  // namespace
 
+bool CBlockImage::putBlockBytes(int32_t n, fptrBlockBytes source, void* ctx) {
+    if (n <= 0 || source == nullptr) return true;
+    COpScope op(*this);
+    std::vector<std::unique_ptr<uint8_t[]>> fresh;
+    try {
+        fresh.resize(size_t(n));
+    } catch (const std::bad_alloc&) {
+        // Without room for the list, block by block on this thread.
+        for (int32_t k = 0; k < n; ++k) {
+            SBlockPack* p = nullptr;
+            const uint8_t* s = source(ctx, k, &p);
+            if (s == nullptr || p == nullptr || !commitBlockForCopy(p)) continue;
+            std::memcpy(p->vAddr.get(), s, p->vLength);
+        }
+        return !op.failed();
+    }
+    // The bytes on every core: in place, or into new memory that first touches its pages there.
+    parallelFor(0, n, rowGrain(unitSize.x * unitSize.y), [&](int32_t b, int32_t e) {
+        for (int32_t k = b; k < e; ++k) {
+            SBlockPack* p = nullptr;
+            const uint8_t* s = source(ctx, k, &p);
+            if (s == nullptr || p == nullptr) continue;
+            if (p->commit && p->vAddr) {
+                std::memcpy(p->vAddr.get(), s, p->vLength);
+                continue;
+            }
+            fresh[size_t(k)].reset(new (std::nothrow) uint8_t[p->vLength]);
+            if (fresh[size_t(k)]) std::memcpy(fresh[size_t(k)].get(), s, p->vLength);
+        }
+    });
+    // The commits in order on this thread.
+    for (int32_t k = 0; k < n; ++k) {
+        SBlockPack* p = nullptr;
+        const uint8_t* s = source(ctx, k, &p);
+        if (s == nullptr || p == nullptr || p->commit) continue;
+        const bool filled = fresh[size_t(k)] != nullptr;
+        m_prepared = std::move(fresh[size_t(k)]);
+        const bool ok = commitBlockForCopy(p);
+        m_prepared.reset();
+        // Memory that could not be had on the worker came from the heap here.
+        if (ok && !filled) std::memcpy(p->vAddr.get(), s, p->vLength);
+    }
+    return !op.failed();
+}
+
+bool CBlockImage::copyBlockRect(const CBlockImage& src, int32_t sbx, int32_t sby, int32_t dbx,
+                                int32_t dby, int32_t nx, int32_t ny) {
+    if (&src == this || !sameBlockFormat(*this, src)) return false;
+    if (nx <= 0 || ny <= 0) return true;
+    COpScope op(*this);
+    // The fill colours, and the blocks whose source has no memory given back ...
+    for (int32_t j = 0; j < ny; ++j) {
+        for (int32_t i = 0; i < nx; ++i) {
+            const SBlockPack* s = src.getBlockPack(sbx + i, sby + j);
+            SBlockPack* d = seekBlockBP(dbx + i, dby + j, false);
+            if (s == nullptr || d == nullptr) continue;
+            if (!s->commit || !s->vAddr) decommitBlock(d);
+            d->bgCol = s->bgCol;
+        }
+    }
+    // ... then the memory of the others, in the same grid order.
+    struct SRect {
+        const CBlockImage& src;
+        CBlockImage& dst;
+        int32_t sbx, sby, dbx, dby, nx;
+    } rect{src, *this, sbx, sby, dbx, dby, nx};
+    putBlockBytes(
+        int32_t(std::min<int64_t>(int64_t(nx) * ny, INT32_MAX)),
+        [](void* c, int32_t k, SBlockPack** pack) -> const uint8_t* {
+            const SRect& r = *static_cast<const SRect*>(c);
+            const SBlockPack* s = r.src.getBlockPack(r.sbx + k % r.nx, r.sby + k / r.nx);
+            *pack = r.dst.seekBlockBP(r.dbx + k % r.nx, r.dby + k / r.nx, false);
+            if (s == nullptr || *pack == nullptr || !s->commit || !s->vAddr) return nullptr;
+            return s->vAddr.get();
+        },
+        &rect);
+    return !op.failed();
+}
+
 bool CBlockImage::simpleCopy(const CBlockImage& src) {
     if (!isEnable() || !src.isEnable() || !sameBlockFormat(*this, src)) return false;
     if (&src == this) return true;
-    COpScope op(*this);
-    const int32_t cols = std::min(repSize.x, src.repSize.x);
-    const int32_t rows = std::min(repSize.y, src.repSize.y);
-    for (int32_t j = 0; j < rows; ++j) {
-        for (int32_t i = 0; i < cols; ++i) {
-            copyBlockPack(seekBlockBP(i, j, false), src.getBlockPack(i, j));
-        }
-    }
-    return !op.failed();
+    return copyBlockRect(src, 0, 0, 0, 0, std::min(repSize.x, src.repSize.x),
+                         std::min(repSize.y, src.repSize.y));
 }
 
 bool CBlockImage::simpleCopy(const CBlockImage& src, sPos& dpos, sBox& box) {
@@ -94,10 +170,11 @@ bool CBlockImage::simpleCopy(const CBlockImage& src, sPos& dpos, sBox& box) {
     const int32_t dby = dpos.Y >> BLOCK_SHIFT;
     const int32_t nx = wide.w >> BLOCK_SHIFT;
     const int32_t ny = wide.h >> BLOCK_SHIFT;
-    if (&src == this && sbx == dbx && sby == dby) return true;
+    if (&src != this) return copyBlockRect(src, sbx, sby, dbx, dby, nx, ny);
+    if (sbx == dbx && sby == dby) return true;
     // Within one image the blocks are visited so that a block is read before it is written.
-    const bool backX = &src == this && dbx > sbx;
-    const bool backY = &src == this && dby > sby;
+    const bool backX = dbx > sbx;
+    const bool backY = dby > sby;
     COpScope op(*this);
     for (int32_t jj = 0; jj < ny; ++jj) {
         const int32_t j = backY ? ny - 1 - jj : jj;

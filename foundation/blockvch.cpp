@@ -40,6 +40,10 @@ bool CBlockVCH::commitBlock(SBlockPack* pack) {
     });
 }
 
+bool CBlockVCH::commitBlockForCopy(SBlockPack* pack) {
+    return commitViewBlock<TVChannel>(pack, [](SBlockPack*, TVChannel*) {});
+}
+
 bool CBlockVCH::decommitBlock(SBlockPack* pack) {
     return decommitViewBlock<TVChannel>(pack);
 }

@@ -46,6 +46,9 @@ class CBlockVCH : public CBlockImage {
     bool isEnable() const override;
     // The base commit; on success the view gets the memory, filled with the fill value.
     bool commitBlock(SBlockPack* pack) override;
+    // The base commit for a block copy: the view gets the memory, the bytes are left to the
+    // copy.
+    bool commitBlockForCopy(SBlockPack* pack) override;
     bool decommitBlock(SBlockPack* pack) override;
     bool initBlock(SBlockPack* pack) override;
 

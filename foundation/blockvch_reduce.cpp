@@ -2,15 +2,18 @@
 // and the inspection BMP.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "foundation/blockreduce.h"
 #include "foundation/blockvch.h"
 #include "foundation/colormath.h"
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
+#include "foundation/parallel.h"
 #include "foundation/pixelput.h"
 #include "foundation/tmtc.h"
 
@@ -39,29 +42,16 @@ bool CBlockVCH::FilterSmallenPart(TMTC& dst, int32_t dx, int32_t dy, int32_t dw,
     const int64_t dstH = dst.m_dwHeight;
     sBox area{dx, dy, dw, dh};
     if (!clipBoxToSize(area, dst.size())) return false;
-    const int64_t stepX = int64_t(simgW) * 1024 / dstW;
-    const int64_t stepY = int64_t(simgH) * 1024 / dstH;
-    const int64_t nx = simgW / dstW + 1;
-    const int64_t ny = simgH / dstH + 1;
-    const int64_t count = nx * ny;
-    for (int32_t y = area.y; y < area.y + area.h; ++y) {
-        const int64_t by = int64_t(sy) + ((stepY * y) >> 10);
-        for (int32_t i = area.x; i < area.x + area.w; ++i) {
-            const int64_t bx = int64_t(sx) + ((stepX * i) >> 10);
-            int64_t sum = 0;
-            for (int64_t r = 0; r < ny; ++r) {
-                const int64_t yy = by + r;
-                if (yy < 0 || yy >= imageSize.y) continue;
-                for (int64_t c = 0; c < nx; ++c) {
-                    const int64_t xx = bx + c;
-                    if (xx < 0 || xx >= imageSize.x) continue;
-                    sum += getColor(int32_t(xx), int32_t(yy));
-                }
-            }
-            storeGrey(dst, i, y, static_cast<uint32_t>(sum / count), 0);
-        }
-    }
-    return true;
+    // Samples outside the mask read nothing but count in the mean, as 0.
+    const SSampleAxis ax{sx, int64_t(simgW) * 1024 / dstW, simgW / dstW + 1, imageSize.x, false};
+    const SSampleAxis ay{sy, int64_t(simgH) * 1024 / dstH, simgH / dstH + 1, imageSize.y, false};
+    const uint64_t count = uint64_t(ax.count) * uint64_t(ay.count);
+    return sumSampleWindows(*this, area, ax, ay,
+                            [&](int32_t y, int32_t x0, int32_t n, const uint64_t* sums) {
+                                for (int32_t i = 0; i < n; ++i) {
+                                    storeGrey(dst, x0 + i, y, uint32_t(sums[i] / count), 0);
+                                }
+                            });
 }
 
 bool CBlockVCH::makePreviewImg(TMTC& dst, sBox dstBox, sBox srcBox) const {
@@ -74,65 +64,69 @@ bool CBlockVCH::makePreviewImg(TMTC& dst, sBox dstBox, sBox srcBox) const {
     if (!clipBoxToSize(area, dst.size())) return false;
     const int32_t w = imageSize.x;
     const int32_t h = imageSize.y;
-    for (int32_t y = area.y; y < area.y + area.h; ++y) {
-        const int64_t syFix = int64_t(srcBox.y) * 65536 + fixDivWide(y - dstBox.y, scaleY);
-        const int64_t iy = syFix >> 16;
-        if (iy < 0 || iy >= h) continue;
-        const int32_t fy = static_cast<int32_t>(syFix & 0xFFFF);
-        for (int32_t x = area.x; x < area.x + area.w; ++x) {
-            const int64_t sxFix = int64_t(srcBox.x) * 65536 + fixDivWide(x - dstBox.x, scaleX);
-            const int64_t ix = sxFix >> 16;
-            if (ix < 0 || ix >= w) continue;
-            const int32_t fx = static_cast<int32_t>(sxFix & 0xFFFF);
-            const int32_t cx = int32_t(ix);
-            const int32_t cy = int32_t(iy);
-            const int32_t a = getColor(cx, cy);
-            const bool right = cx + 1 < w;
-            const bool below = cy + 1 < h;
-            const int32_t b = right ? getColor(cx + 1, cy) : a;
-            const int32_t c = below ? getColor(cx, cy + 1) : a;
-            const int32_t d = right && below ? getColor(cx + 1, cy + 1) : a;
-            const int64_t v = int64_t(a) * fixMul(FIX_ONE - fx, FIX_ONE - fy) +
-                              int64_t(b) * fixMul(fx, FIX_ONE - fy) +
-                              int64_t(c) * fixMul(FIX_ONE - fx, fy) + int64_t(d) * fixMul(fx, fy);
-            storeGrey(dst, x, y, static_cast<uint32_t>(std::clamp<int64_t>(v >> 16, 0, 255)), 255);
-        }
+    // Per destination column of the area: the source column (-1 outside the mask) and the
+    // fraction towards the next one.
+    struct SColumn {
+        int32_t ix;
+        int32_t fx;
+    };
+    std::vector<SColumn> columns;
+    try {
+        columns.resize(size_t(area.w));
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    return true;
+    for (int32_t x = area.x; x < area.x + area.w; ++x) {
+        const int64_t sxFix = int64_t(srcBox.x) * 65536 + fixDivWide(x - dstBox.x, scaleX);
+        const int64_t ix = sxFix >> 16;
+        columns[size_t(x - area.x)] = {ix >= 0 && ix < w ? int32_t(ix) : -1,
+                                       static_cast<int32_t>(sxFix & 0xFFFF)};
+    }
+    std::atomic<bool> failed{false};
+    parallelFor(area.y, area.y + area.h, rowGrain(area.w), [&](int32_t yb, int32_t ye) {
+        try {
+            CBlockRowView at(*this);
+            CBlockRowView next(*this);
+            for (int32_t y = yb; y < ye; ++y) {
+                const int64_t syFix = int64_t(srcBox.y) * 65536 + fixDivWide(y - dstBox.y, scaleY);
+                const int64_t iy = syFix >> 16;
+                if (iy < 0 || iy >= h) continue;
+                const int32_t fy = static_cast<int32_t>(syFix & 0xFFFF);
+                const int32_t cy = int32_t(iy);
+                const bool below = cy + 1 < h;
+                at.setRow(cy);
+                if (below) next.setRow(cy + 1);
+                for (int32_t x = area.x; x < area.x + area.w; ++x) {
+                    const SColumn col = columns[size_t(x - area.x)];
+                    if (col.ix < 0) continue;
+                    const int32_t cx = col.ix;
+                    const int32_t fx = col.fx;
+                    const int32_t a = *at.pixel(cx);
+                    const bool right = cx + 1 < w;
+                    const int32_t b = right ? *at.pixel(cx + 1) : a;
+                    const int32_t c = below ? *next.pixel(cx) : a;
+                    const int32_t d = right && below ? *next.pixel(cx + 1) : a;
+                    const int64_t v = int64_t(a) * fixMul(FIX_ONE - fx, FIX_ONE - fy) +
+                                      int64_t(b) * fixMul(fx, FIX_ONE - fy) +
+                                      int64_t(c) * fixMul(FIX_ONE - fx, fy) +
+                                      int64_t(d) * fixMul(fx, fy);
+                    storeGrey(dst, x, y,
+                              static_cast<uint32_t>(std::clamp<int64_t>(v >> 16, 0, 255)), 255);
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            failed.store(true, std::memory_order_relaxed);
+        }
+    });
+    return !failed.load();
 }
 
 bool CBlockVCH::FilterSmallenHQ(CBlockVCH& dst) const {
     if (!isEnable() || !dst.isEnable() || &dst == this) return false;
-    const int64_t dw = dst.width();
-    const int64_t dh = dst.height();
-    const int64_t stepX = (int64_t(imageSize.x) << 10) / dw;
-    const int64_t stepY = (int64_t(imageSize.y) << 10) / dh;
-    const int64_t subX = ((int64_t(imageSize.x) << 10) / 4) / dw;
-    const int64_t subY = ((int64_t(imageSize.y) << 10) / 4) / dh;
-    std::vector<uint8_t> row;
-    try {
-        row.resize(static_cast<size_t>(dw));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
     bool ok = true;
     {
         COpScope op(dst);
-        for (int64_t l = 0; l < dh; ++l) {
-            for (int64_t m = 0; m < dw; ++m) {
-                uint32_t sum = 0;
-                for (int64_t i = 0; i < 4; ++i) {
-                    const int64_t yy = (stepY * l + subY * i) >> 10;
-                    for (int64_t j = 0; j < 4; ++j) {
-                        const int64_t xx = (stepX * m + subX * j) >> 10;
-                        sum += pixelGet2(int32_t(xx), int32_t(yy));
-                    }
-                }
-                row[size_t(m)] = static_cast<uint8_t>(sum / 16);
-            }
-            dst.copyLine(0, int32_t(l), row.data(), int32_t(dw));
-        }
-        ok = !op.failed();
+        ok = reduceSixteenSamples(*this, dst, false) && !op.failed();
     }
     dst.shrinkMemory();
     return ok;

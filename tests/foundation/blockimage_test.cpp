@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/warningbox.h"
 #include "base/warninglog.h"
+#include "foundation/blockprobe.h"
 #include "foundation/channel.h"
 
 namespace {
@@ -666,4 +669,75 @@ TEST_F(BlockImageTest, FailedCommitsWarnOncePerOperationAndFailIt) {
     dst.failNextCommits(1);
     EXPECT_FALSE(dst.seekBlockBP(0, 1, true)->commit);
     EXPECT_EQ(warnings.count, 4);
+}
+
+// ---- copies on every core -------------------------------------------------------------------
+
+using BlockCopyThreadsTest = BlockThreadsTest;
+
+TEST_F(BlockCopyThreadsTest, BlockCopiesAreTheSameOnAnyThreadCount) {
+    // 2-byte pixels in blocks of 16: 63 x 63 blocks, pieces of 256 blocks.
+    TestBlockImage src(1000, 1000, 4, 2);
+    fillRandomBlocks(src, 51);
+    std::unique_ptr<TestBlockImage> box1;
+    for (int32_t threads : kThreadCounts) {
+        setParallelThreads(threads);
+        auto whole = std::make_unique<TestBlockImage>(1000, 1000, 4, 2);
+        fillRandomBlocks(*whole, 52);
+        ASSERT_TRUE(whole->simpleCopy(src));
+        EXPECT_TRUE(sameBlocks(*whole, src)) << threads << " threads";
+        // Blocks (2.., 1..) of the source onto blocks (0.., 3..) of another image.
+        auto box = std::make_unique<TestBlockImage>(1000, 1000, 4, 2);
+        fillRandomBlocks(*box, 53);
+        sPos d{3, 50};
+        sBox b{35, 18, 900, 800};
+        ASSERT_TRUE(box->simpleCopy(src, d, b));
+        for (int32_t j = 0; j < 51; ++j) {
+            for (int32_t i = 0; i < 57; ++i) {
+                const SBlockPack* p = box->getBlockPack(i, 3 + j);
+                const SBlockPack* q = src.getBlockPack(2 + i, 1 + j);
+                ASSERT_EQ(p->commit, q->commit) << i << "," << j;
+                ASSERT_EQ(p->bgCol.word(), q->bgCol.word()) << i << "," << j;
+                if (p->commit) {
+                    ASSERT_EQ(std::memcmp(p->vAddr.get(), q->vAddr.get(), 512), 0);
+                }
+            }
+        }
+        if (threads == 1) {
+            box1 = std::move(box);
+            continue;
+        }
+        EXPECT_TRUE(sameBlocks(*box, *box1)) << threads << " threads";
+    }
+    EXPECT_EQ(warnings.count, 0);
+}
+
+TEST_F(BlockCopyThreadsTest, RefusedCommitsOfALargeCopyComeInGridOrder) {
+    setParallelThreads(4);
+    TestBlockImage src(1000, 1000, 4, 2);
+    fillRandomBlocks(src, 54);
+    TestBlockImage before(1000, 1000, 4, 2);
+    fillRandomBlocks(before, 55);
+    // The first five blocks, in grid order, whose source has memory and which have none.
+    std::vector<int32_t> refused;
+    for (int32_t k = 0; k < 63 * 63 && refused.size() < 5; ++k) {
+        if (src.committed(k % 63, k / 63) && !before.committed(k % 63, k / 63))
+            refused.push_back(k);
+    }
+    TestBlockImage dst(1000, 1000, 4, 2);
+    fillRandomBlocks(dst, 55);
+    dst.failNextCommits(5);
+    EXPECT_FALSE(dst.simpleCopy(src));
+    EXPECT_EQ(warnings.count, 1);
+    for (int32_t k = 0; k < 63 * 63; ++k) {
+        const SBlockPack* p = dst.getBlockPack(k % 63, k / 63);
+        const SBlockPack* q = src.getBlockPack(k % 63, k / 63);
+        // A refused block keeps no memory but takes the fill colour, as a refused commit does.
+        const bool isRefused = std::find(refused.begin(), refused.end(), k) != refused.end();
+        ASSERT_EQ(p->commit, q->commit && !isRefused) << k;
+        ASSERT_EQ(p->bgCol.word(), q->bgCol.word()) << k;
+        if (p->commit) {
+            ASSERT_EQ(std::memcmp(p->vAddr.get(), q->vAddr.get(), 512), 0) << k;
+        }
+    }
 }
