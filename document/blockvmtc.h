@@ -312,6 +312,18 @@ class CBlockVMTC : public CBlockImage {
     void clippingBlockBlt(SBlockPack* dstBlock, const SBlockPack* srcBlock, const TPoint& dstPos,
                           const sBox& srcBox, uint32_t alpha, fptrPixelPut4core fnPut);
 
+    // ---- passes on every core ----
+    // Whole-image blits, mixes and compositions cut their area into bands, the rows of one row
+    // of blocks each, and hand chunks of whole bands to every core; each chunk writes only the
+    // destination rows of its own bands.
+    // The bands of rows y .. y + h - 1 (0 when h is not positive).
+    static int32_t bandCount(int32_t y, int32_t h);
+    // The area box at dpos cut to its rows in bands b .. e - 1, the bands counted along the
+    // destination rows (byDst) or along the source rows.
+    static void bandPart(sPos& dpos, sBox& box, bool byDst, int32_t b, int32_t e);
+    // The least bands of one chunk for rows of width pixels (rowGrain rounded up to whole bands).
+    static int32_t bandGrain(int32_t width);
+
     uint32_t getInitColor() const { return initColor.word(); }
     // The view of a block.
     static TVMTC* view(const SBlockPack* pack) { return static_cast<TVMTC*>(pack->obj.get()); }
@@ -325,6 +337,10 @@ class CBlockVMTC : public CBlockImage {
     // ---- blits, mixes and clipping blits ----
     // p is one of this image's own packs.
     bool ownsPack(const SBlockPack* p) const;
+    // The area (w x h) clippingBlockBlt puts: false when nothing is put.  A destination block
+    // not committed is committed when commit is set, else it takes nothing.
+    bool clippingBlockArea(SBlockPack* dstBlock, const SBlockPack* srcBlock, const TPoint& dstPos,
+                           const sBox& srcBox, bool commit, int32_t& w, int32_t& h);
 
     // The fill colour of new blocks.
     sBGRA initColor = sBGRA::fromWord(kInitColor);

@@ -1,6 +1,7 @@
 // Blits and mixes between the layer image and a flat 32-bit image, and the view composition of
 // a layer.
 
+#include <algorithm>
 #include <vector>
 
 #include "document/blockvmtc.h"
@@ -9,6 +10,7 @@
 #include "document/layerdata.h"
 #include "document/layermodetable.h"
 #include "foundation/channel.h"
+#include "foundation/parallel.h"
 #include "foundation/tmtc.h"
 
 namespace {
@@ -23,6 +25,17 @@ struct SRowPiece {
     const sBGRA* src;
     int32_t step;
 };
+
+// What a composition through a pixel put takes from the block of a tile: its pixels, its fill
+// colour, or nothing (no block, or a fill without alpha).  Each pixel of a tile that takes
+// something is one call of the put.
+enum class ETileFrom : uint8_t { kNothing, kPixels, kFill };
+
+inline ETileFrom tileFrom(const SBlockPack* p) {
+    if (p == nullptr) return ETileFrom::kNothing;
+    if (p->commit && p->vAddr) return ETileFrom::kPixels;
+    return p->bgCol.A != 0 ? ETileFrom::kFill : ETileFrom::kNothing;
+}
 
 // Asks the processor to bring the w pixels at p into the cache.  Block memory is not aligned to
 // cache lines, so a row of 32 pixels may touch three.
@@ -53,14 +66,14 @@ bool composeRows(const CBlockVMTC& img, TMTC& dst, const SLayerPut& put, uint32_
         for (int32_t x = box.x, tw = 0; x < box.x + box.w; x += tw) {
             tw = std::min(kUnit - (x & (kUnit - 1)), box.x + box.w - x);
             const SBlockPack* p = img.getPixelBlock(x, y);
-            if (p == nullptr) continue;
-            if (p->commit && p->vAddr) {
+            const ETileFrom from = tileFrom(p);
+            if (from == ETileFrom::kPixels) {
                 const sBGRA* first = blockPixel(p, x, y);
                 // The first rows are asked for now; the others while the rows before them run.
                 for (int32_t j = 0; j < kPrefetchRows && j < th; ++j)
                     prefetchRun(first + j * kUnit, tw);
                 pieces.push_back(SRowPiece{x - box.x, tw, first, kUnit});
-            } else if (p->bgCol.A != 0) {
+            } else if (from == ETileFrom::kFill) {
                 sBGRA* run = runs.data() + nruns++ * kUnit;
                 for (int32_t i = 0; i < tw; ++i) run[i] = p->bgCol;
                 pieces.push_back(SRowPiece{x - box.x, tw, run, 0});
@@ -81,11 +94,92 @@ bool composeRows(const CBlockVMTC& img, TMTC& dst, const SLayerPut& put, uint32_
     return true;
 }
 
+// The tile of img composed into dst at dpos through the pixel put of put.
+void composeTile(const CBlockVMTC& img, TMTC& dst, const SLayerPut& put, uint32_t trans,
+                 const sPos& dpos, const sBox& tile) {
+    const SBlockPack* p = img.getPixelBlock(tile.x, tile.y);
+    switch (tileFrom(p)) {
+        case ETileFrom::kPixels:
+            for (int32_t j = 0; j < tile.h; ++j) {
+                putLayerRow(put, reinterpret_cast<psBGRA>(dst.seek(dpos.X, dpos.Y + j)),
+                            blockPixel(p, tile.x, tile.y + j), tile.w, trans);
+            }
+            break;
+        case ETileFrom::kFill:
+            for (int32_t j = 0; j < tile.h; ++j) {
+                fillLayerRow(put, reinterpret_cast<psBGRA>(dst.seek(dpos.X, dpos.Y + j)),
+                             p->bgCol.word(), tile.w, trans);
+            }
+            break;
+        case ETileFrom::kNothing:
+            break;
+    }
+}
+
+// walkAreaTo over the area clipped first (false when nothing is left), in bands on every core;
+// in one chunk, in the order of walkAreaTo, when ordered is set.  f(dpos, tile) writes only the
+// destination pixels of its tile.
+template <class F>
+bool walkBandsTo(const CBlockVMTC& img, const sSize& dstSize, sPos& dpos, sBox& box, bool ordered,
+                 F&& f) {
+    if (!img.isEnable() || !clipBltArea(dstSize, img.getImageSize(), dpos, box)) return false;
+    const int32_t n = CBlockVMTC::bandCount(box.y, box.h);
+    const int32_t grain = ordered ? n : CBlockVMTC::bandGrain(box.w);
+    parallelFor(0, n, grain, [&](int32_t b, int32_t e) {
+        sPos d = dpos;
+        sBox s = box;
+        CBlockVMTC::bandPart(d, s, false, b, e);
+        img.walkAreaTo(dstSize, d, s, f);
+    });
+    return true;
+}
+
+// The walk of a mix into dst (walkBandsTo): a committed tile through withImage(its block's view,
+// destination point, tile in the block), any other through withFill(destination box, fill
+// colour).
+template <class Image, class Fill>
+bool mixTilesTo(const CBlockVMTC& img, TMTC& dst, sPos& dpos, sBox& box, bool ordered,
+                Image&& withImage, Fill&& withFill) {
+    return walkBandsTo(img, dst.size(), dpos, box, ordered, [&](const sPos& d, const sBox& tile) {
+        const SBlockPack* p = img.getPixelBlock(tile.x, tile.y);
+        if (p == nullptr) return;
+        if (p->commit && CBlockVMTC::view(p) != nullptr) {
+            withImage(*CBlockVMTC::view(p), d, inBlock(tile));
+        } else {
+            withFill(sBox{d.X, d.Y, tile.w, tile.h}, p->bgCol.word());
+        }
+    });
+}
+
 }  // namespace
+
+// ---- passes on every core --------------------------------------------------------------------
+
+int32_t CBlockVMTC::bandCount(int32_t y, int32_t h) {
+    if (h <= 0) return 0;
+    return int32_t(((int64_t(y) + h - 1) >> kUnitShift) - (int64_t(y) >> kUnitShift) + 1);
+}
+
+void CBlockVMTC::bandPart(sPos& dpos, sBox& box, bool byDst, int32_t b, int32_t e) {
+    const int64_t y = byDst ? dpos.Y : box.y;
+    const int64_t first = y >> kUnitShift;
+    const int64_t top = std::max<int64_t>(y, (first + b) << kUnitShift);
+    const int64_t bottom = std::min<int64_t>(y + box.h, (first + e) << kUnitShift);
+    const int32_t skip = int32_t(top - y);
+    dpos.Y += skip;
+    box.y += skip;
+    box.h = int32_t(std::max<int64_t>(bottom - top, 0));
+}
+
+int32_t CBlockVMTC::bandGrain(int32_t width) {
+    return int32_t((int64_t(rowGrain(width)) + kUnit - 1) / kUnit);
+}
+
+// ---- blits and mixes with a flat image -------------------------------------------------------
 
 bool CBlockVMTC::bltTo(TMTC& dst, sPos& dpos, sBox& box, uint32_t alpha, bool fast) const {
     if (!dst.isEnable()) return false;
-    return walkAreaTo(dst.size(), dpos, box, [&](const sPos& d, const sBox& tile) {
+    return walkBandsTo(*this, dst.size(), dpos, box, false, [&](const sPos& d, const sBox& tile) {
         const SBlockPack* p = getPixelBlock(tile.x, tile.y);
         if (p == nullptr) return;
         if (p->commit && view(p) != nullptr) {
@@ -136,35 +230,28 @@ bool CBlockVMTC::mixTo(TMTC& dst, sPos& dpos, sBox& box, uint32_t dA, uint32_t s
     // The flat image's mixes change nothing for these; neither does the walk.
     if (sA == 0 || dA > 255 || fnPut == nullptr) return false;
     if (!isEnable() || !dst.isEnable()) return false;
-    return walkAreaTo(dst.size(), dpos, box, [&](const sPos& d, const sBox& tile) {
-        const SBlockPack* p = getPixelBlock(tile.x, tile.y);
-        if (p == nullptr) return;
-        if (p->commit && view(p) != nullptr) {
-            dst.mixWith(*view(p), d, inBlock(tile), dA, sA, fnPut);
-        } else {
-            dst.mixFill(sBox{d.X, d.Y, tile.w, tile.h}, p->bgCol.word(), dA, sA, fnPut);
-        }
-    });
+    return mixTilesTo(
+        *this, dst, dpos, box, putFollowsOrder(fnPut),
+        [&](const TMTC& v, const sPos& d, const sBox& t) { dst.mixWith(v, d, t, dA, sA, fnPut); },
+        [&](const sBox& b, uint32_t col) { dst.mixFill(b, col, dA, sA, fnPut); });
 }
 
 bool CBlockVMTC::mixToEx(TMTC& dst, const sPos& dpos, const sBox& box, uint32_t dA, uint32_t sA,
                          const sTCMixParam& mix) const {
     if (sA == 0 || dA > 255) return false;
     if (!isEnable() || !dst.isEnable()) return false;
+    const bool ordered = putFollowsOrder(mix.fnPut1) || putFollowsOrder(mix.fnPut2);
     bool result = true;
     for (int32_t idx = 0; idx < rectTrace.cnt; ++idx) {
         sPos d = dpos;
         sBox b = box;
         if (!intersectTraceRect(idx, d, b)) continue;
-        result = walkAreaTo(dst.size(), d, b, [&](const sPos& dp, const sBox& tile) {
-            const SBlockPack* p = getPixelBlock(tile.x, tile.y);
-            if (p == nullptr) return;
-            if (p->commit && view(p) != nullptr) {
-                dst.mixWithEx(*view(p), dp, inBlock(tile), dA, sA, mix);
-            } else {
-                dst.mixFillEx(sBox{dp.X, dp.Y, tile.w, tile.h}, p->bgCol.word(), dA, sA, mix);
-            }
-        });
+        result = mixTilesTo(
+            *this, dst, d, b, ordered,
+            [&](const TMTC& v, const sPos& p, const sBox& t) {
+                dst.mixWithEx(v, p, t, dA, sA, mix);
+            },
+            [&](const sBox& f, uint32_t col) { dst.mixFillEx(f, col, dA, sA, mix); });
     }
     return result;
 }
@@ -188,28 +275,43 @@ bool CBlockVMTC::layerBltTo(TMTC& dst, const SLayerBltAttr& obj, const sPos& dpo
         sPos d = dpos;
         sBox b = box;
         if (!intersectTraceRect(idx, d, b)) continue;
+        result = clipBltArea(dst.size(), imageSize, d, b);
+        if (!result) continue;
+        const int32_t bands = bandCount(b.y, b.h);
+        const int32_t grain = bandGrain(b.w);
+        // f(dpos, tile) over the tiles of bands lo .. hi - 1, in the order of the walk.
+        auto walkBands = [&](int32_t lo, int32_t hi, auto&& f) {
+            sPos pd = d;
+            sBox pb = b;
+            bandPart(pd, pb, false, lo, hi);
+            walkAreaTo(dst.size(), pd, pb, f);
+        };
         if (put.row != nullptr) {
-            result = composeRows(*this, dst, put, trans, d, b);
+            parallelFor(0, bands, grain, [&](int32_t lo, int32_t hi) {
+                sPos pd = d;
+                sBox pb = b;
+                bandPart(pd, pb, false, lo, hi);
+                composeRows(*this, dst, put, trans, pd, pb);
+            });
             continue;
         }
         // Through the put pixel by pixel, block by block: a dithered put draws its random
-        // values in this order.
-        result = walkAreaTo(dst.size(), d, b, [&](const sPos& dp, const sBox& tile) {
-            const SBlockPack* p = getPixelBlock(tile.x, tile.y);
-            if (p == nullptr) return;
-            if (p->commit && p->vAddr) {
-                for (int32_t j = 0; j < tile.h; ++j) {
-                    putLayerRow(put, reinterpret_cast<psBGRA>(dst.seek(dp.X, dp.Y + j)),
-                                blockPixel(p, tile.x, tile.y + j), tile.w, trans);
-                }
-            } else if (p->bgCol.A != 0) {
-                const uint32_t col = p->bgCol.word();
-                for (int32_t j = 0; j < tile.h; ++j) {
-                    fillLayerRow(put, reinterpret_cast<psBGRA>(dst.seek(dp.X, dp.Y + j)), col,
-                                 tile.w, trans);
-                }
-            }
-        });
+        // values in this order, once for each pixel of a tile that takes something.
+        auto draws = [&](int32_t k) {
+            uint64_t n = 0;
+            walkBands(k, k + 1, [&](const sPos&, const sBox& tile) {
+                if (tileFrom(getPixelBlock(tile.x, tile.y)) != ETileFrom::kNothing)
+                    n += uint64_t(tile.w) * uint64_t(tile.h);
+            });
+            return n;
+        };
+        parallelPutBands(bands, grain, put.fn, draws,
+                         [&](fptrPixelPut4core fn, int32_t lo, int32_t hi) {
+                             const SLayerPut pp{fn, nullptr};
+                             walkBands(lo, hi, [&](const sPos& dp, const sBox& tile) {
+                                 composeTile(*this, dst, pp, trans, dp, tile);
+                             });
+                         });
     }
     return result;
 }
@@ -227,7 +329,8 @@ bool CBlockVMTC::layerOldBltTo(TMTC& dst, const CLayerData& ld, const sPos& dpos
     const uint32_t trans = ld.trans;
     sPos d = dpos;
     sBox b = box;
-    return walkAreaTo(dst.size(), d, b, [&](const sPos& dp, const sBox& tile) {
+    const bool ordered = putFollowsOrder(ob->fnPut);
+    return walkBandsTo(*this, dst.size(), d, b, ordered, [&](const sPos& dp, const sBox& tile) {
         const SBlockPack* p = getPixelBlock(tile.x, tile.y);
         if (p == nullptr) return;
         if (p->commit && view(p) != nullptr) {

@@ -48,6 +48,20 @@ inline uint32_t clampedColor(const CBlockVMTC& src, int64_t x, int64_t y) {
     return src.getColor(int32_t(cx), int32_t(cy));
 }
 
+// work(put, lo, hi) over the bands [0, n) on every core (parallelPutBands); a dithering put's
+// draws of a band are counted by running the band with the counting put, which writes nothing.
+// The walks put only through their put once their blocks are committed, and test a pixel's
+// alpha before its own put only, so the count is the one of the pass.
+template <class Work>
+void runClipBands(int32_t n, int32_t grain, fptrPixelPut4core fnPut, Work&& work) {
+    parallelPutBands(
+        n, grain, fnPut,
+        [&](int32_t k) {
+            return countPutCalls([&](fptrPixelPut4core count) { work(count, k, k + 1); });
+        },
+        work);
+}
+
 // A clipping blit of layer obj: nothing (false) at opacity 0; else blit(fn) with the layer's
 // put, dithered as its view composition is, when its mode has one; true.
 template <class F>
@@ -66,20 +80,6 @@ bool CBlockVMTC::ClipBltTcToLyr(const TMTC& src, const CLayerData& obj, const sP
                                 const sBox& box, bool part) {
     return clipWithLayerPut(
         obj, part, [&](fptrPixelPut4core fn) { clipBltTcFrom(src, dpos, box, obj.trans, fn); });
-}
-
-bool CBlockVMTC::clipBltTcFrom(const TMTC& src, TPoint dpos, sBox box, uint32_t alpha,
-                               fptrPixelPut4core fnPut) {
-    if (!src.isEnable() || fnPut == nullptr) return false;
-    return effectAreaFromWith(src, dpos, box, [&](const sPos& d, const sBox& tile) {
-        SBlockPack* p = seekBlock(d.X, d.Y, false);
-        if (p == nullptr) return;
-        if (p->commit) {
-            ClipBltImageToBlk(p, src, d, tile, alpha, fnPut);
-        } else if (p->bgCol.A != 0) {
-            BltImageToBlk(p, src, d, tile, alpha, fnPut);
-        }
-    });
 }
 
 namespace {
@@ -106,6 +106,36 @@ void putImageIntoBlock(SBlockPack* p, const TMTC& src, const sPos& d, const sBox
 }
 
 }  // namespace
+
+bool CBlockVMTC::clipBltTcFrom(const TMTC& src, TPoint dpos, sBox box, uint32_t alpha,
+                               fptrPixelPut4core fnPut) {
+    if (!src.isEnable() || fnPut == nullptr) return false;
+    if (!isEnable() || !clipBltArea(imageSize, src.size(), dpos, box)) return false;
+    // The blocks of visible fill that take the source are committed first, here: committed,
+    // every pixel holds the fill, whose alpha is not 0, so from then on every block is put into
+    // only where its alpha is not 0.
+    const bool ok = effectAreaFromWith(src, dpos, box, [&](const sPos& d, const sBox& tile) {
+        SBlockPack* p = seekBlock(d.X, d.Y, false);
+        if (p == nullptr || p->commit || p->bgCol.A == 0) return;
+        sPos bd;
+        sBox bs;
+        if (clipToBlock(p, src, d, tile, bd, bs)) commitBlock(p);
+    });
+    // Then the bands of destination rows on every core, committing nothing.
+    auto work = [&](fptrPixelPut4core fn, int32_t lo, int32_t hi) {
+        sPos d = dpos;
+        sBox s = box;
+        bandPart(d, s, true, lo, hi);
+        cutTiles(sBox{d.X, d.Y, s.w, s.h}, kUnitMask, [&](const sBox& dt) {
+            SBlockPack* p = seekBlock(dt.x, dt.y, false);
+            if (p == nullptr || !p->commit) return;
+            const sBox st{s.x + dt.x - d.X, s.y + dt.y - d.Y, dt.w, dt.h};
+            ClipBltImageToBlk(p, src, sPos{dt.x, dt.y}, st, alpha, fn);
+        });
+    };
+    runClipBands(bandCount(dpos.Y, box.h), bandGrain(box.w), fnPut, work);
+    return ok;
+}
 
 bool CBlockVMTC::ClipBltImageToBlk(SBlockPack* dstBlock, const TMTC& src, const sPos& dpos,
                                    const sBox& srcbox, uint32_t alpha, fptrPixelPut4core fnPut) {
@@ -169,26 +199,37 @@ bool CBlockVMTC::clipBltBlkTCFrom(const CBlockVMTC& src, TPoint dpos, sBox box, 
     if (dx >= imageSize.x || dy >= imageSize.y) return false;
     w = std::min<int64_t>(w, imageSize.x - dx);
     h = std::min<int64_t>(h, imageSize.y - dy);
-    COpScope op(*this);
     const sBox area{int32_t(dx), int32_t(dy), int32_t(w), int32_t(h)};
-    cutTiles(area, kUnitMask, [&](const sBox& t) {
-        SBlockPack* p = seekBlock(t.x, t.y, false);
-        if (p == nullptr) return;
-        const bool clip = p->commit;
-        if (!clip) {
-            if (p->bgCol.A == 0) return;
-            if (!commitBlock(p) || !p->vAddr) return;
-        }
-        const int64_t ox = sx + (t.x - dx), oy = sy + (t.y - dy);
-        for (int32_t j = 0; j < t.h; ++j) {
-            psBGRA d = blockPixel(p, t.x, t.y + j);
-            for (int32_t i = 0; i < t.w; ++i) {
-                if (clip && d[i].A == 0) continue;
-                fnPut(d + i, clampedColor(src, ox + i, oy + j), alpha);
+    // As clipBltTcFrom: the blocks of visible fill committed first, then every committed block
+    // put into where its alpha is not 0, band by band on every core.
+    bool ok = true;
+    {
+        COpScope op(*this);
+        cutTiles(area, kUnitMask, [&](const sBox& t) {
+            SBlockPack* p = seekBlock(t.x, t.y, false);
+            if (p != nullptr && !p->commit && p->bgCol.A != 0) commitBlock(p);
+        });
+        ok = !op.failed();
+    }
+    auto work = [&](fptrPixelPut4core fn, int32_t lo, int32_t hi) {
+        sPos bd{area.x, area.y};
+        sBox band = area;
+        bandPart(bd, band, true, lo, hi);
+        cutTiles(band, kUnitMask, [&](const sBox& t) {
+            SBlockPack* p = seekBlock(t.x, t.y, false);
+            if (p == nullptr || !p->commit || !p->vAddr) return;
+            const int64_t ox = sx + (t.x - dx), oy = sy + (t.y - dy);
+            for (int32_t j = 0; j < t.h; ++j) {
+                psBGRA d = blockPixel(p, t.x, t.y + j);
+                for (int32_t i = 0; i < t.w; ++i) {
+                    if (d[i].A == 0) continue;
+                    fn(d + i, clampedColor(src, ox + i, oy + j), alpha);
+                }
             }
-        }
-    });
-    return !op.failed();
+        });
+    };
+    runClipBands(bandCount(area.y, area.h), bandGrain(area.w), fnPut, work);
+    return ok;
 }
 
 // ---- block to block ---------------------------------------------------------------------------
@@ -255,26 +296,35 @@ bool CBlockVMTC::bltBlkToBlk(SBlockPack* dstBlk, const SBlockPack* srcBlk, const
     return putBlockToBlock(ownsPack(dstBlk), dstBlk, srcBlk, dstPos, srcBox, alpha, fnPut, false);
 }
 
-void CBlockVMTC::clippingBlockBlt(SBlockPack* dstBlock, const SBlockPack* srcBlock,
-                                  const TPoint& dstPos, const sBox& srcBox, uint32_t alpha,
-                                  fptrPixelPut4core fnPut) {
-    if (!ownsPack(dstBlock) || srcBlock == nullptr || fnPut == nullptr) return;
+bool CBlockVMTC::clippingBlockArea(SBlockPack* dstBlock, const SBlockPack* srcBlock,
+                                   const TPoint& dstPos, const sBox& srcBox, bool commit,
+                                   int32_t& w, int32_t& h) {
+    if (!ownsPack(dstBlock) || srcBlock == nullptr) return false;
     if (dstPos.X < 0 || dstPos.Y < 0 || srcBox.x < 0 || srcBox.y < 0 || srcBox.w < 0 ||
         srcBox.h < 0)
-        return;
+        return false;
     // srcBox holds end coordinates; the area ends at the pixels of both blocks.
     const int32_t x1 = std::min(srcBox.w, srcBlock->box.w);
     const int32_t y1 = std::min(srcBox.h, srcBlock->box.h);
-    const int32_t w = std::min(x1 - srcBox.x, dstBlock->box.w - dstPos.X);
-    const int32_t h = std::min(y1 - srcBox.y, dstBlock->box.h - dstPos.Y);
-    if (w <= 0 || h <= 0) return;
-    if (!hasContent(srcBlock)) return;
-    if (srcBlock->commit && !srcBlock->vAddr) return;
+    w = std::min(x1 - srcBox.x, dstBlock->box.w - dstPos.X);
+    h = std::min(y1 - srcBox.y, dstBlock->box.h - dstPos.Y);
+    if (w <= 0 || h <= 0) return false;
+    if (!hasContent(srcBlock)) return false;
+    if (srcBlock->commit && !srcBlock->vAddr) return false;
     if (!dstBlock->commit) {
         // A fill without alpha: no pixel of the block may be painted.
-        if (dstBlock->bgCol.A == 0) return;
-        if (!commitBlock(dstBlock) || !dstBlock->vAddr) return;
+        if (dstBlock->bgCol.A == 0 || !commit) return false;
+        if (!commitBlock(dstBlock)) return false;
     }
+    return dstBlock->vAddr != nullptr;
+}
+
+void CBlockVMTC::clippingBlockBlt(SBlockPack* dstBlock, const SBlockPack* srcBlock,
+                                  const TPoint& dstPos, const sBox& srcBox, uint32_t alpha,
+                                  fptrPixelPut4core fnPut) {
+    if (fnPut == nullptr) return;
+    int32_t w = 0, h = 0;
+    if (!clippingBlockArea(dstBlock, srcBlock, dstPos, srcBox, true, w, h)) return;
     // The destination alpha is tested for a committed source and for a fill colour alike.
     putBlockArea(dstBlock, srcBlock, dstPos.X, dstPos.Y, srcBox.x, srcBox.y, w, h, alpha, fnPut,
                  true);
@@ -347,57 +397,72 @@ bool CBlockVMTC::clipBltTo(const CBlockVMTC& src, const sBox& dstBox, const sBox
     const int32_t npy = axisParts(subY, py);
     const sSize srep = src.getRepSize();
 
-    COpScope op(*this);
-    for (int64_t i = 0; i < nby; ++i) {
-        for (int64_t j = 0; j < nbx; ++j) {
-            SBlockPack* dp = seekBlockBP(int32_t(j), int32_t(i), false);
-            // A block without alpha anywhere takes nothing from a clipping layer.
-            if (dp == nullptr || (!dp->commit && dp->bgCol.A == 0)) continue;
-            // The source blocks on this destination block, row by row (nullptr when outside the
-            // source grid).
-            const SBlockPack* sp[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
-            bool allThere = true;
-            for (int32_t v = 0; v < npy; ++v) {
-                for (int32_t u = 0; u < npx; ++u) {
-                    const int64_t sbx = j + blockX + px[u].blockOfs;
-                    const int64_t sby = i + blockY + py[v].blockOfs;
-                    if (sbx >= 0 && sby >= 0 && sbx < srep.x && sby < srep.y)
-                        sp[v][u] = src.getBlockPack(int32_t(sbx), int32_t(sby));
-                    if (sp[v][u] == nullptr) allThere = false;
-                }
-            }
-            // Uniform: every part there, nothing committed, one visible fill colour, and the
-            // parts' pixels cover the whole destination block.
-            bool uniform = allThere && !dp->commit;
-            const uint32_t fill = sp[0][0] != nullptr ? sp[0][0]->bgCol.word() : 0;
-            for (int32_t v = 0; uniform && v < npy; ++v) {
-                for (int32_t u = 0; uniform && u < npx; ++u) {
-                    const SBlockPack* s = sp[v][u];
-                    if (s->commit || s->bgCol.word() != fill || s->bgCol.A == 0) uniform = false;
-                }
-            }
-            if (uniform) {
-                int32_t ex[2], ey[2];
-                for (int32_t u = 0; u < npx; ++u) ex[u] = sp[0][u]->box.w;
-                for (int32_t v = 0; v < npy; ++v) ey[v] = sp[v][0]->box.h;
-                uniform =
-                    axisCovered(px, npx, ex) >= dp->box.w && axisCovered(py, npy, ey) >= dp->box.h;
-            }
-            if (uniform) {
-                fnPut(&dp->bgCol, fill, alpha);
-                continue;
-            }
-            for (int32_t v = 0; v < npy; ++v) {
-                for (int32_t u = 0; u < npx; ++u) {
-                    if (sp[v][u] == nullptr) continue;
-                    clippingBlockBlt(
-                        dp, sp[v][u], TPoint{px[u].dstStart, py[v].dstStart},
-                        sBox{px[u].srcStart, py[v].srcStart, px[u].srcEnd, py[v].srcEnd}, alpha,
-                        fnPut);
-                }
+    // One destination block (column j, row i).  plan: the blocks the source is put into are
+    // committed, nothing is put; else the puts through fn, into blocks committed already.
+    auto block = [&](int32_t i, int32_t j, fptrPixelPut4core fn, bool plan) {
+        SBlockPack* dp = seekBlockBP(j, i, false);
+        // A block without alpha anywhere takes nothing from a clipping layer.
+        if (dp == nullptr || (!dp->commit && dp->bgCol.A == 0)) return;
+        // The source blocks on this destination block, row by row (nullptr when outside the
+        // source grid).
+        const SBlockPack* sp[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+        bool allThere = true;
+        for (int32_t v = 0; v < npy; ++v) {
+            for (int32_t u = 0; u < npx; ++u) {
+                const int64_t sbx = j + blockX + px[u].blockOfs;
+                const int64_t sby = i + blockY + py[v].blockOfs;
+                if (sbx >= 0 && sby >= 0 && sbx < srep.x && sby < srep.y)
+                    sp[v][u] = src.getBlockPack(int32_t(sbx), int32_t(sby));
+                if (sp[v][u] == nullptr) allThere = false;
             }
         }
+        // Uniform: every part there, nothing committed, one visible fill colour, and the
+        // parts' pixels cover the whole destination block.
+        bool uniform = allThere && !dp->commit;
+        const uint32_t fill = sp[0][0] != nullptr ? sp[0][0]->bgCol.word() : 0;
+        for (int32_t v = 0; uniform && v < npy; ++v) {
+            for (int32_t u = 0; uniform && u < npx; ++u) {
+                const SBlockPack* s = sp[v][u];
+                if (s->commit || s->bgCol.word() != fill || s->bgCol.A == 0) uniform = false;
+            }
+        }
+        if (uniform) {
+            int32_t ex[2], ey[2];
+            for (int32_t u = 0; u < npx; ++u) ex[u] = sp[0][u]->box.w;
+            for (int32_t v = 0; v < npy; ++v) ey[v] = sp[v][0]->box.h;
+            uniform =
+                axisCovered(px, npx, ex) >= dp->box.w && axisCovered(py, npy, ey) >= dp->box.h;
+        }
+        if (uniform) {
+            if (!plan) fn(&dp->bgCol, fill, alpha);
+            return;
+        }
+        for (int32_t v = 0; v < npy; ++v) {
+            for (int32_t u = 0; u < npx; ++u) {
+                if (sp[v][u] == nullptr) continue;
+                const TPoint at{px[u].dstStart, py[v].dstStart};
+                const sBox part{px[u].srcStart, py[v].srcStart, px[u].srcEnd, py[v].srcEnd};
+                int32_t w = 0, h = 0;
+                if (!clippingBlockArea(dp, sp[v][u], at, part, plan, w, h) || plan) continue;
+                putBlockArea(dp, sp[v][u], at.X, at.Y, part.x, part.y, w, h, alpha, fn, true);
+            }
+        }
+    };
+
+    // The commits first, here; then the rows of blocks on every core, each block's puts
+    // touching only that block.
+    bool ok = true;
+    {
+        COpScope op(*this);
+        for (int32_t i = 0; i < int32_t(nby); ++i)
+            for (int32_t j = 0; j < int32_t(nbx); ++j) block(i, j, fnPut, true);
+        ok = !op.failed();
     }
+    runClipBands(int32_t(nby), bandGrain(int32_t(nbx * kUnit)), fnPut,
+                 [&](fptrPixelPut4core fn, int32_t lo, int32_t hi) {
+                     for (int32_t i = lo; i < hi; ++i)
+                         for (int32_t j = 0; j < int32_t(nbx); ++j) block(i, j, fn, false);
+                 });
     setupTraceRect();
-    return !op.failed();
+    return ok;
 }

@@ -333,3 +333,33 @@ SLayerBltAttr layerBltAttr(const CLayerData& ld) {
     a.dizRand = ld.dizRand;
     return a;
 }
+
+// ---- passes on every core -------------------------------------------------------------------
+
+namespace {
+
+thread_local uint64_t t_putCalls = 0;
+
+}  // namespace
+
+void pixelPutCount(psBGRA /*dst*/, uint32_t /*col*/, uint32_t /*a*/) {
+    ++t_putCalls;
+}
+
+uint64_t takePutCount() {
+    const uint64_t n = t_putCalls;
+    t_putCalls = 0;
+    return n;
+}
+
+SDitherState currentDither() {
+    SDitherState st;
+    getRandomPut(st.fn, st.rand, st.density);
+    return st;
+}
+
+void installDither(const SDitherState& st, uint64_t draws) {
+    SRand r = st.rand;
+    skipRand(r, draws);
+    setRandomPut(st.fn, r, st.density);
+}

@@ -164,3 +164,9 @@ void pixelPutRandom(psBGRA dst, uint32_t col, uint32_t a) {
     const int32_t r = nextRand(randomPut.rand);
     if (int64_t(r) < int64_t(threshold) && randomPut.fn != nullptr) randomPut.fn(dst, col, a);
 }
+
+void getRandomPut(fptrPixelPut4core& fn, SRand& rand, uint32_t& density) {
+    fn = randomPut.fn;
+    rand = randomPut.rand;
+    density = randomPut.density;
+}

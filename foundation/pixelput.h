@@ -78,3 +78,7 @@ void mixPixelMul(uint8_t* dst, uint8_t a);   // *dst = a * *dst div 255
 // first: the slot of one thread is never seen by another.
 void setRandomPut(fptrPixelPut4core fn, const SRand& rand, uint32_t density);
 void pixelPutRandom(psBGRA dst, uint32_t col, uint32_t a);
+// The calling thread's slot as it stands now: the base put, the random state (advanced by the
+// draws made since setRandomPut) and the density.  A pass that hands the dithering put to other
+// threads gives each of them this state, advanced past the draws that come before its part.
+void getRandomPut(fptrPixelPut4core& fn, SRand& rand, uint32_t& density);

@@ -122,6 +122,24 @@ TEST_F(LayerBltTest, RowRoutinesOnlyForTheNormalAndMultiplyPuts) {
     EXPECT_EQ(findPutRow(nullptr), nullptr);
 }
 
+// The counting put counts the calls of the routine it is handed to and writes nothing; only the
+// dithering put is one whose result follows the order of its calls.
+TEST_F(LayerBltTest, CountingPutCountsCallsAndWritesNothing) {
+    sBGRA row[7];
+    for (sBGRA& p : row) p = sBGRA::fromWord(kDst);
+    const sBGRA src[7] = {};
+    const uint64_t n = countPutCalls([&](fptrPixelPut4core put) {
+        putLayerRow(SLayerPut{put, nullptr}, row, src, 7, 255);
+        fillLayerRow(SLayerPut{put, nullptr}, row, kSrc, 5, 128);
+    });
+    EXPECT_EQ(n, 12u);
+    for (const sBGRA& p : row) EXPECT_EQ(p.word(), kDst);
+    EXPECT_EQ(takePutCount(), 0u);
+    EXPECT_TRUE(putFollowsOrder(pixelPutRandom));
+    EXPECT_FALSE(putFollowsOrder(pixelPutBlend));
+    EXPECT_FALSE(putFollowsOrder(nullptr));
+}
+
 // Hand-worked: opacity 128, source alpha 200: effective alpha 128 x 200 div 255 = 100.
 TEST_F(LayerBltTest, RowRoutinesHandWorked) {
     const uint32_t s = rgb(200, 100, 200, 140);

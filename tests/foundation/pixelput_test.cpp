@@ -290,6 +290,29 @@ TEST_F(PixelPutRandomTest, FollowsTheCopiedSequenceOneDrawPerCall) {
     EXPECT_LT(puts, 500);
 }
 
+// The slot read back: the put and the density as installed, the state one step on per call.
+TEST_F(PixelPutRandomTest, TheSlotReadsBackAsItStands) {
+    SRand r;
+    initRand(r, 31, 0, 255);
+    setRandomPut(pixelPutAdd, r, 300);  // the density keeps its low byte: 44
+    for (int i = 0; i < 3; ++i) {
+        sBGRA d = px(0, 0, 0, 0);
+        pixelPutRandom(&d, 0x80FFFFFF, 255);
+    }
+    fptrPixelPut4core fn = nullptr;
+    SRand got;
+    uint32_t density = 0;
+    getRandomPut(fn, got, density);
+    EXPECT_EQ(fn, pixelPutAdd);
+    EXPECT_EQ(density, 44u);
+    SRand want = r;
+    for (int i = 0; i < 3; ++i) nextRand(want);
+    EXPECT_EQ(got.cnt, 3u);
+    EXPECT_EQ(got.val, want.val);
+    EXPECT_EQ(got.range.min, 0);
+    EXPECT_EQ(got.range.max, 255);
+}
+
 TEST_F(PixelPutRandomTest, NoBasePutDoesNothing) {
     SRand r;
     initRand(r, 1, 0, 255);
