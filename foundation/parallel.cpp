@@ -28,18 +28,17 @@ int32_t envThreads() {
 
 std::atomic<int32_t> g_setThreads{0};
 
-// The arena of the current count, made again when the count changes.
+// One arena for each count of threads a loop has used, made when first needed and kept: a
+// loop of few pieces runs in an arena of as many threads, so it wakes no more workers than
+// it has pieces for.
 std::mutex g_arenaLock;
-std::unique_ptr<oneapi::tbb::task_arena> g_arena;
-int32_t g_arenaThreads = 0;
+std::unique_ptr<oneapi::tbb::task_arena> g_arenas[kMaxThreads + 1];
 
-oneapi::tbb::task_arena& arenaFor(int32_t threads) {
+oneapi::tbb::task_arena& arenaOf(int32_t threads) {
     std::lock_guard<std::mutex> lock(g_arenaLock);
-    if (!g_arena || g_arenaThreads != threads) {
-        g_arena = std::make_unique<oneapi::tbb::task_arena>(threads);
-        g_arenaThreads = threads;
-    }
-    return *g_arena;
+    std::unique_ptr<oneapi::tbb::task_arena>& a = g_arenas[threads];
+    if (!a) a = std::make_unique<oneapi::tbb::task_arena>(threads);
+    return *a;
 }
 
 }  // namespace
@@ -61,17 +60,23 @@ void setParallelThreads(int32_t n) {
 
 void parallelForRange(int32_t begin, int32_t end, int32_t grain, fptrParallelBody fn, void* ctx) {
     if (end <= begin) return;
+    grain = std::max(grain, 1);
     const int32_t threads = parallelThreads();
     if (threads == 1 || int64_t(end) - begin <= grain) {
         fn(ctx, begin, end);
         return;
     }
-    // A loop nested in a body runs in the same arena: executing in the arena one is already in
-    // just runs the work there.
     auto run = [&] {
         oneapi::tbb::parallel_for(
             oneapi::tbb::blocked_range<int32_t>(begin, end, size_t(std::max(grain, 1))),
             [&](const oneapi::tbb::blocked_range<int32_t>& r) { fn(ctx, r.begin(), r.end()); });
     };
-    arenaFor(threads).execute(run);
+    // A loop nested in a body runs where its body runs.
+    if (oneapi::tbb::this_task_arena::current_thread_index() !=
+        oneapi::tbb::task_arena::not_initialized) {
+        run();
+        return;
+    }
+    const int64_t pieces = (int64_t(end) - begin + grain - 1) / grain;
+    arenaOf(int32_t(std::min<int64_t>(threads, pieces))).execute(run);
 }
