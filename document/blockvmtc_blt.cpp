@@ -15,6 +15,10 @@
 
 namespace {
 
+// The least pixels of one piece of a composition through a row routine: about the work that
+// pays for handing a piece to another thread.
+constexpr int64_t kComposeMinPixels = 1 << 14;
+
 // One block's part of a row of blocks that a composition visits.
 struct SRowPiece {
     // Columns from the area's left edge, and the width.
@@ -287,12 +291,13 @@ bool CBlockVMTC::layerBltTo(TMTC& dst, const SLayerBltAttr& obj, const sPos& dpo
             walkAreaTo(dst.size(), pd, pb, f);
         };
         if (put.row != nullptr) {
-            parallelFor(0, bands, grain, [&](int32_t lo, int32_t hi) {
-                sPos pd = d;
-                sBox pb = b;
-                bandPart(pd, pb, false, lo, hi);
-                composeRows(*this, dst, put, trans, pd, pb);
-            });
+            // A row routine works on each destination row alone: pieces of whole rows, so that
+            // a box of a few block rows still spreads over the cores.
+            parallelFor(b.y, b.y + b.h, rowGrain(b.w, kComposeMinPixels),
+                        [&](int32_t y0, int32_t y1) {
+                            composeRows(*this, dst, put, trans, sPos{d.X, d.Y + (y0 - b.y)},
+                                        sBox{b.x, y0, b.w, y1 - y0});
+                        });
             continue;
         }
         // Through the put pixel by pixel, block by block: a dithered put draws its random
