@@ -4,8 +4,15 @@
 
 namespace {
 
-CAppProfile g_processProfile;
-CAppProfile* g_profile = &g_processProfile;
+// Made on first use, so a reader running before the program's statics are set up still finds
+// the defaults.
+CAppProfile& processProfile() {
+    static CAppProfile profile;
+    return profile;
+}
+
+// The record a test installed, or nullptr for the process's own.
+CAppProfile* g_profile = nullptr;
 
 // name inside folder; an empty folder gives the bare name.
 std::string joinedPath(const std::string& folder, const char* name) {
@@ -46,11 +53,11 @@ void CAppProfile::setDerivedDefaults() {
 }
 
 CAppProfile& AppProfile() {
-    return *g_profile;
+    return g_profile != nullptr ? *g_profile : processProfile();
 }
 
 CAppProfile* setAppProfile(CAppProfile* profile) {
-    CAppProfile* old = g_profile == &g_processProfile ? nullptr : g_profile;
-    g_profile = profile != nullptr ? profile : &g_processProfile;
+    CAppProfile* old = g_profile;
+    g_profile = profile == &processProfile() ? nullptr : profile;
     return old;
 }

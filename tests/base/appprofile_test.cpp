@@ -206,7 +206,8 @@ void expectRecordDefaults(const CAppProfile& p) {
     }
 }
 
-// A record as the start-up finds the system: Japanese code page and locale.
+// A record with the system facts of a start-up filled in (the language other than a new
+// record's, so that keeping it shows).
 CAppProfile withSystemFacts() {
     CAppProfile p;
     p.localeID = 1041;
@@ -308,6 +309,10 @@ TEST(AppProfileAccessor, ATestRecordReplacesTheProcessRecordUntilRestored) {
     EXPECT_EQ(&AppProfile(), &mine);
     EXPECT_EQ(AppProfile().undoMax, 7);
     EXPECT_EQ(setAppProfile(nullptr), &mine);
+    EXPECT_EQ(&AppProfile(), &process);
+    // installing the process's own record is the same as restoring it
+    EXPECT_EQ(setAppProfile(&process), nullptr);
+    EXPECT_EQ(setAppProfile(nullptr), nullptr);
     EXPECT_EQ(&AppProfile(), &process);
 }
 
