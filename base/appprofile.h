@@ -16,6 +16,8 @@ class CAppProfile {
     sSize gridSize{32, 32};
     // The grid colour, B, G, R, A in a 32-bit word.
     uint32_t GridColor = 0x80000000u;
+    // Document captions show the whole path of the file, not only its name.
+    bool titleFullpath = false;
 };
 
 // The settings of the process.  Tests may install their own record and must restore the one

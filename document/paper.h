@@ -7,7 +7,8 @@
 //
 // The operations are spread over files by concern: paper.cpp holds creation and destruction,
 // the small state setters (view point, rotation, grid, canvas colour), the layer access and the
-// two standard error handlers.
+// two standard error handlers; paper_zoom.cpp the zoom ladder, the conversions between paper
+// and window coordinates and the window caption.
 //
 // The document reaches the program around it only through the interfaces of
 // document/paperowner.h: its window (m_ownerDW) and the main window with its tool palette and
@@ -15,7 +16,8 @@
 // it do nothing.
 //
 // It answers the event recorder (IEvDocLayers, IEvPaperState), the undo manager (IUndoPaper)
-// and the mask list (IMaskOwner) about itself.
+// and the mask list (IMaskOwner) about itself, and is the view the marching ants are drawn
+// through (IAntView).
 
 #include <array>
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include <string>
 
 #include "base/records.h"
+#include "document/antview.h"
 #include "document/layermngr.h"
 #include "document/maskmngr.h"
 #include "document/paperowner.h"
@@ -62,6 +65,15 @@ struct SLyrGrpAttr {
 // One entry per group level.
 using tblLyrGrpAttr = std::array<SLyrGrpAttr, 255>;
 
+// The zoom ladder: 17 fractions in ascending order, 1/16 to 16/1.
+inline constexpr int32_t kZoomStepCount = 17;
+extern const TFraction kZoomSteps[kZoomStepCount];
+// The next ladder step above (below) the fraction f: the first step, going up (down), whose
+// value as a single times 10000, floored (ceiled), is beyond f's value times 10000; the top
+// (bottom) step when none is.
+TFraction zoomStepUp(const TFraction& f);
+TFraction zoomStepDown(const TFraction& f);
+
 // The number of reduced copies of the composed view.
 inline constexpr int32_t kZoomCacheCount = 8;
 
@@ -72,7 +84,8 @@ extern const char* const kMsgPaperNoMemory;  // "メモリ不足のため実行�
 class TPaper final : public IEvDocLayers,
                      public IEvPaperState,
                      public IUndoPaper,
-                     public IMaskOwner {
+                     public IMaskOwner,
+                     public IAntView {
   public:
     // dw: the owning window; app: the main window.  Either may be nil.  The document is made
     // empty (no layer, paper 0 x 0, not ready) and recording.  A manager that cannot be made is
@@ -161,6 +174,39 @@ class TPaper final : public IEvDocLayers,
     bool switchVisCanvasColor(bool sw);
     bool switchVisBGPattern(bool bg);
 
+    // ---- zoom and coordinates ----
+    // The zoom numerator / denominator as a single (32767 for a denominator of 0).
+    float GetZoomScale() const override;
+    // Stores the fraction; a value below 1/16 (above 16) becomes 1/16 (16/1).  The value kept.
+    float SetZoomFraction(int32_t Numerator, int32_t Denominator);
+    bool CanZoomIn() const;
+    bool CanZoomOut() const;
+    // One ladder step up or down when there is room; ZoomReset: 1/1.
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomReset();
+    // The paper point shown at the centre of a client area of cw x ch: the rotation centre in a
+    // rotated or mirrored view, else from the scroll position or the drawing offset.
+    void GetViewCenter(int32_t cw, int32_t ch, int32_t& mx, int32_t& my) const;
+    // A window point of a client area clw x clh turned into a paper point, in place.
+    void CursorCorrection(int32_t clw, int32_t clh, float& mx, float& my) const;
+    // A paper point turned into a point of the owning window's client area, in place.  The
+    // integer form converts through singles and truncates x + 0.01 and y + 0.01.
+    void convToViewPos(sFPos& pos) const;
+    void convToViewPos(sPos& pos) const override;
+    // Rotation of a point by the view rotation: in place, into dst, and into dst plus ofs.
+    void rotPos(sFPos& pos) const;
+    void rotPos(sFPos& dst, const sFPos& src) const;
+    void rotPosAdd(sFPos& dst, const sFPos& src, const sFPos& ofs) const;
+    // The window caption: the file name (whole with the settings' titleFullpath, else its last
+    // part) followed, for a network or locked document, by its tags as "%s( %s )".
+    std::string GetCaption() const;
+
+    // ---- IAntView ----
+    float viewSin() const override { return m_sin; }
+    float viewCos() const override { return m_cos; }
+    bool viewReversed() const override { return bVisReverse; }
+
     // ---- view ----
     // Invalidates the owning window's whole client area, erasing the background when clr.
     void invalidateView(bool clr);
@@ -201,7 +247,8 @@ class TPaper final : public IEvDocLayers,
 
     // ---- IMaskOwner ----
     sSize maskPaperSize() const override { return m_paperSize; }
-    IAntView* maskAntView() const override { return nullptr; }
+    // The document itself, which the ants only read.
+    IAntView* maskAntView() const override { return const_cast<TPaper*>(this); }
 
     // ---- fields, in declaration order ----
     // The gradient evaluator (m_grad, after m_netConnect), the selections of documents of the
@@ -273,6 +320,8 @@ class TPaper final : public IEvDocLayers,
     void freeEventMngr() { eventMngr.reset(); }
     // The view redrawn for layer idx after a change of the canvas display.
     void dispatchCanvasView(int32_t idx);
+    // The view is rotated or mirrored.
+    bool isViewTurned() const { return m_vr != 0 || bVisReverse; }
 
     IPaperMainWindow* m_app = nullptr;  // not owned
 };
