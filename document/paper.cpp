@@ -272,7 +272,7 @@ void TPaper::dispatchGridSize(bool mk) {
 }
 
 void TPaper::showGrid(const sBox& box) {
-    if (!m_visGrid || m_vram == nullptr) return;
+    if (!m_visGrid || m_vram == nullptr || m_gridSize.x <= 0 || m_gridSize.y <= 0) return;
     const uint32_t col = AppProfile().GridColor;
     const int32_t a = static_cast<int32_t>(col >> 24);
     sRect r{box.x, box.y, clampToInt32(int64_t(box.x) + box.w),

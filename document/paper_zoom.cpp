@@ -91,15 +91,15 @@ void TPaper::ZoomReset() {
 
 void TPaper::GetViewCenter(int32_t cw, int32_t ch, int32_t& mx, int32_t& my) const {
     if (isViewTurned()) {
-        mx = static_cast<int32_t>(std::trunc(m_vrX));
-        my = static_cast<int32_t>(std::trunc(m_vrY));
+        mx = saturateToInt32(m_vrX);
+        my = saturateToInt32(m_vrY);
         return;
     }
     const double s = GetZoomScale();
     const auto centre = [s](int32_t c, int32_t d, int32_t v) {
         double a = double(c / 2) / s;
         a = d <= 0 ? a + v : a - double(d) / s;
-        return static_cast<int32_t>(std::trunc(a));
+        return saturateToInt32(a);
     };
     mx = centre(cw, m_dx, m_vx);
     my = centre(ch, m_dy, m_vy);
@@ -139,8 +139,8 @@ void TPaper::convToViewPos(sFPos& pos) const {
 void TPaper::convToViewPos(sPos& pos) const {
     sFPos f{static_cast<float>(pos.X), static_cast<float>(pos.Y)};
     convToViewPos(f);
-    pos.X = clampToInt32(static_cast<int64_t>(std::trunc(double(f.x) + 0.01)));
-    pos.Y = clampToInt32(static_cast<int64_t>(std::trunc(double(f.y) + 0.01)));
+    pos.X = saturateToInt32(double(f.x) + 0.01);
+    pos.Y = saturateToInt32(double(f.y) + 0.01);
 }
 
 void TPaper::rotPos(sFPos& pos) const {

@@ -436,3 +436,28 @@ TEST_F(PaperTest, ErrorHandlersShowTheirTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PaperHeadlessOwner, FillBGPaintsTheBackgroundWithoutAlpha) {
+    CHeadlessPaperOwner owner;
+    owner.bgColor = 0xFF405060u;
+    TMTC img(4, 3);
+    img.fillAll(0xFF000000u);
+    const sRect r{1, 1, 3, 9};  // clipped to rows 1 and 2
+    owner.fillBG(img, &r);
+    EXPECT_EQ(img.getColor(0, 0), 0xFF000000u);
+    EXPECT_EQ(img.getColor(1, 1), 0x00405060u);
+    EXPECT_EQ(img.getColor(2, 2), 0x00405060u);
+    EXPECT_EQ(img.getColor(3, 2), 0xFF000000u);
+    owner.fillBG(img, nullptr);
+    EXPECT_EQ(img.getColor(0, 0), 0x00405060u);
+    EXPECT_EQ(img.getColor(3, 2), 0x00405060u);
+    EXPECT_EQ(owner.fillBGCalls, 2);
+    // setModified answers the flag before.
+    EXPECT_FALSE(owner.setModified(true));
+    EXPECT_TRUE(owner.setModified(false));
+    EXPECT_EQ(owner.setModifiedCalls, 2);
+}
+
+}  // namespace

@@ -217,6 +217,20 @@ TEST_F(PaperZoomTest, IntegerConvToViewPosTruncatesAfterAHundredth) {
     EXPECT_EQ(p.Y, 2);
 }
 
+TEST_F(PaperZoomTest, WildCoordinatesSaturate) {
+    setZoom(16, 1);
+    sPos p{INT32_MAX, INT32_MIN};
+    paper->convToViewPos(p);
+    EXPECT_EQ(p.X, INT32_MAX);
+    EXPECT_EQ(p.Y, INT32_MIN);
+    paper->SetViewDegree(-90);
+    paper->SetViewRotPoint(1e20f, -1e20f);
+    int32_t mx = 0, my = 0;
+    paper->GetViewCenter(100, 100, mx, my);
+    EXPECT_EQ(mx, INT32_MAX);
+    EXPECT_EQ(my, INT32_MIN);
+}
+
 TEST_F(PaperZoomTest, CursorCorrectionUndoesConvToViewPosAtZoomOne) {
     paper->SetDrawPoint(13, -6);
     paper->SetViewPoint(-20, 8);
