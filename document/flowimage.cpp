@@ -1,0 +1,76 @@
+#include "document/flowimage.h"
+
+#include <algorithm>
+#include <new>
+
+#include "document/blockvmtc.h"
+#include "document/layerdata.h"
+#include "document/paper.h"
+
+TFlowImage::TFlowImage(TPaper* paper)
+    : m_paper(paper), m_image(std::make_unique<TMTC>()), m_alpha(std::make_unique<TChannel>()) {}
+
+TFlowImage::~TFlowImage() = default;
+
+bool TFlowImage::makeImages(int32_t w, int32_t h) {
+    try {
+        auto image = std::make_unique<TMTC>();
+        auto alpha = std::make_unique<TChannel>();
+        if (!image->Resize(w, h) || !alpha->Resize(w, h)) return false;
+        m_image = std::move(image);
+        m_alpha = std::move(alpha);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void TFlowImage::loadLayer(int32_t idx, const CBlockVMTC& blk) {
+    sPos dpos{0, 0};
+    sBox box{0, 0, blk.width(), blk.height()};
+    blk.bltTo(*m_image, dpos, box, 255, false);
+    clearAlpha();
+    m_layerIdx = idx;
+}
+
+bool TFlowImage::SetFlow(int32_t idx, CBlockVMTC* blk, bool force) {
+    CLayerData* ld = m_paper != nullptr ? m_paper->getLayerData(idx) : nullptr;
+    if (ld == nullptr || blk == nullptr) return false;
+    const int32_t w = std::max(m_image->m_dwWidth, blk->width());
+    const int32_t h = std::max(m_image->m_dwHeight, blk->height());
+    bool loaded = false;
+    if (m_image->m_dwWidth < w || m_image->m_dwHeight < h) {
+        if (!makeImages(w, h)) return false;
+        loadLayer(idx, *blk);
+        loaded = true;
+    } else if (force || idx != m_layerIdx || m_imageType != fitActiveLayer) {
+        blk->shrinkMemory();
+        loadLayer(idx, *blk);
+        loaded = true;
+    }
+    if (loaded) m_imageType = fitActiveLayer;
+    viewPos = ld->viewPos;
+    viewSize = m_paper->m_paperSize;
+    if (IPaperStroke* stroke = m_paper->getActiveStroke()) stroke->SetDrawLayer(idx);
+    return loaded;
+}
+
+bool TFlowImage::changeSize(bool shrink) {
+    sSize size;
+    if (m_paper == nullptr || !m_paper->getMaxSize(size)) return false;
+    if (!shrink) {
+        size.x = std::max(size.x, m_image->m_dwWidth);
+        size.y = std::max(size.y, m_image->m_dwHeight);
+    }
+    if (m_image->m_dwWidth == size.x && m_image->m_dwHeight == size.y) return false;
+    if (!makeImages(size.x, size.y)) return false;
+    m_imageType = fitEmpty;
+    m_image->fillAll(0x00FFFFFFu);
+    viewPos = {0, 0};
+    viewSize = m_paper->m_paperSize;
+    return true;
+}
+
+void TFlowImage::clearAlpha() {
+    m_alpha->PixelFill(0);
+}

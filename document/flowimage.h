@@ -1,0 +1,69 @@
+#pragma once
+
+// The drawing target of a document window: a 32-bit image and an 8-bit alpha beside it, never
+// smaller than the largest layer once a layer was loaded.  A layer is loaded into it when
+// painting starts; strokes, fills and filters paint into it and the result is blended back into
+// the layer.  The window owns it; the document's operations borrow it.
+
+#include <cstdint>
+#include <memory>
+
+#include "base/records.h"
+#include "foundation/channel.h"
+#include "foundation/tmtc.h"
+
+class CBlockVMTC;
+class TPaper;
+
+// What the flow image holds.
+enum eFlowImageType : uint8_t {
+    fitEmpty,        // nothing
+    fitActiveLayer,  // a copy of layer m_layerIdx
+    fitVramCache,    // a copy of the composed view
+};
+
+class TFlowImage {
+  public:
+    // Empty images, no layer loaded.
+    explicit TFlowImage(TPaper* paper);
+    ~TFlowImage();
+
+    TFlowImage(const TFlowImage&) = delete;
+    TFlowImage& operator=(const TFlowImage&) = delete;
+
+    // Loads layer idx of the document, whose block image is blk.  The images grow to take blk
+    // (when they cannot, false and nothing changes); the layer is copied unless it is already
+    // loaded and force is false; the alpha is cleared with every copy.  True when the image was
+    // (re)loaded.  Whenever blk and the layer exist, viewPos and viewSize follow the layer and
+    // the paper and the active stroke is told the layer, loaded or not.
+    bool SetFlow(int32_t idx, CBlockVMTC* blk, bool force);
+    // Sizes both images to the largest layer (without shrink: never below their present size);
+    // when that changed the size: white without alpha, alpha 0, nothing loaded, true.  False
+    // when the size stays or the document has no layer.
+    bool changeSize(bool shrink);
+    // Every alpha byte 0.
+    void clearAlpha();
+
+    TPaper* ownerPaper() const { return m_paper; }
+    TMTC& Image() const { return *m_image; }
+    TChannel& Alpha() const { return *m_alpha; }
+    int32_t LayerIndex() const { return m_layerIdx; }
+    eFlowImageType ImageType() const { return m_imageType; }
+    void setImageType(eFlowImageType t) { m_imageType = t; }
+
+    // ---- fields, in declaration order ----
+    TPaper* m_paper = nullptr;  // not owned
+    std::unique_ptr<TMTC> m_image;
+    std::unique_ptr<TChannel> m_alpha;
+    int32_t m_layerIdx = -1;
+    eFlowImageType m_imageType = fitEmpty;
+    TPoint viewPos;
+    sSize viewSize;
+
+  private:
+    // Both images replaced by new ones of w x h (zero-filled); false, nothing changed, when
+    // either cannot be had.
+    bool makeImages(int32_t w, int32_t h);
+    // The whole of blk copied to (0, 0), the alpha cleared, the layer noted.
+    void loadLayer(int32_t idx, const CBlockVMTC& blk);
+};

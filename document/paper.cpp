@@ -1,0 +1,395 @@
+#include "document/paper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <new>
+#include <numbers>
+
+#include "base/appprofile.h"
+#include "base/warningbox.h"
+#include "document/blockvmtc.h"
+#include "document/flowimage.h"
+#include "document/layerdata.h"
+#include "foundation/geometry.h"
+#include "foundation/pixelput.h"
+#include "platform/cursor.h"
+#include "platform/debugout.h"
+
+const char* const kMsgPaperException = "例外発生のため実行できません！";
+const char* const kMsgPaperNoMemory = "メモリ不足のため実行できませんでした！";
+
+namespace {
+
+constexpr uint32_t kEventStreamBytes = 0x100000;
+constexpr uint32_t kEventUnitBytes = 0x10000;
+constexpr int32_t kLayerListCapacity = 24;
+constexpr int32_t kMaskListCapacity = 16;
+
+// The pixel made opaque over white first (alpha 0 becomes white, a partial alpha is blended
+// over white), then the colour blended in.
+void pixelPutOverWhite(psBGRA dst, uint32_t col, uint32_t a) {
+    if (dst->A == 0) {
+        *dst = sBGRA::fromWord(0xFFFFFFFFu);
+    } else if (dst->A != 255) {
+        sBGRA white = sBGRA::fromWord(0xFFFFFFFFu);
+        pixelPutBlend(&white, dst->word(), dst->A);
+        white.A = 255;
+        *dst = white;
+    }
+    pixelPutBlend(dst, col, a);
+}
+
+}  // namespace
+
+// ---- creation and destruction ----
+
+TPaper::TPaper(IPaperOwner* dw, IPaperMainWindow* app) : m_ownerDW(dw), m_app(app) {
+    m_vram = std::make_unique<TTC>(true);
+    m_rotation = std::make_unique<TTC>(true);
+    m_mixTC = std::make_unique<TTC>(true);
+    rotScaler = std::make_unique<CScaleImageTMTC>(m_vram.get(), m_rotation.get());
+    m_preview = std::make_unique<TMTC>();
+    clipTempTC = std::make_unique<TMTC>();
+    for (auto& cache : zoom_vramCaches) cache = std::make_unique<TMTC>();
+    createLayerMngr();
+    createMaskMngr();
+    createUndoMngr();
+    createEventMngr();
+}
+
+TPaper::~TPaper() {
+    m_ready = false;
+    doChangeReadyState(false);
+    rotScaler.reset();
+    m_vram.reset();
+    m_rotation.reset();
+    m_mixTC.reset();
+    m_preview.reset();
+    clipTempTC.reset();
+    for (auto& cache : zoom_vramCaches) cache.reset();
+    freeUndoMngr();
+    freeMaskMngr();
+    freeLayerMngr();
+    freeEventMngr();
+}
+
+void TPaper::createLayerMngr() {
+    layerMngr = std::make_unique<CLayerMngr>(kLayerListCapacity);
+}
+
+void TPaper::createMaskMngr() {
+    try {
+        maskMngr = std::make_unique<CMaskMngr>(this, kMaskListCapacity);
+    } catch (const std::exception&) {
+        debugOut("failed to create maskMngr!");
+    }
+}
+
+void TPaper::createUndoMngr() {
+    try {
+        const int32_t n = AppProfile().undoMax;
+        undoMngrEx = std::make_unique<CUndoMngrEx>(this, layerMngr.get(), n, n, kUndoAutoExtCnt);
+        // The document's undo manager takes the place of the layers' own.
+        layerMngr->freeUndoMngrAll();
+    } catch (const std::exception&) {
+        debugOut("failed to create undoMngrEx!");
+    }
+}
+
+void TPaper::createEventMngr() {
+    try {
+        eventMngr = std::make_unique<CEventMngr>(this, kEventStreamBytes, kEventUnitBytes);
+    } catch (const std::exception&) {
+        debugOut("failed to create eventMngr!");
+        return;
+    }
+    IPaperStroke* stroke = m_app != nullptr ? m_app->GetStroke() : nullptr;
+    IEvToneMngr* tone = m_app != nullptr ? m_app->GetToneMngr() : nullptr;
+    eventMngr->setDocLayers(this);
+    eventMngr->setPaintSources(this, stroke, nullptr, nullptr, tone, nullptr);
+    const uint32_t n = getEventBufferCount();
+    eventMngr->startRecording(stroke, tone, n, n);
+}
+
+uint32_t TPaper::getEventBufferCount() {
+    const int64_t n = int64_t(AppProfile().undoMax) + 34;
+    return static_cast<uint32_t>(std::clamp<int64_t>(n, 8, INT32_MAX));
+}
+
+void TPaper::markModified(bool sw) {
+    if (m_ownerDW != nullptr) m_ownerDW->setModified(sw);
+}
+
+void TPaper::doChangeReadyState(bool v) {
+    if (FOnChangeReadyState) FOnChangeReadyState(*this, v);
+}
+
+// ---- owner and flow image ----
+
+IPaperToolPalette* TPaper::toolPalette() const {
+    return m_app != nullptr ? m_app->FTool() : nullptr;
+}
+
+TFlowImage* TPaper::getActiveFlow() const {
+    return m_ownerDW != nullptr ? m_ownerDW->flowImage() : nullptr;
+}
+
+bool TPaper::setFlow(TFlowImage* flow, int32_t index, bool force) {
+    CLayerData* ld = getLayerData(index);
+    if (flow == nullptr || ld == nullptr) return false;
+    return flow->SetFlow(index, ld->imageTC.get(), force);
+}
+
+IPaperStroke* TPaper::getActiveStroke() const {
+    return m_app != nullptr ? m_app->GetStroke() : nullptr;
+}
+
+// ---- layers ----
+
+int32_t TPaper::ActiveLayer() const {
+    return layerMngr != nullptr ? layerMngr->getCurIndex() : -1;
+}
+
+int32_t TPaper::getLayerCount() const {
+    return layerMngr != nullptr ? layerMngr->getLayerCount() : 0;
+}
+
+CLayerData* TPaper::getLayerData(int32_t idx) const {
+    return layerMngr != nullptr ? layerMngr->getLayer(idx) : nullptr;
+}
+
+bool TPaper::getMaxSize(sSize& size) const {
+    const int32_t n = getLayerCount();
+    if (n <= 0) return false;
+    sSize m{0, 0};
+    for (int32_t i = 0; i < n; ++i) {
+        const CLayerData* ld = getLayerData(i);
+        if (ld == nullptr || ld->imageTC == nullptr) continue;
+        m.x = std::max(m.x, ld->imageTC->width());
+        m.y = std::max(m.y, ld->imageTC->height());
+    }
+    size = m;
+    return true;
+}
+
+bool TPaper::fillLayerMask(int32_t idx, uint32_t val) {
+    CLayerData* ld = getLayerData(idx);
+    if (ld == nullptr || ld->imageTC == nullptr) return false;
+    return ld->imageTC->setAlphaAll(val);
+}
+
+void TPaper::setOldMaskMode(int32_t idx, TLayerMode lm) {
+    if (lm == LM_MUL || lm == LM_ADD || lm == LM_SUB) fillLayerMask(idx, 255);
+}
+
+bool TPaper::chkOldMaskMode(int32_t idx, TLayerMode lm) {
+    if (isDrawProcNew()) return false;
+    setOldMaskMode(idx, lm);
+    return true;
+}
+
+// ---- masks and pen shape ----
+
+int32_t TPaper::getActiveMaskIndex() const {
+    return maskMngr != nullptr ? maskMngr->curIndex : -1;
+}
+
+const IEvPenShapeObj* TPaper::GetActivePenShapeObj() const {
+    if (m_ownerDW != nullptr && m_ownerDW->eventPlaying()) return nullptr;
+    const IPaperToolPalette* tool = toolPalette();
+    return tool != nullptr ? tool->GetSelectPenNibObjRef() : nullptr;
+}
+
+// ---- view point and rotation ----
+
+void TPaper::SetDrawPoint(int32_t dx, int32_t dy) {
+    m_dx = dx;
+    m_dy = dy;
+}
+
+void TPaper::SetViewPoint(int32_t vx, int32_t vy) {
+    m_vx = vx;
+    m_vy = vy;
+}
+
+void TPaper::SetViewRotPoint(float x, float y) {
+    m_vrX = x;
+    m_vrY = y;
+}
+
+void TPaper::SetViewDegree(float deg) {
+    // A huge angle would take long to bring into range step by step; its remainder is the same.
+    if (std::fabs(deg) > 720.0f) deg = std::fmod(deg, 360.0f);
+    while (deg > 0) deg -= 360.0f;
+    while (deg <= -360.0f) deg += 360.0f;
+    m_degree = deg;
+    m_vr = static_cast<float>((long double)deg * std::numbers::pi_v<long double> / 180);
+    if (deg == 0.0f) {
+        m_sin = 0.0f;
+        m_cos = 1.0f;
+    } else if (deg == -90.0f) {
+        m_sin = -1.0f;
+        m_cos = 0.0f;
+    } else if (deg == -180.0f) {
+        m_sin = 0.0f;
+        m_cos = -1.0f;
+    } else if (deg == -270.0f) {
+        m_sin = 1.0f;
+        m_cos = 0.0f;
+    } else {
+        m_sin = static_cast<float>(std::sin((long double)m_vr));
+        m_cos = static_cast<float>(std::cos((long double)m_vr));
+    }
+}
+
+void TPaper::SetViewRot(float rot) {
+    m_vr = rot;
+    m_degree = static_cast<float>((long double)rot * 180 / std::numbers::pi_v<long double>);
+    m_sin = static_cast<float>(std::sin((long double)rot));
+    m_cos = static_cast<float>(std::cos((long double)rot));
+}
+
+void TPaper::AddViewRotPoint(float x, float y) {
+    const double s = m_sin, c = m_cos;
+    m_vrX = static_cast<float>(std::nearbyint(double(m_vrX) - (double(x) * c - double(y) * s)));
+    m_vrY = static_cast<float>(std::nearbyint(double(m_vrY) - (double(x) * s + double(y) * c)));
+}
+
+// ---- grid ----
+
+void TPaper::SetGrid(bool vis, int32_t w, int32_t h, bool mk) {
+    (void)mk;
+    m_visGrid = vis;
+    m_gridSize = {w < 3 ? 2 : w, h < 3 ? 2 : h};
+    platform::WaitCursorScope wait;
+    invalidateView(false);
+}
+
+void TPaper::dispatchGridSize(bool mk) {
+    const sSize g = AppProfile().gridSize;
+    SetGrid(m_visGrid, g.x, g.y, mk);
+}
+
+void TPaper::showGrid(const sBox& box) {
+    if (!m_visGrid || m_vram == nullptr || m_gridSize.x <= 0 || m_gridSize.y <= 0) return;
+    const uint32_t col = AppProfile().GridColor;
+    const int32_t a = static_cast<int32_t>(col >> 24);
+    sRect r{box.x, box.y, clampToInt32(int64_t(box.x) + box.w),
+            clampToInt32(int64_t(box.y) + box.h)};
+    if (!m_vram->clipping(r)) return;
+    const fptrPixelPut4core put = bVisCanvasCol ? &pixelPutBlend : &pixelPutOverWhite;
+    for (int32_t x = r.x0; x < r.x1; ++x) {
+        if (x % m_gridSize.x == 0) m_vram->drawLine(x, r.y0, a, x, r.y1 - 1, a, col, put);
+    }
+    for (int32_t y = r.y0; y < r.y1; ++y) {
+        if (y % m_gridSize.y == 0) m_vram->drawLine(r.x0, y, a, r.x1 - 1, y, a, col, put);
+    }
+}
+
+void TPaper::showGrid() {
+    if (m_vram == nullptr) return;
+    sBox all;
+    m_vram->getBox(all);
+    showGrid(all);
+}
+
+// ---- canvas ----
+
+bool TPaper::switchVisCanvasColor(bool sw, bool bg, bool updt) {
+    if (m_canvascolor != 0xFFFFFFu) return false;
+    if (sw == bVisCanvasCol && bg == bVisBGPat) return false;
+    bVisCanvasCol = sw;
+    bVisBGPat = bg;
+    if (updt) {
+        platform::WaitCursorScope wait;
+        dispatchCanvasView(ActiveLayer());
+    }
+    return true;
+}
+
+bool TPaper::switchVisCanvasColor(bool sw) {
+    return switchVisCanvasColor(sw, bVisBGPat, true);
+}
+
+bool TPaper::switchVisBGPattern(bool bg) {
+    platform::WaitCursorScope wait;
+    return switchVisCanvasColor(bVisCanvasCol, bg, true);
+}
+
+bool TPaper::changePaperColor(uint32_t color) {
+    m_canvascolor = color;
+    return true;
+}
+
+void TPaper::dispatchCanvasView(int32_t idx) {
+    // The window paints the view again from the composed image.
+    (void)idx;
+    invalidateView(false);
+}
+
+void TPaper::invalidateView(bool clr) {
+    if (m_ownerDW != nullptr) m_ownerDW->invalidate(clr);
+}
+
+// ---- error handlers ----
+
+void TPaper::err_stdHandler() {
+    showWarningMsg(kMsgPaperException);
+    if (const std::exception_ptr ep = std::current_exception()) {
+        try {
+            std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+            showWarningMsg(e.what());
+        } catch (...) {
+        }
+    }
+}
+
+void TPaper::err_memHandler() {
+    showWarningMsg(kMsgPaperNoMemory);
+}
+
+// ---- what the recorder reads ----
+
+bool TPaper::getLayerSize(int32_t idx, sSize& size) const {
+    const CLayerData* ld = getLayerData(idx);
+    if (ld == nullptr) return false;
+    size = ld->imageTC != nullptr ? ld->imageTC->getImageSize() : sSize{0, 0};
+    return true;
+}
+
+bool TPaper::getLayerAttr(int32_t idx, SEvLayerAttr& attr) const {
+    const CLayerData* ld = getLayerData(idx);
+    if (ld == nullptr) return false;
+    attr.mode = static_cast<uint8_t>(ld->mode);
+    attr.trans = ld->trans;
+    attr.visible = ld->visible;
+    attr.maskProtected = ld->maskProtected;
+    attr.clipping = ld->underLyrClip;
+    attr.dither = ld->ditherEnable;
+    return true;
+}
+
+void TPaper::getGradationFX(TPoint& p0, TPoint& p1) const {
+    p0 = {0, 0};
+    p1 = {0, 0};
+}
+
+void TPaper::getGradType(SGradAttr& attr) const {
+    attr = SGradAttr{};
+}
+
+bool TPaper::switchPaintLevel(ePaintLevel level) {
+    if (level > maxPaintLevel) return false;
+    if (level != PAINT_LEVEL_pV2 && level != PAINT_LEVEL_pV4 && level != PAINT_LEVEL_pV5)
+        return false;
+    if (eventMngr != nullptr) eventMngr->updateStrokeMngr();
+    actPaintLevel = level;
+    return true;
+}
+
+bool TPaper::getStrokeParam(SStrokeParam& param) const {
+    (void)param;
+    return false;
+}

@@ -1,0 +1,327 @@
+#pragma once
+
+// The document: one per document window, created with the window and freed with it.  It owns
+// the layer list, the mask list, the document undo manager, the event recorder and the view
+// images; every editing command of the program is one of its operations.  The window owns the
+// flow image (document/flowimage.h) and lends it to the operations.
+//
+// The operations are spread over files by concern: paper.cpp holds creation and destruction,
+// the small state setters (view point, rotation, grid, canvas colour), the layer access and the
+// two standard error handlers; paper_zoom.cpp the zoom ladder, the conversions between paper
+// and window coordinates and the window caption.
+//
+// The document reaches the program around it only through the interfaces of
+// document/paperowner.h: its window (m_ownerDW) and the main window with its tool palette and
+// pen state.  Either may be nil (a document without a window), and then the calls that need
+// it do nothing.
+//
+// It answers the event recorder (IEvDocLayers, IEvPaperState), the undo manager (IUndoPaper)
+// and the mask list (IMaskOwner) about itself, and is the view the marching ants are drawn
+// through (IAntView).
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/records.h"
+#include "document/antview.h"
+#include "document/layermngr.h"
+#include "document/maskmngr.h"
+#include "document/paperowner.h"
+#include "document/undomngrex.h"
+#include "document/undopaper.h"
+#include "events/docstate.h"
+#include "events/eventmngr.h"
+#include "events/paintstate.h"
+#include "foundation/layermode.h"
+#include "foundation/scaleimage.h"
+#include "foundation/tmtc.h"
+#include "foundation/toolkinds.h"
+#include "foundation/ttc.h"
+
+class CLayerData;
+class TFlowImage;
+class TPaper;
+
+// The mode of a document.
+enum TPaperMode : uint8_t { PM_NORMAL, PM_NETWORK, PM_SHUTDOWN };
+
+// A draw procedure of paint levels 1 and 2: renders the newest part of the stroke into the flow
+// image.
+using fptrDraw = void (*)(TPaper& paper, TFlowImage& flow, IPaperStroke& stroke);
+
+// Fired when the document becomes ready (AValue true) or stops being so.
+using TPaperChangeReadyState = std::function<void(TPaper& Sender, bool AValue)>;
+
+// One entry of the layer-group opacity table: the layer last visited at a group level and its
+// opacity.
+struct SLyrGrpAttr {
+    int32_t index = 0;
+    int32_t group = 0;
+    uint8_t trans = 0;
+};
+// One entry per group level.
+using tblLyrGrpAttr = std::array<SLyrGrpAttr, 255>;
+
+// The zoom ladder: 17 fractions in ascending order, 1/16 to 16/1.
+inline constexpr int32_t kZoomStepCount = 17;
+extern const TFraction kZoomSteps[kZoomStepCount];
+// The next ladder step above (below) the fraction f: the first step, going up (down), whose
+// value as a single times 10000, floored (ceiled), is beyond f's value times 10000; the top
+// (bottom) step when none is.
+TFraction zoomStepUp(const TFraction& f);
+TFraction zoomStepDown(const TFraction& f);
+
+// The number of reduced copies of the composed view.
+inline constexpr int32_t kZoomCacheCount = 8;
+
+// The texts of the two standard error handlers.
+extern const char* const kMsgPaperException;  // "例外発生のため実行できません！"
+extern const char* const kMsgPaperNoMemory;  // "メモリ不足のため実行できませんでした！"
+
+class TPaper final : public IEvDocLayers,
+                     public IEvPaperState,
+                     public IUndoPaper,
+                     public IMaskOwner,
+                     public IAntView {
+  public:
+    // dw: the owning window; app: the main window.  Either may be nil.  The document is made
+    // empty (no layer, paper 0 x 0, not ready) and recording.  A manager that cannot be made is
+    // left out with a line on the debug output.
+    explicit TPaper(IPaperOwner* dw, IPaperMainWindow* app = nullptr);
+    ~TPaper() override;
+
+    TPaper(const TPaper&) = delete;
+    TPaper& operator=(const TPaper&) = delete;
+
+    // ---- owner and flow image ----
+    void setOwner(IPaperOwner* dw) { m_ownerDW = dw; }
+    IPaperOwner* ownerDrawWindow() const { return m_ownerDW; }
+    IPaperMainWindow* mainWindow() const { return m_app; }
+    // The main window's tool palette; nil when there is none.
+    IPaperToolPalette* toolPalette() const;
+    // The owning window's flow image; nil without one.
+    TFlowImage* getActiveFlow() const;
+    // flow.SetFlow(index, the block image of layer index, force); false for a nil flow or an
+    // invalid index.
+    bool setFlow(TFlowImage* flow, int32_t index, bool force);
+    // The pen state in use: the main window's stroke (nil when none).  The pen states of a
+    // playing event file are the player's.
+    IPaperStroke* getActiveStroke() const;
+
+    // ---- layers ----
+    int32_t ActiveLayer() const override;
+    // count - 1.
+    int32_t MaxLayer() const { return getLayerCount() - 1; }
+    int32_t getLayerCount() const;
+    bool isIndexValid(int32_t idx) const { return idx >= 0 && idx < getLayerCount(); }
+    // nil for an invalid index.
+    CLayerData* getLayerData(int32_t idx) const;
+    CLayerData* getActiveLayerData() const { return getLayerData(ActiveLayer()); }
+    // The largest width and the largest height over the layers' images, taken separately;
+    // false, size unchanged, when there is no layer.
+    bool getMaxSize(sSize& size) const;
+    // The alpha of layer idx's whole image := the low byte of val; false for an invalid index
+    // or a layer without image.
+    bool fillLayerMask(int32_t idx, uint32_t val);
+    // For the modes that kept their mask in the alpha (LM_MUL, LM_ADD, LM_SUB): the layer's
+    // alpha made 255.
+    void setOldMaskMode(int32_t idx, TLayerMode lm);
+    // Under the oldest draw procedure setOldMaskMode and true; otherwise false, nothing done.
+    bool chkOldMaskMode(int32_t idx, TLayerMode lm);
+    // Whether the installed draw procedure is a current one (not the oldest).  True: the
+    // oldest procedure is not installed by any document yet.
+    bool isDrawProcNew() const { return true; }
+
+    // ---- masks ----
+    // The mask list's current index; -1 without a mask list.
+    int32_t getActiveMaskIndex() const override;
+
+    // ---- pen shape ----
+    // The pen-tip preset in use: the tool palette's selection; nil while an event file plays
+    // (the player's tip) or without a palette.
+    const IEvPenShapeObj* GetActivePenShapeObj() const override;
+
+    // ---- view point and rotation ----
+    void SetDrawPoint(int32_t dx, int32_t dy);
+    void SetViewPoint(int32_t vx, int32_t vy);
+    void SetViewRotPoint(float x, float y);
+    // deg brought into (-360, 0]; the right angles take exact sines and cosines.
+    void SetViewDegree(float deg);
+    // rot in radians, its degrees not normalised, no exact cases.
+    void SetViewRot(float rot);
+    // The rotation centre moved back by (x, y) turned by the view rotation, rounded to whole
+    // pixels (halves to even).
+    void AddViewRotPoint(float x, float y);
+
+    // ---- grid ----
+    // m_visGrid := vis, the cell w x h (a side below 3 becomes 2); the view is invalidated
+    // under the hourglass.  mk is not used.
+    void SetGrid(bool vis, int32_t w, int32_t h, bool mk);
+    // SetGrid with the settings' grid size.
+    void dispatchGridSize(bool mk);
+    // Draws the grid, when shown, into the box of m_vram (or the whole of it): every column and
+    // row that is a multiple of the cell, in the settings' grid colour at its own opacity.
+    void showGrid(const sBox& box);
+    void showGrid();
+
+    // ---- canvas ----
+    // Only for a white canvas: (bVisCanvasCol, bVisBGPat) := (sw, bg) and, when updt, the view
+    // redrawn under the hourglass; whether anything changed.
+    bool switchVisCanvasColor(bool sw, bool bg, bool updt);
+    bool switchVisCanvasColor(bool sw);
+    bool switchVisBGPattern(bool bg);
+
+    // ---- zoom and coordinates ----
+    // The zoom numerator / denominator as a single (32767 for a denominator of 0).
+    float GetZoomScale() const override;
+    // Stores the fraction; a value below 1/16 (above 16) becomes 1/16 (16/1).  The value kept.
+    float SetZoomFraction(int32_t Numerator, int32_t Denominator);
+    bool CanZoomIn() const;
+    bool CanZoomOut() const;
+    // One ladder step up or down when there is room; ZoomReset: 1/1.
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomReset();
+    // The paper point shown at the centre of a client area of cw x ch: the rotation centre in a
+    // rotated or mirrored view, else from the scroll position or the drawing offset.
+    void GetViewCenter(int32_t cw, int32_t ch, int32_t& mx, int32_t& my) const;
+    // A window point of a client area clw x clh turned into a paper point, in place.
+    void CursorCorrection(int32_t clw, int32_t clh, float& mx, float& my) const;
+    // A paper point turned into a point of the owning window's client area, in place.  The
+    // integer form converts through singles and truncates x + 0.01 and y + 0.01.
+    void convToViewPos(sFPos& pos) const;
+    void convToViewPos(sPos& pos) const override;
+    // Rotation of a point by the view rotation: in place, into dst, and into dst plus ofs.
+    void rotPos(sFPos& pos) const;
+    void rotPos(sFPos& dst, const sFPos& src) const;
+    void rotPosAdd(sFPos& dst, const sFPos& src, const sFPos& ofs) const;
+    // The window caption: the file name (whole with the settings' titleFullpath, else its last
+    // part) followed, for a network or locked document, by its tags as "%s( %s )".
+    std::string GetCaption() const;
+
+    // ---- IAntView ----
+    float viewSin() const override { return m_sin; }
+    float viewCos() const override { return m_cos; }
+    bool viewReversed() const override { return bVisReverse; }
+
+    // ---- view ----
+    // Invalidates the owning window's whole client area, erasing the background when clr.
+    void invalidateView(bool clr);
+
+    // ---- error handlers ----
+    // The warning box with kMsgPaperException; then, inside a handler, the exception's own
+    // text in a second box.
+    void err_stdHandler();
+    // The warning box with kMsgPaperNoMemory.
+    void err_memHandler();
+
+    // ---- IEvDocLayers ----
+    bool getLayerSize(int32_t idx, sSize& size) const override;
+    bool getLayerAttr(int32_t idx, SEvLayerAttr& attr) const override;
+
+    // ---- IEvPaperState ----
+    uint32_t getCanvasColor() const override { return m_canvascolor; }
+    bool getVisCanvasCol() const override { return bVisCanvasCol; }
+    bool getVisBGPat() const override { return bVisBGPat; }
+    bool getEnbMask() const override { return bEnbMask; }
+    // The gradient points: (0, 0) and (0, 0) while the document has no gradient evaluator.
+    void getGradationFX(TPoint& p0, TPoint& p1) const override;
+    // The gradient attributes: the defaults while the document has no gradient evaluator.
+    void getGradType(SGradAttr& attr) const override;
+    ePaintLevel getActPaintLevel() const override { return actPaintLevel; }
+    // A level above maxPaintLevel or other than PAINT_LEVEL_pV2, PAINT_LEVEL_pV4 and
+    // PAINT_LEVEL_pV5 is refused (false, nothing changed); otherwise actPaintLevel := level.
+    bool switchPaintLevel(ePaintLevel level) override;
+    // False: the document has no stroke manager yet.
+    bool getStrokeParam(SStrokeParam& param) const override;
+
+    // ---- IUndoPaper ----
+    uint32_t getPaperColor() const override { return m_canvascolor; }
+    // m_canvascolor := color (nothing else).
+    bool changePaperColor(uint32_t color) override;
+    CLayerData* getUndoActiveLayer() override { return getActiveLayerData(); }
+    CMaskMngr* getUndoMaskMngr() override { return maskMngr.get(); }
+
+    // ---- IMaskOwner ----
+    sSize maskPaperSize() const override { return m_paperSize; }
+    // The document itself, which the ants only read.
+    IAntView* maskAntView() const override { return const_cast<TPaper*>(this); }
+
+    // ---- fields, in declaration order ----
+    // The gradient evaluator (m_grad, after m_netConnect), the selections of documents of the
+    // oldest kind (m_select, after maskMngr), the stroke managers (strokeMngr, strokeMngr4,
+    // strokeMngr5, after eventMngr) and the free transform (FFreeTransformer, after
+    // FOnChangeReadyState) take their places here with their own units.
+    std::string m_filename;
+    fptrDraw m_fnDraw = nullptr;  // none until a paint level installs its procedure
+    ePaintLevel maxPaintLevel = PAINT_LEVEL_pV2;
+    ePaintLevel actPaintLevel = PAINT_LEVEL_pV2;
+    IPaperOwner* m_ownerDW = nullptr;  // not owned
+    bool bVisCanvasCol = true;
+    bool bVisBGPat = false;
+    uint32_t m_canvascolor = 0xFFFFFFu;
+    TPaperMode m_paperMode = PM_NORMAL;
+    int32_t m_paperDPI = 0;
+    sSize m_paperSize;
+    bool bVisMask = false;
+    bool bEnbMask = false;
+    bool m_noEventAddMode = false;
+    bool m_lockedMode = false;
+    bool m_ready = false;
+    bool m_visGrid = false;
+    sSize m_gridSize{25, 25};
+    int32_t m_netID = 0;
+    int32_t m_netConnect = 0;
+    int32_t m_dx = 0;
+    int32_t m_dy = 0;
+    int32_t m_vx = 0;
+    int32_t m_vy = 0;
+    TFraction FDisplayFraction{1, 1};
+    float m_vr = 0;
+    float m_vrX = 0;
+    float m_vrY = 0;
+    float m_degree = 0;
+    float m_sin = 0;
+    float m_cos = 1.0f;
+    std::unique_ptr<TTC> m_vram;
+    std::unique_ptr<TTC> m_rotation;
+    std::unique_ptr<TTC> m_mixTC;
+    std::unique_ptr<TMTC> m_preview;
+    bool bVisReverse = false;
+    std::unique_ptr<CScaleImageTMTC> rotScaler;
+    std::unique_ptr<CLayerMngr> layerMngr;
+    std::unique_ptr<CMaskMngr> maskMngr;
+    std::unique_ptr<CUndoMngrEx> undoMngrEx;
+    std::unique_ptr<CEventMngr> eventMngr;
+    bool m_bDirW = false;
+    int32_t m_bDirWold = -1;
+    sFPos m_lastPos;
+    TPaperChangeReadyState FOnChangeReadyState;
+    std::unique_ptr<TMTC> clipTempTC;
+    std::array<std::unique_ptr<TMTC>, kZoomCacheCount> zoom_vramCaches;
+
+  private:
+    // The owner's setModified(sw), when there is an owner.
+    void markModified(bool sw);
+    // FOnChangeReadyState(self, v) when bound.
+    void doChangeReadyState(bool v);
+    void createLayerMngr();
+    void createMaskMngr();
+    void createUndoMngr();
+    void createEventMngr();
+    // The recorder's undo and redo steps: max(undoMax + 34, 8).
+    static uint32_t getEventBufferCount();
+    void freeLayerMngr() { layerMngr.reset(); }
+    void freeMaskMngr() { maskMngr.reset(); }
+    void freeUndoMngr() { undoMngrEx.reset(); }
+    void freeEventMngr() { eventMngr.reset(); }
+    // The view redrawn for layer idx after a change of the canvas display.
+    void dispatchCanvasView(int32_t idx);
+    // The view is rotated or mirrored.
+    bool isViewTurned() const { return m_vr != 0 || bVisReverse; }
+
+    IPaperMainWindow* m_app = nullptr;  // not owned
+};

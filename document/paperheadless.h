@@ -1,0 +1,120 @@
+#pragma once
+
+// Plain implementations of what the document needs of the program around it
+// (document/paperowner.h), for documents without windows: the headless render and the tests.
+// Each keeps the values it is given and counts the calls it receives.
+
+#include <cstdint>
+
+#include "base/records.h"
+#include "document/paperowner.h"
+
+// A pen state of plain values.
+class CHeadlessStroke : public IPaperStroke {
+  public:
+    uint32_t getDrawColor() const override { return drawColor; }
+    uint32_t getBgColor() const override { return bgColor; }
+    uint8_t getDrawMode() const override { return drawMode; }
+    float getOpaque() const override { return opaque; }
+    bool getPenIfSize() const override { return penIfSize; }
+    bool getPenIfTrans() const override { return penIfTrans; }
+    bool getPenIfEdge() const override { return penIfEdge; }
+    float getPenWidth() const override { return penWidth; }
+    float getPenMin() const override { return penMin; }
+    float getPenEffect() const override { return penEffect; }
+    float getPenEnv() const override { return penEnv; }
+    float getPenSpeed() const override { return penSpeed; }
+    float getPenGamma() const override { return penGamma; }
+    float getPenSpacing() const override { return penSpacing; }
+    uint8_t getAirMapKind() const override { return airMapKind; }
+    bool getUseTone() const override { return useTone; }
+    bool getUseGradation() const override { return useGradation; }
+    int32_t getDrawLayer() const override { return drawLayer; }
+    bool getDrawShape() const override { return drawShape; }
+    void SetDrawLayer(int32_t idx) override;
+
+    uint32_t drawColor = 0;
+    uint32_t bgColor = 0xFFFFFFu;
+    uint8_t drawMode = 0;
+    float opaque = 1.0f;
+    bool penIfSize = false;
+    bool penIfTrans = false;
+    bool penIfEdge = false;
+    float penWidth = 1.0f;
+    float penMin = 0;
+    float penEffect = 0;
+    float penEnv = 0;
+    float penSpeed = 0;
+    float penGamma = 0;
+    float penSpacing = 0;
+    uint8_t airMapKind = 0;
+    bool useTone = false;
+    bool useGradation = false;
+    int32_t drawLayer = 0;
+    bool drawShape = false;
+    int setDrawLayerCalls = 0;
+};
+
+// A document window without a window: a client size, a flow image it is given, its flags.
+class CHeadlessPaperOwner : public IPaperOwner {
+  public:
+    // Stores sw and answers the previous flag.
+    bool setModified(bool sw) override;
+    void updateCaption(bool clr) override;
+    sSize clnSize() const override { return client; }
+    TFlowImage* flowImage() const override { return flow; }
+    bool eventPlaying() const override { return playing; }
+    bool smoothZoom() const override { return smooth; }
+    uint32_t backgroundColor() const override { return bgColor; }
+    // The rectangle (clipped to dst) filled with bgColor at alpha 0.
+    void fillBG(TMTC& dst, const sRect* r) override;
+    void showGrid(const sBox& box) override;
+    void showGrid() override;
+    void EraseBrushGhost() override;
+    void invalidate(bool erase) override;
+
+    sSize client{640, 480};
+    TFlowImage* flow = nullptr;  // not owned
+    bool playing = false;
+    bool smooth = false;
+    uint32_t bgColor = 0x808080u;
+    bool modified = false;
+    int setModifiedCalls = 0;
+    int updateCaptionCalls = 0;
+    bool lastCaptionClear = false;
+    int fillBGCalls = 0;
+    int showGridCalls = 0;
+    sBox lastGridBox;
+    int eraseGhostCalls = 0;
+    int invalidateCalls = 0;
+    bool lastInvalidateErase = false;
+};
+
+// A tool palette that keeps the last display size and counts the layer view refreshes.
+class CHeadlessToolPalette : public IPaperToolPalette {
+  public:
+    void SetDisplaySize(const void* sender, int32_t x, int32_t y) override;
+    void UpdateLayerView() override;
+    void UpdateLayerView(int32_t idx) override;
+    const IEvPenShapeObj* GetSelectPenNibObjRef() const override { return penNib; }
+
+    const void* displaySender = nullptr;
+    sSize displaySize;
+    int setDisplaySizeCalls = 0;
+    int updateLayerViewCalls = 0;
+    int updateLayerListCalls = 0;
+    int32_t lastLayerListIndex = -1;
+    const IEvPenShapeObj* penNib = nullptr;  // not owned
+};
+
+// A main window holding its pen state and palette (no tone manager unless one is given).
+class CHeadlessMainWindow : public IPaperMainWindow {
+  public:
+    IPaperStroke* GetStroke() override { return &stroke; }
+    IEvToneMngr* GetToneMngr() override { return tone; }
+    IPaperToolPalette* FTool() override { return &tool; }
+
+    CHeadlessStroke stroke;
+    CHeadlessToolPalette tool;
+    IEvToneMngr* tone = nullptr;  // not owned
+};

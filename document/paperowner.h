@@ -1,0 +1,77 @@
+#pragma once
+
+// What the document (TPaper) needs of the program around it: its document window, the main
+// window and the main window's tool palette, and the pen state it paints with.  The windows
+// implement these; tests and the headless render use the plain classes of
+// document/paperheadless.h.
+
+#include <cstdint>
+
+#include "base/records.h"
+#include "events/paintstate.h"
+
+class TFlowImage;
+class TMTC;
+
+// The pen state the document paints with (`TStroke`): what the recorder reads of it, and the
+// layer its strokes draw on.
+class IPaperStroke : public IEvPenState {
+  public:
+    // m_drawLayer := idx.
+    virtual void SetDrawLayer(int32_t idx) = 0;
+};
+
+// The document window that owns the document (`TDrawWindow`).
+class IPaperOwner {
+  public:
+    virtual ~IPaperOwner() = default;
+    // Sets the modified flag and answers the previous value.
+    virtual bool setModified(bool sw) = 0;
+    // Sets the caption from the document's GetCaption (clr: clears the status fields instead).
+    virtual void updateCaption(bool clr) = 0;
+    // The client area's width and height.
+    virtual sSize clnSize() const = 0;
+    // The window's flow image; nullptr when it has none.
+    virtual TFlowImage* flowImage() const = 0;
+    // An event file is playing in the window (m_eventPlaying).
+    virtual bool eventPlaying() const = 0;
+    // Smooth zoom and rotation of the view (m_bSmoothZoom).
+    virtual bool smoothZoom() const = 0;
+    // The window's background colour in pixel order 0x00RRGGBB.
+    virtual uint32_t backgroundColor() const = 0;
+    // Fills a rectangle of an image (nullptr: the whole image) with the background brush; as
+    // every platform fill, the pixels get alpha 0.
+    virtual void fillBG(TMTC& dst, const sRect* r) = 0;
+    // Draws the grid over the view of a paper box, or of the whole paper.
+    virtual void showGrid(const sBox& box) = 0;
+    virtual void showGrid() = 0;
+    // Removes the brush outline drawn over the view, when shown.
+    virtual void EraseBrushGhost() = 0;
+    // Asks for the whole client area to be painted again, the background erased when erase.
+    virtual void invalidate(bool erase) = 0;
+};
+
+// The tool palette of the main window (`TToolForm`).
+class IPaperToolPalette {
+  public:
+    virtual ~IPaperToolPalette() = default;
+    // Tells the navigator the document's paper size (sender: the object that asks).
+    virtual void SetDisplaySize(const void* sender, int32_t x, int32_t y) = 0;
+    // Refreshes the layer controls and list; the indexed form only shows the list again.
+    virtual void UpdateLayerView() = 0;
+    virtual void UpdateLayerView(int32_t idx) = 0;
+    // The pen-tip preset selected in the palette; nullptr when none.
+    virtual const IEvPenShapeObj* GetSelectPenNibObjRef() const = 0;
+};
+
+// The main window (`TMainForm`), as far as the document reaches it.
+class IPaperMainWindow {
+  public:
+    virtual ~IPaperMainWindow() = default;
+    // The shared pen state of the user's strokes; nullptr when none.
+    virtual IPaperStroke* GetStroke() = 0;
+    // The user's tone manager; nullptr when none.
+    virtual IEvToneMngr* GetToneMngr() = 0;
+    // The tool palette (FTool); nullptr when none.
+    virtual IPaperToolPalette* FTool() = 0;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+// Shared pieces of the document tests: a fixture that gives a document its headless window,
+// main window and flow image, its own settings record, and records warnings and cursors.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "base/appprofile.h"
+#include "base/warningbox.h"
+#include "base/warninglog.h"
+#include "document/flowimage.h"
+#include "document/layerdata.h"
+#include "document/paper.h"
+#include "document/paperheadless.h"
+#include "document/previewsizes.h"
+#include "platform/cursor.h"
+
+inline uint32_t paperTestClock() {
+    return 4321;
+}
+
+class PaperTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        profile.undoMax = 5;
+        oldProfile = setAppProfile(&profile);
+        setWarningPresenter(&warnings);
+        setPreviewSizes(&sizes);
+        oldClock = setLayerSeedClock(&paperTestClock);
+        oldCursor = platform::setCursorHost(&cursor);
+        paper = std::make_unique<TPaper>(&owner, &app);
+        flow = std::make_unique<TFlowImage>(paper.get());
+        owner.flow = flow.get();
+    }
+    void TearDown() override {
+        owner.flow = nullptr;
+        flow.reset();
+        paper.reset();
+        platform::setCursorHost(oldCursor);
+        setLayerSeedClock(oldClock);
+        setPreviewSizes(nullptr);
+        setWarningPresenter(nullptr);
+        setAppProfile(oldProfile);
+    }
+
+    // A visible layer of w x h on top, in mode lm; its index.
+    int32_t addLayer(int32_t w, int32_t h, TLayerMode lm = LM_STD) {
+        const int32_t idx = paper->layerMngr->addLayer(w, h, lm, false, 255, true);
+        EXPECT_GE(idx, 0);
+        return idx;
+    }
+    CLayerData& layer(int32_t idx) { return *paper->getLayerData(idx); }
+
+    CAppProfile profile;
+    CAppProfile* oldProfile = nullptr;
+    CWarningLog warnings;
+    CFixedPreviewSizes sizes{8, 8};
+    fptrMsClock oldClock = nullptr;
+    platform::HeadlessCursorHost cursor;
+    platform::CursorHost* oldCursor = nullptr;
+    CHeadlessPaperOwner owner;
+    CHeadlessMainWindow app;
+    std::unique_ptr<TPaper> paper;
+    std::unique_ptr<TFlowImage> flow;
+};
