@@ -49,8 +49,9 @@ class CGradation {
     void getPosFX(TPoint& p0, TPoint& p1) const;
     const SGradAttr& getGradAttr() const { return gradAttr; }
 
-    // The colour at a pixel (integer or Single pixel coordinates).  Transparent black without
-    // a ramp.
+    // The colour at a pixel (integer or Single pixel coordinates; pixels are evaluated at their
+    // integer coordinates, not at their centres).  Transparent black without a ramp.  A start
+    // point on the end point has no direction: the linear type then gives the first colour.
     sRGBA getColor(TPoint pos) const;
     sRGBA getColor(sFPos pos) const;
     // Every pixel of the box (clipped to the image; false when nothing is left) set to the

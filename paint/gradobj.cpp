@@ -35,6 +35,19 @@ sRGBA lerpColor(sRGBA c0, sRGBA c1, int32_t a) {
             lerpByte(c0.A, c1.A, a)};
 }
 
+// fixDivF(num, rate) for the span fraction of getColor.  Inside a span (0 <= num <= rate) the
+// quotient is at most 0x10000, so the exact quotient rounded half to even in integers is the
+// floating-point result: the floating-point error is far below the least distance of a quotient
+// of 32-bit values from a half.  Other arguments go through fixDivF itself.
+int32_t spanFraction(int32_t num, int32_t rate) {
+    if (rate <= 0 || num < 0 || num > rate) return fixDivF(num, rate);
+    const int64_t p = int64_t(num) << 16;
+    int64_t q = p / rate;
+    const int64_t twice = 2 * (p % rate);
+    if (twice > rate || (twice == rate && (q & 1) != 0)) ++q;
+    return int32_t(q);
+}
+
 std::atomic<int32_t> g_nextGradID{1};
 
 int32_t takeGradID() {
@@ -272,7 +285,7 @@ sRGBA CColorSlotGroup::getColor(int32_t n) const {
     const int32_t i = findStop(n);
     if (i < 0) return slotColorWithOpacity(*slotAt(end));
     const sCRSlot& s0 = *slotAt(i);
-    const int32_t a = fixDivF(wrapSub(n, s0.left), s0.rate);
+    const int32_t a = spanFraction(wrapSub(n, s0.left), s0.rate);
     return lerpColor(slotColorWithOpacity(s0), slotColorWithOpacity(*slotAt(i + 1)), a);
 }
 
@@ -466,7 +479,12 @@ bool CColorSlotGroup::drawPreview(TMTC& tc, sBox box) const {
     if (!tc.isEnable() || !tc.clipping(box)) return false;
     // Column b takes position b / (w - 1) of the ramp (b x 65536 over (w - 1) x 65536, the
     // same quotient); a box one column wide takes position 0.
-    std::vector<uint32_t> row(size_t(box.w));
+    std::vector<uint32_t> row;
+    try {
+        row.resize(size_t(box.w));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     for (int32_t b = 0; b < box.w; ++b) {
         row[size_t(b)] = swapRB(getColor(fixDivF(b, box.w - 1)).word());
     }

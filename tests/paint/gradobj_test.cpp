@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "casename.h"
+#include "foundation/fixedpoint.h"
 #include "foundation/threadcompare.h"
 #include "foundation/tmtc.h"
 #include "paint/rampfixture.h"
@@ -157,6 +158,35 @@ TEST(GradRamp, WidthsInAnyUnitAndShortRates) {
     EXPECT_EQ(thirds->getSlot(3)->left, 0x10000);
     // 65535 is the end of the third span: a = 0x10000, the last colour.
     EXPECT_EQ(thirds->getColor(65535).R, 255);
+}
+
+TEST(GradRamp, EveryPositionFollowsTheSpanRule) {
+    // Widths 3, 7, 5 of 15: rates 13107, 30583, 21845 (rounded), so most fractions round.
+    auto ramp = makeRamp({{0, 10, 250, 255, 3, 255},
+                          {200, 0, 7, 255, 7, 13},
+                          {255, 255, 0, 255, 5, 200},
+                          {1, 2, 3, 255, 1, 99}});
+    ASSERT_TRUE(ramp->isPacked());
+    EXPECT_EQ(ramp->getSlot(1)->rate, 30583);
+    int32_t wrong = 0;
+    for (int32_t n = 1; n < 0x10000; ++n) {
+        // The first span whose end reaches n; a = round(fraction x 65536), halves to even.
+        int32_t i = 0;
+        while (ramp->getSlot(i)->left + ramp->getSlot(i)->rate < n) ++i;
+        const sCRSlot& s0 = *ramp->getSlot(i);
+        const sCRSlot& s1 = *ramp->getSlot(i + 1);
+        const int64_t a = fixDivF(n - s0.left, s0.rate);
+        const auto lerp = [a](int64_t c0, int64_t c1) {
+            const int64_t prod = (c1 - c0) * a;
+            const int64_t floored = prod >= 0 ? prod / 65536 : -((-prod + 65535) / 65536);
+            return uint32_t(c0 + floored);
+        };
+        const uint32_t expected = lerp(s0.col.R, s1.col.R) | (lerp(s0.col.G, s1.col.G) << 8) |
+                                  (lerp(s0.col.B, s1.col.B) << 16) |
+                                  (lerp(s0.opaque, s1.opaque) << 24);
+        if (rgba(ramp->getColor(n)) != expected && ++wrong <= 5) ADD_FAILURE() << "n = " << n;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(GradRamp, OneStopAndFailedRefresh) {
