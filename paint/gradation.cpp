@@ -162,7 +162,7 @@ sRGBA CGradation::getColor(sFPos pos) const {
 
 bool CGradation::drawGradation(TMTC& tc, sBox box) const {
     if (!tc.isEnable() || !tc.clipping(box)) return false;
-    // Each piece of rows writes only its own rows; the evaluation reads shared state only.
+    // Each band of rows writes only its own rows; the evaluation reads shared state only.
     parallelFor(box.y, box.y + box.h, rowGrain(box.w), [&](int32_t y0, int32_t y1) {
         for (int32_t y = y0; y < y1; ++y) {
             uint8_t* p = tc.seek(box.x, y);

@@ -199,12 +199,13 @@ class CColorSlotGroup {
     // ---- slot records in a stream ----
     // Writes the slots 0..slotMaxIdx field by field, 24 bytes each.
     void writeSlots(ByteWriter& w) const;
-    // Reads the slot records of the next `bytes` bytes into slots 0, 1, ... (a remainder of
-    // less than one record is passed over) after a reset.  False when the bytes are not there
-    // (nothing read) or a slot cannot be stored; the ramp is then left as it was.
+    // The slots become the records of the next `bytes` bytes, from slot 0 (a remainder of less
+    // than one record is passed over), and the ramp is refreshed; the name and the growth step
+    // stay.  False when the bytes are not there (nothing read) or the slots cannot be held; the
+    // ramp is then left as it was.
     bool readSlots(ByteReader& r, size_t bytes);
-    // The ramp made of the given slots (after a reset, then refreshed); false when they cannot
-    // be stored (the ramp is then left as it was).  The result of refresh is not part of it.
+    // The slots become src, then the ramp is refreshed (the name and the growth step stay);
+    // true whatever refresh answers, false (nothing changed) when they cannot be held.
     bool assignSlots(std::span<const sCRSlot> src);
 
     int32_t growNum = 4;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "casename.h"
 #include "foundation/threadcompare.h"
@@ -310,6 +311,51 @@ TEST(GradPreviewInvalid, NothingDrawn) {
     EXPECT_FALSE(drawGradPreview(tc, grad, SGradAttr{false, gtLinear, gmNormal, grTimes, 0}));
     EXPECT_FALSE(drawGradPreview(tc, grad, SGradAttr{false, gtLinear, gmMaxNum, grTimes, 1}));
     EXPECT_EQ(tc.getColor(2, 2), 0x01020304u);
+}
+
+}  // namespace
+
+namespace {
+
+// Slot records and points of any value (a hostile file's) give colours: no overflow, no
+// division trap, no read outside the ramp.  The colours themselves are not defined here.
+TEST(GradationHostile, AnyRecordsAndPoints) {
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return int32_t((seed >> 16) | (seed << 16));
+    };
+    const int32_t extremes[] = {INT32_MIN, -1, 0, 1, 0x10000, INT32_MAX};
+    for (int32_t round = 0; round < 40; ++round) {
+        std::vector<sCRSlot> slots(size_t(2 + round % 7));
+        for (sCRSlot& s : slots) {
+            s.enable = uint8_t(next() & 1 ? 1 : next());
+            s.used = 1;
+            s.opaque = uint8_t(next());
+            s.col = sRGBA::fromWord(uint32_t(next()));
+            s.width = round % 3 == 0 ? extremes[uint32_t(next()) % 6] : next();
+            s.left = next();
+            s.rate = next();
+        }
+        CColorSlotGroup ramp;
+        ASSERT_TRUE(ramp.assignSlots(slots));
+        // Every other round, positions moved by hand afterwards (searched without the refresh's
+        // order).
+        if (round % 2 == 1) {
+            for (int32_t i = 0; i <= ramp.slotMaxIdx; ++i) ramp.setLeft(i, next());
+        }
+        for (int32_t gt = 0; gt < gtMaxNum; ++gt) {
+            const TPoint p0{extremes[round % 6], next()};
+            const TPoint p1{next(), extremes[(round + 3) % 6]};
+            CGradation g(p0, p1, &ramp);
+            ASSERT_TRUE(g.setGradType(gt, round & 1, (round >> 1) & 1, 1 + (next() & 0xFF)));
+            for (int32_t k = 0; k < 50; ++k) {
+                g.getColor(TPoint{next(), next()});
+                g.getColor(sFPos{float(next()) / 7.0f, float(next())});
+                ramp.getColor(k < 6 ? extremes[k] : next());
+            }
+        }
+    }
 }
 
 }  // namespace
