@@ -70,25 +70,6 @@ struct SFieldList<SToneAttr> {
     }
 };
 
-// A colour of a gradient slot: bytes R, G, B, A.
-template <>
-struct SFieldList<sRGBA> {
-    template <class S, class F>
-    static auto fields(S& s, F&& f) {
-        return f(s.R, s.G, s.B, s.A);
-    }
-};
-
-// One colour slot of a gradient ramp (24 bytes).
-template <>
-struct SFieldList<sCRSlot> {
-    template <class S, class F>
-    static auto fields(S& s, F&& f) {
-        return f(s.enable, s.used, s.union_, s.opaque, s.id, s.col, s.width, s.left, s.rate);
-    }
-};
-inline constexpr uint32_t cCRSlotBytes = 24;
-
 // A colour as three bytes blue, green, red.
 struct sBGR {
     uint8_t b = 0;
