@@ -2,11 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +14,7 @@
 
 #include "platform/filesystem.h"
 #include "platform/settingstext.h"
+#include "tests/platform/filesizelimit.h"
 #include "tests/platform/nonregularpaths.h"
 
 using platform::FileSettingsStore;
@@ -515,15 +514,8 @@ TEST_F(SettingsFileTest, AFlushWhoseWriteFailsKeepsTheFileAndTheChanges) {
     ASSERT_EQ(store.load(), SettingsLoadResult::Ok);
     ASSERT_TRUE(store.setValue("", "long", SettingValue::ofString(std::string(4096, 'x'))));
 
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 1024;
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool flushed = store.flush();
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
-    std::signal(SIGXFSZ, oldSignal);
+    bool flushed = true;
+    ASSERT_TRUE(underFileSizeLimit(1024, [&] { flushed = store.flush(); }));
 
     EXPECT_FALSE(flushed);
     EXPECT_TRUE(store.pending());
