@@ -90,20 +90,22 @@ bool MemorySettingsStore::keyExists(std::string_view key) const {
 }
 
 bool MemorySettingsStore::createKey(std::string_view key) {
-    if (!isKeyPath(key)) return false;
+    return keyRecord(key) != nullptr;
+}
+
+MemorySettingsStore::Key* MemorySettingsStore::keyRecord(std::string_view key) {
     const std::string fold = folded(key);
-    if (m_keys.contains(fold)) return true;
-    if (m_changesFail) return false;
+    if (const auto k = m_keys.find(fold); k != m_keys.end()) return &k->second;
+    if (m_changesFail || !isKeyPath(key)) return nullptr;
     // The root, then each parent from the top, then the key itself.
     size_t end = 0;
     while (true) {
-        const std::string part = fold.substr(0, end);
-        if (!m_keys.contains(part)) m_keys.emplace(part, Key{std::string(key.substr(0, end)), {}});
-        if (end == key.size()) break;
+        const auto [k, added] = m_keys.try_emplace(fold.substr(0, end));
+        if (added) k->second.path = key.substr(0, end);
+        if (end == key.size()) return &k->second;
         const size_t next = key.find('\\', end + 1);
         end = next == std::string_view::npos ? key.size() : next;
     }
-    return true;
 }
 
 const SettingValue* MemorySettingsStore::findValue(std::string_view key,
@@ -116,12 +118,15 @@ const SettingValue* MemorySettingsStore::findValue(std::string_view key,
 
 bool MemorySettingsStore::setValue(std::string_view key, std::string_view name,
                                    const SettingValue& value) {
+    const auto k = m_keys.find(folded(key));
+    return k != m_keys.end() && setValue(k->second, name, value);
+}
+
+bool MemorySettingsStore::setValue(Key& key, std::string_view name, const SettingValue& value) {
     if (m_changesFail || name.size() > kMaxSettingValueNameBytes ||
         dataBytes(value) > kMaxSettingDataBytes)
         return false;
-    const auto k = m_keys.find(folded(key));
-    if (k == m_keys.end()) return false;
-    auto [v, added] = k->second.values.try_emplace(folded(name), Entry{std::string(name), value});
+    auto [v, added] = key.values.try_emplace(folded(name), Entry{std::string(name), value});
     if (!added) v->second.value = value;
     return true;
 }
@@ -144,6 +149,10 @@ std::vector<std::string> MemorySettingsStore::valueNames(std::string_view key) c
 // ---- FileSettingsStore ----------------------------------------------------------------------
 
 FileSettingsStore::FileSettingsStore(std::string path) : m_path(std::move(path)) {}
+
+FileSettingsStore::~FileSettingsStore() {
+    flush();
+}
 
 SettingsLoadResult FileSettingsStore::load() {
     m_values.clear();

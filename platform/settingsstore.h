@@ -94,6 +94,11 @@ class MemorySettingsStore : public SettingsStore {
 
     // Every key, by folded path (a key before the keys below it).
     const std::map<std::string, Key>& keys() const { return m_keys; }
+    // For a reader that adds many values to one key: the key's record, created as createKey
+    // creates it (nullptr when createKey would fail), and setValue into that record.  A record
+    // lives until clear().
+    Key* keyRecord(std::string_view key);
+    bool setValue(Key& key, std::string_view name, const SettingValue& value);
     void clear() { m_keys.clear(); }
     // Makes every following change fail (a registry the user may not write).
     void setChangesFail(bool fail) { m_changesFail = fail; }
@@ -108,12 +113,16 @@ enum class SettingsLoadResult { Ok, Missing, Refused };
 // The store kept in one text file.  Changes stay in memory until flush(), which writes the
 // whole file anew: to a temporary file in the same folder (created when missing) that is then
 // renamed over the file, so a failed flush leaves the file as it was and the changes pending.
+// The store flushes once more when it goes.
 class FileSettingsStore : public SettingsStore {
   public:
     // The largest file that is read, and written.
     static constexpr uint64_t kMaxFileBytes = uint64_t(4) << 20;
 
     explicit FileSettingsStore(std::string path);
+    ~FileSettingsStore() override;
+    FileSettingsStore(const FileSettingsStore&) = delete;
+    FileSettingsStore& operator=(const FileSettingsStore&) = delete;
 
     // Replaces what the store holds by the file's content.  Ok: read, lines that make no sense
     // skipped (ignoredLines() counts them); Missing: no file, the store is empty; Refused: the

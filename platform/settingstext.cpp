@@ -206,8 +206,8 @@ SettingsTextReport parseSettingsText(std::span<const uint8_t> text, MemorySettin
     SettingsTextReport report;
     const std::string_view all(reinterpret_cast<const char*>(text.data()), text.size());
     bool first = true;
-    bool inKey = false;
-    std::string key;
+    MemorySettingsStore::Key* key = nullptr;
+    std::string path;
     std::string name;
     SettingValue value;
     for (size_t pos = 0; pos < all.size();) {
@@ -230,12 +230,14 @@ SettingsTextReport parseSettingsText(std::span<const uint8_t> text, MemorySettin
         }
         if (line.empty() || line.front() == '#') continue;
         if (line.front() == '[') {
-            inKey = line.size() >= 2 && line.back() == ']' &&
-                    getEscaped(line.substr(1, line.size() - 2), key) && store.createKey(key);
-            if (!inKey) ++report.ignoredLines;
+            const bool sound = line.size() >= 2 && line.back() == ']' &&
+                               getEscaped(line.substr(1, line.size() - 2), path);
+            key = sound ? store.keyRecord(path) : nullptr;
+            if (key == nullptr) ++report.ignoredLines;
             continue;
         }
-        if (!inKey || !getValueLine(line, name, value) || !store.setValue(key, name, value))
+        if (key == nullptr || !getValueLine(line, name, value) ||
+            !store.setValue(*key, name, value))
             ++report.ignoredLines;
     }
     return report;

@@ -429,6 +429,15 @@ TEST_F(SettingsFileTest, AMissingFileGivesAnEmptyStoreAndAFlushCreatesTheFolders
     EXPECT_EQ(get(), "LOOMSTEAD settings 1\n\n[]\n\n[config]\n");
 }
 
+TEST_F(SettingsFileTest, AStoreThatGoesWritesWhatIsPending) {
+    {
+        FileSettingsStore store(file());
+        ASSERT_TRUE(store.createKey("paper"));
+        ASSERT_TRUE(store.setValue("paper", "dpi0", SettingValue::ofDword(72)));
+    }
+    EXPECT_EQ(get(), "LOOMSTEAD settings 1\n\n[]\n\n[paper]\ndword dpi0=00000048\n");
+}
+
 TEST_F(SettingsFileTest, LoadingCountsTheLinesItSkipsAndReplacesWhatTheStoreHeld) {
     put("LOOMSTEAD settings 1\n[config]\ndword undoMax=00000064\ndword bad=1\n[\n");
     FileSettingsStore store(file());
