@@ -21,6 +21,8 @@
 #include "platform/datapack.h"
 #include "platform/imagedecode.h"
 #include "platform/psdmerged.h"
+#include "platform/settingsstore.h"
+#include "platform/settingstext.h"
 #include "tests/base/bmpfixture.h"
 #include "tests/events/recorder_fakes.h"
 #include "tests/platform/pngfixture.h"
@@ -305,6 +307,27 @@ void datapackSeeds() {
     }
 }
 
+// ---- settings files -----------------------------------------------------------------------
+
+void settingsSeeds() {
+    using platform::SettingValue;
+    platform::MemorySettingsStore store;
+    const auto put = [&](const char* key, const char* name, const SettingValue& v) {
+        if (!store.createKey(key) || !store.setValue(key, name, v)) fail("settings seed value");
+    };
+    put("config", "undoMax", SettingValue::ofDword(100));
+    put("config", "GridColor", SettingValue::ofDword(0x80000000u));
+    const uint8_t one[8] = {0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+    put("config", "opaquePaint", SettingValue::ofBinary(one));
+    put("fileIO", "loadPath", SettingValue::ofString("/home/u/画像=100%\n\xFF"));
+    put("penSetting\\pen3", "WIDTH", SettingValue::ofBinary(one));
+    put("penSetting\\pen3", "line\nname", SettingValue::ofString(""));
+    const std::string text = platform::formatSettingsText(store);
+    seed("settingstext", "store", Bytes(text.begin(), text.end()));
+    const std::string header = "LOOMSTEAD settings 1\n";
+    seed("settingstext", "empty", Bytes(header.begin(), header.end()));
+}
+
 // ---- event streams and their status records ---------------------------------------------
 
 // The saved stream of an event file, in memory.
@@ -448,6 +471,7 @@ int main(int argc, char** argv) {
     jpegSeeds();
     psdSeeds();
     datapackSeeds();
+    settingsSeeds();
     eventSeeds();
     if (testing::Test::HasFailure()) fail("a fixture reported a failure");
     return g_failed ? 1 : 0;

@@ -2,18 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
 
+#include "tests/platform/filesizelimit.h"
 #include "tests/platform/nonregularpaths.h"
 
 namespace {
@@ -287,16 +286,12 @@ TEST_F(FileSaveTest, WriteFailureLeavesTheOldFileAndNoTemporary) {
     ASSERT_EQ(::link(path("linked.bin").c_str(), path("other.bin").c_str()), 0);
     const std::vector<uint8_t> big(64, 7);
 
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 16;
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool plainSaved = platform::writeFileAtomic(path("plain.bin"), big);
-    const bool linkedSaved = platform::writeFileAtomic(path("linked.bin"), big);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
-    std::signal(SIGXFSZ, oldSignal);
+    bool plainSaved = true;
+    bool linkedSaved = true;
+    ASSERT_TRUE(underFileSizeLimit(16, [&] {
+        plainSaved = platform::writeFileAtomic(path("plain.bin"), big);
+        linkedSaved = platform::writeFileAtomic(path("linked.bin"), big);
+    }));
 
     EXPECT_FALSE(plainSaved);
     EXPECT_FALSE(linkedSaved);
