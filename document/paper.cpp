@@ -45,6 +45,9 @@ void pixelPutOverWhite(psBGRA dst, uint32_t col, uint32_t a) {
 // ---- creation and destruction ----
 
 TPaper::TPaper(IPaperOwner* dw, IPaperMainWindow* app) : m_ownerDW(dw), m_app(app) {
+    const IPaperToolPalette* tool = toolPalette();
+    m_grad = std::make_unique<CGradation>(tool != nullptr ? tool->GetSelectColorSlotGroupRef()
+                                                          : nullptr);
     m_vram = std::make_unique<TTC>(true);
     m_rotation = std::make_unique<TTC>(true);
     m_mixTC = std::make_unique<TTC>(true);
@@ -61,6 +64,7 @@ TPaper::TPaper(IPaperOwner* dw, IPaperMainWindow* app) : m_ownerDW(dw), m_app(ap
 TPaper::~TPaper() {
     m_ready = false;
     doChangeReadyState(false);
+    m_grad.reset();
     rotScaler.reset();
     m_vram.reset();
     m_rotation.reset();
@@ -372,12 +376,11 @@ bool TPaper::getLayerAttr(int32_t idx, SEvLayerAttr& attr) const {
 }
 
 void TPaper::getGradationFX(TPoint& p0, TPoint& p1) const {
-    p0 = {0, 0};
-    p1 = {0, 0};
+    m_grad->getPosFX(p0, p1);
 }
 
 void TPaper::getGradType(SGradAttr& attr) const {
-    attr = SGradAttr{};
+    attr = m_grad->getGradAttr();
 }
 
 bool TPaper::switchPaintLevel(ePaintLevel level) {

@@ -40,6 +40,7 @@
 #include "foundation/tmtc.h"
 #include "foundation/toolkinds.h"
 #include "foundation/ttc.h"
+#include "paint/gradation.h"
 
 class CLayerData;
 class TFlowImage;
@@ -227,9 +228,9 @@ class TPaper final : public IEvDocLayers,
     bool getVisCanvasCol() const override { return bVisCanvasCol; }
     bool getVisBGPat() const override { return bVisBGPat; }
     bool getEnbMask() const override { return bEnbMask; }
-    // The gradient points: (0, 0) and (0, 0) while the document has no gradient evaluator.
+    // The gradient points of the evaluator.
     void getGradationFX(TPoint& p0, TPoint& p1) const override;
-    // The gradient attributes: the defaults while the document has no gradient evaluator.
+    // The gradient attributes of the evaluator.
     void getGradType(SGradAttr& attr) const override;
     ePaintLevel getActPaintLevel() const override { return actPaintLevel; }
     // A level above maxPaintLevel or other than PAINT_LEVEL_pV2, PAINT_LEVEL_pV4 and
@@ -251,7 +252,7 @@ class TPaper final : public IEvDocLayers,
     IAntView* maskAntView() const override { return const_cast<TPaper*>(this); }
 
     // ---- fields, in declaration order ----
-    // The gradient evaluator (m_grad, after m_netConnect), the selections of documents of the
+    // The selections of documents of the
     // oldest kind (m_select, after maskMngr), the stroke managers (strokeMngr, strokeMngr4,
     // strokeMngr5, after eventMngr) and the free transform (FFreeTransformer, after
     // FOnChangeReadyState) take their places here with their own units.
@@ -275,6 +276,8 @@ class TPaper final : public IEvDocLayers,
     sSize m_gridSize{25, 25};
     int32_t m_netID = 0;
     int32_t m_netConnect = 0;
+    // The gradient evaluator, bound to the palette's selected colour ramp.
+    std::unique_ptr<CGradation> m_grad;
     int32_t m_dx = 0;
     int32_t m_dy = 0;
     int32_t m_vx = 0;

@@ -97,6 +97,7 @@ class CHeadlessToolPalette : public IPaperToolPalette {
     void UpdateLayerView() override;
     void UpdateLayerView(int32_t idx) override;
     const IEvPenShapeObj* GetSelectPenNibObjRef() const override { return penNib; }
+    const CColorSlotGroup* GetSelectColorSlotGroupRef() const override { return colorSlots; }
 
     const void* displaySender = nullptr;
     sSize displaySize;
@@ -104,7 +105,8 @@ class CHeadlessToolPalette : public IPaperToolPalette {
     int updateLayerViewCalls = 0;
     int updateLayerListCalls = 0;
     int32_t lastLayerListIndex = -1;
-    const IEvPenShapeObj* penNib = nullptr;  // not owned
+    const IEvPenShapeObj* penNib = nullptr;       // not owned
+    const CColorSlotGroup* colorSlots = nullptr;  // not owned
 };
 
 // A main window holding its pen state and palette (no tone manager unless one is given).

@@ -9,6 +9,7 @@
 
 #include "base/records.h"
 #include "events/paintstate.h"
+#include "paint/gradobj.h"
 
 class TFlowImage;
 class TMTC;
@@ -62,6 +63,9 @@ class IPaperToolPalette {
     virtual void UpdateLayerView(int32_t idx) = 0;
     // The pen-tip preset selected in the palette; nullptr when none.
     virtual const IEvPenShapeObj* GetSelectPenNibObjRef() const = 0;
+    // The colour ramp selected in the palette, the one the document's gradients follow;
+    // nullptr when none.
+    virtual const CColorSlotGroup* GetSelectColorSlotGroupRef() const = 0;
 };
 
 // The main window (`TMainForm`), as far as the document reaches it.

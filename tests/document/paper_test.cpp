@@ -461,3 +461,26 @@ TEST(PaperHeadlessOwner, FillBGPaintsTheBackgroundWithoutAlpha) {
 }
 
 }  // namespace
+
+TEST_F(PaperTest, GradientFollowsThePalettesRampAndAnswersTheRecorder) {
+    CColorSlotGroup ramp;
+    app.tool.colorSlots = &ramp;
+    TPaper doc(&owner, &app);
+    ASSERT_NE(doc.m_grad, nullptr);
+    EXPECT_EQ(doc.m_grad->getGradGroup(), &ramp);
+
+    ASSERT_TRUE(doc.m_grad->setGradType(gtRot, gmReturn, grTimes, 3));
+    doc.m_grad->setPos({7 << 16, 9 << 16}, {-3 << 16, 40 << 16});
+    SGradAttr attr;
+    doc.getGradType(attr);
+    EXPECT_EQ(attr.gradType, gtRot);
+    EXPECT_EQ(attr.gradMap, gmReturn);
+    EXPECT_EQ(attr.gradRep, grTimes);
+    EXPECT_EQ(attr.gradRepCnt, 3);
+    TPoint p0, p1;
+    doc.getGradationFX(p0, p1);
+    EXPECT_EQ(p0.X, 7 << 16);
+    EXPECT_EQ(p0.Y, 9 << 16);
+    EXPECT_EQ(p1.X, -3 << 16);
+    EXPECT_EQ(p1.Y, 40 << 16);
+}
