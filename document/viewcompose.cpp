@@ -1,0 +1,221 @@
+#include "document/viewcompose.h"
+
+#include <algorithm>
+
+#include "document/layerdata.h"
+#include "document/layermngr.h"
+#include "document/viewstate.h"
+#include "foundation/parallel.h"
+#include "foundation/pixelput.h"
+#include "foundation/tmtc.h"
+
+namespace {
+
+// The layer's opacity set for one put and given back on every way out.
+class CTransScope {
+  public:
+    CTransScope(CLayerData& ld, uint8_t t) : m_ld(ld), m_keep(ld.trans) { ld.trans = t; }
+    ~CTransScope() { m_ld.trans = m_keep; }
+    CTransScope(const CTransScope&) = delete;
+    CTransScope& operator=(const CTransScope&) = delete;
+
+  private:
+    CLayerData& m_ld;
+    uint8_t m_keep;
+};
+
+// A layer that is drawn at all: visible with an opacity above 0.
+bool showsItself(const CLayerData* ld) {
+    return ld != nullptr && ld->visible && ld->trans > 0;
+}
+
+// The box in the coordinates of the layer's image (a layer pixel is the paper pixel plus
+// viewPos).
+sBox toLayerBox(const CLayerData& ld, const sBox& box) {
+    return sBox{box.x + ld.viewPos.X, box.y + ld.viewPos.Y, box.w, box.h};
+}
+
+// f(dpos, box) over pieces of whole rows of the box put at dpos, on every core.  Only for puts
+// that do not follow the order of their calls: each piece writes its own destination rows.
+template <class F>
+void overRowPieces(const sPos& dpos, const sBox& box, F&& f) {
+    if (box.w <= 0 || box.h <= 0) return;
+    parallelFor(0, box.h, rowGrain(box.w), [&](int32_t r0, int32_t r1) {
+        f(sPos{dpos.X, dpos.Y + r0}, sBox{box.x, box.y + r0, box.w, r1 - r0});
+    });
+}
+
+// bltLayerToTC over the cores when the layer does not dither (a dithered put draws its pattern
+// in the order of one pass).
+void bltFlatLayer(TMTC& target, const TMTC& src, const sPos& dpos, const sBox& box,
+                  const CLayerData& ld, bool part) {
+    if (ld.ditherEnable) {
+        bltLayerToTC(target, src, dpos, box, ld, part);
+        return;
+    }
+    overRowPieces(dpos, box,
+                  [&](const sPos& d, const sBox& b) { bltLayerToTC(target, src, d, b, ld, part); });
+}
+
+// mixLayerImageTo over the cores, the same way.
+void mixFlatLayer(TMTC& dst, const TMTC& src, const CLayerData& ld, const sPos& dpos,
+                  const sBox& box, uint32_t ver) {
+    if (ld.ditherEnable) {
+        mixLayerImageTo(dst, src, ld, dpos, box, ver);
+        return;
+    }
+    overRowPieces(dpos, box,
+                  [&](const sPos& d, const sBox& b) { mixLayerImageTo(dst, src, ld, d, b, ver); });
+}
+
+// The box of tc (clipped to it; false when empty) made 0x00FFFFFF, on every core.
+bool fillTransparentWhite(TMTC& tc, const sBox& box) {
+    sBox b = box;
+    if (!tc.isEnable() || !tc.clipping(b)) return false;
+    overRowPieces(sPos{b.x, b.y}, b,
+                  [&](const sPos&, const sBox& p) { tc.fillBoxNC(p, 0x00FFFFFF); });
+    return true;
+}
+
+// The common part of updateClippingImage and its flow form: the checks, the base and the
+// clipped layers; withFlow says whether layer act comes from flow, and then a clipped layer
+// must also have an opacity above 0.
+bool buildClippingImage(const CLayerMngr& layers, TMTC& clipTempTC, const TMTC* flow, int32_t idx,
+                        const sBox& box, int32_t act) {
+    const int32_t n = layers.countClipMember(idx);
+    if (n <= 0) return false;
+    const CLayerData* base = layers.getLayer(idx);
+    if (!showsItself(base) || base->imageTC == nullptr) return false;
+    bool any = false;
+    for (int32_t k = idx + 1; k <= idx + n; ++k) any = any || showsItself(layers.getLayer(k));
+    if (!any) return false;
+    if (!fillTransparentWhite(clipTempTC, box)) return false;
+
+    const sPos dp{box.x, box.y};
+    if (flow != nullptr && idx == act) {
+        flow->bltEx(clipTempTC, dp, box, 255);
+    } else {
+        sPos d = dp;
+        sBox b = toLayerBox(*base, box);
+        base->imageTC->bltTo(clipTempTC, d, b, 255, false);
+    }
+    for (int32_t k = idx + 1; k <= idx + n; ++k) {
+        const CLayerData* ld = layers.getLayer(k);
+        if (ld == nullptr || !ld->visible) continue;
+        if (flow != nullptr) {
+            if (ld->trans == 0) continue;
+            if (k == act) {
+                bltFlatLayer(clipTempTC, *flow, dp, box, *ld, true);
+                continue;
+            }
+        }
+        if (ld->imageTC == nullptr) continue;
+        ld->imageTC->layerBltTo(clipTempTC, *ld, dp, toLayerBox(*ld, box), true);
+    }
+    return true;
+}
+
+// The walk both compositions share: every layer that shows, from the bottom, with its folded
+// opacity set while put(layer, clip) runs; clip tells whether its clipping group was built.
+template <class Put>
+void walkShownLayers(TMTC& clipTempTC, CLayerMngr& layers, const sBox& box, Put&& put) {
+    tblLyrGrpAttr table{};
+    int32_t i = 0;
+    while (i <= layers.getMaxIndex()) {
+        CLayerData* ld = layers.getLayer(i);
+        const int32_t n = layers.countClipMember(i);
+        const uint8_t e = updtGrpLyrTbl(layers, i, table);
+        if (e != 0 && ld != nullptr) {
+            const bool clip = n > 0 && updateClippingImage(layers, clipTempTC, i, box);
+            const CTransScope scope(*ld, e);
+            put(*ld, clip);
+        }
+        i += n + 1;
+    }
+}
+
+}  // namespace
+
+uint8_t updtGrpLyrTbl(const CLayerMngr& layers, int32_t idx, tblLyrGrpAttr& ltbl) {
+    const CLayerData* ld = layers.getLayer(idx);
+    if (ld == nullptr) return 0;
+    const int32_t level = std::clamp<int32_t>(ld->groupLevel, 0, kLyrGrpTableSize - 1);
+    ltbl[size_t(level)] = SLyrGrpAttr{idx, level, ld->trans};
+    if (!ld->visible) return 0;
+    uint32_t t = ld->trans;
+    for (int32_t k = level - 1; k >= 0; --k) t = mulDiv255(t, ltbl[size_t(k)].trans);
+    return uint8_t(t);
+}
+
+namespace {
+
+// The box's red, green and blue set to those of col, the alpha kept: what pixelPutBlend of col
+// at 255 does (it stores the colour exactly and keeps the destination's alpha).
+bool fillCanvasRGB(TMTC& tc, const sBox& box, uint32_t col) {
+    sBox b = box;
+    if (!tc.isEnable() || !tc.clipping(b)) return false;
+    const uint32_t rgb = col & 0x00FFFFFF;
+    overRowPieces(sPos{b.x, b.y}, b, [&](const sPos&, const sBox& p) {
+        for (int32_t y = p.y; y < p.y + p.h; ++y) {
+            psBGRA row = reinterpret_cast<psBGRA>(tc.seek(p.x, y));
+            for (int32_t x = 0; x < p.w; ++x)
+                row[x] = sBGRA::fromWord((row[x].word() & 0xFF000000) | rgb);
+        }
+    });
+    return true;
+}
+
+}  // namespace
+
+bool fillCanvasColor(TMTC& tc, const sBox& box, const SPaperViewState& vs) {
+    if (!vs.bVisCanvasCol) return fillTransparentWhite(tc, box);
+    return fillCanvasRGB(tc, box, vs.m_canvascolor);
+}
+
+bool updateClippingImage(const CLayerMngr& layers, TMTC& clipTempTC, int32_t idx, const sBox& box) {
+    return buildClippingImage(layers, clipTempTC, nullptr, idx, box, -1);
+}
+
+bool updateClippingImage_inFlow(const CLayerMngr& layers, TMTC& clipTempTC, const TMTC& flow,
+                                int32_t idx, const sBox& box, int32_t act) {
+    return buildClippingImage(layers, clipTempTC, &flow, idx, box, act);
+}
+
+void composeVRAMOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
+                         const SPaperViewState& vs) {
+    fillCanvasRGB(vram, box, vs.m_canvascolor);
+    const sPos dp{box.x, box.y};
+    walkShownLayers(clipTempTC, layers, box, [&](CLayerData& ld, bool clip) {
+        if (clip) {
+            bltFlatLayer(vram, clipTempTC, dp, box, ld, true);
+        } else if (vs.drawProcNew) {
+            if (ld.imageTC != nullptr)
+                ld.imageTC->layerBltTo(vram, ld, dp, toLayerBox(ld, box), false);
+        } else {
+            ld.oldBltPartTo(vram, box.x, box.y, box.w, box.h);
+        }
+    });
+}
+
+void composeVRAMTransparent(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
+                            const SPaperViewState& /*vs*/) {
+    constexpr uint32_t kViewMixVersion = 0x30003;
+    fillTransparentWhite(vram, box);
+    const sPos dp{box.x, box.y};
+    walkShownLayers(clipTempTC, layers, box, [&](CLayerData& ld, bool clip) {
+        if (clip) {
+            mixFlatLayer(vram, clipTempTC, ld, dp, box, kViewMixVersion);
+        } else {
+            ld.mixToEx(vram, dp, toLayerBox(ld, box), kViewMixVersion);
+        }
+    });
+}
+
+void composeVRAM(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
+                 const SPaperViewState& vs) {
+    if (vs.bVisCanvasCol) {
+        composeVRAMOnCanvas(vram, clipTempTC, layers, box, vs);
+    } else {
+        composeVRAMTransparent(vram, clipTempTC, layers, box, vs);
+    }
+}
