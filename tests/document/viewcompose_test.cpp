@@ -255,6 +255,47 @@ TEST_F(ViewComposeTest, OnlyTheBoxChanges) {
         }
 }
 
+TEST_F(ViewComposeTest, OldestDrawProcedureComposesByTheOldBlend) {
+    auto m = makeList(1, kW, kH, LM_STD);
+    paintLeftHalf(*m->getLayer(0), 0xFF204080);
+    m->getLayer(0)->trans = 200;
+    vs.drawProcNew = false;
+    compose(*m);
+    TMTC ref(kW, kH);
+    ref.fillAll(0x00FFFFFF);
+    m->getLayer(0)->oldBltPartTo(ref, 0, 0, kW, kH);
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) ASSERT_EQ(at(x, y), ref.getColor(x, y)) << x;
+    EXPECT_EQ(m->getLayer(0)->trans, 200);
+}
+
+TEST_F(ViewComposeTest, ClippingImageTakesThePaintedLayerFromTheFlow) {
+    auto m = paperStack({{0, false, true}, {0, true, true}});
+    paintLayer(*m->getLayer(0), 0x00FFFFFF);
+    paintLayer(*m->getLayer(1), 0xFF0000FF);
+    TMTC flow(kW, kH);
+    flow.fillAll(0x00FFFFFF);
+    flow.fillBox(0, 0, kW / 2, kH, 0xFFFF0000);
+    // The base painted in the flow: the blue goes where the flow's base has coverage (the
+    // alpha of the base kept).
+    ASSERT_TRUE(updateClippingImage_inFlow(*m, clip, flow, 0, sBox{0, 0, kW, kH}, 0));
+    EXPECT_EQ(clip.getColor(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(clip.getColor(kW - 1, 0), 0x000000FFu);
+    // The clipped layer painted in the flow: its pixels come from there.
+    paintLeftHalf(*m->getLayer(0), 0xFF000000);
+    flow.fillAll(0xFF00FF00);
+    ASSERT_TRUE(updateClippingImage_inFlow(*m, clip, flow, 0, sBox{0, 0, kW, kH}, 1));
+    EXPECT_EQ(clip.getColor(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(clip.getColor(kW - 1, 0), 0x0000FF00u);
+    // Without the flow the layer's own image is drawn.
+    ASSERT_TRUE(updateClippingImage(*m, clip, 0, sBox{0, 0, kW, kH}));
+    EXPECT_EQ(clip.getColor(0, 0), 0xFF0000FFu);
+    // No clipped layer that shows: nothing built.
+    m->getLayer(1)->trans = 0;
+    EXPECT_FALSE(updateClippingImage_inFlow(*m, clip, flow, 0, sBox{0, 0, kW, kH}, 1));
+    EXPECT_FALSE(updateClippingImage(*m, clip, 1, sBox{0, 0, kW, kH}));
+}
+
 // ---- one thread and several ----
 
 uint32_t noise(uint32_t seed, int32_t x, int32_t y) {
