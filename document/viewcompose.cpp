@@ -1,7 +1,10 @@
 #include "document/viewcompose.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "document/layerblt.h"
 #include "document/layerdata.h"
 #include "document/layermngr.h"
 #include "document/viewstate.h"
@@ -181,8 +184,63 @@ bool updateClippingImage_inFlow(const CLayerMngr& layers, TMTC& clipTempTC, cons
     return buildClippingImage(layers, clipTempTC, &flow, idx, box, act);
 }
 
+namespace {
+
+// The least rows of a strip of the composition by strips: about the rows a layer's own
+// composition keeps on one thread, so that a strip's layers do not split it again.
+constexpr int64_t kStripMinPixels = 1 << 14;
+
+// The layers that show, with their folded opacities, when every one of them composes through
+// the layer image's view composition alone: no clipping group and no dithering (whose pattern
+// follows the order of one pass over the whole box).  False when any layer needs more.
+bool plainLayerPlan(const CLayerMngr& layers,
+                    std::vector<std::pair<const CLayerData*, SLayerBltAttr>>& plan) {
+    tblLyrGrpAttr table{};
+    int32_t i = 0;
+    while (i <= layers.getMaxIndex()) {
+        const CLayerData* ld = layers.getLayer(i);
+        const int32_t n = layers.countClipMember(i);
+        const uint8_t e = updtGrpLyrTbl(layers, i, table);
+        if (e != 0 && ld != nullptr) {
+            if (n > 0 || ld->ditherEnable) return false;
+            if (ld->imageTC != nullptr) {
+                SLayerBltAttr a = layerBltAttr(*ld);
+                a.trans = e;
+                plan.emplace_back(ld, a);
+            }
+        }
+        i += n + 1;
+    }
+    return true;
+}
+
+// The box composed by strips of rows on every core, every layer of the plan over one strip
+// before the next strip: the strip stays in the cache while the layers go over it.  Each pixel
+// still takes the layers in their order, so the result is that of one pass per layer.
+void composeStrips(TMTC& vram, const std::vector<std::pair<const CLayerData*, SLayerBltAttr>>& plan,
+                   const sBox& box, uint32_t canvas) {
+    sBox b = box;
+    if (!vram.isEnable() || !vram.clipping(b)) return;
+    parallelFor(b.y, b.y + b.h, rowGrain(b.w, kStripMinPixels), [&](int32_t y0, int32_t y1) {
+        const sBox strip{b.x, y0, b.w, y1 - y0};
+        fillCanvasRGB(vram, strip, canvas);
+        for (const auto& [ld, attr] : plan)
+            ld->imageTC->layerBltTo(vram, attr, sPos{strip.x, strip.y}, toLayerBox(*ld, strip),
+                                    false);
+    });
+}
+
+}  // namespace
+
 void composeVRAMOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
                          const SPaperViewState& vs) {
+    if (vs.drawProcNew) {
+        std::vector<std::pair<const CLayerData*, SLayerBltAttr>> plan;
+        if (plainLayerPlan(layers, plan)) {
+            composeStrips(vram, plan, box, vs.m_canvascolor);
+            return;
+        }
+    }
     fillCanvasRGB(vram, box, vs.m_canvascolor);
     const sPos dp{box.x, box.y};
     walkShownLayers(clipTempTC, layers, box, [&](CLayerData& ld, bool clip) {

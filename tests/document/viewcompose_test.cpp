@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/layerblt.h"
 #include "document/layerdata.h"
 #include "document/layermngr.h"
 #include "document/layermodetable.h"
@@ -344,6 +345,45 @@ TEST_F(ViewComposeThreads, SameBytesOnOneAndSeveralThreads) {
         }
         EXPECT_EQ(results[0], results[1]);
         EXPECT_EQ(results[0], results[2]);
+    }
+}
+
+TEST_F(ViewComposeThreads, StripsGiveTheBytesOfOnePassPerLayer) {
+    constexpr int32_t W = 600, H = 520;
+    auto m = makeList(3, W, H, LM_STD);
+    const TLayerMode modes[] = {LM_STD, LM_MUL, LM_SCR};
+    for (int32_t i = 0; i < 3; ++i) {
+        CLayerData* ld = m->getLayer(i);
+        ASSERT_TRUE(ld->setLayerMode(modes[i]));
+        ld->trans = uint8_t(150 + 40 * i);
+        TMTC src(W, H);
+        for (int32_t y = 0; y < H; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(src.seek(0, y));
+            for (int32_t x = 0; x < W; ++x) row[x] = noise(uint32_t(i + 7), x, y);
+        }
+        ld->imageTC->bltFrom(src, 0, 0, 255);
+    }
+    m->getLayer(2)->setGroupLevel(1);
+    SPaperViewState vs;
+    vs.m_canvascolor = 0x00306090;
+    const sBox box{3, 7, W - 10, H - 20};
+    // Each layer over the whole box in turn, the group's opacity folded in by hand.
+    TMTC ref(W, H);
+    fillCanvasColor(ref, box, vs);
+    const uint8_t folded[] = {150, 190, uint8_t(mulDiv255(230, 190))};
+    for (int32_t i = 0; i < 3; ++i) {
+        CLayerData* ld = m->getLayer(i);
+        SLayerBltAttr a = layerBltAttr(*ld);
+        a.trans = folded[i];
+        ld->imageTC->layerBltTo(ref, a, sPos{box.x, box.y}, box, false);
+    }
+    for (int32_t threads : {1, 4, 7}) {
+        setParallelThreads(threads);
+        TMTC vram(W, H), clip(W, H);
+        composeVRAM(vram, clip, *m, box, vs);
+        EXPECT_EQ(std::vector<uint8_t>(vram.m_pBuffer, vram.m_pBuffer + size_t(W) * H * 4),
+                  std::vector<uint8_t>(ref.m_pBuffer, ref.m_pBuffer + size_t(W) * H * 4))
+            << threads;
     }
 }
 
