@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "document/layerblt.h"
 #include "document/layerdata.h"
 #include "document/layermngr.h"
 #include "document/viewstate.h"
@@ -14,17 +13,35 @@
 
 namespace {
 
-// The layer's opacity set for one put and given back on every way out.
-class CTransScope {
+// A layer that shows in a composition: its position, the number of layers that clip to it and
+// its opacity folded with its groups' opacities.
+struct SShownLayer {
+    CLayerData* ld;
+    int32_t index;
+    int32_t members;
+    uint8_t trans;
+};
+
+// The folded opacities set on the layers that show for one composition and given back on every
+// way out.  They are set before any work starts and given back after all of it, so the work
+// (on any number of threads) only reads them.
+class CFoldedTransScope {
   public:
-    CTransScope(CLayerData& ld, uint8_t t) : m_ld(ld), m_keep(ld.trans) { ld.trans = t; }
-    ~CTransScope() { m_ld.trans = m_keep; }
-    CTransScope(const CTransScope&) = delete;
-    CTransScope& operator=(const CTransScope&) = delete;
+    explicit CFoldedTransScope(const std::vector<SShownLayer>& shown) {
+        m_keep.reserve(shown.size());
+        for (const SShownLayer& s : shown) {
+            m_keep.emplace_back(s.ld, s.ld->trans);
+            s.ld->trans = s.trans;
+        }
+    }
+    ~CFoldedTransScope() {
+        for (auto it = m_keep.rbegin(); it != m_keep.rend(); ++it) it->first->trans = it->second;
+    }
+    CFoldedTransScope(const CFoldedTransScope&) = delete;
+    CFoldedTransScope& operator=(const CFoldedTransScope&) = delete;
 
   private:
-    CLayerData& m_ld;
-    uint8_t m_keep;
+    std::vector<std::pair<CLayerData*, uint8_t>> m_keep;
 };
 
 // A layer that is drawn at all: visible with an opacity above 0.
@@ -118,23 +135,66 @@ bool buildClippingImage(const CLayerMngr& layers, TMTC& clipTempTC, const TMTC* 
     return true;
 }
 
-// The walk both compositions share: every layer that shows, from the bottom, with its folded
-// opacity set while put(layer, clip) runs; clip tells whether its clipping group was built.
-template <class Put>
-void walkShownLayers(TMTC& clipTempTC, CLayerMngr& layers, const sBox& box, Put&& put) {
+// The layers that show, from the bottom: a layer whose folded opacity is 0 is skipped with the
+// layers that clip to it.
+std::vector<SShownLayer> shownLayers(CLayerMngr& layers) {
+    std::vector<SShownLayer> shown;
     tblLyrGrpAttr table{};
     int32_t i = 0;
     while (i <= layers.getMaxIndex()) {
         CLayerData* ld = layers.getLayer(i);
         const int32_t n = layers.countClipMember(i);
         const uint8_t e = updtGrpLyrTbl(layers, i, table);
-        if (e != 0 && ld != nullptr) {
-            const bool clip = n > 0 && updateClippingImage(layers, clipTempTC, i, box);
-            const CTransScope scope(*ld, e);
-            put(*ld, clip);
-        }
+        if (e != 0 && ld != nullptr) shown.push_back(SShownLayer{ld, i, n, e});
         i += n + 1;
     }
+    return shown;
+}
+
+// Whether a layer that shows, or one that clips to it, dithers: its pattern follows the order
+// of one pass over the whole box.
+bool anyDithers(const CLayerMngr& layers, const std::vector<SShownLayer>& shown) {
+    for (const SShownLayer& s : shown) {
+        for (int32_t k = s.index; k <= s.index + s.members; ++k) {
+            const CLayerData* ld = layers.getLayer(k);
+            if (ld != nullptr && ld->ditherEnable) return true;
+        }
+    }
+    return false;
+}
+
+// The least pixels of a strip: about the rows a layer's own composition keeps on one thread, so
+// that the layers of a strip do not split it again.
+constexpr int64_t kStripMinPixels = 1 << 14;
+
+// The composition both kinds share: fill(part) lays the background, then every layer that shows
+// is put by put(layer, clip, part), clip telling whether its clipping group was built into
+// clipTempTC for the part.  Without dithering the box goes by strips of rows on every core, every
+// layer over one strip before the next, so that a strip stays in the cache while the layers go
+// over it; each pixel still takes the layers in their order, so the bytes are those of one pass
+// per layer.  With dithering the whole box is one part (each put spreads over the cores itself).
+template <class Fill, class Put>
+void composeLayers(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box, Fill&& fill,
+                   Put&& put) {
+    sBox b = box;
+    if (!vram.isEnable() || !vram.clipping(b)) return;
+    const std::vector<SShownLayer> shown = shownLayers(layers);
+    const CFoldedTransScope scope(shown);
+    auto pass = [&](const sBox& part) {
+        fill(part);
+        for (const SShownLayer& s : shown) {
+            const bool clip =
+                s.members > 0 && updateClippingImage(layers, clipTempTC, s.index, part);
+            put(*s.ld, clip, part);
+        }
+    };
+    if (anyDithers(layers, shown)) {
+        pass(b);
+        return;
+    }
+    parallelFor(b.y, b.y + b.h, rowGrain(b.w, kStripMinPixels), [&](int32_t y0, int32_t y1) {
+        pass(sBox{b.x, y0, b.w, y1 - y0});
+    });
 }
 
 }  // namespace
@@ -184,89 +244,37 @@ bool updateClippingImage_inFlow(const CLayerMngr& layers, TMTC& clipTempTC, cons
     return buildClippingImage(layers, clipTempTC, &flow, idx, box, act);
 }
 
-namespace {
-
-// The least rows of a strip of the composition by strips: about the rows a layer's own
-// composition keeps on one thread, so that a strip's layers do not split it again.
-constexpr int64_t kStripMinPixels = 1 << 14;
-
-// The layers that show, with their folded opacities, when every one of them composes through
-// the layer image's view composition alone: no clipping group and no dithering (whose pattern
-// follows the order of one pass over the whole box).  False when any layer needs more.
-bool plainLayerPlan(const CLayerMngr& layers,
-                    std::vector<std::pair<const CLayerData*, SLayerBltAttr>>& plan) {
-    tblLyrGrpAttr table{};
-    int32_t i = 0;
-    while (i <= layers.getMaxIndex()) {
-        const CLayerData* ld = layers.getLayer(i);
-        const int32_t n = layers.countClipMember(i);
-        const uint8_t e = updtGrpLyrTbl(layers, i, table);
-        if (e != 0 && ld != nullptr) {
-            if (n > 0 || ld->ditherEnable) return false;
-            if (ld->imageTC != nullptr) {
-                SLayerBltAttr a = layerBltAttr(*ld);
-                a.trans = e;
-                plan.emplace_back(ld, a);
-            }
-        }
-        i += n + 1;
-    }
-    return true;
-}
-
-// The box composed by strips of rows on every core, every layer of the plan over one strip
-// before the next strip: the strip stays in the cache while the layers go over it.  Each pixel
-// still takes the layers in their order, so the result is that of one pass per layer.
-void composeStrips(TMTC& vram, const std::vector<std::pair<const CLayerData*, SLayerBltAttr>>& plan,
-                   const sBox& box, uint32_t canvas) {
-    sBox b = box;
-    if (!vram.isEnable() || !vram.clipping(b)) return;
-    parallelFor(b.y, b.y + b.h, rowGrain(b.w, kStripMinPixels), [&](int32_t y0, int32_t y1) {
-        const sBox strip{b.x, y0, b.w, y1 - y0};
-        fillCanvasRGB(vram, strip, canvas);
-        for (const auto& [ld, attr] : plan)
-            ld->imageTC->layerBltTo(vram, attr, sPos{strip.x, strip.y}, toLayerBox(*ld, strip),
-                                    false);
-    });
-}
-
-}  // namespace
-
 void composeVRAMOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
                          const SPaperViewState& vs) {
-    if (vs.drawProcNew) {
-        std::vector<std::pair<const CLayerData*, SLayerBltAttr>> plan;
-        if (plainLayerPlan(layers, plan)) {
-            composeStrips(vram, plan, box, vs.m_canvascolor);
-            return;
-        }
-    }
-    fillCanvasRGB(vram, box, vs.m_canvascolor);
-    const sPos dp{box.x, box.y};
-    walkShownLayers(clipTempTC, layers, box, [&](CLayerData& ld, bool clip) {
-        if (clip) {
-            bltFlatLayer(vram, clipTempTC, dp, box, ld, true);
-        } else if (vs.drawProcNew) {
-            if (ld.imageTC != nullptr)
-                ld.imageTC->layerBltTo(vram, ld, dp, toLayerBox(ld, box), false);
-        } else {
-            ld.oldBltPartTo(vram, box.x, box.y, box.w, box.h);
-        }
-    });
+    composeLayers(
+        vram, clipTempTC, layers, box,
+        [&](const sBox& part) { fillCanvasRGB(vram, part, vs.m_canvascolor); },
+        [&](CLayerData& ld, bool clip, const sBox& part) {
+            const sPos dp{part.x, part.y};
+            if (clip) {
+                bltFlatLayer(vram, clipTempTC, dp, part, ld, true);
+            } else if (vs.drawProcNew) {
+                if (ld.imageTC != nullptr)
+                    ld.imageTC->layerBltTo(vram, ld, dp, toLayerBox(ld, part), false);
+            } else {
+                ld.oldBltPartTo(vram, part.x, part.y, part.w, part.h);
+            }
+        });
 }
 
 void composeVRAMTransparent(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
                             const SPaperViewState& /*vs*/) {
     constexpr uint32_t kViewMixVersion = 0x30003;
-    fillTransparentWhite(vram, box);
-    const sPos dp{box.x, box.y};
-    walkShownLayers(clipTempTC, layers, box, [&](CLayerData& ld, bool clip) {
-        if (clip) {
-            mixFlatLayer(vram, clipTempTC, ld, dp, box, kViewMixVersion);
-        } else {
-            ld.mixToEx(vram, dp, toLayerBox(ld, box), kViewMixVersion);
-        }
-    });
+    composeLayers(
+        vram, clipTempTC, layers, box, [&](const sBox& part) { fillTransparentWhite(vram, part); },
+        [&](CLayerData& ld, bool clip, const sBox& part) {
+            const sPos dp{part.x, part.y};
+            if (clip) {
+                mixFlatLayer(vram, clipTempTC, ld, dp, part, kViewMixVersion);
+            } else {
+                ld.mixToEx(vram, dp, toLayerBox(ld, part), kViewMixVersion);
+            }
+        });
 }
 
 void composeVRAM(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,

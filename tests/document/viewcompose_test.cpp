@@ -330,21 +330,26 @@ TEST_F(ViewComposeThreads, SameBytesOnOneAndSeveralThreads) {
         }
         ld->imageTC->bltFrom(src, 0, 0, 255);
     }
-    m->getLayer(4)->ditherEnable = true;
     m->getLayer(4)->dither = 180;
-    for (bool canvas : {true, false}) {
-        SPaperViewState vs;
-        vs.bVisCanvasCol = canvas;
-        vs.m_paperSize = sSize{W, H};
-        std::vector<std::vector<uint8_t>> results;
-        for (int32_t threads : {1, 4, 7}) {
-            setParallelThreads(threads);
-            TMTC vram(W, H), clip(W, H);
-            composeVRAM(vram, clip, *m, sBox{5, 3, W - 9, H - 4}, vs);
-            results.emplace_back(vram.m_pBuffer, vram.m_pBuffer + size_t(W) * H * 4);
+    // With a dithering layer the box is one pass; without, strips on several threads against
+    // one pass on one thread (a clipping group and a group included).
+    for (bool dither : {true, false}) {
+        m->getLayer(4)->ditherEnable = dither;
+        for (bool canvas : {true, false}) {
+            SPaperViewState vs;
+            vs.bVisCanvasCol = canvas;
+            vs.m_paperSize = sSize{W, H};
+            std::vector<std::vector<uint8_t>> results;
+            for (int32_t threads : {1, 4, 7}) {
+                setParallelThreads(threads);
+                TMTC vram(W, H), clip(W, H);
+                composeVRAM(vram, clip, *m, sBox{5, 3, W - 9, H - 4}, vs);
+                results.emplace_back(vram.m_pBuffer, vram.m_pBuffer + size_t(W) * H * 4);
+            }
+            EXPECT_EQ(results[0], results[1]) << dither << canvas;
+            EXPECT_EQ(results[0], results[2]) << dither << canvas;
+            for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(m->getLayer(i)->trans, 120 + 30 * i);
         }
-        EXPECT_EQ(results[0], results[1]);
-        EXPECT_EQ(results[0], results[2]);
     }
 }
 
