@@ -258,6 +258,35 @@ TEST_F(ViewRotateTest, TwoQuartersUseTheHalfCache) {
     }
 }
 
+TEST_F(ViewRotateTest, TurnedThirdAveragesTheThirdCache) {
+    for (bool canvas : {true, false}) {
+        TMTC vram(96, 96), rotation, mix;
+        vram.fillAll(0xFF0000FF);
+        CScaleImageTMTC scaler;
+        TZoomCacheList caches;
+        ASSERT_TRUE(resizeZoomCache(caches, 96, 96));
+        // Level 2 (1/3) told apart from the composed image; the others as the image.
+        for (TMTC& level : caches) level.fillAll(0xFF0000FF);
+        caches[2].fillAll(0xFF00FF00);
+        SPaperViewImages img{vram, rotation, mix, scaler, caches};
+        SPaperViewState v = vs;
+        v.bVisCanvasCol = canvas;
+        v.m_paperSize = sSize{96, 96};
+        v.clnSize = sSize{20, 20};
+        v.viewCenter = sPos{48, 48};
+        v.FDisplayFraction = TFraction{1, 3};
+        v.m_degree = -30;
+        v.m_vr = -30.0f * 3.14159265f / 180.0f;
+        v.m_sin = std::sin(v.m_vr);
+        v.m_cos = std::cos(v.m_vr);
+        ASSERT_TRUE(makeRotVRAM2(img, v));
+        // The centre (48, 48) scaled by 1/3 lies inside level 2 (32 x 32), a step of one pixel.
+        EXPECT_EQ(rotation.getColor(10, 10), 0xFF00FF00u) << canvas;
+        // Ten window pixels from the centre are ten level pixels: still inside.
+        EXPECT_EQ(rotation.getColor(0, 10), 0xFF00FF00u) << canvas;
+    }
+}
+
 TEST_F(ViewRotateTest, UnrotatedBoxes) {
     SPaperViewState v;
     v.m_dx = 7;
