@@ -267,15 +267,17 @@ bool mixBltView(TMTC& mix, const sBox& box, const TMTC& src, const SPaperViewSta
 bool viewSTDDestBox(const SPaperViewState& vs, const sBox& box, sBox& dst) {
     const TFraction& f = vs.FDisplayFraction;
     if (isFractionOne(f)) {
-        dst = sBox{box.x + vs.m_dx - vs.m_vx, box.y + vs.m_dy - vs.m_vy, box.w, box.h};
+        dst = sBox{clampToInt32(int64_t(box.x) + vs.m_dx - vs.m_vx),
+                   clampToInt32(int64_t(box.y) + vs.m_dy - vs.m_vy), box.w, box.h};
         return true;
     }
     if (!isWholeFraction(f)) return false;
     const float s = viewZoomScale(vs);
-    const int32_t ox = vs.m_dx - saturateToInt32(double(vs.m_vx) * s);
-    const int32_t oy = vs.m_dy - saturateToInt32(double(vs.m_vy) * s);
-    const int32_t k = roundSingle(s);
-    dst = sBox{ox + k * box.x, oy + k * box.y, k * box.w, k * box.h};
+    const int64_t ox = int64_t(vs.m_dx) - saturateToInt32(double(vs.m_vx) * s);
+    const int64_t oy = int64_t(vs.m_dy) - saturateToInt32(double(vs.m_vy) * s);
+    const int64_t k = roundSingle(s);
+    dst = sBox{clampToInt32(ox + k * box.x), clampToInt32(oy + k * box.y), clampToInt32(k * box.w),
+               clampToInt32(k * box.h)};
     return true;
 }
 
