@@ -32,6 +32,9 @@
 #include "document/paperowner.h"
 #include "document/undomngrex.h"
 #include "document/undopaper.h"
+#include "document/viewcompose.h"
+#include "document/viewstate.h"
+#include "document/zoomcache.h"
 #include "events/docstate.h"
 #include "events/eventmngr.h"
 #include "events/paintstate.h"
@@ -44,6 +47,9 @@
 
 class CLayerData;
 class TFlowImage;
+namespace platform {
+class DeviceContext;
+}
 class TPaper;
 
 // The mode of a document.
@@ -56,16 +62,6 @@ using fptrDraw = void (*)(TPaper& paper, TFlowImage& flow, IPaperStroke& stroke)
 // Fired when the document becomes ready (AValue true) or stops being so.
 using TPaperChangeReadyState = std::function<void(TPaper& Sender, bool AValue)>;
 
-// One entry of the layer-group opacity table: the layer last visited at a group level and its
-// opacity.
-struct SLyrGrpAttr {
-    int32_t index = 0;
-    int32_t group = 0;
-    uint8_t trans = 0;
-};
-// One entry per group level.
-using tblLyrGrpAttr = std::array<SLyrGrpAttr, 255>;
-
 // The zoom ladder: 17 fractions in ascending order, 1/16 to 16/1.
 inline constexpr int32_t kZoomStepCount = 17;
 extern const TFraction kZoomSteps[kZoomStepCount];
@@ -74,9 +70,6 @@ extern const TFraction kZoomSteps[kZoomStepCount];
 // (bottom) step when none is.
 TFraction zoomStepUp(const TFraction& f);
 TFraction zoomStepDown(const TFraction& f);
-
-// The number of reduced copies of the composed view.
-inline constexpr int32_t kZoomCacheCount = 8;
 
 // The texts of the two standard error handlers.
 extern const char* const kMsgPaperException;  // "例外発生のため実行できません！"
@@ -212,6 +205,82 @@ class TPaper final : public IEvDocLayers,
     // Invalidates the owning window's whole client area, erasing the background when clr.
     void invalidateView(bool clr);
 
+    // ---- view composition, thumbnails and the window image (paper_view.cpp) ----
+    // What the view routines read of the document and its window.
+    SPaperViewState viewState() const;
+    // UpdateVRAMPart over the whole composed image, then invalidateView(false).
+    void UpdateVRAM(bool grid, bool updateCache);
+    // The box composed into m_vram (onto the canvas colour, or over a transparent background),
+    // then with updateCache the zoom caches carried along.
+    void UpdateVRAMPart(const sBox& box, bool grid, bool updateCache);
+    void UpdateVRAMPart(int32_t x, int32_t y, int32_t w, int32_t h, bool grid, bool updateCache);
+    // Canvas shown: the box's colour made the canvas colour (alpha kept); hidden: 0x00FFFFFF.
+    bool fillCanvasColor(TMTC& tc, const sBox& box) const;
+    // Layer idx's opacity folded with its groups' (the entry stored at its group level).
+    uint8_t updtGrpLyrTbl(int32_t idx, tblLyrGrpAttr& ltbl) const;
+    // Nothing is drawn over the view; the whole form then invalidates the view.
+    void drawOptionalImage(const sBox& box);
+    void drawOptionalImage();
+    // m_vram holds the grid (printing and thumbnails recompose it first).
+    bool isVramDirty() const { return m_visGrid; }
+    // Clipping groups, through the layer list.
+    int32_t getClippingLayerCount(int32_t idx) const;
+    bool isClippingLayer(int32_t idx) const;
+    bool isClippingGroup(int32_t idx) const;
+    bool resizeClippingImage(int32_t w, int32_t h);
+    bool updateClippingImage(int32_t idx, const sBox& box);
+    bool updateClippingImage_inFlow(const TMTC& flow, int32_t idx, const sBox& box, int32_t act);
+    bool updateClippingImage(const TMTC& clipBaseImage, int32_t idx, const sBox& box);
+    // The box of src put into layer idx at dpos at opacity alpha (CBlockVMTC.bltFrom), or the
+    // whole of src at (dx, dy); false for an invalid index.
+    bool bltToLayer(int32_t idx, const TMTC& src, sPos& dpos, sBox& box, uint32_t alpha);
+    bool bltToLayer(int32_t idx, const TMTC& src, int32_t dx, int32_t dy, uint32_t alpha);
+    // The box of layer idx put into dst at dpos (CBlockVMTC.bltTo), or its whole image at
+    // (dx, dy).
+    bool bltFromLayer(TMTC& dst, int32_t idx, sPos& dpos, sBox& box, uint32_t alpha, bool fast);
+    bool bltFromLayer(TMTC& dst, int32_t idx, int32_t dx, int32_t dy, uint32_t alpha, bool fast);
+    // Thumbnails: the rectangle (dx, dy, dw, dh) of layer idx's thumbnail rebuilt by area
+    // reduction of the paper-sized view of the layer; the whole thumbnail; every layer's.
+    bool updatePreview(int32_t idx, int32_t dx, int32_t dy, int32_t dw, int32_t dh);
+    bool updatePreview(int32_t idx);
+    void updatePreviewAll();
+    // The box of m_preview (preview pixels) reduced from m_vram, the background laid under it
+    // when the canvas is hidden.
+    void makePreviewImage(const sBox& box);
+    // The thumbnails that show a changed paper box: the layer's (unless vramonly) and the
+    // document preview's.
+    void PreviewRefresh(bool vramonly, int32_t layer, const sBox& box);
+    void PreviewRefresh(bool vramonly, int32_t layer, const sSize& size);
+    void PreviewRefresh(bool vramonly, int32_t layer, const sRect& r);
+    void PreviewRefresh(bool vramonly, int32_t layer, int32_t x, int32_t y, int32_t w, int32_t h);
+    void PreviewRefresh(bool vramonly, int32_t layer);
+    // The paper rectangle (left, top, right, bottom) drawn into the owning window's device
+    // context dc, then the grid when shown.
+    void updateViewPart(platform::DeviceContext& dc, int32_t a, int32_t b, int32_t c, int32_t d);
+    void updateViewPart(platform::DeviceContext& dc, const sRect& r);
+    // The whole view drawn into dc: m_vram or m_mixTC at a simple zoom, else m_rotation.
+    void blitVRAM(platform::DeviceContext* dc);
+    // With mk the window image rebuilt first (makeRotVRAM2); then the view invalidated.
+    void UpdateView(bool mk);
+    void UpdateView();
+    // The whole window image (m_rotation, or m_mixTC with the canvas hidden at a simple zoom).
+    bool makeRotVRAM2();
+
+    // ---- zoom caches (paper_view.cpp) ----
+    bool resizeZoomCache(int32_t w, int32_t h);
+    void clearZoomCache();
+    void updateZoomCache();
+    void updateZoomCache(const sBox& srcBox);
+    // Levels 0 and 1 taken from src instead of m_vram.
+    void updateZoomCache(const sBox& srcBox, const TMTC& src);
+    int32_t getUseZoomCacheIndex() const;
+    bool chkZoomCache() const { return getUseZoomCacheIndex() >= 0; }
+    bool NeedZoomCache() const { return getUseZoomCacheIndex() >= 0; }
+    bool isZoomSimple() const;
+    bool isRotSimple() const;
+    bool nowSmoothZoom() const;
+    bool NeedAntiAliasing() const;
+
     // ---- error handlers ----
     // The warning box with kMsgPaperException; then, inside a handler, the exception's own
     // text in a second box.
@@ -304,7 +373,7 @@ class TPaper final : public IEvDocLayers,
     sFPos m_lastPos;
     TPaperChangeReadyState FOnChangeReadyState;
     std::unique_ptr<TMTC> clipTempTC;
-    std::array<std::unique_ptr<TMTC>, kZoomCacheCount> zoom_vramCaches;
+    TZoomCacheList zoom_vramCaches;
 
   private:
     // The owner's setModified(sw), when there is an owner.

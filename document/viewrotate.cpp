@@ -128,8 +128,8 @@ bool stretchCore(TMTC& dst, const TMTC& src, CScaleImageTMTC& scale, sPos srcO, 
     sPos o = srcO;
     float z = zoom;
     const int32_t level = getUseZoomCacheIndex(vs.FDisplayFraction);
-    if (level >= 0) {
-        source = &caches[size_t(level)];
+    if (level >= 0 && caches[size_t(level)] != nullptr) {
+        source = caches[size_t(level)].get();
         o = sPos{saturateToInt32(double(zoom) * o.X), saturateToInt32(double(zoom) * o.Y)};
         if (!mix) z = 1.0f;
     }
@@ -197,7 +197,8 @@ bool useZoomCache(TMTC& dst, const TZoomCacheList& caches, sPos srcO, const sBox
     const int32_t i = getUseZoomCacheIndex(vs.FDisplayFraction);
     if (i < 0) return false;
     if (rot != 0.0f && !isRightAngleTurn(vs)) return false;
-    const TMTC& level = caches[size_t(i)];
+    if (caches[size_t(i)] == nullptr) return false;
+    const TMTC& level = *caches[size_t(i)];
     const double f = zoomCacheFactor(i);
     const sPos o{saturateToInt32(f * srcO.X), saturateToInt32(f * srcO.Y)};
     if (!mix) {
@@ -243,7 +244,7 @@ bool prepareMixImage(TMTC& mixTC, const SPaperViewState& vs) {
     if (mixTC.isEnable() && mixTC.m_dwWidth == vs.clnSize.x && mixTC.m_dwHeight == vs.clnSize.y)
         return true;
     if (!mixTC.Resize(vs.clnSize.x, vs.clnSize.y)) return false;
-    if (mixTC.isEnable()) mixTC.fillAll(vs.rotateBackColor);
+    if (mixTC.isEnable()) mixTC.fillAll(vs.m_windowBG);
     return true;
 }
 
@@ -292,7 +293,7 @@ sBox viewPartBox(const SPaperViewState& vs, int32_t left, int32_t top, int32_t r
 bool makeRotVRAM2(SPaperViewImages& img, const SPaperViewState& vs) {
     if (isZoomSimple(vs) && vs.m_vr == 0.0f && !vs.bVisReverse) {
         if (!vs.bVisCanvasCol && prepareMixImage(img.m_mixTC, vs)) {
-            img.m_mixTC.fillAll(vs.rotateBackColor);
+            img.m_mixTC.fillAll(vs.m_windowBG);
             mixBltView(img.m_mixTC, sBox{0, 0, img.m_vram.m_dwWidth, img.m_vram.m_dwHeight},
                        img.m_vram, vs, nullptr);
         }

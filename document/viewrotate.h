@@ -90,7 +90,7 @@ bool stretchZoomRotRevMix2(TMTC& dst, const TMTC& src, CScaleImageTMTC& scale, s
 
 // True at once with the canvas shown; otherwise true when m_mixTC has pixels and exactly the
 // window's client size, else m_mixTC is resized to it and, when that succeeded, filled with the
-// window's background (rotateBackColor); the result of the resize.
+// window's background; the result of the resize.
 bool prepareMixImage(TMTC& mixTC, const SPaperViewState& vs);
 // The box of src stretched into mix where an unrotated view at zoom s shows it: with
 // k = round(s x 65536), ox = m_dx - (k m_vx >> 16), oy = m_dy - (k m_vy >> 16), the destination

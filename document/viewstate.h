@@ -27,8 +27,10 @@ struct SPaperViewState {
     bool bVisBGPat = false;
     // Canvas colour, 0x00RRGGBB.
     uint32_t m_canvascolor = 0xFFFFFF;
-    // The colour of window pixels outside the paper, which is also the window's background.
+    // The colour of window pixels outside the paper.
     uint32_t rotateBackColor = kRotateBackColorDefault;
+    // The window's background colour, 0x00RRGGBB.
+    uint32_t m_windowBG = kRotateBackColorDefault;
     // Paper size in pixels (the size of the composed image).
     sSize m_paperSize;
     // Client size of the document window.

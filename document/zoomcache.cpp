@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr TFraction kLevelFractions[kZoomCacheLevels] = {{2, 3}, {1, 2}, {1, 3},  {1, 4},
-                                                         {1, 6}, {1, 8}, {1, 12}, {1, 16}};
+constexpr TFraction kLevelFractions[kZoomCacheCount] = {{2, 3}, {1, 2}, {1, 3},  {1, 4},
+                                                        {1, 6}, {1, 8}, {1, 12}, {1, 16}};
 
 // trunc(v x f) with the product in double.
 int32_t truncScaled(int32_t v, float f) {
@@ -19,7 +19,7 @@ int32_t truncScaled(int32_t v, float f) {
 }  // namespace
 
 TFraction zoomCacheFraction(int32_t i) {
-    if (i < 0 || i >= kZoomCacheLevels) return TFraction{0, 0};
+    if (i < 0 || i >= kZoomCacheCount) return TFraction{0, 0};
     return kLevelFractions[i];
 }
 
@@ -47,27 +47,32 @@ sBox zoomCacheBox(const sBox& srcBox, int32_t i) {
 
 bool resizeZoomCache(TZoomCacheList& caches, int32_t w, int32_t h) {
     bool ok = true;
-    for (int32_t i = 0; i < kZoomCacheLevels; ++i) {
+    for (int32_t i = 0; i < kZoomCacheCount; ++i) {
         const sSize s = zoomCacheLevelSize(w, h, i);
-        ok = caches[size_t(i)].Resize(s.x, s.y) && ok;
+        std::unique_ptr<TMTC>& level = caches[size_t(i)];
+        if (level == nullptr) level = std::make_unique<TMTC>();
+        ok = level->Resize(s.x, s.y) && ok;
     }
     return ok;
 }
 
 void clearZoomCache(TZoomCacheList& caches) {
-    for (TMTC& level : caches) {
-        if (level.isEnable()) level.fillAll(0xFFFFFFFF);
+    for (const std::unique_ptr<TMTC>& level : caches) {
+        if (level != nullptr && level->isEnable()) level->fillAll(0xFFFFFFFF);
     }
 }
 
 void updateZoomCache(TZoomCacheList& caches, const TMTC& src, const sBox& srcBox,
                      const SPaperViewState& vs) {
+    for (const std::unique_ptr<TMTC>& level : caches) {
+        if (level == nullptr) return;
+    }
     const bool t = !vs.bVisCanvasCol;
     const uint32_t o = vs.rotateBackColor;
-    twoThirdsTMTC(caches[0], src, zoomCacheBox(srcBox, 0), t, o);
-    halveTMTC(caches[1], src, zoomCacheBox(srcBox, 1), t, o);
-    for (int32_t i = 2; i < kZoomCacheLevels; ++i)
-        halveTMTC(caches[size_t(i)], caches[size_t(i - 2)], zoomCacheBox(srcBox, i), t, o);
+    twoThirdsTMTC(*caches[0], src, zoomCacheBox(srcBox, 0), t, o);
+    halveTMTC(*caches[1], src, zoomCacheBox(srcBox, 1), t, o);
+    for (int32_t i = 2; i < kZoomCacheCount; ++i)
+        halveTMTC(*caches[size_t(i)], *caches[size_t(i - 2)], zoomCacheBox(srcBox, i), t, o);
 }
 
 void updateZoomCache(TZoomCacheList& caches, const TMTC& src, const SPaperViewState& vs) {
@@ -75,7 +80,7 @@ void updateZoomCache(TZoomCacheList& caches, const TMTC& src, const SPaperViewSt
 }
 
 int32_t getUseZoomCacheIndex(const TFraction& f) {
-    for (int32_t i = 0; i < kZoomCacheLevels; ++i) {
+    for (int32_t i = 0; i < kZoomCacheCount; ++i) {
         if (sameFraction(kLevelFractions[i], f)) return i;
     }
     return -1;

@@ -11,14 +11,18 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "base/records.h"
 #include "foundation/tmtc.h"
 
 struct SPaperViewState;
 
-inline constexpr int32_t kZoomCacheLevels = 8;
-using TZoomCacheList = std::array<TMTC, kZoomCacheLevels>;
+// The number of reduced copies of the composed view.
+inline constexpr int32_t kZoomCacheCount = 8;
+// The levels, owned by the document; a level not made yet is nil, and the routines below leave
+// it alone (resizeZoomCache makes it).
+using TZoomCacheList = std::array<std::unique_ptr<TMTC>, kZoomCacheCount>;
 
 // The fraction of level i (0..7); 0/0 outside.
 TFraction zoomCacheFraction(int32_t i);
@@ -31,7 +35,8 @@ sSize zoomCacheLevelSize(int32_t w, int32_t h, int32_t i);
 // (trunc(x f), trunc(y f), trunc(w f + 0.9), trunc(h f + 0.9)).
 sBox zoomCacheBox(const sBox& srcBox, int32_t i);
 
-// Every level resized to its size for a w x h paper; false when a resize failed.
+// Every level resized to its size for a w x h paper (a missing level made first); false when a
+// resize failed.
 bool resizeZoomCache(TZoomCacheList& caches, int32_t w, int32_t h);
 // Every level filled with 0xFFFFFFFF.
 void clearZoomCache(TZoomCacheList& caches);

@@ -241,7 +241,7 @@ TEST_F(ViewRotateTest, TwoQuartersUseTheHalfCache) {
         TZoomCacheList caches;
         ASSERT_TRUE(resizeZoomCache(caches, 64, 64));
         // The level of 1/2 told apart from the composed image.
-        caches[1].fillAll(0xFF00FF00);
+        caches[1]->fillAll(0xFF00FF00);
         SPaperViewImages img{vram, rotation, mix, scaler, caches};
         SPaperViewState v = vs;
         v.bVisCanvasCol = canvas;
@@ -266,8 +266,8 @@ TEST_F(ViewRotateTest, TurnedThirdAveragesTheThirdCache) {
         TZoomCacheList caches;
         ASSERT_TRUE(resizeZoomCache(caches, 96, 96));
         // Level 2 (1/3) told apart from the composed image; the others as the image.
-        for (TMTC& level : caches) level.fillAll(0xFF0000FF);
-        caches[2].fillAll(0xFF00FF00);
+        for (auto& level : caches) level->fillAll(0xFF0000FF);
+        caches[2]->fillAll(0xFF00FF00);
         SPaperViewImages img{vram, rotation, mix, scaler, caches};
         SPaperViewState v = vs;
         v.bVisCanvasCol = canvas;

@@ -35,9 +35,9 @@ std::vector<uint8_t> bytesOf(const TMTC& img) {
 
 TEST(ZoomCache, LevelSizesTruncateTheSingleFactor) {
     // 100 x 50: 2/3 gives trunc(66.67) x trunc(33.33); 1/3 gives trunc(33.33) x trunc(16.67).
-    const sSize expected[kZoomCacheLevels] = {{66, 33}, {50, 25}, {33, 16}, {25, 12},
-                                              {16, 8},  {12, 6},  {8, 4},   {6, 3}};
-    for (int32_t i = 0; i < kZoomCacheLevels; ++i) {
+    const sSize expected[kZoomCacheCount] = {{66, 33}, {50, 25}, {33, 16}, {25, 12},
+                                             {16, 8},  {12, 6},  {8, 4},   {6, 3}};
+    for (int32_t i = 0; i < kZoomCacheCount; ++i) {
         const sSize s = zoomCacheLevelSize(100, 50, i);
         EXPECT_EQ(s.x, expected[i].x) << i;
         EXPECT_EQ(s.y, expected[i].y) << i;
@@ -46,8 +46,8 @@ TEST(ZoomCache, LevelSizesTruncateTheSingleFactor) {
     EXPECT_EQ(zoomCacheLevelSize(3, 3, 0).x, 2);
     TZoomCacheList caches;
     ASSERT_TRUE(resizeZoomCache(caches, 100, 50));
-    EXPECT_EQ(caches[4].m_dwWidth, 16);
-    EXPECT_EQ(caches[7].m_dwHeight, 3);
+    EXPECT_EQ(caches[4]->m_dwWidth, 16);
+    EXPECT_EQ(caches[7]->m_dwHeight, 3);
 }
 
 TEST(ZoomCache, BoxesRoundAsTheLevelSays) {
@@ -81,7 +81,8 @@ TEST(ZoomCache, ClearFillsEveryLevelWithOpaqueWhite) {
     TZoomCacheList caches;
     ASSERT_TRUE(resizeZoomCache(caches, 40, 40));
     clearZoomCache(caches);
-    for (const TMTC& level : caches) EXPECT_EQ(level.getColor(level.m_dwWidth - 1, 0), 0xFFFFFFFFu);
+    for (const auto& level : caches)
+        EXPECT_EQ(level->getColor(level->m_dwWidth - 1, 0), 0xFFFFFFFFu);
 }
 
 class ZoomCacheLevels : public ::testing::Test {
@@ -105,13 +106,13 @@ TEST_F(ZoomCacheLevels, MatchDirectReductionsOfTheWholeImage) {
         ASSERT_TRUE(resizeZoomCache(direct, vram.m_dwWidth, vram.m_dwHeight));
         const bool t = !canvas;
         auto whole = [](const TMTC& img) { return sBox{0, 0, img.m_dwWidth, img.m_dwHeight}; };
-        twoThirdsTMTC(direct[0], vram, whole(direct[0]), t, 0x00123456);
-        halveTMTC(direct[1], vram, whole(direct[1]), t, 0x00123456);
-        for (int32_t i = 2; i < kZoomCacheLevels; ++i)
-            halveTMTC(direct[size_t(i)], direct[size_t(i - 2)], whole(direct[size_t(i)]), t,
+        twoThirdsTMTC(*direct[0], vram, whole(*direct[0]), t, 0x00123456);
+        halveTMTC(*direct[1], vram, whole(*direct[1]), t, 0x00123456);
+        for (int32_t i = 2; i < kZoomCacheCount; ++i)
+            halveTMTC(*direct[size_t(i)], *direct[size_t(i - 2)], whole(*direct[size_t(i)]), t,
                       0x00123456);
-        for (int32_t i = 0; i < kZoomCacheLevels; ++i)
-            EXPECT_EQ(bytesOf(caches[size_t(i)]), bytesOf(direct[size_t(i)])) << i;
+        for (int32_t i = 0; i < kZoomCacheCount; ++i)
+            EXPECT_EQ(bytesOf(*caches[size_t(i)]), bytesOf(*direct[size_t(i)])) << i;
     }
 }
 
@@ -127,8 +128,8 @@ TEST_F(ZoomCacheLevels, ABoxUpdateCarriesTheChangeIntoEveryLevel) {
     vram.fillBox(0, 0, 24, 24, 0xFF102030);
     updateZoomCache(caches, vram, sBox{0, 0, 24, 24}, vs);
     updateZoomCache(full, vram, vs);
-    for (int32_t i = 0; i < kZoomCacheLevels; ++i)
-        EXPECT_EQ(bytesOf(caches[size_t(i)]), bytesOf(full[size_t(i)])) << i;
+    for (int32_t i = 0; i < kZoomCacheCount; ++i)
+        EXPECT_EQ(bytesOf(*caches[size_t(i)]), bytesOf(*full[size_t(i)])) << i;
 }
 
 TEST_F(ZoomCacheLevels, SameBytesOnOneAndSeveralThreads) {
@@ -143,8 +144,8 @@ TEST_F(ZoomCacheLevels, SameBytesOnOneAndSeveralThreads) {
         ASSERT_TRUE(resizeZoomCache(caches, 900, 700));
         updateZoomCache(caches, vram, vs);
         std::vector<uint8_t> all;
-        for (const TMTC& level : caches) {
-            const std::vector<uint8_t> b = bytesOf(level);
+        for (const auto& level : caches) {
+            const std::vector<uint8_t> b = bytesOf(*level);
             all.insert(all.end(), b.begin(), b.end());
         }
         results.push_back(all);

@@ -1,0 +1,369 @@
+// The document's view: composition of m_vram, the clipping images, the layer transfers, the
+// thumbnails, the zoom caches and the window image, forwarded to the view units
+// (document/viewcompose.h, viewbackground.h, zoomcache.h, viewrotate.h) with the document's
+// state, and the drawing of the view into its window.
+
+#include <algorithm>
+
+#include "document/layerdata.h"
+#include "document/paper.h"
+#include "document/viewbackground.h"
+#include "document/viewrotate.h"
+#include "foundation/geometry.h"
+#include "foundation/tmtcglobals.h"
+#include "platform/bitmapsurface.h"
+
+namespace {
+
+// The box of img (clipped to it) drawn into dc with its top-left pixel at (x, y), one row at a
+// time.
+void drawImageBox(platform::DeviceContext& dc, const TMTC& img, const sBox& box, int32_t x,
+                  int32_t y) {
+    sBox b = box;
+    if (!img.isEnable() || !img.clipping(b)) return;
+    x += b.x - box.x;
+    y += b.y - box.y;
+    for (int32_t j = 0; j < b.h; ++j) dc.drawBits32(x, y + j, b.w, 1, img.seek(b.x, b.y + j), true);
+}
+
+// The box of img drawn into dc at the same place.
+void drawImageBox(platform::DeviceContext& dc, const TMTC& img, const sBox& box) {
+    drawImageBox(dc, img, box, box.x, box.y);
+}
+
+sBox wholeBox(const TMTC& img) {
+    return sBox{0, 0, img.m_dwWidth, img.m_dwHeight};
+}
+
+}  // namespace
+
+SPaperViewState TPaper::viewState() const {
+    SPaperViewState vs;
+    vs.FDisplayFraction = FDisplayFraction;
+    vs.m_vr = m_vr;
+    vs.m_degree = m_degree;
+    vs.m_sin = m_sin;
+    vs.m_cos = m_cos;
+    vs.bVisReverse = bVisReverse;
+    vs.bVisCanvasCol = bVisCanvasCol;
+    vs.bVisBGPat = bVisBGPat;
+    vs.m_canvascolor = m_canvascolor;
+    vs.rotateBackColor = rotateBackColor();
+    vs.m_paperSize = m_paperSize;
+    if (m_ownerDW != nullptr) {
+        vs.clnSize = m_ownerDW->clnSize();
+        vs.m_bSmoothZoom = m_ownerDW->smoothZoom();
+        vs.m_windowBG = m_ownerDW->backgroundColor();
+    } else {
+        vs.m_bSmoothZoom = false;
+    }
+    GetViewCenter(vs.clnSize.x, vs.clnSize.y, vs.viewCenter.X, vs.viewCenter.Y);
+    vs.m_dx = m_dx;
+    vs.m_dy = m_dy;
+    vs.m_vx = m_vx;
+    vs.m_vy = m_vy;
+    vs.drawProcNew = isDrawProcNew();
+    return vs;
+}
+
+// ---- composition ----
+
+void TPaper::UpdateVRAM(bool grid, bool updateCache) {
+    if (m_vram != nullptr) UpdateVRAMPart(wholeBox(*m_vram), grid, updateCache);
+    invalidateView(false);
+}
+
+void TPaper::UpdateVRAMPart(const sBox& box, bool grid, bool updateCache) {
+    if (m_vram == nullptr || layerMngr == nullptr || clipTempTC == nullptr) return;
+    const SPaperViewState vs = viewState();
+    composeVRAM(*m_vram, *clipTempTC, *layerMngr, box, vs);
+    if (grid) drawOptionalImage(box);
+    if (updateCache) ::updateZoomCache(zoom_vramCaches, *m_vram, box, vs);
+}
+
+void TPaper::UpdateVRAMPart(int32_t x, int32_t y, int32_t w, int32_t h, bool grid,
+                            bool updateCache) {
+    UpdateVRAMPart(sBox{x, y, w, h}, grid, updateCache);
+}
+
+bool TPaper::fillCanvasColor(TMTC& tc, const sBox& box) const {
+    return ::fillCanvasColor(tc, box, viewState());
+}
+
+uint8_t TPaper::updtGrpLyrTbl(int32_t idx, tblLyrGrpAttr& ltbl) const {
+    return layerMngr != nullptr ? ::updtGrpLyrTbl(*layerMngr, idx, ltbl) : 0;
+}
+
+void TPaper::drawOptionalImage(const sBox& /*box*/) {
+    // Nothing is drawn over the composed view.
+}
+
+void TPaper::drawOptionalImage() {
+    if (m_vram != nullptr) drawOptionalImage(wholeBox(*m_vram));
+    invalidateView(false);
+}
+
+// ---- clipping groups ----
+
+int32_t TPaper::getClippingLayerCount(int32_t idx) const {
+    return layerMngr != nullptr ? layerMngr->countClipMember(idx) : 0;
+}
+
+bool TPaper::isClippingLayer(int32_t idx) const {
+    return layerMngr != nullptr && layerMngr->isClippingLayer(idx);
+}
+
+bool TPaper::isClippingGroup(int32_t idx) const {
+    return layerMngr != nullptr && layerMngr->isClippingGroup(idx);
+}
+
+bool TPaper::resizeClippingImage(int32_t w, int32_t h) {
+    return clipTempTC != nullptr && clipTempTC->Resize(w, h);
+}
+
+bool TPaper::updateClippingImage(int32_t idx, const sBox& box) {
+    if (layerMngr == nullptr || clipTempTC == nullptr) return false;
+    return ::updateClippingImage(*layerMngr, *clipTempTC, idx, box);
+}
+
+bool TPaper::updateClippingImage_inFlow(const TMTC& flow, int32_t idx, const sBox& box,
+                                        int32_t act) {
+    if (layerMngr == nullptr || clipTempTC == nullptr) return false;
+    return ::updateClippingImage_inFlow(*layerMngr, *clipTempTC, flow, idx, box, act);
+}
+
+bool TPaper::updateClippingImage(const TMTC& clipBaseImage, int32_t idx, const sBox& box) {
+    return updateClippingImage_inFlow(clipBaseImage, idx, box, idx);
+}
+
+// ---- layer transfers ----
+
+bool TPaper::bltToLayer(int32_t idx, const TMTC& src, sPos& dpos, sBox& box, uint32_t alpha) {
+    CLayerData* ld = getLayerData(idx);
+    return ld != nullptr && ld->imageTC != nullptr && ld->imageTC->bltFrom(src, dpos, box, alpha);
+}
+
+bool TPaper::bltToLayer(int32_t idx, const TMTC& src, int32_t dx, int32_t dy, uint32_t alpha) {
+    CLayerData* ld = getLayerData(idx);
+    return ld != nullptr && ld->imageTC != nullptr && ld->imageTC->bltFrom(src, dx, dy, alpha);
+}
+
+bool TPaper::bltFromLayer(TMTC& dst, int32_t idx, sPos& dpos, sBox& box, uint32_t alpha,
+                          bool fast) {
+    const CLayerData* ld = getLayerData(idx);
+    return ld != nullptr && ld->imageTC != nullptr &&
+           ld->imageTC->bltTo(dst, dpos, box, alpha, fast);
+}
+
+bool TPaper::bltFromLayer(TMTC& dst, int32_t idx, int32_t dx, int32_t dy, uint32_t alpha,
+                          bool fast) {
+    const CLayerData* ld = getLayerData(idx);
+    return ld != nullptr && ld->imageTC != nullptr && ld->imageTC->bltTo(dst, dx, dy, alpha, fast);
+}
+
+// ---- thumbnails ----
+
+bool TPaper::updatePreview(int32_t idx, int32_t dx, int32_t dy, int32_t dw, int32_t dh) {
+    const CLayerData* ld = getLayerData(idx);
+    if (ld == nullptr || ld->imageTC == nullptr || ld->previewTC == nullptr) return false;
+    return ld->imageTC->FilterSmallenPart(*ld->previewTC, dx, dy, dw, dh, ld->viewPos.X,
+                                          ld->viewPos.Y, m_paperSize.x, m_paperSize.y);
+}
+
+bool TPaper::updatePreview(int32_t idx) {
+    const CLayerData* ld = getLayerData(idx);
+    if (ld == nullptr || ld->previewTC == nullptr) return false;
+    return updatePreview(idx, 0, 0, ld->previewTC->m_dwWidth, ld->previewTC->m_dwHeight);
+}
+
+void TPaper::updatePreviewAll() {
+    for (int32_t i = 0; i <= MaxLayer(); ++i) updatePreview(i);
+}
+
+void TPaper::makePreviewImage(const sBox& box) {
+    if (m_vram == nullptr || m_preview == nullptr) return;
+    m_vram->FilterSmallenPart(*m_preview, box.x, box.y, box.w, box.h);
+    if (!bVisCanvasCol)
+        paintTransparentBackground(*m_preview, boxToRect(box), sPos{0, 0}, viewState());
+}
+
+void TPaper::PreviewRefresh(bool vramonly, int32_t layer, const sBox& box) {
+    if (!vramonly) {
+        const CLayerData* ld = getLayerData(layer);
+        if (ld != nullptr && ld->previewTC != nullptr && ld->viewSize.x > 0 && ld->viewSize.y > 0) {
+            const float fx = float(ld->previewTC->m_dwWidth) / float(ld->viewSize.x);
+            const float fy = float(ld->previewTC->m_dwHeight) / float(ld->viewSize.y);
+            updatePreview(
+                layer, saturateToInt32(double(box.x) * fx), saturateToInt32(double(box.y) * fy),
+                saturateToInt32(double(box.w) * fx) + 1, saturateToInt32(double(box.h) * fy) + 1);
+            const bool playing = m_ownerDW != nullptr && m_ownerDW->eventPlaying();
+            if (!playing && toolPalette() != nullptr) toolPalette()->UpdateLayerView(layer);
+        }
+    }
+    if (m_preview != nullptr && m_preview->isEnable() && m_vram != nullptr && m_vram->isEnable()) {
+        const float gx = float(m_preview->m_dwWidth) / float(m_vram->m_dwWidth);
+        const float gy = float(m_preview->m_dwHeight) / float(m_vram->m_dwHeight);
+        makePreviewImage(
+            sBox{saturateToInt32(double(box.x) * gx), saturateToInt32(double(box.y) * gy),
+                 saturateToInt32(double(box.w) * gx) + 1, saturateToInt32(double(box.h) * gy) + 1});
+    }
+}
+
+void TPaper::PreviewRefresh(bool vramonly, int32_t layer, const sSize& size) {
+    PreviewRefresh(vramonly, layer, sBox{0, 0, size.x, size.y});
+}
+
+void TPaper::PreviewRefresh(bool vramonly, int32_t layer, const sRect& r) {
+    PreviewRefresh(vramonly, layer, rectToBox(r));
+}
+
+void TPaper::PreviewRefresh(bool vramonly, int32_t layer, int32_t x, int32_t y, int32_t w,
+                            int32_t h) {
+    PreviewRefresh(vramonly, layer, sBox{x, y, w, h});
+}
+
+void TPaper::PreviewRefresh(bool vramonly, int32_t layer) {
+    if (m_vram != nullptr) PreviewRefresh(vramonly, layer, wholeBox(*m_vram));
+}
+
+// ---- the window image and the window ----
+
+namespace {
+
+// m_mixTC ready for the view with the canvas hidden: the client's size, the window's background
+// in it when it was made anew.
+bool prepareMixOf(TPaper& p, const SPaperViewState& vs) {
+    if (vs.bVisCanvasCol) return true;
+    TMTC& mix = *p.m_mixTC;
+    if (mix.isEnable() && mix.m_dwWidth == vs.clnSize.x && mix.m_dwHeight == vs.clnSize.y)
+        return true;
+    if (!mix.Resize(vs.clnSize.x, vs.clnSize.y)) return false;
+    if (p.m_ownerDW != nullptr) p.m_ownerDW->fillBG(mix, nullptr);
+    return true;
+}
+
+// A box of m_vram drawn unrotated at a whole-number zoom: a plain copy at 1/1, stretched by the
+// zoom otherwise.
+void drawViewSTD(platform::DeviceContext& dc, const TMTC& vram, const SPaperViewState& vs,
+                 const sBox& box) {
+    sBox d;
+    if (!viewSTDDestBox(vs, box, d)) return;
+    if (d.w == box.w && d.h == box.h) {
+        drawImageBox(dc, vram, box, d.x, d.y);
+        return;
+    }
+    TMTC scaled(d.w, d.h);
+    if (!scaled.isEnable() || !scaled.stretchImage(vram, sBox{0, 0, d.w, d.h}, box)) return;
+    drawImageBox(dc, scaled, wholeBox(scaled), d.x, d.y);
+}
+
+}  // namespace
+
+bool TPaper::makeRotVRAM2() {
+    if (m_vram == nullptr || m_rotation == nullptr || m_mixTC == nullptr || rotScaler == nullptr)
+        return false;
+    const SPaperViewState vs = viewState();
+    if (!vs.bVisCanvasCol && isZoomSimple() && m_vr == 0 && !bVisReverse &&
+        !prepareMixOf(*this, vs))
+        return false;
+    SPaperViewImages img{*m_vram, *m_rotation, *m_mixTC, *rotScaler, zoom_vramCaches};
+    return ::makeRotVRAM2(img, vs);
+}
+
+void TPaper::updateViewPart(platform::DeviceContext& dc, int32_t a, int32_t b, int32_t c,
+                            int32_t d) {
+    if (m_vram == nullptr || m_rotation == nullptr || m_mixTC == nullptr) return;
+    if (m_ownerDW != nullptr) m_ownerDW->EraseBrushGhost();
+    const SPaperViewState vs = viewState();
+    const sBox box = viewPartBox(vs, a, b, c, d);
+    if (box.w > 0 && box.h > 0) {
+        SPaperViewImages img{*m_vram, *m_rotation, *m_mixTC, *rotScaler, zoom_vramCaches};
+        if (bVisReverse || !isZoomSimple() || m_vr != 0) {
+            sBox win;
+            updateViewROT(img, *m_vram, box, vs, bVisReverse, win);
+            drawImageBox(dc, *m_rotation, win);
+        } else if (bVisCanvasCol) {
+            drawViewSTD(dc, *m_vram, vs, box);
+        } else if (prepareMixOf(*this, vs)) {
+            sBox win;
+            if (mixBltView(*m_mixTC, box, *m_vram, vs, &win)) drawImageBox(dc, *m_mixTC, win);
+        }
+    }
+    if (m_visGrid && m_ownerDW != nullptr) {
+        if (!isZoomSimple() || m_degree != 0) {
+            m_ownerDW->showGrid();
+        } else {
+            m_ownerDW->showGrid(box);
+        }
+    }
+}
+
+void TPaper::updateViewPart(platform::DeviceContext& dc, const sRect& r) {
+    updateViewPart(dc, r.x0, r.y0, r.x1, r.y1);
+}
+
+void TPaper::blitVRAM(platform::DeviceContext* dc) {
+    if (dc == nullptr || m_vram == nullptr || m_rotation == nullptr || m_mixTC == nullptr) return;
+    if (isZoomSimple() && m_vr == 0 && !bVisReverse) {
+        if (!bVisCanvasCol) {
+            drawImageBox(*dc, *m_mixTC, wholeBox(*m_mixTC));
+        } else {
+            drawViewSTD(*dc, *m_vram, viewState(), wholeBox(*m_vram));
+        }
+        return;
+    }
+    drawImageBox(*dc, *m_rotation, wholeBox(*m_rotation));
+}
+
+void TPaper::UpdateView(bool mk) {
+    if (mk) makeRotVRAM2();
+    // The window paints from the images when it is next painted; while an event file plays
+    // that is the window's own immediate update.
+    invalidateView(false);
+}
+
+void TPaper::UpdateView() {
+    UpdateView(true);
+}
+
+// ---- zoom caches ----
+
+bool TPaper::resizeZoomCache(int32_t w, int32_t h) {
+    return ::resizeZoomCache(zoom_vramCaches, w, h);
+}
+
+void TPaper::clearZoomCache() {
+    ::clearZoomCache(zoom_vramCaches);
+}
+
+void TPaper::updateZoomCache() {
+    if (m_vram != nullptr) updateZoomCache(wholeBox(*m_vram));
+}
+
+void TPaper::updateZoomCache(const sBox& srcBox) {
+    if (m_vram != nullptr) ::updateZoomCache(zoom_vramCaches, *m_vram, srcBox, viewState());
+}
+
+void TPaper::updateZoomCache(const sBox& srcBox, const TMTC& src) {
+    ::updateZoomCache(zoom_vramCaches, src, srcBox, viewState());
+}
+
+int32_t TPaper::getUseZoomCacheIndex() const {
+    return ::getUseZoomCacheIndex(FDisplayFraction);
+}
+
+bool TPaper::isZoomSimple() const {
+    return ::isZoomSimple(viewState());
+}
+
+bool TPaper::isRotSimple() const {
+    return ::isRotSimple(viewState());
+}
+
+bool TPaper::nowSmoothZoom() const {
+    return ::nowSmoothZoom(viewState());
+}
+
+bool TPaper::NeedAntiAliasing() const {
+    return ::NeedAntiAliasing(viewState());
+}
