@@ -8,7 +8,9 @@
 // The operations are spread over files by concern: paper.cpp holds creation and destruction,
 // the small state setters (view point, rotation, grid, canvas colour), the layer access and the
 // two standard error handlers; paper_zoom.cpp the zoom ladder, the conversions between paper
-// and window coordinates and the window caption.
+// and window coordinates and the window caption; paper_view.cpp the view (composition,
+// clipping images, thumbnails, zoom caches, the window image and its drawing), forwarded to the
+// view units with the document's state.
 //
 // The document reaches the program around it only through the interfaces of
 // document/paperowner.h: its window (m_ownerDW) and the main window with its tool palette and
