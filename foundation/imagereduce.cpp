@@ -67,77 +67,106 @@ bool scaleRotateCore(TMTC& dst, const TMTC& src, CScaleImageTMTC& scaler, uint32
     return true;
 }
 
-// One source pixel of the fixed kernels, or pad where it does not exist.
+// One source row of the fixed kernels: its pixels, or none beyond the source's height, where
+// every tap is the pad; so is a tap beyond the row's width.
+struct TapRow {
+    const sBGRA* p;
+    int64_t w;
+    sBGRA pad;
+    sBGRA at(int64_t x) const {
+        if (p == nullptr || x >= w) return pad;
+        sBGRA v;
+        std::memcpy(&v, p + x, sizeof v);
+        return v;
+    }
+};
+
+// The source rows of the fixed kernels.
 struct TapReader {
     TCDataStruct ds;
     sBGRA pad;
-    sBGRA at(int64_t x, int64_t y) const {
-        if (x >= ds.m_dwWidth || y >= ds.m_dwHeight) return pad;
-        sBGRA p;
-        std::memcpy(&p, getPixelAddr32(ds, int32_t(x), int32_t(y)), sizeof p);
-        return p;
+    TapRow row(int64_t y) const {
+        if (y >= ds.m_dwHeight) return TapRow{nullptr, 0, pad};
+        return TapRow{reinterpret_cast<const sBGRA*>(getPixelAddr32(ds, 0, int32_t(y))),
+                      ds.m_dwWidth, pad};
     }
 };
 
-// Running sums of a fixed kernel.
+// Running sums of a fixed kernel: the plain sums, or with AlphaWeighted the alpha-weighted
+// ones (sum(w x A x channel) and sum(w x A)); a pass keeps only the sums it writes.
+template <bool AlphaWeighted>
 struct TapSum {
-    uint32_t b = 0, g = 0, r = 0, a = 0;      // plain
-    uint32_t ab = 0, ag = 0, ar = 0, sa = 0;  // alpha-weighted
+    uint32_t b = 0, g = 0, r = 0, a = 0;
     void add(const sBGRA& p, uint32_t w) {
-        b += w * p.B;
-        g += w * p.G;
-        r += w * p.R;
-        a += w * p.A;
-        ab += w * p.A * p.B;
-        ag += w * p.A * p.G;
-        ar += w * p.A * p.R;
-        sa += w * p.A;
+        if constexpr (AlphaWeighted) {
+            const uint32_t wa = w * p.A;
+            b += wa * p.B;
+            g += wa * p.G;
+            r += wa * p.R;
+            a += wa;
+        } else {
+            b += w * p.B;
+            g += w * p.G;
+            r += w * p.R;
+            a += w * p.A;
+        }
     }
 };
 
-// Writes the kernel's result: plain sums shifted right by shift (or divided by div), or the
-// alpha-weighted form.
-template <class Div>
-void putKernel(uint8_t* d, const TapSum& t, bool alphaWeighted, Div div) {
-    if (!alphaWeighted) {
+// Writes the kernel's result: the plain sums divided by div, or the alpha-weighted form.
+template <bool AlphaWeighted, class Div>
+void putKernel(uint8_t* d, const TapSum<AlphaWeighted>& t, Div div) {
+    if constexpr (!AlphaWeighted) {
         d[0] = uint8_t(div(t.b));
         d[1] = uint8_t(div(t.g));
         d[2] = uint8_t(div(t.r));
         d[3] = uint8_t(div(t.a));
-        return;
+    } else {
+        if (t.a == 0) {
+            d[3] = 0;
+            return;
+        }
+        d[0] = uint8_t(t.b / t.a);
+        d[1] = uint8_t(t.g / t.a);
+        d[2] = uint8_t(t.r / t.a);
+        d[3] = uint8_t(div(t.a));
     }
-    if (t.sa == 0) {
-        d[3] = 0;
-        return;
-    }
-    d[0] = uint8_t(t.ab / t.sa);
-    d[1] = uint8_t(t.ag / t.sa);
-    d[2] = uint8_t(t.ar / t.sa);
-    d[3] = uint8_t(div(t.sa));
 }
 
-// A fixed kernel over the box of dst (clipped to it), on every core by bands of rows:
-// taps(rd, x, y, t) adds the taps of destination pixel (x, y) to t, div divides the plain
-// sums.  False when either image is empty or the box is.
-template <class Taps, class Div>
-bool kernelPass(TMTC& dst, const TMTC& src, const sBox& box, bool alphaWeighted, uint32_t padColor,
-                Taps taps, Div div) {
+// A fixed kernel over the box of dst (clipped to it), on every core by bands of rows: the
+// destination row y reads the source rows firstRow(y) and firstRow(y) + 1, taps(r0, r1, x, y, t)
+// adds the taps of destination pixel (x, y) to t, div divides the plain sums.  False when either
+// image is empty or the box is.
+template <bool AlphaWeighted, class FirstRow, class Taps, class Div>
+bool kernelPassOf(TMTC& dst, const TMTC& src, const sBox& box, uint32_t padColor, FirstRow firstRow,
+                  Taps taps, Div div) {
     if (!dst.isEnable() || !src.isEnable() || box.w <= 0 || box.h <= 0) return false;
     sBox b = box;
     if (!clipBoxToSize(b, dst.size())) return false;
     const TapReader rd{src.FTCDS(), sBGRA::fromWord(padColor)};
     const TCDataStruct dd = dst.FTCDS();
     auto band = [&](int32_t y0, int32_t y1) {
-        for (int32_t y = y0; y < y1; ++y)
+        for (int32_t y = y0; y < y1; ++y) {
+            const int64_t sy = firstRow(y);
+            const TapRow r0 = rd.row(sy), r1 = rd.row(sy + 1);
+            uint8_t* d = getPixelAddr32(dd, 0, y);
             for (int32_t x = b.x; x < b.x + b.w; ++x) {
-                TapSum t;
-                taps(rd, x, y, t);
-                putKernel(getPixelAddr32(dd, x, y), t, alphaWeighted, div);
+                TapSum<AlphaWeighted> t;
+                taps(r0, r1, x, y, t);
+                putKernel(d + 4 * ptrdiff_t(x), t, div);
             }
+        }
     };
     // Four taps a pixel.
     parallelFor(b.y, b.y + b.h, passRowGrain(int64_t(b.w) * 4, pixelsMeet(&src, &dst)), band);
     return true;
+}
+
+template <class FirstRow, class Taps, class Div>
+bool kernelPass(TMTC& dst, const TMTC& src, const sBox& box, bool alphaWeighted, uint32_t padColor,
+                FirstRow firstRow, Taps taps, Div div) {
+    return alphaWeighted ? kernelPassOf<true>(dst, src, box, padColor, firstRow, taps, div)
+                         : kernelPassOf<false>(dst, src, box, padColor, firstRow, taps, div);
 }
 
 }  // namespace
@@ -275,30 +304,32 @@ bool blendAreaSample(sBGRA& dst, const TMTC& img, sFRect r) {
 }
 
 bool halveTMTC(TMTC& dst, const TMTC& src, const sBox& box, bool alphaWeighted, uint32_t padColor) {
-    auto taps = [](const TapReader& rd, int32_t x, int32_t y, TapSum& t) {
-        const int64_t sx = int64_t(x) * 2, sy = int64_t(y) * 2;
-        t.add(rd.at(sx, sy), 1);
-        t.add(rd.at(sx + 1, sy), 1);
-        t.add(rd.at(sx, sy + 1), 1);
-        t.add(rd.at(sx + 1, sy + 1), 1);
+    auto firstRow = [](int32_t y) { return int64_t(y) * 2; };
+    auto taps = [](const TapRow& r0, const TapRow& r1, int32_t x, int32_t, auto& t) {
+        const int64_t sx = int64_t(x) * 2;
+        t.add(r0.at(sx), 1);
+        t.add(r0.at(sx + 1), 1);
+        t.add(r1.at(sx), 1);
+        t.add(r1.at(sx + 1), 1);
     };
-    return kernelPass(dst, src, box, alphaWeighted, padColor, taps,
+    return kernelPass(dst, src, box, alphaWeighted, padColor, firstRow, taps,
                       [](uint32_t v) { return v >> 2; });
 }
 
 bool twoThirdsTMTC(TMTC& dst, const TMTC& src, const sBox& box, bool alphaWeighted,
                    uint32_t padColor) {
-    auto taps = [](const TapReader& rd, int32_t x, int32_t y, TapSum& t) {
-        const int64_t sx = int64_t(x) * 3 / 2, sy = int64_t(y) * 3 / 2;
+    auto firstRow = [](int32_t y) { return int64_t(y) * 3 / 2; };
+    auto taps = [](const TapRow& r0, const TapRow& r1, int32_t x, int32_t y, auto& t) {
+        const int64_t sx = int64_t(x) * 3 / 2;
         // An even row starts on a pixel border (first row full, second half covered), an odd
         // one half-way into its first pixel; the same across.
         const uint32_t wy0 = (y % 2 == 0) ? 2 : 1, wy1 = 3 - wy0;
         const uint32_t wx0 = (x % 2 == 0) ? 2 : 1, wx1 = 3 - wx0;
-        t.add(rd.at(sx, sy), wx0 * wy0);
-        t.add(rd.at(sx + 1, sy), wx1 * wy0);
-        t.add(rd.at(sx, sy + 1), wx0 * wy1);
-        t.add(rd.at(sx + 1, sy + 1), wx1 * wy1);
+        t.add(r0.at(sx), wx0 * wy0);
+        t.add(r0.at(sx + 1), wx1 * wy0);
+        t.add(r1.at(sx), wx0 * wy1);
+        t.add(r1.at(sx + 1), wx1 * wy1);
     };
-    return kernelPass(dst, src, box, alphaWeighted, padColor, taps,
+    return kernelPass(dst, src, box, alphaWeighted, padColor, firstRow, taps,
                       [](uint32_t v) { return v / 9; });
 }
