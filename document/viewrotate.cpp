@@ -30,6 +30,11 @@ inline uint32_t pixelAtXY(const TMTC& img, int32_t x, int32_t y) {
     return w;
 }
 
+// pixelOverBackground, with the opaque pixels (which stay) kept out of the call.
+inline uint32_t overBackground(uint32_t pixel, int32_t x, int32_t y, bool pattern) {
+    return (pixel >> 24) == 255 ? pixel : pixelOverBackground(pixel, x, y, pattern);
+}
+
 // A view exactly a right angle away from upright (the degree is kept in (-360, 0]).
 bool isRightAngleTurn(const SPaperViewState& vs) {
     return vs.m_degree == -90.0f || vs.m_degree == -180.0f || vs.m_degree == -270.0f;
@@ -62,8 +67,8 @@ bool nearestMix(TMTC& dst, const TMTC& src, const sBox& box, sPos cp, float s,
             uint32_t* d = pixelRow(dst, y);
             for (int32_t x = b.x; x < b.x + b.w; ++x, u += du, v += dv) {
                 if (u >= 0 && u < limU && v >= 0 && v < limV) {
-                    d[x] = pixelOverBackground(pixelAtXY(src, int32_t(u >> 16), int32_t(v >> 16)),
-                                               x, y, pattern);
+                    d[x] = overBackground(pixelAtXY(src, int32_t(u >> 16), int32_t(v >> 16)), x, y,
+                                          pattern);
                 } else {
                     d[x] = back;
                 }
@@ -107,7 +112,7 @@ bool smoothMix(TMTC& dst, const TMTC& src, CScaleImageTMTC& scaler, const sBox& 
                             const int64_t top = fixMul64(t, sn) + uC + baseY;
                             uint8_t* p = reinterpret_cast<uint8_t*>(d + x);
                             if (scaler.calcSrcArea(p, left, top, left + e, top + e, false)) {
-                                d[x] = pixelOverBackground(d[x], x, y, pattern);
+                                d[x] = overBackground(d[x], x, y, pattern);
                             } else {
                                 d[x] = back;
                             }
