@@ -70,6 +70,25 @@ TEST(CircleAreaMap, RowsAndColumnsOfRadiusOne) {
     }
 }
 
+TEST(CircleAreaMap, RadiusOneAndAHalfOnAPixelCorner) {
+    // Centre (2, 2), radius 1.5: cells 0..3 both ways, origin (2, 2).  The rows' centre lines
+    // lie at -1.5, -0.5, 0.5, 1.5 from the centre: the outer two only touch the circle and get
+    // nothing; the inner two carry the chord +-sqrt(2.25 - 0.25) = +-1.41421 (92682), which
+    // covers 1 - 0.58579 (27146) of the first and last cells and all of the two between.
+    std::vector<int32_t> map(16, 0);
+    sPos origin;
+    circleAreaMapRows(map.data(), {4, 4}, px(2), px(2), px(1.5), origin);
+    EXPECT_EQ(origin.X, 2);
+    EXPECT_EQ(origin.Y, 2);
+    const int32_t inner[4] = {27146, kOne, kOne, 27146};
+    for (int32_t x = 0; x < 4; ++x) {
+        EXPECT_EQ(map[size_t(x)], 0) << x;
+        EXPECT_EQ(map[size_t(4 + x)], inner[x]) << x;
+        EXPECT_EQ(map[size_t(8 + x)], inner[x]) << x;
+        EXPECT_EQ(map[size_t(12 + x)], 0) << x;
+    }
+}
+
 TEST(CircleAreaMap, TinyCircleIsOneRunAtHalfHeight) {
     // Radius 0.4 (0x6666) at (2.5, 3.5): one cell, covered 0.8 wide at height 0.5.
     std::vector<int32_t> map(9, 0);
