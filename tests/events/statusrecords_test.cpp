@@ -110,12 +110,12 @@ class StatusRecordsAll : public StatusRecords {
         pen.airMap = 4;
         pen.useGrad = false;
         pen.useTone = false;
-        render4.map = {2, 300, 0x12345};  // the add rate keeps its low 16 bits
+        render4.map = {GMAP_ROUNDTOP, 300, 0x12345};  // the add rate keeps its low 16 bits
         render4.color = {0x11223344, 0xAABBCCDD};
         render4.param = {40, 100, 270, 5};
         render4.attr.antiOff = -1;
         render4.render = {2, 1, 3, 9, 1, 0x100, 0xFFFFFFFF};
-        render5.map = {1, 2, 3};
+        render5.map = {GMAP_SQUARE, 2, 3};
         render5.color = {0x01020304, 0x05060708};
         render5.param = {7, 8, 9, 10};
         render5.attr.antiOff = 1;
