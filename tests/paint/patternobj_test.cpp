@@ -347,7 +347,7 @@ TEST_F(PatToneThreads, DrawImageIsTheSameOnOneAndManyThreads) {
     std::vector<uint8_t> ref;
     for (int32_t threads : {1, 4, 7}) {
         setParallelThreads(threads);
-        TMTC tc(600, 520);  // 110 rows a piece: five pieces
+        TMTC tc(600, 520);  // bands of 110 rows: five of them
         tc.fillBoxC(sBox{0, 0, 600, 520}, 0x7F000000);
         t.drawImageWithOffset(tc, sBox{0, 0, 600, 520}, -13, 21);
         if (ref.empty())

@@ -299,7 +299,7 @@ TEST_F(ToneFillThreads, SameOnOneAndManyThreads) {
     std::vector<uint8_t> ref;
     for (int32_t threads : {1, 4, 7}) {
         setParallelThreads(threads);
-        TChannel ch(512, 520);  // 128 rows a piece: five pieces
+        TChannel ch(512, 520);  // bands of 128 rows: five of them
         ASSERT_TRUE(mk.fill(ch, 11, -3));
         if (ref.empty())
             ref = pixelBytes(ch);
