@@ -60,16 +60,6 @@ struct SFieldList<platform::SYSTEMTIME> {
     }
 };
 
-// A screen tone's attributes in a tone object: pattern, dpi, line, percent, degree, band (24
-// bytes); genName travels in the object's flags, the name in its own field.
-template <>
-struct SFieldList<SToneAttr> {
-    template <class S, class F>
-    static auto fields(S& s, F&& f) {
-        return f(s.pattern, s.dpi, s.line, s.percent, s.degree, s.band);
-    }
-};
-
 // A colour as three bytes blue, green, red.
 struct sBGR {
     uint8_t b = 0;
