@@ -50,7 +50,10 @@ sFXPos rotatePointFix(int32_t x, int32_t y, int32_t s, int32_t c) {
 // (the pixel after it takes 0x10000 - w).
 void bilinearAxis(int64_t s, int32_t& i0, int32_t& w) {
     const int64_t r = s - 0x8000;
-    i0 = static_cast<int32_t>(r >= 0 ? r >> 16 : (s + 0x7FFF) >> 16);
+    // Every column from -1 down, and from the image's last side up, reads outside the image
+    // alike, so the first pixel is kept where its neighbour still has a valid index.
+    i0 = static_cast<int32_t>(
+        std::clamp<int64_t>(r >= 0 ? r >> 16 : (s + 0x7FFF) >> 16, -2, CBlockImage::kMaxSide + 1));
     const int64_t d = ((s + 0x7FFF) & ~int64_t(0xFFFF)) - r;
     w = d == 0 ? 0x10000 : static_cast<int32_t>(d);
 }
@@ -168,8 +171,7 @@ std::unique_ptr<CLayerData> zoomByCore(const sSize& size, const CLayerData& ld, 
     auto nl = newLayerLike(ld, static_cast<int32_t>(W), static_cast<int32_t>(H));
     if (nl == nullptr) return nullptr;
     if (!scaleLayerImageTo(src, *nl->imageTC, sBox{0, 0, w, h}, alphaWeighted)) return nullptr;
-    return finishLayer(std::move(nl), ld, TPoint{static_cast<int32_t>(e), static_cast<int32_t>(f)},
-                       size);
+    return finishLayer(std::move(nl), ld, TPoint{clampToInt32(e), clampToInt32(f)}, size);
 }
 
 std::unique_ptr<CLayerData> rotateBy(const sSize& size, const CLayerData& ld, float angle,
@@ -225,8 +227,12 @@ std::unique_ptr<CLayerData> fitLayerToCanvas(const sSize& size, const CLayerData
     const CBlockVMTC& img = *ld.imageTC;
     const sRect paper{0, 0, size.x, size.y};
     sRect r = paper;
-    if (img.findVisibleRect(r)) {
-        moveRect(r, -ld.viewPos.X, -ld.viewPos.Y);
+    sRect vis;
+    if (img.findVisibleRect(vis)) {
+        r = sRect{clampToInt32(int64_t(vis.x0) - ld.viewPos.X),
+                  clampToInt32(int64_t(vis.y0) - ld.viewPos.Y),
+                  clampToInt32(int64_t(vis.x1) - ld.viewPos.X),
+                  clampToInt32(int64_t(vis.y1) - ld.viewPos.Y)};
         unionRect(r, paper);
     }
     const int64_t rw = int64_t(r.x1) - r.x0;
@@ -280,20 +286,21 @@ std::unique_ptr<CLayerData> rotateLayer90(const sSize& size, const CLayerData& l
     // The paper's centre stays where it was.
     vx += size.y / 2 - size.x / 2;
     vy += size.x / 2 - size.y / 2;
-    sPos ofs{0, 0};
+    int64_t ox = 0, oy = 0;
     if (vx < 0) {
-        ofs.X = static_cast<int32_t>(-vx);
+        ox = -vx;
         vx = 0;
     }
     if (vy < 0) {
-        ofs.Y = static_cast<int32_t>(-vy);
+        oy = -vy;
         vy = 0;
     }
-    int64_t W = std::max({h, int64_t(size.x), h + ofs.X});
+    int64_t W = std::max({h, int64_t(size.x), h + ox});
     W = std::max(W, vx + size.x);
-    int64_t H = std::max({w, int64_t(size.y), w + ofs.Y});
+    int64_t H = std::max({w, int64_t(size.y), w + oy});
     H = std::max(H, vy + size.y);
     if (W > CBlockImage::kMaxSide || H > CBlockImage::kMaxSide) return nullptr;
+    const sPos ofs{static_cast<int32_t>(ox), static_cast<int32_t>(oy)};
     try {
         auto nl = newLayerLike(ld, static_cast<int32_t>(W), static_cast<int32_t>(H));
         if (nl == nullptr || !img.rot90(ofs, *nl->imageTC, right)) return nullptr;

@@ -119,7 +119,8 @@ std::unique_ptr<CLayerMngr> makeResizeLayerEx(const CLayerMngr& mngr, const sPos
     try {
         auto nl = newListLike(mngr, size);
         // The new canvas in old paper coordinates.
-        const sRect canvas{-p.X, -p.Y, clampToInt32(int64_t(size.x) - p.X),
+        const sRect canvas{clampToInt32(-int64_t(p.X)), clampToInt32(-int64_t(p.Y)),
+                           clampToInt32(int64_t(size.x) - p.X),
                            clampToInt32(int64_t(size.y) - p.Y)};
         for (int32_t i = 0; i < mngr.getLayerCount(); ++i) {
             const CLayerData* ld = mngr.getLayer(i);

@@ -575,6 +575,40 @@ TEST_F(LayerGeometryTest, FailuresGiveNothingAndLeaveTheSource) {
     expectImage(*m->getLayer(0), 8, 8, tag);
 }
 
+TEST_F(LayerGeometryTest, ExtremeViewPositionsStayInsideTheImages) {
+    // A layer read from a file may carry any view position: every routine either makes
+    // nothing or a layer within the image limits, and never reads or writes outside an image.
+    const int32_t extremes[] = {INT32_MIN, -70000, 70000, INT32_MAX};
+    for (int32_t v : extremes) {
+        auto ld = makeLayer(40, 40, {40, 40}, {v, v}, tag);
+        auto check = [](const std::unique_ptr<CLayerData>& nl) {
+            if (nl == nullptr) return;
+            EXPECT_LE(nl->imageTC->width(), CBlockImage::kMaxSide);
+            EXPECT_LE(nl->imageTC->height(), CBlockImage::kMaxSide);
+        };
+        check(rotateLayer90({40, 40}, *ld, true));
+        check(rotateLayer({40, 40}, *ld, 30.0f));
+        check(rotateLayer2({40, 40}, *ld, -30.0f));
+        check(zoomLayer({40, 40}, *ld, 80, 80));
+        bool fits = false;
+        check(fitLayerToCanvas({40, 40}, *ld, fits));
+        auto mask = flatMask(8, 8, 0, 0, 128);
+        mask->viewPos = {v, -(v / 2)};
+        applyMaskToLayerAlpha(*ld, mask.get(), 0);
+        limitLayerToMask(*ld, mask.get());
+        auto m = listOf(std::move(ld));
+        auto nm = makeResizeLayerEx(*m, {v, v}, {40, 40}, false);
+        if (nm != nullptr) {
+            EXPECT_EQ(nm->getLayerCount(), 1);
+        }
+        EXPECT_NE(makeResizeLayer(*m, {v, v, 40, 40}, {40, 40}, false), nullptr);
+        auto zm = makeZoomLayerScale(*m, {20, 20}, false);
+        if (zm != nullptr) {
+            EXPECT_EQ(zm->getLayer(0)->imageTC->width(), 20);
+        }
+    }
+}
+
 // ---- every core ----
 
 class LayerGeometryThreadsTest : public LayerGeometryTest {
