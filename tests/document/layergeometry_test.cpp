@@ -263,6 +263,26 @@ TEST_F(LayerGeometryTest, ZoomAlphaWeightedAveragesColoursByAlpha) {
     EXPECT_EQ(weighted->imageTC->getColor(0, 0), 0x3F646464u);
 }
 
+TEST(ScaleLayerImage, ReadsFillsWithoutCommittingAndShrinksTheResult) {
+    // An untouched source reads as its fill colour; the scaled image of one colour is given
+    // back to fill colours (whole blocks only, so every block is uniform), so neither holds a
+    // committed block afterwards.
+    CBlockVMTC src(100, 70);
+    src.PixelFill(0x80402010u);
+    CBlockVMTC dst(64, 32);
+    ASSERT_TRUE(scaleLayerImage(src, dst));
+    EXPECT_EQ(src.getCommitCount(), 0);
+    EXPECT_EQ(dst.getCommitCount(), 0);
+    EXPECT_EQ(dst.getColor(63, 31), 0x80402010u);
+    ASSERT_TRUE(scaleLayerImage2(src, dst));
+    EXPECT_EQ(dst.getColor(0, 0), 0x80402010u);
+    // The same image, and a destination whose blocks cannot get memory, are refused.
+    EXPECT_FALSE(scaleLayerImage(src, src));
+    CBlockVMTC small(64, 64);
+    small.failNextCommits(1);
+    EXPECT_FALSE(scaleLayerImage(src, small));
+}
+
 // ---- fitting and placing ----
 
 TEST_F(LayerGeometryTest, FitLayerToCanvas) {
