@@ -89,6 +89,11 @@ class CBlockVMTC : public CBlockImage {
     bool simpleCopy(const CBlockImage& src);
     bool simpleCopy(const CBlockImage& src, sPos& dpos, sBox& box);
 
+    // Every block under box (clipped to the image) committed, in one operation; false when one
+    // could not be or nothing is left.  A pass that then writes the box on every core only
+    // looks its blocks up.
+    bool commitArea(const sBox& box);
+
     // ---- pixel access ----
     // Address of pixel (x, y), committing its block; nullptr outside the image or when the block
     // could not get memory.
@@ -331,8 +336,6 @@ class CBlockVMTC : public CBlockImage {
   protected:
     // The box flipped or turned through a work image of its size (kind 0 LR, 1 TB, 2 180).
     bool flipThroughWork(const sBox& box, int32_t kind);
-    // Every block under box committed (in one operation); false when one could not be.
-    bool commitArea(const sBox& box);
 
     // ---- blits, mixes and clipping blits ----
     // p is one of this image's own packs.

@@ -786,10 +786,27 @@ std::unique_ptr<CMaskData> CMaskMngr::makeResizeMaskHQ(int32_t idx, const sSize&
 }
 
 bool CMaskMngr::changeResolution(const sSize& size, int32_t kind) {
-    for (int32_t i = 0; i < getMaskCount(); ++i) {
-        auto n = makeResizeMask(i, size, kind);
-        if (n == nullptr) return false;
-        replaceAt(i, std::move(n));
+    // Every scaled mask is made before any is put in, so a failure leaves the list whole.
+    std::vector<std::unique_ptr<CMaskData>> scaled;
+    try {
+        scaled.reserve(list.size());
+        for (int32_t i = 0; i < getMaskCount(); ++i) {
+            auto n = makeResizeMask(i, size, kind);
+            if (n == nullptr) return false;
+            scaled.push_back(std::move(n));
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    list.swap(scaled);
+    return true;
+}
+
+bool CMaskMngr::moveMasks(const sPos& pos) {
+    if (list.empty()) return false;
+    for (auto& md : list) {
+        md->viewPos = {clampToInt32(int64_t(md->viewPos.X) - pos.X),
+                       clampToInt32(int64_t(md->viewPos.Y) - pos.Y)};
     }
     return true;
 }

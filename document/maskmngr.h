@@ -212,7 +212,8 @@ class CMaskMngr {
     std::unique_ptr<CMaskData> makeResizeMask(int32_t idx, const sSize& size, int32_t kind) const;
     std::unique_ptr<CMaskData> makeResizeMaskOld(int32_t idx, const sSize& size) const;
     std::unique_ptr<CMaskData> makeResizeMaskHQ(int32_t idx, const sSize& size) const;
-    // Every mask replaced in place by its scaled form; stops with false at the first failure.
+    // Every mask replaced by its scaled form.  The scaled masks are all made first: when one
+    // cannot be, false and the list is left as it was.
     bool changeResolution(const sSize& size, int32_t kind);
     bool changeResolutionOld(const sSize& size);
     bool changeResolutionHQ(const sSize& size);
@@ -222,6 +223,11 @@ class CMaskMngr {
     std::unique_ptr<CMaskMngr> makeZoomMaskHQ(const sSize& size) const;
     // The whole src scaled into the whole dst by area averaging, then dst.shrinkMemory.
     static bool scaleMaskImage(const CBlockVCH& src, CBlockVCH& dst);
+
+    // ---- moving ----
+    // Every mask's viewPos reduced by pos (the paper's origin moved by pos, as after a canvas
+    // resize that puts the old canvas at pos); false when the list holds no mask.
+    bool moveMasks(const sPos& pos);
 
     // The paper size of the owner, (0, 0) without one.
     sSize paperSize() const;

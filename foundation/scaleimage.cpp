@@ -479,10 +479,11 @@ bool CScaleImage::prepareAndScan(const sBox* src, const sBox* dst, bool alpha) {
 }
 
 void CScaleImage::scanBoxes(bool alpha, int64_t rateX, int64_t rateY) {
+    const bool everyCore = scansEveryCore();
     if (alpha)
-        scanT(VirtualOps<true>{this}, *this, rateX, rateY, false);
+        scanT(VirtualOps<true>{this}, *this, rateX, rateY, everyCore);
     else
-        scanT(VirtualOps<false>{this}, *this, rateX, rateY, false);
+        scanT(VirtualOps<false>{this}, *this, rateX, rateY, everyCore);
 }
 
 void CScaleImage::areaAt(uint8_t* dst, const sScaleSpan& sx, const sScaleSpan& sy, bool alpha) {

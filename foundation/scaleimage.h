@@ -11,7 +11,8 @@
 // The engine's own kinds scan by bands of destination rows on every core (foundation/parallel.h),
 // with the same result as one pass; kinds derived elsewhere, whose address operations may keep
 // state (commit blocks, note failures), and destinations that share the source's pixels scan
-// on the calling thread.
+// on the calling thread, unless the kind says its operations may run on several threads at
+// once (scansEveryCore).
 //
 // Positions are carried in 64 bits inside the engine, so images whose sides exceed 32767
 // pixels, and reductions of more than 32767 to 1, scale correctly; inside the 32-bit range the
@@ -120,6 +121,10 @@ class CScaleImage {
     // (dstSize) pixels.  The engine reads or writes nothing when they are not.
     virtual bool sourceReady() const { return true; }
     virtual bool destReady() const { return true; }
+    // Whether the scan of the virtual operations may cut the destination rows into bands on
+    // every core: a kind answers true only while its seekSrc and seekDst change no shared state
+    // and its destination shares no pixels with its source.
+    virtual bool scansEveryCore() const { return false; }
 
     // The scan over the prepared boxes with 64-bit rates, and the average of one split
     // rectangle into dst.  The engine's own kinds replace them with copies in which their

@@ -777,6 +777,36 @@ TEST_F(MaskMngrTest, ChangeResolutionReplacesEveryMask) {
     EXPECT_FALSE(mm->changeResolution(sSize{200, 200}, 5));
 }
 
+TEST_F(MaskMngrTest, ChangeResolutionThatFailsLeavesEveryMask) {
+    // The second mask would grow to 6000 x 2 = 12000 pixels wide, beyond the image limit, so
+    // the first, which would scale, must not have been replaced either.
+    owner.paper = {100, 100};
+    setExisting(makeMask(20, 20, 0, 0, filled(255)));
+    ASSERT_GE(mm->insertMask(1, makeMask(6000, 1, 0, 0, filled(9))), 0);
+    const CMaskData* first = mm->getMask(0);
+    const CMaskData* second = mm->getMask(1);
+    EXPECT_FALSE(mm->changeResolutionHQ(sSize{200, 200}));
+    EXPECT_EQ(mm->getMask(0), first);
+    EXPECT_EQ(mm->getMask(1), second);
+    EXPECT_EQ(mm->getMask(0)->maskTC->width(), 20);
+    EXPECT_EQ(mm->getMaskCount(), 2);
+}
+
+TEST_F(MaskMngrTest, MoveMasksShiftsEveryMaskByTheOffset) {
+    // The old canvas lands at (3, -2) in the new one: a mask at paper (1, 1) moves to (4, -1),
+    // that is viewPos (-1, -1) - (3, -2) = (-4, 1).
+    setExisting(makeMask(2, 2, 1, 1, filled(255)));
+    mm->insertMask(1);
+    EXPECT_TRUE(mm->moveMasks(sPos{3, -2}));
+    EXPECT_EQ(mm->getMask(0)->viewPos.X, -4);
+    EXPECT_EQ(mm->getMask(0)->viewPos.Y, 1);
+    EXPECT_EQ(mm->getMask(0)->getMaskValue(4, -1), 255);
+    EXPECT_EQ(mm->getMask(1)->viewPos.X, -3);
+    EXPECT_EQ(mm->getMask(1)->viewPos.Y, 2);
+    mm->deleteAll();
+    EXPECT_FALSE(mm->moveMasks(sPos{1, 1}));
+}
+
 TEST_F(MaskMngrTest, ZoomedListIsNewAndThisOneUnchanged) {
     owner.paper = {100, 100};
     setExisting(makeMask(20, 20, 0, 0, filled(255)));
