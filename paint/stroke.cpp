@@ -9,8 +9,10 @@
 
 namespace {
 
+// v limited to lo..hi; a value that is not a number (a damaged setting) counts as lo.
 float clampF(float v, float lo, float hi) {
-    return std::min(std::max(v, lo), hi);
+    if (!(v >= lo)) return lo;
+    return v > hi ? hi : v;
 }
 
 // floor(v) (up: ceil(v) + 1) with bit 0 cleared; a negative value goes down to the even

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "foundation/tmtc.h"
@@ -95,6 +96,11 @@ TEST_F(StrokeTest, SettersClampAtTheirLimits) {
     EXPECT_FLOAT_EQ(s.m_penSpacing, 2.0f);
     s.setPenSpacing(0);
     EXPECT_FLOAT_EQ(s.m_penSpacing, 0.02f);
+    // A value that is not a number (a damaged setting) takes the lower limit.
+    s.setOpaque(std::nanf(""));
+    EXPECT_FLOAT_EQ(s.m_opaque, 0.01f);
+    s.SetPenWidth(std::nanf(""));
+    EXPECT_FLOAT_EQ(s.m_penWidth, 0.1f);
     // SetPenMin and SetPenSpeed store what they are given.
     s.SetPenMin(250);
     EXPECT_FLOAT_EQ(s.m_penMin, 250.0f);
