@@ -11,6 +11,7 @@
 #include "document/blockvmtc.h"
 #include "document/flowimage.h"
 #include "document/layerdata.h"
+#include "document/layermodetable.h"
 #include "foundation/geometry.h"
 #include "foundation/pixelput.h"
 #include "platform/cursor.h"
@@ -199,6 +200,15 @@ int32_t TPaper::getActiveMaskIndex() const {
     return maskMngr != nullptr ? maskMngr->curIndex : -1;
 }
 
+CMaskData* TPaper::getActiveMaskData() const {
+    return maskMngr != nullptr ? maskMngr->getActiveMask() : nullptr;
+}
+
+uint32_t TPaper::layerModeBgColor(int32_t idx) const {
+    const CLayerData* const ld = getLayerData(idx);
+    return getLayerModeBgColor(ld != nullptr ? uint32_t(ld->mode) : 0xFFFFFFFFu);
+}
+
 const IEvPenShapeObj* TPaper::GetActivePenShapeObj() const {
     if (m_ownerDW != nullptr && m_ownerDW->eventPlaying()) return nullptr;
     const IPaperToolPalette* tool = toolPalette();
@@ -373,6 +383,10 @@ bool TPaper::getLayerAttr(int32_t idx, SEvLayerAttr& attr) const {
     attr.clipping = ld->underLyrClip;
     attr.dither = ld->ditherEnable;
     return true;
+}
+
+sRGBA TPaper::calcGradColor(TPoint pos) const {
+    return m_grad != nullptr ? m_grad->getColor(pos) : sRGBA{};
 }
 
 void TPaper::getGradationFX(TPoint& p0, TPoint& p1) const {

@@ -46,6 +46,7 @@
 #include "foundation/toolkinds.h"
 #include "foundation/ttc.h"
 #include "paint/gradation.h"
+#include "paint/strokepaper.h"
 
 class CLayerData;
 class TFlowImage;
@@ -81,7 +82,8 @@ class TPaper final : public IEvDocLayers,
                      public IEvPaperState,
                      public IUndoPaper,
                      public IMaskOwner,
-                     public IAntView {
+                     public IAntView,
+                     public IStrokePaper {
   public:
     // dw: the owning window; app: the main window.  Either may be nil.  The document is made
     // empty (no layer, paper 0 x 0, not ready) and recording.  A manager that cannot be made is
@@ -130,10 +132,15 @@ class TPaper final : public IEvDocLayers,
     // Whether the installed draw procedure is a current one (not the oldest).  True: the
     // oldest procedure is not installed by any document yet.
     bool isDrawProcNew() const { return true; }
+    // The initial fill colour of layer idx's blend mode (the default fill colour for an
+    // invalid index).
+    uint32_t layerModeBgColor(int32_t idx) const override;
 
     // ---- masks ----
     // The mask list's current index; -1 without a mask list.
     int32_t getActiveMaskIndex() const override;
+    // The mask list's current mask; nil without one.
+    CMaskData* getActiveMaskData() const;
 
     // ---- pen shape ----
     // The pen-tip preset in use: the tool palette's selection; nil while an event file plays
@@ -299,6 +306,8 @@ class TPaper final : public IEvDocLayers,
     bool getVisCanvasCol() const override { return bVisCanvasCol; }
     bool getVisBGPat() const override { return bVisBGPat; }
     bool getEnbMask() const override { return bEnbMask; }
+    // The gradient colour at paper point pos (transparent black without an evaluator).
+    sRGBA calcGradColor(TPoint pos) const;
     // The gradient points of the evaluator.
     void getGradationFX(TPoint& p0, TPoint& p1) const override;
     // The gradient attributes of the evaluator.

@@ -10,17 +10,10 @@
 #include "base/records.h"
 #include "events/paintstate.h"
 #include "paint/gradobj.h"
+#include "paint/penstate.h"
 
 class TFlowImage;
 class TMTC;
-
-// The pen state the document paints with (`TStroke`): what the recorder reads of it, and the
-// layer its strokes draw on.
-class IPaperStroke : public IEvPenState {
-  public:
-    // m_drawLayer := idx.
-    virtual void SetDrawLayer(int32_t idx) = 0;
-};
 
 // The document window that owns the document (`TDrawWindow`).
 class IPaperOwner {

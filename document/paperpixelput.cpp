@@ -1,5 +1,7 @@
 #include "document/paperpixelput.h"
 
+#include "foundation/colorconv.h"
+
 void putAlphaOver(psBGRA dst, uint32_t col, uint32_t a) {
     a &= 255;
     if (a == 0) return;
@@ -59,4 +61,31 @@ void mergeLinear(psBGRA dst, uint32_t col, uint32_t a) {
     dst->G = channel(dst->G, s.G);
     dst->R = channel(dst->R, s.R);
     dst->A = static_cast<uint8_t>(g);
+}
+
+void putMaxScaled(uint8_t* dst, uint32_t v, uint32_t a) {
+    const uint8_t m = mulTable[a & 255][v & 255];
+    if (*dst < m) *dst = m;
+}
+
+void putAlphaErase(psBGRA dst, uint32_t /*col*/, uint32_t a) {
+    a &= 255;
+    if (a == 0) return;
+    dst->A = static_cast<uint8_t>(dst->A - mulTable[a][dst->A]);
+}
+
+void putAlphaMerge(psBGRA dst, uint32_t col, uint32_t a) {
+    a &= 255;
+    const uint32_t na = blend255(col >> 24, dst->A, a);
+    dst->A = static_cast<uint8_t>(na);
+    if (na != 0) pixelPutBlend(dst, col, a);
+}
+
+void putLightnessCurve(psBGRA dst, uint32_t /*col*/, uint32_t a) {
+    sHLS hls;
+    bgraToHLS(*dst, hls);
+    hls.lightness = int32_t(curveLookup(lightnessCurve, hls.lightness));
+    sBGRA c = *dst;
+    hlsToBGRA(hls, c);
+    pixelPutBlend(dst, c.word(), a);
 }

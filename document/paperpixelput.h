@@ -1,14 +1,119 @@
 #pragma once
 
-// The document's pixel-put routines: how a colour with a coverage combines with a pixel of the
-// layer being painted or merged. Every routine here has the shape fptrPixelPut4core
-// (pixel, colour, coverage); only the low byte of the coverage counts. A is the pixel's alpha
-// byte, Ac the colour's.
+// The document's pixel-put routines: what a coverage does to a pixel of the layer being painted
+// or merged, and the chain of routine slots every stroke, fill and text puts its pixels
+// through.  The pens' dab and span routines decide only which pixel gets which coverage; a
+// positional put (strokePut8 / strokePut32) applies the selection mask, the screen tone and
+// the gradient at the pixel's position, and below it a value put (strokeValuePut8) or colour
+// put (strokeColorPut) decides how the value combines with the pixel.  Also here: the airbrush
+// profile, the lightness curve of the darken and lighten pens and the current drawing window
+// whose mask and tone the puts consult.
+//
+// Every 32-bit put has the shape fptrPixelPut4core (pixel, colour, coverage); only the low byte
+// of the coverage counts.  A is the pixel's alpha byte, Ac the colour's.  All of this state
+// belongs to the user-interface thread: a stroke, fill or text prepares the slots at its start
+// and nothing resets them at its end.
 
+#include <array>
 #include <cstdint>
 
 #include "base/records.h"
+#include "foundation/channel.h"
 #include "foundation/pixelput.h"
+#include "foundation/tmtcglobals.h"
+#include "paint/strokepixelfuncs.h"
+
+class CMaskData;
+class IStrokeToneMngr;
+class TMTC;
+class TPaper;
+class TStroke;
+
+// ---- the drawing window ----
+
+// The document window whose document is painted (`TDrawWindow`), as the put routines see it.
+class IStrokeDrawWindow {
+  public:
+    virtual ~IStrokeDrawWindow() = default;
+    // Its document; nullptr when it has none.
+    virtual TPaper* paper() const = 0;
+    // The tone manager for the window: the event player's while it plays an event file, else
+    // the main window's; nullptr when there is none.
+    virtual IStrokeToneMngr* toneMngr() const = 0;
+};
+
+// ---- routine slots ----
+
+// A positional put into an 8-bit channel: pixel address, the pixel's target coordinates, the
+// value and the coverage.
+using fptrStrokePut8 = void (*)(uint8_t* dst, int32_t x, int32_t y, uint32_t v, uint32_t a);
+// The same into a 32-bit image with a colour.
+using fptrStrokePut32 = void (*)(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a);
+
+// Start as put8Plain, put32Plain, putMaxScaled and pixelPutBlend.
+extern fptrStrokePut8 strokePut8;
+extern fptrStrokePut32 strokePut32;
+extern fptrPixelPut1 strokeValuePut8;
+extern fptrPixelPut4core strokeColorPut;
+
+// ---- globals ----
+
+// The current drawing window (nullptr: none).
+IStrokeDrawWindow* activeDrawWindow();
+// The selection mask the positional puts apply (nullptr: none), the offset from target to mask
+// coordinates and the tone manager they apply.
+extern CMaskData* strokeMaskData;
+extern TPoint strokeMaskOffset;
+extern IStrokeToneMngr* strokeToneMngr;
+// While set, setupStrokePixelFuncs keeps the installed routines.
+extern bool pixelFuncsLocked;
+
+inline constexpr int32_t kAirProfileSize = 2048;
+using TAirProfile = std::array<uint32_t, kAirProfileSize>;
+// 16.16 values 0..0xFF0000, entry 0 at the dab centre, entry 2047 at the rim, for the kind
+// currentAirMap.
+extern TAirProfile airBrushProfile;
+extern uint8_t currentAirMap;
+// 16.16 values 0..65536, built at the start of a darken or lighten stroke.
+extern TAirProfile lightnessCurve;
+
+// ---- set-up ----
+
+// Refreshes the mask context, setAirMap(stroke, its m_abMap, false), then, unless
+// pixelFuncsLocked, chooses the positional puts by the stroke's tone and gradation switches
+// and the mask, installs the stroke's drawing hooks of channels and images, and sets
+// strokeColorPut to pixelPutBlend when the stroke protects the layer's transparency, else
+// putAlphaOver.  strokeValuePut8 is not changed here.
+void setupStrokePixelFuncs(TStroke& stroke);
+// setupStrokePixelFuncs; then with a paper: with layers, the stroke takes the active layer's
+// mask protection and the routines are chosen again; while the paper's window plays an event
+// file under the oldest draw procedure, strokeColorPut := pixelPutBlend.
+void prepareStrokePixelFuncs(TStroke& stroke, TPaper* paper);
+// The current drawing window := window, then the mask context is refreshed.  Also installs
+// these routines as the pen state's (strokePixelFuncs).
+void setActiveDrawWindow(IStrokeDrawWindow* window);
+// Once at start with the user's stroke: installs these routines as the pen state's,
+// setAirMap(stroke, its m_abMap, true) and prepareStrokePixelFuncs(stroke, nullptr).
+void initPaintGlobals(TStroke& stroke);
+// With a stroke its m_abMap := kind; when force is set or kind differs from currentAirMap,
+// currentAirMap := kind and the profile is rebuilt.  Bit 7 of the kind is ignored in the
+// build; a kind that names no profile leaves the entries as they are.
+void setAirMap(TStroke* stroke, uint8_t kind, bool force);
+// Entry i of profile kind (bit 7 ignored): see the table in paperpixelput.cpp.  False for a
+// kind that names no profile.
+bool buildAirProfile(TAirProfile& table, uint8_t kind);
+// Entry i := floatToFix(Power(i / 2047, gamma)).
+void makeGammaTable(TAirProfile& table, float gamma);
+// table[(v shr 13) x 2047 div 2040] x 255 for a 16.16 value v of 0..0xFF0000 (a value outside
+// is limited to that range first).
+uint32_t curveLookup(const TAirProfile& table, int32_t v);
+// setChannelExPut(channelPut) and setTMTCExPut(tmtcPut).
+void installStrokeExPuts(fptrChannelExPut channelPut, fptrTMTCExPut tmtcPut);
+
+// ---- value and colour puts ----
+
+// v := coverage x value div 255 (mulTable); the byte becomes v when it is below.
+void putMaxScaled(uint8_t* dst, uint32_t v, uint32_t a);
 
 // Paint that builds up alpha: coverage 0 does nothing; coverage 255 stores the colour's B, G, R
 // with alpha 255; otherwise an opaque pixel takes pixelPutBlend(colour, coverage), and a pixel
@@ -44,3 +149,38 @@ inline void putAddA(psBGRA dst, uint32_t col, uint32_t a) {
 inline void putSubA(psBGRA dst, uint32_t col, uint32_t a) {
     pixelPutSub(dst, col, mulDiv255(a & 255, col >> 24));
 }
+
+// Erasing: coverage 0 does nothing; else A := A - coverage x A div 255.  The colour is
+// ignored.
+void putAlphaErase(psBGRA dst, uint32_t col, uint32_t a);
+// A := blend255(Ac, A, coverage) (the alpha moves toward the colour's by the coverage); when
+// that is not 0, pixelPutBlend(colour, coverage).
+void putAlphaMerge(psBGRA dst, uint32_t col, uint32_t a);
+// The pixel's lightness through curveLookup(lightnessCurve), then pixelPutBlend of that colour
+// at the coverage; the colour passed is ignored.
+void putLightnessCurve(psBGRA dst, uint32_t col, uint32_t a);
+
+// ---- positional puts ----
+// mask: c := strokeMaskData.effectMask(x + offset x, y + offset y, coverage), stopping at 0;
+// tone: c := strokeToneMngr.effectScreenTone(x, y, c), stopping at 0 (without a tone manager c
+// passes unchanged); grad: the gradient colour of the current drawing window's document at
+// (x, y), red and blue exchanged, replaces the colour (its alpha scales the coverage except
+// after a tone).
+
+void put8Plain(uint8_t* dst, int32_t x, int32_t y, uint32_t v, uint32_t a);
+void put8Mask(uint8_t* dst, int32_t x, int32_t y, uint32_t v, uint32_t a);
+void put8Tone(uint8_t* dst, int32_t x, int32_t y, uint32_t v, uint32_t a);
+void put8MaskTone(uint8_t* dst, int32_t x, int32_t y, uint32_t v, uint32_t a);
+void put32Plain(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a);
+void put32Mask(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a);
+void put32Tone(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a);
+void put32MaskTone(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a);
+void put32Grad(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a);
+void put32MaskGrad(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a);
+void put32ToneGrad(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a);
+void put32MaskToneGrad(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a);
+
+// The drawing hooks of channels and images: nothing outside the target, else strokePut8 /
+// strokePut32 at the pixel.  True when the pixel was inside.
+bool strokeChannelExPut(TChannel* ch, int32_t x, int32_t y, uint32_t v, uint32_t a);
+bool strokeTMTCExPut(TMTC& img, int32_t x, int32_t y, uint32_t col, uint32_t a);

@@ -22,6 +22,7 @@
 #include "paint/gradobj.h"
 #include "paint/penparam.h"
 #include "paint/penrender5.h"
+#include "paint/penstate.h"
 #include "paint/strokemngr5.h"
 #include "paint/tonemaker.h"
 
@@ -33,31 +34,6 @@ struct SEvByteImage {
 };
 
 // ---- interfaces ----
-
-// The shared pen state (`TStroke`).
-class IEvPenState {
-  public:
-    virtual ~IEvPenState() = default;
-    virtual uint32_t getDrawColor() const = 0;  // m_drawColor, 0x00RRGGBB
-    virtual uint32_t getBgColor() const = 0;    // m_bgCol, 0x00RRGGBB
-    virtual uint8_t getDrawMode() const = 0;    // m_drawMode (TDrawMode)
-    virtual float getOpaque() const = 0;        // 0..1
-    virtual bool getPenIfSize() const = 0;
-    virtual bool getPenIfTrans() const = 0;
-    virtual bool getPenIfEdge() const = 0;
-    virtual float getPenWidth() const = 0;
-    virtual float getPenMin() const = 0;
-    virtual float getPenEffect() const = 0;
-    virtual float getPenEnv() const = 0;
-    virtual float getPenSpeed() const = 0;
-    virtual float getPenGamma() const = 0;
-    virtual float getPenSpacing() const = 0;
-    virtual uint8_t getAirMapKind() const = 0;  // m_abMap, the airbrush profile kind
-    virtual bool getUseTone() const = 0;        // m_bUseTone
-    virtual bool getUseGradation() const = 0;   // m_bUseGradation
-    virtual int32_t getDrawLayer() const = 0;   // m_drawLayer
-    virtual bool getDrawShape() const = 0;      // m_bDrawShape
-};
 
 // A pen renderer (`CPenRender` of generation 4, `CPenRender5` of generation 5; for the latter
 // getGradeParam answers the parameters of its grade map object).

@@ -1,0 +1,215 @@
+// The routine slots, the positional puts and their set-up for a stroke.
+
+#include "document/layerdata.h"
+#include "document/maskdata.h"
+#include "document/paper.h"
+#include "document/paperpixelput.h"
+#include "foundation/colormath.h"
+#include "foundation/geometry.h"
+#include "foundation/tmtc.h"
+#include "paint/stroke.h"
+#include "paint/tonemngrlink.h"
+
+namespace {
+
+IStrokeDrawWindow* g_activeDrawWindow = nullptr;
+
+TAirProfile initialAirProfile() {
+    TAirProfile t{};
+    buildAirProfile(t, ABMAP_LINEAR);
+    return t;
+}
+
+// The document's routines as the pen state calls them.
+class CStrokePixelFuncs final : public IStrokePixelFuncs {
+  public:
+    void setupStrokePixelFuncs(TStroke& stroke) override { ::setupStrokePixelFuncs(stroke); }
+    void setAirMap(TStroke* stroke, uint8_t kind, bool force) override {
+        ::setAirMap(stroke, kind, force);
+    }
+    void makeLightnessCurve(float gamma) override { makeGammaTable(lightnessCurve, gamma); }
+    bool activeDrawProcOld() const override {
+        const TPaper* const paper = g_activeDrawWindow ? g_activeDrawWindow->paper() : nullptr;
+        return paper != nullptr && !paper->isDrawProcNew();
+    }
+};
+CStrokePixelFuncs g_funcs;
+
+TPaper* activePaper() {
+    return g_activeDrawWindow != nullptr ? g_activeDrawWindow->paper() : nullptr;
+}
+
+uint32_t maskCoverage(int32_t x, int32_t y, uint32_t a) {
+    if (strokeMaskData == nullptr) return 0;
+    return strokeMaskData->effectMask(clampToInt32(int64_t(x) + strokeMaskOffset.X),
+                                      clampToInt32(int64_t(y) + strokeMaskOffset.Y), a);
+}
+
+uint32_t toneCoverage(int32_t x, int32_t y, uint32_t a) {
+    return strokeToneMngr != nullptr ? strokeToneMngr->effectScreenTone(x, y, a) : a;
+}
+
+// The gradient colour of the current document at (x, y) as a BGRA word (transparent black
+// without a document).
+uint32_t gradColor(int32_t x, int32_t y) {
+    const TPaper* const paper = activePaper();
+    return paper != nullptr ? swapRB(paper->calcGradColor(TPoint{x, y}).word()) : 0;
+}
+
+void refreshMaskContext() {
+    strokeToneMngr = g_activeDrawWindow != nullptr ? g_activeDrawWindow->toneMngr() : nullptr;
+    const TPaper* const paper = activePaper();
+    if (paper == nullptr || !paper->bEnbMask) {
+        strokeMaskData = nullptr;
+        return;
+    }
+    strokeMaskData = paper->getActiveMaskData();
+    if (!hasMask(strokeMaskData)) {
+        strokeMaskOffset = {0, 0};
+        return;
+    }
+    const CLayerData* const ld = paper->getActiveLayerData();
+    const TPoint lp = ld != nullptr ? ld->viewPos : TPoint{0, 0};
+    strokeMaskOffset = {clampToInt32(int64_t(strokeMaskData->viewPos.X) - lp.X),
+                        clampToInt32(int64_t(strokeMaskData->viewPos.Y) - lp.Y)};
+}
+
+}  // namespace
+
+fptrStrokePut8 strokePut8 = put8Plain;
+fptrStrokePut32 strokePut32 = put32Plain;
+fptrPixelPut1 strokeValuePut8 = putMaxScaled;
+fptrPixelPut4core strokeColorPut = pixelPutBlend;
+
+CMaskData* strokeMaskData = nullptr;
+TPoint strokeMaskOffset;
+IStrokeToneMngr* strokeToneMngr = nullptr;
+bool pixelFuncsLocked = false;
+uint8_t currentAirMap = ABMAP_LINEAR;
+TAirProfile airBrushProfile = initialAirProfile();
+TAirProfile lightnessCurve{};
+
+IStrokeDrawWindow* activeDrawWindow() {
+    return g_activeDrawWindow;
+}
+
+// ---- positional puts ----
+
+void put8Plain(uint8_t* dst, int32_t, int32_t, uint32_t v, uint32_t a) {
+    strokeValuePut8(dst, v, a);
+}
+void put8Mask(uint8_t* dst, int32_t x, int32_t y, uint32_t v, uint32_t a) {
+    const uint32_t c = maskCoverage(x, y, a);
+    if (c != 0) strokeValuePut8(dst, v, c);
+}
+void put8Tone(uint8_t* dst, int32_t x, int32_t y, uint32_t v, uint32_t a) {
+    const uint32_t c = toneCoverage(x, y, a);
+    if (c != 0) strokeValuePut8(dst, v, c);
+}
+void put8MaskTone(uint8_t* dst, int32_t x, int32_t y, uint32_t v, uint32_t a) {
+    const uint32_t c = maskCoverage(x, y, a);
+    if (c != 0) put8Tone(dst, x, y, v, c);
+}
+
+void put32Plain(psBGRA dst, int32_t, int32_t, uint32_t col, uint32_t a) {
+    strokeColorPut(dst, col, a);
+}
+void put32Mask(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a) {
+    const uint32_t c = maskCoverage(x, y, a);
+    if (c != 0) strokeColorPut(dst, col, c);
+}
+void put32Tone(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a) {
+    const uint32_t c = toneCoverage(x, y, a);
+    if (c != 0) strokeColorPut(dst, col, c);
+}
+void put32MaskTone(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a) {
+    const uint32_t c = maskCoverage(x, y, a);
+    if (c != 0) put32Tone(dst, x, y, col, c);
+}
+void put32Grad(psBGRA dst, int32_t x, int32_t y, uint32_t, uint32_t a) {
+    const uint32_t g = gradColor(x, y);
+    strokeColorPut(dst, g, mulDiv255(a & 255, g >> 24));
+}
+void put32MaskGrad(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a) {
+    const uint32_t c = maskCoverage(x, y, a);
+    if (c != 0) put32Grad(dst, x, y, col, c);
+}
+void put32ToneGrad(psBGRA dst, int32_t x, int32_t y, uint32_t, uint32_t a) {
+    const uint32_t c = toneCoverage(x, y, a);
+    if (c != 0) strokeColorPut(dst, gradColor(x, y), c);
+}
+void put32MaskToneGrad(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a) {
+    const uint32_t c = maskCoverage(x, y, a);
+    if (c != 0) put32ToneGrad(dst, x, y, col, c);
+}
+
+bool strokeChannelExPut(TChannel* ch, int32_t x, int32_t y, uint32_t v, uint32_t a) {
+    if (ch == nullptr) return false;
+    const sSize sz = ch->FPSZ();
+    if (x < 0 || x >= sz.x || y < 0 || y >= sz.y) return false;
+    strokePut8(ch->seek(x, y), x, y, v, a);
+    return true;
+}
+
+bool strokeTMTCExPut(TMTC& img, int32_t x, int32_t y, uint32_t col, uint32_t a) {
+    const sSize sz = img.FPSZ();
+    if (x < 0 || x >= sz.x || y < 0 || y >= sz.y) return false;
+    strokePut32(reinterpret_cast<psBGRA>(img.seek(x, y)), x, y, col, a);
+    return true;
+}
+
+// ---- set-up ----
+
+void installStrokeExPuts(fptrChannelExPut channelPut, fptrTMTCExPut tmtcPut) {
+    setChannelExPut(channelPut);
+    setTMTCExPut(tmtcPut);
+}
+
+void setupStrokePixelFuncs(TStroke& stroke) {
+    refreshMaskContext();
+    setAirMap(&stroke, stroke.m_abMap, false);
+    if (pixelFuncsLocked) return;
+    const bool m = hasMask(strokeMaskData);
+    if (stroke.m_bUseTone) {
+        strokePut8 = m ? put8MaskTone : put8Tone;
+        if (stroke.m_bUseGradation) {
+            strokePut32 = m ? put32MaskToneGrad : put32ToneGrad;
+        } else {
+            strokePut32 = m ? put32MaskTone : put32Tone;
+        }
+    } else {
+        strokePut8 = m ? put8Mask : put8Plain;
+        if (stroke.m_bUseGradation) {
+            strokePut32 = m ? put32MaskGrad : put32Grad;
+        } else {
+            strokePut32 = m ? put32Mask : put32Plain;
+        }
+    }
+    installStrokeExPuts(strokeChannelExPut, strokeTMTCExPut);
+    strokeColorPut = stroke.m_bProtectMask ? pixelPutBlend : putAlphaOver;
+}
+
+void prepareStrokePixelFuncs(TStroke& stroke, TPaper* paper) {
+    setupStrokePixelFuncs(stroke);
+    if (paper == nullptr) return;
+    if (const CLayerData* ld = paper->getActiveLayerData()) {
+        stroke.switchMaskProtection(ld->maskProtected, false);
+        setupStrokePixelFuncs(stroke);
+    }
+    const IPaperOwner* const owner = paper->ownerDrawWindow();
+    if (owner != nullptr && owner->eventPlaying() && !paper->isDrawProcNew()) {
+        strokeColorPut = pixelPutBlend;
+    }
+}
+
+void setActiveDrawWindow(IStrokeDrawWindow* window) {
+    setStrokePixelFuncs(&g_funcs);
+    g_activeDrawWindow = window;
+    refreshMaskContext();
+}
+
+void initPaintGlobals(TStroke& stroke) {
+    setStrokePixelFuncs(&g_funcs);
+    setAirMap(&stroke, stroke.m_abMap, true);
+    prepareStrokePixelFuncs(stroke, nullptr);
+}
