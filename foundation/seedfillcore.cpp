@@ -79,33 +79,36 @@ void CSeedFillCore::ensureBand(int32_t y) {
     });
 }
 
-bool CSeedFillCore::inLimit(int32_t x, int32_t y) {
-    if (!mapBits) return withinLimit(x, y);
+const uint64_t* CSeedFillCore::limitRow(int32_t y) {
+    if (!mapBits) return nullptr;
     ensureBand(y);
-    const int32_t i = x - clipRect.x0;
-    const uint64_t word = mapBits[size_t(y - clipRect.y0) * size_t(mapWords) + size_t(i >> 6)];
-    return ((word >> (i & 63)) & 1) != 0;
+    return mapBits.get() + size_t(y - clipRect.y0) * size_t(mapWords);
 }
 
-bool CSeedFillCore::isOpen(int32_t x, int32_t y) {
-    return !isBlocked(x, y) && inLimit(x, y);
+bool CSeedFillCore::isOpen(const uint64_t* bits, int32_t x, int32_t y) const {
+    if (isBlocked(x, y)) return false;
+    if (bits == nullptr) return withinLimit(x, y);
+    const int32_t i = x - clipRect.x0;
+    return ((bits[i >> 6] >> (i & 63)) & 1) != 0;
 }
 
 int32_t CSeedFillCore::expandSpan(TPoint& seed, SSeedSpan& span) {
-    if (!isOpen(seed.X, seed.Y)) return 0;
+    const uint64_t* bits = limitRow(seed.Y);
+    if (!isOpen(bits, seed.X, seed.Y)) return 0;
     span = {seed.X, seed.X};
-    while (span.x1 < clipRect.x1 - 1 && isOpen(span.x1 + 1, seed.Y)) ++span.x1;
-    while (clipRect.x0 < span.x0 && isOpen(span.x0 - 1, seed.Y)) --span.x0;
+    while (span.x1 < clipRect.x1 - 1 && isOpen(bits, span.x1 + 1, seed.Y)) ++span.x1;
+    while (clipRect.x0 < span.x0 && isOpen(bits, span.x0 - 1, seed.Y)) --span.x0;
     seed.X = span.x0;
     return span.x1 - span.x0 + 1;
 }
 
 void CSeedFillCore::scanLine(int32_t y, const SSeedSpan& span) {
     if (!rectContains(clipRect, span.x0, y)) return;
+    const uint64_t* bits = limitRow(y);
     bool open = false;
     TPoint runStart;
     for (int32_t x = span.x0; x <= span.x1; ++x) {
-        if (isOpen(x, y)) {
+        if (isOpen(bits, x, y)) {
             if (!open) {
                 runStart = {x, y};
                 open = true;

@@ -72,8 +72,10 @@ class CSeedFillCore : public CDynStack {
     // Readies the fill for a start at pos; false refuses the start.
     virtual bool prepare(const TPoint& pos);
 
-    // Not blocked and within the limit: a pixel the fill may take.
-    bool isOpen(int32_t x, int32_t y);
+    // The tolerance map's row y, its band built first; nullptr without a map.
+    const uint64_t* limitRow(int32_t y);
+    // Not blocked and within the limit: a pixel the fill may take.  bits is limitRow(y).
+    bool isOpen(const uint64_t* bits, int32_t x, int32_t y) const;
 
     sRect clipRect;
     uint32_t limitVal = 10;
@@ -85,7 +87,6 @@ class CSeedFillCore : public CDynStack {
     void freeToleranceMap();
     // Builds the band of the map holding row y unless it is built.
     void ensureBand(int32_t y);
-    bool inLimit(int32_t x, int32_t y);
 
     bool useMap = true;
     std::unique_ptr<uint64_t[]> mapBits;   // rows of mapWords words, bit x - clipRect.x0

@@ -5,6 +5,7 @@
 #include "foundation/colormath.h"
 #include "foundation/geometry.h"
 #include "foundation/pixelput.h"
+#include "foundation/pixelword.h"
 #include "foundation/tmtc.h"
 
 namespace {
@@ -35,16 +36,18 @@ CSeedFillTC::CSeedFillTC(int32_t max, const TMTC* tc, TChannel* ch, const sRect&
     clipRect = clipToImages(rect, tc, ch);
 }
 
+// The walk asks for every pixel several times: the images are addressed through their own
+// kinds' row tables, without a virtual call.
 uint32_t CSeedFillTC::pixelAt(int32_t x, int32_t y) const {
-    return imageTC->getColor(x, y);
+    return loadWord(imageTC->TMTC::seek(x, y));
 }
 
 bool CSeedFillTC::isBlocked(int32_t x, int32_t y) const {
-    return maskTC->getColor(x, y) != 0;
+    return *maskTC->TChannel::seek(x, y) != 0;
 }
 
 int32_t CSeedFillTC::fillSpan(int32_t x, int32_t y, int32_t n) {
-    uint8_t* row = maskTC->seek(x, y);
+    uint8_t* row = maskTC->TChannel::seek(x, y);
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t d = colorDiff(x + i, y);
         const uint32_t v = ((limitVal - d) * 255u) / limitVal;
