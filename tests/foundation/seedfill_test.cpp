@@ -179,7 +179,8 @@ TEST_F(SeedFillTest, ACutClipRectangleNeverLeavesTheImages) {
 
 TEST_F(SeedFillTest, AQueueThatCannotBeHadRefusesTheStart) {
     const auto img = pictureOf({"..", ".."});
-    for (int32_t max : {0, -1}) {
+    // No seeds, a negative count, and more seeds of 8 bytes than one block may hold.
+    for (int32_t max : {0, -1, INT32_MAX}) {
         TChannel ch(2, 2);
         CSeedFillTC fill(max, img.get(), &ch, wholeOf(*img));
         EXPECT_FALSE(fill.start({0, 0}, 0)) << max;
