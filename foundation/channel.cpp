@@ -230,7 +230,7 @@ bool TChannel::modifyEdge(const sBox& box, fptrModifyPixel1 fnModify) {
 void TChannel::makeInflateNA(uint8_t vIn) {
     if (!isEnable()) return;
     uint8_t* p = m_pBuffer;
-    // Each byte on its own: the block is cut into pieces of about kParallelMinPixels bytes.
+    // Each byte on its own: the block is cut into ranges of about kParallelMinPixels bytes.
     const int32_t n = int32_t(getImageDataBytes());
     parallelFor(0, n, int32_t(kParallelMinPixels), [p, vIn](int32_t b, int32_t e) {
         for (int32_t i = b; i < e; ++i) {
@@ -242,8 +242,8 @@ void TChannel::makeInflateNA(uint8_t vIn) {
 template <typename InRun, typename Mark>
 void TChannel::markRunEndsAll(InRun inRun, Mark mark) {
     // Every row first, then every column walked from the top row, stepping by the row
-    // distance in memory.  Each line is marked by one piece alone, and a line's marks depend
-    // only on its own bytes, so the pieces can run side by side.
+    // distance in memory.  Each line is marked by one range alone, and a line's marks depend
+    // only on its own bytes, so the ranges can run side by side.
     const int32_t w = m_dwWidth;
     const int32_t h = m_dwHeight;
     parallelFor(0, h, rowGrain(w), [&](int32_t b, int32_t e) {

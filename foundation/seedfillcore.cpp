@@ -63,7 +63,7 @@ void CSeedFillCore::ensureBand(int32_t y) {
     const int32_t y1 = std::min(clipRect.y1, y0 + bandRows);
     const int32_t x0 = clipRect.x0;
     const int32_t w = clipRect.x1 - x0;
-    // Each piece writes the words of its own rows only.
+    // Each range of rows writes the words of its own rows only.
     parallelFor(y0, y1, rowGrain(w), [&](int32_t b, int32_t e) {
         for (int32_t row = b; row < e; ++row) {
             uint64_t* bits = mapBits.get() + size_t(row - clipRect.y0) * size_t(mapWords);

@@ -452,7 +452,7 @@ TEST_F(ChannelSaveTest, OddWidthsPadToFourBytes) {
 }
 
 // Sparse blobs over a channel large enough for the whole-channel passes to be cut into several
-// pieces: about one byte in four is non-zero, so runs of every length occur along the rows and
+// ranges: about one byte in four is non-zero, so runs of every length occur along the rows and
 // the columns.
 class ChannelThreadTest : public ThreadCountTest {
   protected:
@@ -478,7 +478,7 @@ TEST_F(ChannelThreadTest, InflatingGivesTheSameBytesOnAnyThreadCount) {
 }
 
 TEST_F(ChannelThreadTest, TheBoundingRectangleIsTheSameOnAnyThreadCount) {
-    // Two pixels far apart, in rows that fall into different pieces: (700, 12) and (3, 760).
+    // Two pixels far apart, in rows that fall into different ranges: (700, 12) and (3, 760).
     TChannel ch(kSize);
     ch.fillBox(700, 12, 1, 1, 9);
     ch.fillBox(3, 760, 1, 1, 9);
