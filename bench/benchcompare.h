@@ -77,6 +77,12 @@ inline benchmark::internal::Benchmark* addThreadRow(const std::string& name, int
                   });
 }
 
+// The counter "Mpix/s": pixels per iteration times the iterations, as a rate.
+inline void setMegapixelRate(benchmark::State& s, double pixels) {
+    s.counters["Mpix/s"] =
+        benchmark::Counter(double(s.iterations()) * pixels / 1e6, benchmark::Counter::kIsRate);
+}
+
 struct Comparison {
     std::string title;
     std::string ours;  // the row names as registered (withThreads included), then "/" and the
@@ -96,6 +102,16 @@ inline void compare(std::string title, std::string ours, std::string peer, doubl
                     std::string note = {}) {
     comparisons().push_back(
         {std::move(title), std::move(ours), std::move(peer), goal, std::move(note)});
+}
+
+// The rows of name on one thread and on allThreads(), and, on a machine of several threads,
+// the line title + ", all threads vs one" setting the first against the second.
+inline void addOneAndAllThreadRows(const std::string& name, const std::string& title,
+                                   const RowBody& body) {
+    const int32_t all = allThreads();
+    for (const int32_t t : {1, all}) addThreadRow(name, t, body);
+    if (all > 1)
+        compare(title + ", all threads vs one", withThreads(name, all), withThreads(name, 1));
 }
 
 // A row's median seconds and the spread of its repetitions (coefficient of variation).

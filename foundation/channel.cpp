@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/bytebuffer.h"
 #include "foundation/geometry.h"
+#include "foundation/parallel.h"
 #include "platform/debugout.h"
 #include "platform/filesystem.h"
 
@@ -129,23 +131,45 @@ bool TChannel::fillBox(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t alpha
 
 bool TChannel::findRect(sRect& r) const {
     if (!isEnable()) return false;
-    // The bounding rectangle is the same whichever order the bytes are scanned in; scanning
-    // row by row reads memory in order.
-    int32_t x0 = m_dwWidth, x1 = -1, y0 = -1, y1 = -1;
-    for (int32_t y = 0; y < m_dwHeight; ++y) {
-        const uint8_t* row = seek(0, y);
-        int32_t first = 0;
-        while (first < m_dwWidth && row[first] == 0) ++first;
-        if (first == m_dwWidth) continue;
-        int32_t last = m_dwWidth - 1;
-        while (row[last] == 0) --last;
-        if (y0 < 0) y0 = y;
-        y1 = y;
-        x0 = std::min(x0, first);
-        x1 = std::max(x1, last);
+    // Bands of rows, each with its own bounds, merged afterwards: the bounding rectangle is
+    // the same whichever way the rows are cut.  Within a row the bytes are read in order.
+    struct Bounds {
+        int32_t x0, x1, y0, y1;
+    };
+    const int32_t w = m_dwWidth;
+    const int32_t h = m_dwHeight;
+    const int32_t grain = rowGrain(w);
+    const int32_t bands = int32_t((int64_t(h) + grain - 1) / grain);
+    // At most one band per kParallelMinPixels bytes, so a few thousand at the largest.
+    std::vector<Bounds> found(size_t(bands), Bounds{w, -1, -1, -1});
+    parallelFor(0, bands, 1, [&](int32_t b, int32_t e) {
+        for (int32_t k = b; k < e; ++k) {
+            Bounds& f = found[size_t(k)];
+            const int32_t yEnd = int32_t(std::min<int64_t>(h, int64_t(k + 1) * grain));
+            for (int32_t y = k * grain; y < yEnd; ++y) {
+                const uint8_t* row = seek(0, y);
+                int32_t first = 0;
+                while (first < w && row[first] == 0) ++first;
+                if (first == w) continue;
+                int32_t last = w - 1;
+                while (row[last] == 0) --last;
+                if (f.y0 < 0) f.y0 = y;
+                f.y1 = y;
+                f.x0 = std::min(f.x0, first);
+                f.x1 = std::max(f.x1, last);
+            }
+        }
+    });
+    Bounds all{w, -1, -1, -1};
+    for (const Bounds& f : found) {
+        if (f.y0 < 0) continue;
+        if (all.y0 < 0) all.y0 = f.y0;
+        all.y1 = f.y1;
+        all.x0 = std::min(all.x0, f.x0);
+        all.x1 = std::max(all.x1, f.x1);
     }
-    if (y0 < 0) return false;
-    r = {x0, y0, x1 + 1, y1 + 1};
+    if (all.y0 < 0) return false;
+    r = {all.x0, all.y0, all.x1 + 1, all.y1 + 1};
     return true;
 }
 
@@ -206,33 +230,41 @@ bool TChannel::modifyEdge(const sBox& box, fptrModifyPixel1 fnModify) {
 void TChannel::makeInflateNA(uint8_t vIn) {
     if (!isEnable()) return;
     uint8_t* p = m_pBuffer;
-    const uint32_t n = getImageDataBytes();
-    for (uint32_t i = 0; i < n; ++i) {
-        if (p[i] != 0) p[i] = vIn;
-    }
+    // Each byte on its own: the block is cut into ranges of about kParallelMinPixels bytes.
+    const int32_t n = int32_t(getImageDataBytes());
+    parallelFor(0, n, int32_t(kParallelMinPixels), [p, vIn](int32_t b, int32_t e) {
+        for (int32_t i = b; i < e; ++i) {
+            if (p[i] != 0) p[i] = vIn;
+        }
+    });
+}
+
+template <typename InRun, typename Mark>
+void TChannel::markRunEndsAll(InRun inRun, Mark mark) {
+    // Every row first, then every column walked from the top row, stepping by the row
+    // distance in memory.  Each line is marked by one range alone, and a line's marks depend
+    // only on its own bytes, so the ranges can run side by side.
+    const int32_t w = m_dwWidth;
+    const int32_t h = m_dwHeight;
+    parallelFor(0, h, rowGrain(w), [&](int32_t b, int32_t e) {
+        for (int32_t y = b; y < e; ++y) markRunEnds(seek(0, y), w, 1, inRun, mark);
+    });
+    const ptrdiff_t stride = getSkipLineSize();
+    parallelFor(0, w, rowGrain(h), [&](int32_t b, int32_t e) {
+        for (int32_t x = b; x < e; ++x) markRunEnds(seek(x, 0), h, stride, inRun, mark);
+    });
 }
 
 void TChannel::makeInflate(uint8_t vIn, uint8_t vEdge) {
     if (!isEnable()) return;
     makeInflateNA(vIn);
-    const auto isZero = [](uint8_t b) { return b == 0; };
-    const auto setEdge = [vEdge](uint8_t& b) { b = vEdge; };
-    for (int32_t y = 0; y < m_dwHeight; ++y) markRunEnds(seek(0, y), m_dwWidth, 1, isZero, setEdge);
-    // Columns are walked from the top row, stepping by the row distance in memory.
-    for (int32_t x = 0; x < m_dwWidth; ++x) {
-        markRunEnds(seek(x, 0), m_dwHeight, getSkipLineSize(), isZero, setEdge);
-    }
+    markRunEndsAll([](uint8_t b) { return b == 0; }, [vEdge](uint8_t& b) { b = vEdge; });
 }
 
 void TChannel::makeInflateAA(uint8_t vIn) {
     if (!isEnable()) return;
     makeInflate(vIn, 42);
-    const auto notIn = [vIn](uint8_t b) { return b != vIn; };
-    const auto raise = [](uint8_t& b) { b = raiseAA(b); };
-    for (int32_t y = 0; y < m_dwHeight; ++y) markRunEnds(seek(0, y), m_dwWidth, 1, notIn, raise);
-    for (int32_t x = 0; x < m_dwWidth; ++x) {
-        markRunEnds(seek(x, 0), m_dwHeight, getSkipLineSize(), notIn, raise);
-    }
+    markRunEndsAll([vIn](uint8_t b) { return b != vIn; }, [](uint8_t& b) { b = raiseAA(b); });
 }
 
 bool TChannel::save(const std::string& path, int32_t dpi) const {

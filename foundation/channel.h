@@ -107,6 +107,10 @@ class TChannel : public CDibCore {
   private:
     // The box clipped to the channel, or false when the channel is empty or nothing is left.
     bool clipToImage(sBox& box) const;
+    // mark on both ends of every run of bytes satisfying inRun, inside the lines: along every
+    // row, then along every column (makeInflate, makeInflateAA).
+    template <typename InRun, typename Mark>
+    void markRunEndsAll(InRun inRun, Mark mark);
 };
 
 // Sets an interior pixel (not on an edge) to 255; edge pixels are left alone.

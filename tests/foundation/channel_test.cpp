@@ -13,6 +13,7 @@
 #include "foundation/pixelput.h"
 #include "platform/debugout.h"
 #include "platform/filesystem.h"
+#include "threadcompare.h"
 
 namespace {
 
@@ -448,6 +449,53 @@ TEST_F(ChannelSaveTest, OddWidthsPadToFourBytes) {
             EXPECT_EQ(b[i], (i - 1078) % rowLen < size_t(c.w) ? 0xEE : 0) << i;
         }
     }
+}
+
+// Sparse blobs over a channel large enough for the whole-channel passes to be cut into several
+// ranges: about one byte in four is non-zero, so runs of every length occur along the rows and
+// the columns.
+class ChannelThreadTest : public ThreadCountTest {
+  protected:
+    static constexpr sSize kSize{1023, 771};
+    static void sparseBlobs(TChannel& ch) {
+        fillNoise(ch, 5);
+        uint8_t* p = ch.m_pBuffer;
+        for (uint32_t i = 0; i < ch.getImageDataBytes(); ++i) p[i] = p[i] < 192 ? 0 : p[i];
+    }
+};
+
+TEST_F(ChannelThreadTest, InflatingGivesTheSameBytesOnAnyThreadCount) {
+    for (int kind = 0; kind < 3; ++kind) {
+        expectSameOnAnyThreadCount([&] {
+            TChannel ch(kSize);
+            sparseBlobs(ch);
+            if (kind == 0) ch.makeInflateNA(255);
+            if (kind == 1) ch.makeInflate(200, 42);
+            if (kind == 2) ch.makeInflateAA(255);
+            return pixelBytes(ch);
+        });
+    }
+}
+
+TEST_F(ChannelThreadTest, TheBoundingRectangleIsTheSameOnAnyThreadCount) {
+    // Two pixels far apart, in rows that fall into different ranges: (700, 12) and (3, 760).
+    TChannel ch(kSize);
+    ch.fillBox(700, 12, 1, 1, 9);
+    ch.fillBox(3, 760, 1, 1, 9);
+    for (int32_t threads : {1, 4, 7}) {
+        setParallelThreads(threads);
+        sRect r;
+        ASSERT_TRUE(ch.findRect(r)) << threads;
+        EXPECT_EQ(r.x0, 3);
+        EXPECT_EQ(r.y0, 12);
+        EXPECT_EQ(r.x1, 701);
+        EXPECT_EQ(r.y1, 761);
+    }
+    TChannel empty(kSize);
+    setParallelThreads(4);
+    sRect r{1, 2, 3, 4};
+    EXPECT_FALSE(empty.findRect(r));
+    EXPECT_EQ(r.x1, 3);
 }
 
 }  // namespace
