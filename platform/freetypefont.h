@@ -59,6 +59,7 @@ struct TextMetrics {
 // A grey 0..255 as one of the 65 coverage levels 0..64, rounded to nearest.
 uint8_t coverageLevel(uint8_t grey);
 
+// Rendered glyphs are kept for reuse, so one font serves one thread at a time.
 class FreeTypeFont : public GlyphFont {
   public:
     // The font fontconfig finds for req (with its fallback); nullptr when none can be loaded.

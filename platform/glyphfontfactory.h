@@ -28,7 +28,8 @@ std::unique_ptr<GlyphFont> makeSystemGlyphFont(const FontRequest& req);
 std::unique_ptr<GlyphFont> makeBoxGlyphFont(const FontRequest& req);
 
 // The font of a drawing context with none selected: made from the installed factory for the
-// request {} when first asked for, and again after the factory is replaced.
+// request {} when first asked for, and again after the factory is replaced (which ends the
+// font answered before).
 const GlyphFont& defaultGlyphFont();
 
 }  // namespace platform
