@@ -1,10 +1,10 @@
 #pragma once
 
 // What the display image's text drawing needs of a font: its line metrics, the advance of each
-// character and a way to lay a character's coverage into a drawing target.  The window build
-// puts the system's outline fonts behind it; BoxGlyphFont serves the headless build and the
-// tests: every character is a fixed-width cell drawn as a hollow box, so layouts can be worked
-// out by hand.
+// character and a way to lay a character's coverage into a drawing target.  The program's
+// fonts are the system's outline fonts (FreeTypeFont, made through glyphfontfactory.h);
+// BoxGlyphFont serves the tests: every character is a fixed-width cell drawn as a hollow box,
+// so layouts can be worked out by hand.
 
 #include <cstdint>
 #include <string>
@@ -14,6 +14,18 @@ namespace platform {
 
 // Coverage levels run from 0 (nothing) to kGlyphFullCoverage (the whole pixel).
 inline constexpr uint8_t kGlyphFullCoverage = 64;
+
+// What a font is chosen by.  height follows the platform's rule: below 0 the character height
+// (the em square) is -height pixels, above 0 the cell (ascent + descent) is height pixels, 0
+// means a cell of kDefaultFontCell pixels.  weight runs 1..1000 (400 regular, 700 bold; 0 counts
+// as 400).  A family beginning with "@" names the same family for vertical writing.
+inline constexpr int32_t kDefaultFontCell = 16;
+struct FontRequest {
+    std::string family;
+    int32_t height = 0;
+    int32_t weight = 0;
+    bool italic = false;
+};
 
 // Receives the coverage of a glyph pixel by pixel, in the target's coordinates.
 class GlyphSink {

@@ -6,15 +6,11 @@
 #include <new>
 #include <vector>
 
+#include "platform/glyphfontfactory.h"
+
 namespace platform {
 
 namespace {
-
-// The font a context uses while none is selected: cells of 8 x 16 pixels.
-const BoxGlyphFont& defaultFont() {
-    static const BoxGlyphFont font(8, 13, 3);
-    return font;
-}
 
 uint32_t loadWord(const uint8_t* p) {
     uint32_t w;
@@ -312,7 +308,7 @@ uint32_t MemoryDC::setTextColor(uint32_t col) {
 }
 
 const GlyphFont& MemoryDC::currentFont() const {
-    return m_font != nullptr ? *m_font : static_cast<const GlyphFont&>(defaultFont());
+    return m_font != nullptr ? *m_font : defaultGlyphFont();
 }
 
 int32_t MemoryDC::drawText(const std::string& text, const TRect& r, uint32_t format) {

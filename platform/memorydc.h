@@ -134,7 +134,8 @@ class MemoryDC : public DeviceContext {
     // edge as a one-pixel line from its start up to but not including its end).
     bool polygon(const sPos* pts, int32_t count);
 
-    // Text.  A nil font selects the context's default font (cells of 8 x 16 pixels).
+    // Text.  A nil font selects the context's default font (defaultGlyphFont: the program's
+    // font factory's font of a 16-pixel cell).
     const GlyphFont* selectFont(const GlyphFont* font);
     const GlyphFont* font() const { return m_font; }
     int32_t setBkMode(int32_t mode);  // answers the previous mode

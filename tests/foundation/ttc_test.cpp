@@ -10,6 +10,7 @@
 
 #include "platform/bitmapsurface.h"
 #include "platform/drawtarget.h"
+#include "platform/freetypefont.h"
 #include "platform/glyphdraw.h"
 #include "platform/memorydc.h"
 
@@ -522,4 +523,32 @@ TEST(GlyphDraw, Utf8ToCodePoints) {
     EXPECT_EQ(platform::utf8ToCodePoints("\x80"), std::u32string(U"\uFFFD"));
     EXPECT_EQ(platform::utf8ToCodePoints("\xC0\x80"), std::u32string(U"\uFFFD\uFFFD"));
     EXPECT_EQ(platform::utf8ToCodePoints("x\xE3\x81"), std::u32string(U"x\uFFFD\uFFFD"));
+}
+
+TEST(TTC, DrawTextWithAnOutlineFontDrawsOneGlyphPerCodePoint) {
+    auto font = platform::FreeTypeFont::open({"IPAGothic", -32, 400, false});
+    if (!font || !font->hasGlyph(U'\U00020B9F')) GTEST_SKIP() << "IPAGothic is not installed";
+    // U+20B9F, outside the basic plane: four bytes of UTF-8, one glyph.
+    const std::string text = "\xF0\xA0\xAE\x9F";
+    TTC img(40, 40, true);
+    img.fillAll(0xFFFFFFFF);
+    img.dc()->setTextColor(0x00000000);
+    ASSERT_TRUE(img.drawText(*font, sBox{0, 0, 40, 40}, text, platform::DT_SINGLELINE));
+    // Every pixel of the glyph's bitmap with some coverage, its corner at the origin from the
+    // pen on the baseline (the ascent below the box's top).
+    platform::GlyphMetrics m;
+    std::vector<uint8_t> bits;
+    ASSERT_TRUE(font->getGlyph(U'\U00020B9F', m, bits));
+    const size_t stride = (m.gmBlackBoxX + 3) / 4 * 4;
+    std::set<std::pair<int32_t, int32_t>> want;
+    for (uint32_t y = 0; y < m.gmBlackBoxY; ++y) {
+        for (uint32_t x = 0; x < m.gmBlackBoxX; ++x) {
+            if (bits[y * stride + x] != 0) {
+                want.insert({m.gmptGlyphOrigin.X + int32_t(x),
+                             font->ascent() - m.gmptGlyphOrigin.Y + int32_t(y)});
+            }
+        }
+    }
+    EXPECT_FALSE(want.empty());
+    EXPECT_EQ(marked(img, 0xFFFFFFFF), want);
 }
