@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filters/colorkernels.h"
+#include "filters/fltconvolve.h"
 #include "fltfixture.h"
 #include "foundation/parallel.h"
 
@@ -39,8 +40,14 @@ class ColorKernelThreads : public ::testing::Test {
   protected:
     void TearDown() override { setParallelThreads(0); }
 
-    std::vector<uint32_t> run(const KernelRun& k) {
-        return run(k.kernel, k.len ? &k.rec : nullptr, k.len);
+    // The kernel on 1 thread, then on 4 and 7: the same pixels.
+    void expectSameOnAnyThreadCount(fptrFilter4 kernel, const void* rec, int32_t len) {
+        setParallelThreads(1);
+        const std::vector<uint32_t> one = run(kernel, rec, len);
+        for (int32_t threads : {4, 7}) {
+            setParallelThreads(threads);
+            EXPECT_EQ(run(kernel, rec, len), one) << threads << " threads";
+        }
     }
     std::vector<uint32_t> run(fptrFilter4 kernel, const void* rec, int32_t len) {
         FilterLayer l(kW, kH);
@@ -75,12 +82,8 @@ TEST_F(ColorKernelThreads, SameBytesOnAnyThreadCount) {
         {filterLumToAlpha, slots({0x336699, 1}), 8},
     };
     for (const KernelRun& k : runs) {
-        setParallelThreads(1);
-        const std::vector<uint32_t> one = run(k);
-        for (int32_t threads : {4, 7}) {
-            setParallelThreads(threads);
-            EXPECT_EQ(run(k), one) << threads << " threads, kernel " << &k - runs;
-        }
+        SCOPED_TRACE(&k - runs);
+        expectSameOnAnyThreadCount(k.kernel, k.len ? &k.rec : nullptr, k.len);
     }
 }
 
@@ -93,12 +96,22 @@ TEST_F(ColorKernelThreads, GradientMapSameBytesOnAnyThreadCount) {
     sFltObjGradientMap rec;
     rec.crsg = &ramp;
     rec.reverse = true;
-    setParallelThreads(1);
-    const std::vector<uint32_t> one = run(filterGradientMap, &rec, kFltObjGradientMapLen);
-    for (int32_t threads : {4, 7}) {
-        setParallelThreads(threads);
-        EXPECT_EQ(run(filterGradientMap, &rec, kFltObjGradientMapLen), one) << threads;
-    }
+    expectSameOnAnyThreadCount(filterGradientMap, &rec, kFltObjGradientMapLen);
+}
+
+// The convolution scans read the source around each pixel: a 3 x 3 kernel with a hole, so
+// that the trimmed and the edge paths both run.
+bool convolve3(psFlt4Params p, const void*, int32_t len) {
+    static const int32_t w[9] = {1, 2, 1, 0, -3, 2, 1, 2, 1};
+    return convolveRect(p, w, sBox{-1, -1, 3, 3}, 4 + len, 7);
+}
+bool weighted3(psFlt4Params p, const void*, int32_t) {
+    static const int32_t w[16] = {0, 0, 0, 0, 0, 1, 2, 1, 0, 2, 4, 2, 0, 1, 2, 1};
+    return weightedConvolveRect(p, w, sBox{-2, -2, 4, 4}, -3);
+}
+
+TEST_F(ColorKernelThreads, ConvolutionsSameBytesOnAnyThreadCount) {
+    for (fptrFilter4 k : {convolve3, weighted3}) expectSameOnAnyThreadCount(k, nullptr, 0);
 }
 
 }  // namespace
