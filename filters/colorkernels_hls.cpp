@@ -74,7 +74,8 @@ void buildLightCurve(SHueSatTables& t, int32_t l) {
 void mapHLS(const SHueSatTables& t, sBGRA& px, bool curve) {
     sHLS hls;
     bgraToHLS(px, hls);
-    hls.hue = t.hue[std::clamp(hls.hue >> 16, 0, 359)];
+    // A hue of a full turn is hue 0.
+    hls.hue = t.hue[std::max(hls.hue >> 16, 0) % 360];
     hls.saturation = t.sat[std::clamp(hls.saturation >> 16, 0, 255)];
     if (curve) hls.lightness = t.light[std::clamp(hls.lightness >> 16, 0, 255)];
     hlsToBGRA(hls, px);
