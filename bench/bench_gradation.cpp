@@ -38,27 +38,18 @@ void runFill(benchmark::State& state, eGradType gt) {
         g.drawGradation(tc, sBox{0, 0, kSide, kSide});
         benchmark::ClobberMemory();
     }
-    state.counters["Mpix/s"] =
-        benchmark::Counter(double(state.iterations()) * double(kSide) * double(kSide) / 1e6,
-                           benchmark::Counter::kIsRate);
+    benchcmp::setPixelRate(state, double(kSide) * double(kSide));
 }
 
 void addRows() {
-    const int32_t all = benchcmp::allThreads();
     const struct {
         const char* name;
         eGradType gt;
     } kinds[] = {{"Linear", gtLinear}, {"Rot", gtRot}, {"Grade", gtGrade}};
     for (const auto& k : kinds) {
-        const std::string base = std::string("Gradation/") + k.name;
         const eGradType gt = k.gt;
-        for (const int32_t t : {1, all}) {
-            benchcmp::addThreadRow(base, t, [gt](benchmark::State& s) { runFill(s, gt); });
-        }
-        if (all > 1) {
-            benchcmp::compare(std::string(k.name) + ", all threads vs one",
-                              benchcmp::withThreads(base, all), benchcmp::withThreads(base, 1));
-        }
+        benchcmp::addThreadPair(std::string("Gradation/") + k.name, k.name,
+                                [gt](benchmark::State& s) { runFill(s, gt); });
     }
 }
 

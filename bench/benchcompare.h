@@ -77,6 +77,12 @@ inline benchmark::internal::Benchmark* addThreadRow(const std::string& name, int
                   });
 }
 
+// The rate counter "Mpix/s" of a row that handles the given pixels per iteration.
+inline void setPixelRate(benchmark::State& s, double pixels) {
+    s.counters["Mpix/s"] =
+        benchmark::Counter(double(s.iterations()) * pixels / 1e6, benchmark::Counter::kIsRate);
+}
+
 struct Comparison {
     std::string title;
     std::string ours;  // the row names as registered (withThreads included), then "/" and the
@@ -96,6 +102,15 @@ inline void compare(std::string title, std::string ours, std::string peer, doubl
                     std::string note = {}) {
     comparisons().push_back(
         {std::move(title), std::move(ours), std::move(peer), goal, std::move(note)});
+}
+
+// The row base on one thread and on allThreads(), and, with more than one, the line that sets
+// the second against the first under the title "<name>, all threads vs one".
+inline void addThreadPair(const std::string& base, const std::string& name, const RowBody& body) {
+    const int32_t all = allThreads();
+    for (const int32_t t : {1, all}) addThreadRow(base, t, body);
+    if (all > 1)
+        compare(name + ", all threads vs one", withThreads(base, all), withThreads(base, 1));
 }
 
 // A row's median seconds and the spread of its repetitions (coefficient of variation).
