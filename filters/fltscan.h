@@ -5,6 +5,7 @@
 // and its coverage.  The blocks the scan will write are committed first, on the calling
 // thread; then the rows go out to every core in bands, each band writing only its own rows.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/records.h"
@@ -29,14 +30,22 @@ bool scanCoveredPixels(const sFlt4Params& p, F&& fn) {
     if (!clipDstRect(p, r)) return false;
     const bool committed = commitCoveredBlocks(p, r);
     CBlockVMTC& layer = *p.layerTC;
+    const int32_t unit = 1 << layer.getBlockShift();
     parallelFor(r.y0, r.y1, rowGrain(r.x1 - r.x0), [&](int32_t b, int32_t e) {
         for (int32_t y = b; y < e; ++y) {
-            for (int32_t x = r.x0; x < r.x1; ++x) {
-                const uint32_t cov = p.fnEffectMask(p.maskData, &p.layerPos, x, y) & 0xFF;
-                if (cov == 0) continue;
-                // Committed above; a block that could not get memory is passed over.
-                uint8_t* px = layer.seekPixelAddr(x, y, false);
-                if (px != nullptr) fn(reinterpret_cast<psBGRA>(px), x, y, cov);
+            // Block by block: the pixels of one block row lie side by side.
+            for (int32_t x0 = r.x0; x0 < r.x1;) {
+                const int32_t x1 = std::min(r.x1, (x0 | (unit - 1)) + 1);
+                uint8_t* row = nullptr;
+                for (int32_t x = x0; x < x1; ++x) {
+                    const uint32_t cov = p.fnEffectMask(p.maskData, &p.layerPos, x, y) & 0xFF;
+                    if (cov == 0) continue;
+                    // Committed above; a block that could not get memory is passed over.
+                    if (row == nullptr) row = layer.seekPixelAddr(x0, y, false);
+                    if (row == nullptr) break;
+                    fn(reinterpret_cast<psBGRA>(row + 4 * size_t(x - x0)), x, y, cov);
+                }
+                x0 = x1;
             }
         }
     });
