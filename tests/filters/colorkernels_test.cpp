@@ -375,6 +375,29 @@ TEST(LumToAlpha, ReadsTheSourceAndLeavesProtectedLayers) {
     }
 }
 
+// Black 0, middle 100, white 255 and output 0..255 on every channel map each value to itself.
+TEST(Levels, DefaultRecordIsTheIdentityForEveryValue) {
+    FilterLayer l(256, 1);
+    for (int32_t i = 0; i < 256; ++i)
+        l.set(i, 0, 0x80000000u | uint32_t(i) << 16 | uint32_t(255 - i) << 8 | uint32_t(i ^ 0x55));
+    const std::vector<uint32_t> before = l.pixels();
+    const sFltObj6 r = levels({});
+    ASSERT_TRUE(l.run(filterLevels, &r, 24));
+    EXPECT_EQ(l.pixels(), before);
+}
+
+// A destination rectangle reaching far outside the layer is cut to the layer.
+TEST(KernelParams, FarRectanglesAreCutToTheLayer) {
+    FilterLayer l(2, 2);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 2; ++x) l.set(x, y, 0xFF000000);
+    l.p.maskRect = l.p.dstRect = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    ASSERT_TRUE(l.run(filterNegative, nullptr, 0));
+    for (uint32_t px : l.pixels()) EXPECT_EQ(px, 0xFFFFFFFFu);
+    l.p.dstRect = {5, 5, INT32_MAX, INT32_MAX};
+    EXPECT_FALSE(l.run(filterNegative, nullptr, 0));
+}
+
 TEST(Negative, TwiceRestores) {
     FilterLayer l(3, 1);
     l.set(0, 0, 0x12345678);
