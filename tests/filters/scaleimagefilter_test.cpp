@@ -1,0 +1,116 @@
+// The resampling source of the geometric kernels and the area samples, worked by hand.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "document/layermodetable.h"
+#include "filters/areasample.h"
+#include "filters/fltpixel.h"
+#include "filters/scaleimagefilter.h"
+#include "fltfixture.h"
+#include "foundation/pixelword.h"
+#include "foundation/scaleimage.h"
+#include "foundation/tmtc.h"
+
+namespace {
+
+uint32_t half(const CMaskData*, const sPos*, int32_t, int32_t) {
+    return 128;
+}
+uint32_t none(const CMaskData*, const sPos*, int32_t, int32_t) {
+    return 0;
+}
+
+void fillLayer(FilterLayer& l, uint32_t c) {
+    for (int32_t y = 0; y < l.layer.height(); ++y)
+        for (int32_t x = 0; x < l.layer.width(); ++x) l.set(x, y, c);
+}
+
+TEST(ScaleImageFilter, OutsideTheLayerIsTheUndefinedColour) {
+    FilterLayer l(2, 2);
+    fillLayer(l, 0xFF204060);
+    l.p.layerMode = LM_MUL;
+    const uint32_t fill = getLayerModeBgColor(LM_MUL) & 0x00FFFFFFu;
+    for (bool protect : {false, true}) {
+        l.p.layerPrt = protect;
+        CScaleImageFilter s(l.p, NoOutside, false);
+        sBGRA c;
+        s.GetColorAA(c, sFXPos{-0x50000, 0x8000});
+        EXPECT_EQ(c.word(), fill | (protect ? 0xFF000000u : 0u));
+        s.GetColorAA2(c, sFXPos{0x8000, 0x90000});
+        EXPECT_EQ(c.word(), fill | (protect ? 0xFF000000u : 0u));
+    }
+}
+
+TEST(ScaleImageFilter, SelectedPixelsComeFromTheSource) {
+    // A uniform opaque layer: the one-pixel box around a pixel centre averages to its colour
+    // (its sliver of 1 / 65536 into the next pixel has the same colour).
+    FilterLayer l(2, 2);
+    fillLayer(l, 0xFF204060);
+    CScaleImageFilter s(l.p, UndefOutside, true);
+    sBGRA c;
+    s.GetColorAA(c, sFXPos{0x8000, 0x8000});
+    EXPECT_EQ(c.word(), 0xFF204060u);
+    s.GetColorAA2(c, sRect{0, 0, 0x10000, 0x10000});
+    EXPECT_EQ(c.word(), 0xFF204060u);
+}
+
+TEST(ScaleImageFilter, StrengthBlendsSourceAndUndefinedColour) {
+    FilterLayer l(2, 2);
+    fillLayer(l, 0xFF000000);
+    // Strength 0: every source pixel is the undefined colour (white, alpha 0).
+    l.p.fnEffectMask = none;
+    sBGRA c;
+    CScaleImageFilter s0(l.p, NoOutside, false);
+    s0.GetColorAA(c, sFXPos{0x8000, 0x8000});
+    EXPECT_EQ(c.word(), getLayerModeBgColor(LM_STD) & 0x00FFFFFFu);
+    // Strength 128 over white of alpha 0: alpha 255 * e >> 23 = 128, then black over white
+    // at 128: 255 * (8388735 - e) >> 23 = 127.
+    l.p.fnEffectMask = half;
+    ASSERT_EQ(getLayerModeBgColor(LM_STD) & 0x00FFFFFFu, 0x00FFFFFFu);
+    CScaleImageFilter s1(l.p, NoOutside, false);
+    s1.GetColorAA(c, sFXPos{0x8000, 0x8000});
+    EXPECT_EQ(c.word(), 0x807F7F7Fu);
+}
+
+// A 2 x 2 source of grey 100, opaque; bounds the whole source.
+class AreaSample : public ::testing::Test {
+  protected:
+    AreaSample() : src(2, 2), scaler(&src, nullptr) {
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 2; ++x) storeWord(src.seek(x, y), 0xFF646464);
+    }
+    TMTC src;
+    CScaleImageTMTC scaler;
+    const sRect bounds{0, 0, 0x20000, 0x20000};
+    const sBGRA undef = sBGRA::fromWord(0x00000000);
+};
+
+void fadeAlpha(sBGRA& c, sBGRA, float t) {
+    scaleAlpha(c, t);
+}
+
+TEST_F(AreaSample, BlendCountsTheOutsideAsUndefined) {
+    sBGRA out;
+    sampleBlend(out, undef, scaler, mixColor, bounds, sRect{0, 0, 0x10000, 0x10000});
+    EXPECT_EQ(out.word(), 0xFF646464u);
+    // Half outside: the average 100 mixed half and half with black: 50; alpha stays.
+    sampleBlend(out, undef, scaler, mixColor, bounds, sRect{-0x8000, 0, 0x8000, 0x10000});
+    EXPECT_EQ(out.word(), 0xFF323232u);
+    // Wholly outside: the undefined colour.
+    sampleBlend(out, undef, scaler, mixColor, bounds, sFXPos{-0x30000, 0x8000});
+    EXPECT_EQ(out.word(), 0u);
+}
+
+TEST_F(AreaSample, FadeKeepsHalfAPixelInside) {
+    sBGRA out;
+    // Left of the bounds: clamped to [0, 0.5) x [0, 1), half of the full area: alpha
+    // 255 * 0.5 = 127.5 -> 128.
+    sampleFade(out, scaler, fadeAlpha, bounds, sRect{-0x20000, 0, -0x10000, 0x10000});
+    EXPECT_EQ(out.word(), 0x80646464u);
+    sampleFadeAlpha(out, scaler, fadeAlpha, bounds, sFXPos{0x8000, 0x8000});
+    EXPECT_EQ(out.word(), 0xFF646464u);
+}
+
+}  // namespace
