@@ -83,7 +83,7 @@ void CGradMngr::notify() {
 
 bool CGradMngr::useSpecialIndex(bool sw) {
     if (!sw) {
-        if (hasSpecialGrad()) deleteGrad(specialIdx);
+        if (hasSpecialGrad()) removeAt(specialIdx);
         specialIdx = -1;
         return true;
     }
@@ -135,6 +135,12 @@ int32_t CGradMngr::appendGrad(sRGBA c0, sRGBA c1) {
 
 bool CGradMngr::deleteGrad(int32_t idx) {
     if (!isValidIndex(idx)) return false;
+    removeAt(idx);
+    SetModified(true);
+    return true;
+}
+
+void CGradMngr::removeAt(int32_t idx) {
     const bool wasCurrent = idx == gradIdx;
     if (wasCurrent) curGrad = nullptr;
     items.erase(items.begin() + idx);
@@ -144,8 +150,6 @@ bool CGradMngr::deleteGrad(int32_t idx) {
     } else if (idx < gradIdx) {
         setCurGrad(gradIdx - 1);
     }
-    SetModified(true);
-    return true;
 }
 
 int32_t CGradMngr::duplicateGrad(int32_t idx) {

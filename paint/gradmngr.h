@@ -112,6 +112,9 @@ class CGradMngr {
 
   private:
     void notify();
+    // Takes the gradient at a valid idx out of the list and frees it; the current gradient
+    // moves as deleteGrad says.  The set is not marked modified.
+    void removeAt(int32_t idx);
 
     int32_t specialIdx = -1;
     int32_t gradIdx = -1;

@@ -112,6 +112,7 @@ TEST_F(GradMngrTest, SpecialGradientRunsFromTheForegroundToWhite) {
     EXPECT_TRUE(m.useSpecialIndex(false));
     EXPECT_EQ(m.Count(), 0);
     EXPECT_EQ(m.getSpecialIdx(), -1);
+    EXPECT_FALSE(m.Modified());
     // While the special gradient held the common attributes, the manager's own record took
     // none of them, neither the settings' at creation nor the change: it is the default.
     EXPECT_EQ(m.GetCommonAttr().gradType, gtLinear);
@@ -122,7 +123,9 @@ TEST_F(GradMngrTest, SpecialGradientRunsFromTheForegroundToWhite) {
 
 TEST_F(GradMngrTest, SetCurGradClampsAndRebuildsTheWorkingCopy) {
     auto m = withGrads(3);
+    changes = 0;
     EXPECT_EQ(m->setCurGrad(9), 2);
+    EXPECT_EQ(changes, 1);
     EXPECT_EQ(m->getCurGrad(), m->getGrad(2));
     const CGradObj* mod = m->getCurModGrad();
     ASSERT_NE(mod, nullptr);
