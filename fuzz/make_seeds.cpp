@@ -18,6 +18,8 @@
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
 #include "fuzz/statustags.h"
+#include "paint/gradmngr.h"
+#include "paint/gradsetfile.h"
 #include "platform/datapack.h"
 #include "platform/imagedecode.h"
 #include "platform/psdmerged.h"
@@ -25,6 +27,7 @@
 #include "platform/settingstext.h"
 #include "tests/base/bmpfixture.h"
 #include "tests/events/recorder_fakes.h"
+#include "tests/paint/gradsetfixture.h"
 #include "tests/platform/pngfixture.h"
 #include "tests/platform/psdfixture.h"
 
@@ -307,6 +310,28 @@ void datapackSeeds() {
     }
 }
 
+// ---- gradient set files -------------------------------------------------------------------
+
+void gradSetSeeds() {
+    // The built-in gradients as chunks of a version-2 file, with a chunk of another kind.
+    CGradMngr mngr(false);
+    if (!mngr.createTestGrad()) fail("the built-in gradients are not made");
+    ByteWriter w;
+    w.bytes(gradSetHeaderBytes("GRST", 24, 2, uint16_t(mngr.Count() + 1), 0, 0).data(), 32);
+    for (int32_t i = 0; i < mngr.Count(); ++i) {
+        const CGradObj& g = *mngr.getGrad(i);
+        if (writeGradChunk(w, *g.crsg, g.attr) != cGsOK) fail("a built-in gradient is not written");
+    }
+    w.chars("THMB");
+    w.u32(4);
+    w.zeros(4);
+    seed("gradset", "builtin", w.data());
+    // A version-1 file whose chunks keep their names in the code page.
+    seed("gradset", "version1",
+         joinBytes({gradSetHeaderBytes("GRST", 24, 1, 2, 0, 1),
+                    gradChunkBytes(1, {0x82, 0xA0, 'x'}, 2), gradChunkBytes(0, {}, 3)}));
+}
+
 // ---- settings files -----------------------------------------------------------------------
 
 void settingsSeeds() {
@@ -472,6 +497,7 @@ int main(int argc, char** argv) {
     psdSeeds();
     datapackSeeds();
     settingsSeeds();
+    gradSetSeeds();
     eventSeeds();
     if (testing::Test::HasFailure()) fail("a fixture reported a failure");
     return g_failed ? 1 : 0;

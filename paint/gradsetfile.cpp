@@ -1,0 +1,151 @@
+#include "paint/gradsetfile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "base/fieldlist.h"
+#include "platform/textconv.h"
+
+namespace {
+
+constexpr char cSetTag[4] = {'G', 'R', 'S', 'T'};
+constexpr char cChunkTag[4] = {'P', 'G', 'R', 'D'};
+// The chunk bytes after its 8-byte lead that come before the name.
+constexpr uint32_t cHeadRest = cGradChunkHeadBytes - 8;
+
+bool isTag(const uint8_t* p, const char (&tag)[4]) {
+    return std::memcmp(p, tag, 4) == 0;
+}
+
+uint32_t paddedLength(uint32_t n) {
+    return (n + 3) & ~uint32_t(3);
+}
+
+}  // namespace
+
+int32_t readGradSetHeader(ByteReader& r, SGradSetHeader& head) {
+    const std::span<const uint8_t> b = r.view(SGradSetHeader::cBytes);
+    if (b.empty()) return cGsShortRead;
+    if (!isTag(b.data(), cSetTag)) return cGsWrongTag;
+    if (loadLE32(b.data() + 4) != SGradSetHeader::cBodyBytes) return cGsWrongSize;
+    head.version = loadLE16(b.data() + 8);
+    if (head.version > SGradSetHeader::cMaxVersion) return cGsTooNew;
+    head.count = loadLE16(b.data() + 10);
+    if (head.count == 0) return cGsNothing;
+    head.flags = b[12];
+    head.storedIdx = int16_t(loadLE16(b.data() + 16));
+    return cGsOK;
+}
+
+int32_t writeGradChunk(ByteWriter& w, const CColorSlotGroup& ramp, const SGradAttr& attr) {
+    if (!ramp.isPacked()) return cGsTooFewSlots;
+    const std::u16string name = platform::utf8ToUtf16(ramp.getName());
+    const uint32_t nameBytes = uint32_t(std::min<size_t>(name.size(), 0x7FFF)) * 2;
+    const uint32_t padded = paddedLength(nameBytes);
+    const uint32_t count = uint32_t(ramp.endIdx + 1);
+    w.bytes(cChunkTag, 4);
+    w.u32(cHeadRest + padded + cCRSlotBytes * count);
+    w.u16(attr.enbAttr ? 1 : 0);
+    w.u16(cGradChunkVersion);
+    w.u16(uint16_t(attr.gradType));
+    w.u16(uint16_t(attr.gradMap));
+    w.u16(uint16_t(attr.gradRep));
+    w.u16(uint16_t(attr.gradRepCnt));
+    w.zeros(10);
+    w.u16(uint16_t(count));
+    w.u16(uint16_t(cCRSlotBytes));
+    w.u16(uint16_t(nameBytes));
+    for (size_t i = 0; i < nameBytes / 2; ++i) w.u16(uint16_t(name[i]));
+    w.zeros(padded - nameBytes);
+    for (int32_t i = 0; i < int32_t(count); ++i) putRecord(w, *ramp.getSlot(i));
+    return cGsOK;
+}
+
+int32_t readGradChunk(ByteReader& r, CColorSlotGroup& ramp, SGradAttr& attr) {
+    const std::span<const uint8_t> h = r.view(cGradChunkHeadBytes);
+    if (h.empty()) return cGsShortRead;
+    if (!isTag(h.data(), cChunkTag)) return cGsWrongTag;
+    const uint16_t version = loadLE16(h.data() + 10);
+    if (version > cGradChunkVersion) return cGsTooNew;
+    const uint32_t size = loadLE32(h.data() + 4);
+
+    attr.enbAttr = (loadLE16(h.data() + 8) & 1) != 0;
+    attr.gradType = eGradType(std::min<uint16_t>(loadLE16(h.data() + 12), gtMaxNum));
+    attr.gradMap = eGradMap(std::min<uint16_t>(loadLE16(h.data() + 14), gmMaxNum));
+    attr.gradRep = eGradRep(std::min<uint16_t>(loadLE16(h.data() + 16), grMaxNum));
+    attr.gradRepCnt = loadLE16(h.data() + 18);
+
+    const uint32_t nameBytes = loadLE16(h.data() + 34);
+    const uint32_t padded = paddedLength(nameBytes);
+    std::string name;
+    if (nameBytes > 0) {
+        const std::span<const uint8_t> t = r.view(nameBytes);
+        if (t.empty()) return cGsShortRead;
+        if (version >= 2) {
+            std::u16string units(nameBytes / 2, u'\0');
+            for (size_t i = 0; i < units.size(); ++i) units[i] = char16_t(loadLE16(&t[2 * i]));
+            name = platform::utf16ToUtf8(units);
+        } else {
+            name = platform::ansiToUtf8(std::string(t.begin(), t.end()));
+        }
+        if (!r.skip(padded - nameBytes)) return cGsShortRead;
+    }
+    ramp.setName(name);
+
+    int64_t left = int64_t(size) - cHeadRest - padded;
+    int32_t read = 0;
+    for (; left >= int64_t(cCRSlotBytes); left -= cCRSlotBytes, ++read) {
+        sCRSlot slot;
+        if (!getRecord(r, slot)) return cGsShortRead;
+        if (!ramp.setColor(read, slot)) return cGsSlotStore;
+    }
+    return read < 2 ? cGsTooFewSlots : cGsOK;
+}
+
+int32_t readGradChunkAt(ByteReader& r, CColorSlotGroup& ramp, SGradAttr& attr) {
+    // Read through a copy so that a failure leaves r where the chunk began.
+    ByteReader at = r;
+    int32_t code = cGsException;
+    try {
+        code = readGradChunk(at, ramp, attr);
+    } catch (const std::bad_alloc&) {
+        code = cGsException;
+    }
+    if (code == cGsOK) r = at;
+    return code;
+}
+
+int32_t readGradChunks(ByteReader& r, int32_t wanted, std::vector<std::unique_ptr<CGradObj>>& out) {
+    uint64_t remaining = r.remaining();
+    while (wanted > 0 && remaining > 0) {
+        const size_t start = r.pos();
+        const std::span<const uint8_t> lead = r.view(8);
+        if (lead.empty()) return cGsShortRead;
+        const uint64_t size = loadLE32(lead.data() + 4);
+        if (size > remaining - 8) return cGsChunkTooLarge;
+        bool loaded = false;
+        if (isTag(lead.data(), cChunkTag)) {
+            r.seek(start);
+            try {
+                auto grad = std::make_unique<CGradObj>();
+                if (readGradChunkAt(r, *grad->crsg, grad->attr) == cGsOK) {
+                    grad->refresh();
+                    out.push_back(std::move(grad));
+                    loaded = true;
+                }
+            } catch (const std::bad_alloc&) {
+                loaded = false;
+            }
+        }
+        if (loaded) {
+            --wanted;
+            remaining -= r.pos() - start;
+        } else {
+            r.seek(start + 8 + size);
+            remaining -= size + 8;
+        }
+    }
+    return cGsOK;
+}
