@@ -24,3 +24,15 @@ TColor32 mixColor32(TColor32 C0, TColor32 C1, float T) {
     return {mixByte(C0.B, C1.B, T), mixByte(C0.G, C1.G, T), mixByte(C0.R, C1.R, T),
             mixByte(C0.A, C1.A, T)};
 }
+
+void blendColor32(TColor32& Dst, TColor32 C, float F, float FA, TBlendProc BlendRGB,
+                  TBlendProc BlendA) {
+    Dst.B = BlendRGB(Dst.B, C.B, F);
+    Dst.G = BlendRGB(Dst.G, C.G, F);
+    Dst.R = BlendRGB(Dst.R, C.R, F);
+    Dst.A = BlendA(Dst.A, C.A, FA);
+}
+
+void paintColor32(TColor32& Dst, TColor32 C, float K, TBlendProc BlendRGB, TBlendProc BlendA) {
+    blendColor32(Dst, C, float(C.A / 255.0 * K), K, BlendRGB, BlendA);
+}

@@ -44,3 +44,10 @@ uint8_t mixByte(uint8_t BG, uint8_t FG, float A);
 uint8_t blendMultiply(uint8_t BG, uint8_t FG, float A);
 // Each channel mixByte(C0, C1, T): T = 0 gives C0, T = 1 gives C1.
 TColor32 mixColor32(TColor32 C0, TColor32 C1, float T);
+
+// The blend model of the drawing surfaces: Dst painted with C at coverage K (0 < K <= 1):
+// each colour channel BlendRGB(channel, C's channel, C.a / 255 * K), alpha BlendA(a, C.a, K).
+void paintColor32(TColor32& Dst, TColor32 C, float K, TBlendProc BlendRGB, TBlendProc BlendA);
+// The colour channels by the factor F, alpha by the factor FA, both toward C.
+void blendColor32(TColor32& Dst, TColor32 C, float F, float FA, TBlendProc BlendRGB,
+                  TBlendProc BlendA);

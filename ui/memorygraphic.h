@@ -1,0 +1,145 @@
+#pragma once
+
+// The off-screen drawing surface of the custom-drawn controls, lists, pickers, tabs and skin
+// images: 32-bit pixels (TColor32) stored top-down, rows of Width pixels with no gap.  All
+// drawing is done in software here.  Every primitive takes two blend procedures, one for the
+// colour channels and one for alpha, so one shape can paint, tint, replace or write only
+// alpha.
+//
+// The blend model, unless a routine says otherwise: a pixel painted with colour C at coverage
+// k (0 < k <= 1; 1 where the shape covers it fully) gets each colour channel
+// BlendRGB(channel, C's channel, C.a / 255 * k) and alpha BlendA(alpha, C.a, k).  A pixel whose
+// coverage is 0 or below is left alone; nothing is written outside the surface.  Anti-aliasing
+// is analytic: a coverage is worked out from each pixel's integer coordinates.
+//
+// Every routine answers false and draws nothing on an empty surface or when its clipped area
+// is empty.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "base/records.h"
+#include "platform/bitmapsurface.h"
+#include "ui/color32.h"
+
+class TMemoryGraphic {
+  public:
+    // Empty (no pixels), background cWhiteClear32 or AColor.
+    TMemoryGraphic();
+    explicit TMemoryGraphic(TColor32 AColor);
+    // SetSize; the background given first.
+    TMemoryGraphic(int32_t AWidth, int32_t AHeight);
+    TMemoryGraphic(int32_t AWidth, int32_t AHeight, TColor32 AColor);
+    virtual ~TMemoryGraphic();
+
+    TMemoryGraphic(const TMemoryGraphic&) = delete;
+    TMemoryGraphic& operator=(const TMemoryGraphic&) = delete;
+
+    // ---- size and background ----
+    // Sides below 1 become 1.  The current size answers true and keeps the pixels; any other
+    // size gets new pixels cleared to Color (ImageCopy has no effect).  False, the surface
+    // left empty, when the block would pass 0x7FFFFFFF bytes or cannot be had.
+    bool SetSize(int32_t AWidth, int32_t AHeight, bool ImageCopy = false);
+    // The whole surface replaced by Color.
+    bool Clear();
+
+    TColor32 Color() const { return FColor; }
+    void SetColor(TColor32 AColor) { FColor = AColor; }
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
+    // SetSize with the other side kept, only when the value differs.
+    void SetWidth(int32_t AWidth);
+    void SetHeight(int32_t AHeight);
+    // Pixels exist and both sides are positive.
+    bool Prepared() const { return GetPrepared(); }
+    bool GetPrepared() const;
+
+    // ---- pixel access ----
+    // Pixel (X, Y), unchecked.
+    PColor32 Seek(int32_t X, int32_t Y) const { return FImage.get() + (size_t(Y) * FWidth + X); }
+    PColor32 Image() const { return FImage.get(); }
+    bool GetContains(int32_t X, int32_t Y) const;
+    // 0 when not prepared; a point off the surface reads the nearest edge pixel.
+    TColor32 GetPixel(int32_t X, int32_t Y) const;
+    // Writes only inside the surface.
+    void SetPixel(int32_t X, int32_t Y, TColor32 C);
+    // Row Y; nil off the surface.
+    PColor32 GetScanLine(int32_t Y) const;
+
+    // A rectangle clipped to the surface: negative starts move to 0 and shorten the sides,
+    // which then end at the surface's edge.  True when prepared and both sides are at least 1.
+    bool CalcDrawRect(int32_t SX, int32_t SY, int32_t SW, int32_t SH, int32_t& DX, int32_t& DY,
+                      int32_t& DW, int32_t& DH) const;
+    // (Left, Top, Right - Left, Bottom - Top).
+    bool CalcDrawRect(const TRect& ARect, int32_t& DX, int32_t& DY, int32_t& DW, int32_t& DH) const;
+    bool CalcDrawRect(const TRect& SRect, TRect& DRect) const;
+    // The box from the smaller to the larger coordinates, sides |P1 - P0|.
+    bool CalcDrawRect(TPoint P0, TPoint P1, int32_t& DX, int32_t& DY, int32_t& DW,
+                      int32_t& DH) const;
+
+    // ---- copies and blends of pixel blocks ----
+    // W x H whole pixels from a top-down block of SMaxW x SMaxH at (SX, SY) to (DX, DY);
+    // both sides clipped.  False when nothing remains.
+    bool Copy(int32_t DX, int32_t DY, int32_t W, int32_t H, const TColor32* Src, int32_t SX,
+              int32_t SY, int32_t SMaxW, int32_t SMaxH);
+    // The same from the surface at (SX, SY) into a block of DMaxW x DMaxH at (DX, DY).
+    bool CopyTo(TColor32* Dst, int32_t DX, int32_t DY, int32_t W, int32_t H, int32_t DMaxW,
+                int32_t DMaxH, int32_t SX, int32_t SY) const;
+    // Clipped as Copy; the colour channels get BlendRGB(dst, src, src.a / 255), alpha
+    // BlendA(dst.a, src.a, 1).
+    bool BlendImage(int32_t DX, int32_t DY, int32_t W, int32_t H, const TMemoryGraphic& Src,
+                    int32_t SX, int32_t SY, TBlendProc BlendRGB, TBlendProc BlendA);
+    bool BlendImage(int32_t DX, int32_t DY, int32_t W, int32_t H, const TColor32* Pixels,
+                    int32_t SX, int32_t SY, int32_t SMaxW, int32_t SMaxH, TBlendProc BlendRGB,
+                    TBlendProc BlendA);
+    // The part (SX, SY, W, H) of the surface (clipped to it) copied to (DX, DY) of DC.
+    bool Draw(platform::DeviceContext& DC, int32_t DX, int32_t DY, int32_t W, int32_t H, int32_t SX,
+              int32_t SY) const;
+
+    // ---- rectangles and frames ----
+    // Every pixel at coverage 1.
+    bool FillRectangle(const TRect& ARect, TColor32 AColor, TBlendProc BlendRGB, TBlendProc BlendA);
+    // A linear gradient from C0 to C1 along Dir (C1 to C0 for adBottomTop and adRightLeft)
+    // over the clipped run: pixel i of L gets mixColor32(start, end, i / (L - 1)); a run of one
+    // pixel gets the start colour.
+    bool FillRectangle(const TRect& ARect, TColor32 C0, TColor32 C1, TAppearanceDirection Dir,
+                       TBlendProc BlendRGB, TBlendProc BlendA);
+    // A bilinear gradient: C0 top-left, C1 top-right, C2 bottom-right, C3 bottom-left.
+    bool FillRectangle(const TRect& ARect, TColor32 C0, TColor32 C1, TColor32 C2, TColor32 C3,
+                       TBlendProc BlendRGB, TBlendProc BlendA);
+    // Cells of ASize.x x ASize.y counted from the clipped top-left pixel, ACol1 in the first
+    // one; a cell side below 1 counts as 1.
+    bool FillCheckBoard(const TRect& ARect, sSize ASize, TColor32 ACol1, TColor32 ACol2,
+                        TBlendProc BlendRGB, TBlendProc BlendA);
+    // A frame of four bands EdgeWidth thick on the clipped rectangle's border, each one pixel
+    // shorter than its side so that with EdgeWidth 1 each corner is painted once: the top band
+    // holds the top-left corner, the right band the top-right one, the bottom band the
+    // bottom-right one and the left band the bottom-left one.  Drawn only when both clipped
+    // sides are at least EdgeWidth.
+    bool DrawRectangle(const TRect& ARect, int32_t EdgeWidth, TColor32 AColor, TBlendProc BlendRGB,
+                       TBlendProc BlendA);
+    // The same bands in their own colours, drawn only when both clipped sides are at least
+    // 2 x EdgeWidth.
+    bool DrawRectangle(const TRect& ARect, int32_t EdgeWidth, TColor32 CLeft, TColor32 CTop,
+                       TColor32 CRight, TColor32 CBottom, TBlendProc BlendRGB, TBlendProc BlendA);
+    // Left and top in CTopLeft, right and bottom in CBottomRight.
+    bool DrawRectangle(const TRect& ARect, int32_t EdgeWidth, TColor32 CTopLeft,
+                       TColor32 CBottomRight, TBlendProc BlendRGB, TBlendProc BlendA);
+    // Bands that leave two pixels free at each corner (the top and bottom ones only when the
+    // width is above 4, the side ones only when the height is above 4), then three pixels at
+    // each corner at half colour (whatever the colour's alpha) and full alpha factor.
+    bool DrawRoundRectangle(const TRect& ARect, int32_t EdgeWidth, TColor32 AColor,
+                            TBlendProc BlendRGB, TBlendProc BlendA);
+
+  private:
+    void DeleteHandles();
+
+    int32_t FWidth = 0;
+    int32_t FHeight = 0;
+    TColor32 FColor = cWhiteClear32;
+    std::unique_ptr<TColor32[]> FImage;
+};
+
+// One surface for each glyph state.
+using TGraphicGlyphSet = std::array<TMemoryGraphic, 3>;
