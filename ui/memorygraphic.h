@@ -132,6 +132,49 @@ class TMemoryGraphic {
     bool DrawRoundRectangle(const TRect& ARect, int32_t EdgeWidth, TColor32 AColor,
                             TBlendProc BlendRGB, TBlendProc BlendA);
 
+    // ---- anti-aliased shapes (a pixel is sampled at its integer coordinates) ----
+    // A disc: coverage Radius - d + 1 over the box from Floor(Center - Radius - 0.5) with
+    // sides Ceil(2 Radius) + 2, d the distance from Center.
+    bool FillCircle(TPointSingle Center, float Radius, TColor32 AColor, TBlendProc BlendRGB,
+                    TBlendProc BlendA);
+    // A disc in the square (Pos, Diameter) clipped: its side N is the smaller clipped side,
+    // c = (N - 1) / 2 and the coverage c - d + 1 about (c, c) of the clipped square.
+    bool FillCircle(TPoint Pos, int32_t Diameter, TColor32 AColor, TBlendProc BlendRGB,
+                    TBlendProc BlendA);
+    // A ring EdgeWidth wide inside that square; FillCircle when the inner radius
+    // c - EdgeWidth is not above 0.
+    bool DrawCircle(TPoint Pos, int32_t Diameter, int32_t EdgeWidth, TColor32 AColor,
+                    TBlendProc BlendRGB, TBlendProc BlendA);
+    // An ellipse whose long axis lies along the angle Radian whichever radius is the larger
+    // (radii below 1 count as 1): coverage (2a - d1 - d2) a / (2b) + 1 over the focal
+    // distances d1, d2.
+    bool FillEllipse(TPointSingle Center, TPointSingle Radius, float Radian, TColor32 AColor,
+                     TBlendProc BlendRGB, TBlendProc BlendA);
+    // ACol1 inside the ellipse scaled by MinRad, ACol2 at the rim, mixed between by the inner
+    // coverage (BlendRGB and BlendA of ACol2 toward ACol1), then applied at the outer one.
+    bool FillEllipse(TPointSingle Center, TPointSingle Radius, float MinRad, float Radian,
+                     TColor32 ACol1, TColor32 ACol2, TBlendProc BlendRGB, TBlendProc BlendA);
+    // The ellipse with its coverage (at most 1) multiplied by the air-map fall-off at the
+    // distance normalised over a + 2 (the short axis stretched by (a + 2) / (b + 2)), unless
+    // AFlat or AAdd reaches 1.  Nothing when a radius is not positive.
+    bool GradientEllipse(TPointSingle Center, TPointSingle Radius, float Radian, TColor32 AColor,
+                         TMapProc Map, float AFlat, float AAdd, TBlendProc BlendRGB,
+                         TBlendProc BlendA);
+    // A cone: (c - r) / c with c the larger radius and r the distance with the short axis
+    // stretched to the long one; 1 at the centre, 0 at the rim.
+    bool GradientEllipse(TPointSingle Center, TPointSingle Radius, float Radian, TColor32 AColor,
+                         TBlendProc BlendRGB, TBlendProc BlendA);
+    // A two-pixel-wide line stepped in 16.16 fixed point along its longer extent, the
+    // fraction across it split between the two pixels it falls between; the end pixels get
+    // a quarter of the weight.  The colour's alpha times that share is the factor of the
+    // colour channels and of alpha alike.  End points are clamped into the surface part of
+    // the bounding box.
+    bool DrawLine(TPointSingle Pos0, TPointSingle Pos1, TColor32 AColor, TBlendProc BlendRGB,
+                  TBlendProc BlendA);
+    // DrawLine between consecutive points; stops at the first segment that draws nothing.
+    bool DrawPolyLine(const TPointSingle* Pos, int32_t Count, TColor32 AColor, TBlendProc BlendRGB,
+                      TBlendProc BlendA);
+
   private:
     void DeleteHandles();
 
