@@ -132,6 +132,47 @@ class TMemoryGraphic {
     bool DrawRoundRectangle(const TRect& ARect, int32_t EdgeWidth, TColor32 AColor,
                             TBlendProc BlendRGB, TBlendProc BlendA);
 
+    // ---- colour-picker fills ----
+    // Hue in radians; HSV chooses the HSV conversion, otherwise HSL with V as the lightness.
+    // D is the density 0..1: each pixel's colour channels get BlendRGB(dst, colour, D) and its
+    // alpha BlendA(dst.a, Trunc(D * 255 + 0.5), 1).  Along a direction the index of a pixel is
+    // its column in the clipped rectangle (horizontal directions) or its row (vertical ones),
+    // L the clipped length that way.  The hue runs one full turn, H + i * 2 pi / L (the step
+    // negated for adBottomTop and adRightLeft); saturation and value run i / (L - 1)
+    // (1 - i / (L - 1) reversed; 0 for a run of one pixel).
+    bool FillHueRectangle(const TRect& ARect, float H, float S, float V, float D,
+                          TAppearanceDirection Dir, TBlendProc BlendRGB, TBlendProc BlendA,
+                          bool HSV);
+    bool FillSaturationRectangle(const TRect& ARect, float H, float V, float D,
+                                 TAppearanceDirection Dir, TBlendProc BlendRGB, TBlendProc BlendA,
+                                 bool HSV);
+    bool FillValueRectangle(const TRect& ARect, float H, float S, float D, TAppearanceDirection Dir,
+                            TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+    bool FillHueValueRectangle(const TRect& ARect, float H, float S, float D,
+                               TAppearanceDirection DirH, TAppearanceDirection DirV,
+                               TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+    bool FillHueSaturationRectangle(const TRect& ARect, float H, float V, float D,
+                                    TAppearanceDirection DirH, TAppearanceDirection DirS,
+                                    TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+    bool FillSaturationValueRectangle(const TRect& ARect, float H, float D,
+                                      TAppearanceDirection DirS, TAppearanceDirection DirV,
+                                      TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+    // The disc of FillCircle (Pos, Diameter) with the hue H + ArcTan2(N / 2 - row, col - N / 2)
+    // (hue H right of the centre, growing counter-clockwise on screen).  The colour channels
+    // get the factor D, or D * k at the edge; alpha Trunc(D * 255 + 0.5) at 1, or k.
+    bool FillHueCircle(TPoint Pos, int32_t Diameter, float H, float S, float V, float D,
+                       TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+    // The same disc with the saturation (value) d / c, limited to 1, growing from the centre;
+    // drawn only when both clipped sides are above 1.
+    bool FillHueSaturationCircle(TPoint Pos, int32_t Diameter, float H, float V, float D,
+                                 TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+    bool FillHueValueCircle(TPoint Pos, int32_t Diameter, float H, float S, float D,
+                            TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+    // The ring of DrawCircle in the colours of FillHueCircle; FillHueCircle when the inner
+    // radius is not above 0.
+    bool DrawHueCircle(TPoint Pos, int32_t Diameter, int32_t EdgeWidth, float H, float S, float V,
+                       float D, TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+
     // ---- anti-aliased shapes (a pixel is sampled at its integer coordinates) ----
     // A disc: coverage Radius - d + 1 over the box from Floor(Center - Radius - 0.5) with
     // sides Ceil(2 Radius) + 2, d the distance from Center.
@@ -183,6 +224,11 @@ class TMemoryGraphic {
     TColor32 FColor = cWhiteClear32;
     std::unique_ptr<TColor32[]> FImage;
 };
+
+// The coverage of a ring pixel from its outer coverage c - d + 1 and its distance beyond the
+// inner radius: the outer one when that distance is above 1, else 0 when the outer one is
+// below 0, the distance when the outer one is above 1, and their product between.
+double ringCoverage(double outer, double inner);
 
 // One surface for each glyph state.
 using TGraphicGlyphSet = std::array<TMemoryGraphic, 3>;

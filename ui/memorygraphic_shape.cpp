@@ -31,14 +31,6 @@ int32_t ceilInt(double v) {
     return saturateToInt32(std::ceil(v));
 }
 
-// The ring coverage from the outer coverage and the distance beyond the inner radius.
-double ringCoverage(double outer, double inner) {
-    if (inner > 1) return outer;
-    if (outer < 0) return 0;
-    if (outer > 1) return inner;
-    return inner * outer;
-}
-
 // An ellipse by its foci: the long radius a (at least 1), the short one b and the foci.
 struct Ellipse {
     double a, b;
@@ -66,6 +58,13 @@ Ellipse outerEllipse(TPointSingle c, TPointSingle r, float radian) {
 }
 
 }  // namespace
+
+double ringCoverage(double outer, double inner) {
+    if (inner > 1) return outer;
+    if (outer < 0) return 0;
+    if (outer > 1) return inner;
+    return inner * outer;
+}
 
 bool TMemoryGraphic::FillCircle(TPointSingle Center, float Radius, TColor32 AColor,
                                 TBlendProc BlendRGB, TBlendProc BlendA) {
