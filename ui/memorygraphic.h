@@ -205,6 +205,20 @@ class TMemoryGraphic {
     // stretched to the long one; 1 at the centre, 0 at the rim.
     bool GradientEllipse(TPointSingle Center, TPointSingle Radius, float Radian, TColor32 AColor,
                          TBlendProc BlendRGB, TBlendProc BlendA);
+    // The triangle whose base is one side of the clipped rectangle and whose apex is the
+    // middle of the opposite side, pointing in Direction (adLeftRight: base on the left).  A
+    // slanted edge covers (d + 1) / 2 of a pixel, d its signed distance inside the edge
+    // measured vertically when the edge is less steep than 45 degrees, else horizontally.
+    bool FillIsoscelesTriangle(const TRect& ARect, TColor32 AColor, TAppearanceDirection Direction,
+                               TBlendProc BlendRGB, TBlendProc BlendA);
+    // The same shape in a three-colour gradient: C1 at the apex, C0 at the first base corner
+    // (the top one for horizontal directions, the left one for vertical ones), C2 at the
+    // other; each colour applied with its own alpha at the coverage.  Drawn only when both
+    // clipped sides are above 1.
+    bool FillIsoscelesTriangle(const TRect& ARect, TColor32 C0, TColor32 C1, TColor32 C2,
+                               TAppearanceDirection Direction, TBlendProc BlendRGB,
+                               TBlendProc BlendA);
+
     // A two-pixel-wide line stepped in 16.16 fixed point along its longer extent, the
     // fraction across it split between the two pixels it falls between; the end pixels get
     // a quarter of the weight.  The colour's alpha times that share is the factor of the
