@@ -21,6 +21,8 @@
 
 #include "base/records.h"
 #include "platform/bitmapsurface.h"
+#include "platform/glyphdraw.h"
+#include "platform/memorydc.h"
 #include "ui/color32.h"
 
 class TMemoryGraphic {
@@ -96,6 +98,20 @@ class TMemoryGraphic {
     // The part (SX, SY, W, H) of the surface (clipped to it) copied to (DX, DY) of DC.
     bool Draw(platform::DeviceContext& DC, int32_t DX, int32_t DY, int32_t W, int32_t H, int32_t SX,
               int32_t SY) const;
+
+    // The part (SX, SY, W, H) of the surface blended onto what DC holds at (DX, DY), as
+    // BlendImage does: the DC's pixels are copied into a block of W x H, blended and copied
+    // back.  False when DC has no bitmap selected or the block cannot be had.
+    bool Draw(platform::MemoryDC& DC, int32_t DX, int32_t DY, int32_t W, int32_t H, int32_t SX,
+              int32_t SY, TBlendProc BlendRGB, TBlendProc BlendA) const;
+
+    // ---- text ----
+    // With platform::DT_CALCRECT in DTFormat only measures: ARect keeps its top-left corner and
+    // gets the size of the text.  Otherwise draws Str (UTF-8) into ARect by the text flags
+    // with AFont (nil: the device context's default font) in AColor on a transparent
+    // background, then sets the alpha of every pixel of ARect to 255.
+    bool DrawText(const std::string& Str, TRect& ARect, const platform::GlyphFont* AFont,
+                  TColor32 AColor, uint32_t DTFormat);
 
     // ---- rectangles and frames ----
     // Every pixel at coverage 1.
