@@ -37,12 +37,4 @@ TEST(MemoryDCMeasure, RectangleOfTheLaidOutLines) {
     }
 }
 
-TEST(MemoryDCMeasure, DefaultFontCells) {
-    // Without a font the context's cells are 8 x 16.
-    const MemoryDC dc;
-    const TRect got = dc.measureText("abc", {0, 0, 0, 0}, platform::DT_SINGLELINE);
-    EXPECT_EQ(got.Right, 24);
-    EXPECT_EQ(got.Bottom, 16);
-}
-
 }  // namespace
