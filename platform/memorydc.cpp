@@ -311,12 +311,11 @@ const GlyphFont& MemoryDC::currentFont() const {
     return m_font != nullptr ? *m_font : defaultGlyphFont();
 }
 
-int32_t MemoryDC::drawText(const std::string& text, const TRect& r, uint32_t format) {
-    if (m_bitmap == nullptr) return 0;
+std::vector<std::u32string> MemoryDC::layoutLines(const std::string& text, const TRect& r,
+                                                  uint32_t format) const {
     const GlyphFont& f = currentFont();
     const bool single = (format & DT_SINGLELINE) != 0;
     const int64_t rw = int64_t(r.Right) - r.Left;
-    const int64_t rh = int64_t(r.Bottom) - r.Top;
     std::vector<std::u32string> lines;
     for (const auto& l : splitLines(utf8ToCodePoints(text), single)) {
         if (!single && (format & DT_WORDBREAK) != 0) {
@@ -328,6 +327,26 @@ int32_t MemoryDC::drawText(const std::string& text, const TRect& r, uint32_t for
     if ((format & DT_END_ELLIPSIS) != 0) {
         for (auto& l : lines) l = withEllipsis(l, f, rw);
     }
+    return lines;
+}
+
+TRect MemoryDC::measureText(const std::string& text, const TRect& r, uint32_t format) const {
+    const GlyphFont& f = currentFont();
+    int64_t width = 0;
+    const std::vector<std::u32string> lines = layoutLines(text, r, format);
+    for (const auto& l : lines) width = std::max<int64_t>(width, f.textWidth(l));
+    const int64_t height = int64_t(f.lineHeight()) * int64_t(lines.size());
+    return {r.Left, r.Top, int32_t(std::min<int64_t>(r.Left + width, INT32_MAX)),
+            int32_t(std::min<int64_t>(r.Top + height, INT32_MAX))};
+}
+
+int32_t MemoryDC::drawText(const std::string& text, const TRect& r, uint32_t format) {
+    if (m_bitmap == nullptr) return 0;
+    const GlyphFont& f = currentFont();
+    const bool single = (format & DT_SINGLELINE) != 0;
+    const int64_t rw = int64_t(r.Right) - r.Left;
+    const int64_t rh = int64_t(r.Bottom) - r.Top;
+    const std::vector<std::u32string> lines = layoutLines(text, r, format);
     const int64_t lineH = f.lineHeight();
     int64_t top = r.Top;
     if (single) {

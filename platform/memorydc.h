@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/records.h"
 #include "platform/bitmapsurface.h"
@@ -44,6 +45,7 @@ inline constexpr uint32_t DT_BOTTOM = 0x0008;
 inline constexpr uint32_t DT_WORDBREAK = 0x0010;
 inline constexpr uint32_t DT_SINGLELINE = 0x0020;
 inline constexpr uint32_t DT_NOCLIP = 0x0100;
+inline constexpr uint32_t DT_CALCRECT = 0x0400;
 inline constexpr uint32_t DT_END_ELLIPSIS = 0x8000;
 
 // Background modes of text drawing.
@@ -151,9 +153,17 @@ class MemoryDC : public DeviceContext {
     // DT_NOCLIP.  In the opaque background mode each line's cell area is first filled with the
     // background colour.  The height of the text; 0 when nothing is selected.
     int32_t drawText(const std::string& text, const TRect& r, uint32_t format);
+    // What DT_CALCRECT asks of the window system: the rectangle the text of drawText (same
+    // lines, breaks and ellipsis) takes, from r's top-left corner: its widest line across,
+    // its lines down.  Draws nothing and needs no section.
+    TRect measureText(const std::string& text, const TRect& r, uint32_t format) const;
 
   private:
     const GlyphFont& currentFont() const;
+    // The lines drawText draws: broken at CR and LF (unless single-line) and at blanks by
+    // DT_WORDBREAK, each cut by DT_END_ELLIPSIS to the width of r.
+    std::vector<std::u32string> layoutLines(const std::string& text, const TRect& r,
+                                            uint32_t format) const;
 
     DibSection* m_bitmap = nullptr;
     DCPen m_pen;
