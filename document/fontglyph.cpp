@@ -26,7 +26,15 @@ class FontSelection {
     const platform::GlyphFont* m_old;
 };
 
+// Pen positions are kept within +-2^30, so that a huge spacing or leading (a recorded text
+// brings its own) cannot overflow them and a glyph's origin can still be added.
+constexpr int64_t kPenLimit = int64_t(1) << 30;
+
 }  // namespace
+
+int32_t clampPen(int64_t v) {
+    return int32_t(v < -kPenLimit ? -kPenLimit : (v > kPenLimit ? kPenLimit : v));
+}
 
 const std::array<uint8_t, kGlyphGreyLevels> glyphGreyTable = makeGreyTable();
 
@@ -88,16 +96,16 @@ bool CFontGlyph::getSize(uint32_t len, sSize& size) const {
 }
 
 void CFontGlyph::moveNext(int32_t& x, int32_t& y, int32_t sp, int32_t ld) const {
-    if (metrics.gmCellIncX > 0) x += sp + metrics.gmCellIncX;
-    if (metrics.gmCellIncY > 0) y += ld + metrics.gmCellIncY;
+    if (metrics.gmCellIncX > 0) x = clampPen(int64_t(x) + sp + metrics.gmCellIncX);
+    if (metrics.gmCellIncY > 0) y = clampPen(int64_t(y) + ld + metrics.gmCellIncY);
 }
 
 void CFontGlyph::addOffset(int32_t& x, int32_t& y) const {
-    x += metrics.gmptGlyphOrigin.X;
-    y -= metrics.gmptGlyphOrigin.Y;
+    x = clampPen(int64_t(x) + metrics.gmptGlyphOrigin.X);
+    y = clampPen(int64_t(y) - metrics.gmptGlyphOrigin.Y);
 }
 
 void CFontGlyph::addOffsetVert(int32_t& x, int32_t& y) const {
-    x += metrics.gmptGlyphOrigin.Y - int32_t(metrics.gmBlackBoxY);
-    y += metrics.gmptGlyphOrigin.X;
+    x = clampPen(int64_t(x) + metrics.gmptGlyphOrigin.Y - int64_t(metrics.gmBlackBoxY));
+    y = clampPen(int64_t(y) + metrics.gmptGlyphOrigin.X);
 }

@@ -16,6 +16,9 @@
 
 class IPaperOwner;
 
+// v limited to -2^30 .. 2^30, the range the text tool keeps its pen positions in.
+int32_t clampPen(int64_t v);
+
 // Entry i = (i x 255) shr 6 for the grey levels i = 0..64 (64 gives 255).
 inline constexpr int32_t kGlyphGreyLevels = 65;
 extern const std::array<uint8_t, kGlyphGreyLevels> glyphGreyTable;
@@ -72,6 +75,7 @@ class CFontGlyph {
     // ("ERROR!   X: %d, Y: %d, len: %d") and gives false.
     bool getSize(uint32_t len, sSize& size) const;
     // x += sp + gmCellIncX when gmCellIncX > 0; y += ld + gmCellIncY when gmCellIncY > 0.
+    // The three movements keep the pen within clampPen's range.
     void moveNext(int32_t& x, int32_t& y, int32_t sp, int32_t ld) const;
     // From the pen to the bitmap's top-left corner: x += origin.x, y -= origin.y.
     void addOffset(int32_t& x, int32_t& y) const;

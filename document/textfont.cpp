@@ -1,5 +1,7 @@
 #include "document/textfont.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "platform/glyphdraw.h"
@@ -7,7 +9,8 @@
 int32_t TFont::height() const {
     const int64_t p = int64_t(size) * pixelsPerInch;
     const int64_t h = p >= 0 ? (p + 36) / 72 : -((-p + 36) / 72);
-    return int32_t(-h);
+    // Only a size beyond any font can reach the limits.
+    return int32_t(std::clamp<int64_t>(-h, INT32_MIN + 1, INT32_MAX));
 }
 
 platform::LOGFONTW makeLogFont(const TFont& f) {

@@ -162,23 +162,25 @@ int32_t renderText(STextJob& job) {
     platform::TextMetrics tm;
     if (!getTextMetrics(*job.dc, glyph.handle(), tm)) return -1;
     job.logFont = makeLogFont(*job.font);
-    const int32_t lineStep = tm.tmHeight + tm.tmExternalLeading + job.leading;
+    const int64_t lineStep = int64_t(tm.tmHeight) + tm.tmExternalLeading + job.leading;
 
     TChannel& ch = *job.channel;
     ch.PixelFill(0);
     const bool vert = glyph.vertical();
-    sPos line{job.x, job.y};
+    sPos line{clampPen(job.x), clampPen(job.y)};
     sPos pen = line;
     int32_t count = 0;
+    // The spacing kept within the pen's range (bold adds its pixel glyph by glyph).
+    const int32_t spacing = clampPen(job.spacing);
     std::vector<uint8_t> bits;
     const char16_t* p = job.text;
     while (p != nullptr && *p != 0) {
         const char32_t c = nextCodePoint(p);
         if (c == 13) {
             if (vert)
-                line.X -= lineStep;
+                line.X = clampPen(line.X - lineStep);
             else
-                line.Y += lineStep;
+                line.Y = clampPen(line.Y + lineStep);
             pen = line;
             if (*p == 10) ++p;
             continue;
@@ -205,9 +207,9 @@ int32_t renderText(STextJob& job) {
             }
         }
         if (vert)
-            glyph.moveNext(pen.Y, pen.X, job.spacing + extra, job.leading);
+            glyph.moveNext(pen.Y, pen.X, spacing + extra, job.leading);
         else
-            glyph.moveNext(pen.X, pen.Y, job.spacing + extra, job.leading);
+            glyph.moveNext(pen.X, pen.Y, spacing + extra, job.leading);
     }
     return count;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -449,6 +450,25 @@ TEST_F(TextRenderTest, GlyphsOutsideTheChannelLeaveItCleared) {
     const TFont f = textFont("IPAGothic", 0);
     ASSERT_EQ(render(f, u"Aあ", 20, 20, -500, 10), 0);
     expectChannel(ch, Expected(20, 20));
+}
+
+TEST_F(TextRenderTest, HugeSpacingAndLeadingPushTheRestOutOfTheChannel) {
+    auto src = sourceFont("IPAGothic", false, false);
+    REQUIRE_IPA_GOTHIC(src);
+    const TFont f = textFont("IPAGothic", 0);
+    Expected e(30, 30);
+    e.stamp(refGlyph(*src, U'A'), 2, 18);
+    struct Case {
+        int32_t spacing, leading;
+    };
+    // Only the first A stays inside: the others are pushed right (or left) by the spacing or
+    // down by the leading, as far as the pen can go, without the positions overflowing.
+    const Case cases[] = {{INT32_MAX, 0}, {INT32_MIN, 0}, {0, INT32_MAX}};
+    for (const Case& c : cases) {
+        const std::u16string text = c.leading != 0 ? u"A\rA\rA" : u"AAA";
+        EXPECT_EQ(render(f, text, 30, 30, 2, 18, c.spacing, c.leading), 1) << c.spacing;
+        expectChannel(ch, e);
+    }
 }
 
 TEST_F(TextRenderTest, MissingPartsOfTheJobFail) {
