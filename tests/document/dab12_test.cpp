@@ -12,6 +12,7 @@
 #include "document/blockvmtc.h"
 #include "document/paperpixelput.h"
 #include "foundation/channel.h"
+#include "foundation/pentipimage.h"
 #include "foundation/pixelput.h"
 #include "foundation/tmtc.h"
 #include "foundation/tmtcglobals.h"
@@ -133,6 +134,47 @@ TEST_F(Dab12Test, SoftDabRefusesWhatPutsNothing) {
     sRect rect;
     sPos ofs;
     EXPECT_FALSE(dabBounds(img, rect, ofs, 1.0f, 2.0f, 6.0f));
+}
+
+TEST_F(Dab12Test, PickedDabTakesTheColourOfTheSquareUnderEachPixel) {
+    airBrushProfile.fill(0xFF0000);
+    TMTC src(10, 10);
+    for (int32_t y = 0; y < 10; ++y) {
+        for (int32_t x = 0; x < 10; ++x)
+            src.fillBox(x, y, 1, 1, 0xFF000000u | uint32_t(y) << 8 | uint32_t(x));
+    }
+    src.fillBox(5, 5, 1, 1, 0x00000505);  // transparent: the given colour instead
+    const struct {
+        float c;                                         // centre (c, c), r 1
+        std::vector<std::pair<int32_t, uint32_t>> want;  // diagonal pixel, colour
+    } cases[] = {
+        // Square of R = 4 round (5, 5); the dab starts 3 pixels in: source (4, 4).
+        {5.5f, {{4, 0xFF000404}, {5, 0x00777777}, {6, 0xFF000606}}},
+        // At the corner the clipping moves the start one more pixel in: source (0, 0).
+        {0.5f, {{0, 0xFF000000}, {1, 0xFF000101}}},
+    };
+    for (const auto& c : cases) {
+        CPenTC picked;
+        ASSERT_TRUE(picked.init(src, c.c, c.c, 1.0f));
+        TMTC img(10, 10);
+        puts().clear();
+        drawSoftDabPicked(img, 0x00777777, picked, 1.0f, 1.0f, c.c, c.c);
+        for (auto [d, col] : c.want) {
+            bool found = false;
+            for (const Put& p : puts()) {
+                if (p.x == d && p.y == d) {
+                    EXPECT_EQ(p.col, col) << c.c << " at " << d;
+                    found = true;
+                }
+            }
+            EXPECT_TRUE(found) << c.c << " at " << d;
+        }
+    }
+    CPenTC empty;
+    TMTC img(10, 10);
+    puts().clear();
+    drawSoftDabPicked(img, 1, empty, 1.0f, 1.0f, 5.5f, 5.5f);
+    EXPECT_TRUE(puts().empty());
 }
 
 // ---- spans and discs ----
