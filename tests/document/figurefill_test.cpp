@@ -310,6 +310,29 @@ TEST_F(FigureFillTest, EllipseOfRadiusTwoAndAHalf) {
     EXPECT_EQ(box.h, 5);
 }
 
+TEST_F(FigureFillTest, EllipseExtentFromItsCrossings) {
+    // (0, 0) .. (9, 5): the rectangle 0 .. 10 by 0 .. 6, centre (5, 3); the crossings lie on
+    // the integer rows 0 .. 6 (12 of them) and reach x 0 and 10 on row 3.
+    CEllipseFiller f(&window, stroke, 0);
+    ASSERT_TRUE(f.initEllipseFill({0, 0}, {9, 5}));
+    EXPECT_FLOAT_EQ(f.re.o1.x, 5);
+    EXPECT_FLOAT_EQ(f.re.o1.y, 3);
+    EXPECT_EQ(f.dots, 12);
+    EXPECT_FLOAT_EQ(f.rngX.min, 0);
+    EXPECT_FLOAT_EQ(f.rngX.max, 10);
+    EXPECT_FLOAT_EQ(f.fillFRect.y0, 0);
+    EXPECT_FLOAT_EQ(f.fillFRect.y1, 6);
+    EXPECT_EQ(f.fillBox.w, 10);
+    EXPECT_EQ(f.fillBox.h, 6);
+    recordCoverage();
+    // Rows 1 and 5 span 5 -+ 3.73 (pixels 1..8), rows 2 and 4 5 -+ 4.71 (0..9), row 3 0 .. 10;
+    // rows 0 and 6 touch at the whole pixel 5 (nothing).
+    EXPECT_EQ(f.ellipseFill(image), 8 + 10 + 10 + 10 + 8);
+    for (int32_t x = 0; x < 10; ++x) EXPECT_EQ(at(x, 3), 255u) << x;
+    EXPECT_EQ(at(10, 3), 0u);
+    for (int32_t x = 0; x < kW; ++x) EXPECT_EQ(at(x, 0), 0u) << x;
+}
+
 TEST_F(FigureFillTest, EllipseClippedAndRefused) {
     // Centre (0, 0), radius 2.5, only its lower right quarter on the layer.  Version 1 takes
     // the edge runs from the whole box (-3, -3, 6, 6): none of these rows gets a ramp.  Row 0
