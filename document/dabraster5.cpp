@@ -1,0 +1,293 @@
+#include "document/dabraster5.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "document/paperpixelput.h"
+#include "foundation/geometry.h"
+
+namespace {
+
+// Offsets of the six sub-samples from a pixel's left or top edge: 1/12 + m/6.
+constexpr float kSub[6] = {1.0f / 12.0f, 3.0f / 12.0f, 5.0f / 12.0f,
+                           7.0f / 12.0f, 9.0f / 12.0f, 11.0f / 12.0f};
+constexpr int32_t kFullCount = 36;
+
+// floor(v) and ceil(v) held to lo..hi before the conversion, so that no value overflows.
+int32_t floorIn(float v, int32_t lo, int32_t hi) {
+    const float f = std::floor(v);
+    if (f <= float(lo)) return lo;
+    if (f >= float(hi)) return hi;
+    return int32_t(f);
+}
+int32_t ceilIn(float v, int32_t lo, int32_t hi) {
+    const float f = std::ceil(v);
+    if (f <= float(lo)) return lo;
+    if (f >= float(hi)) return hi;
+    return int32_t(f);
+}
+
+// The dab's box round (cx, cy) with half sizes (hx, hy), clipped to w x h; right and bottom
+// are exclusive.  False when nothing is left.
+struct SDabBox {
+    int32_t l = 0, t = 0, r = 0, b = 0;
+};
+bool dabBox(float cx, float cy, float hx, float hy, int32_t w, int32_t h, SDabBox& box) {
+    box.l = floorIn(cx - hx, 0, w);
+    box.r = ceilIn(cx + hx, 0, w);
+    box.t = floorIn(cy - hy, 0, h);
+    box.b = ceilIn(cy + hy, 0, h);
+    return box.l < box.r && box.t < box.b;
+}
+
+bool finiteDab(const SDab5& d) {
+    return std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.p) && std::isfinite(d.sx) &&
+           std::isfinite(d.sy) && std::isfinite(d.k);
+}
+
+// round(alpha x p), halves to even, held to 0..255.
+uint32_t putValue(uint32_t alpha, float p) {
+    return uint32_t(clamp(roundSingle(float(alpha) * p), 0, 255));
+}
+
+// max(1, ceil(count x alpha / 36)).
+uint32_t edgeAlpha(int32_t count, uint32_t alpha) {
+    return std::max<uint32_t>(1, (uint32_t(count) * alpha + kFullCount - 1) / kFullCount);
+}
+
+// floor(v6 / 6) for a non-negative v6 below 2^24, exact at multiples of 6.
+int32_t floorSixths(float v6) {
+    int32_t f = int32_t(std::floor(v6 / 6.0f));
+    if (float(f) * 6.0f > v6) --f;
+    if (float(f + 1) * 6.0f <= v6) ++f;
+    return f;
+}
+
+// One sub-row's span: its ends in pixels (for the extents) and in sixths of a pixel (for the
+// counts), and its offset from the centre.
+struct SSpan {
+    float l, r;    // pixels
+    float l6, r6;  // sixths
+    float v;
+};
+
+// The row rasteriser in the coordinates of its rows: centre (cx, cy), half sizes (sx, sy),
+// target w x h; put(i, j, value) for pixel i of row j.  The column rasteriser runs it with the
+// axes exchanged.
+//
+// The right end of every span is held to box right - 1/6.  The counts are taken in sixths, where
+// that cap is the whole number 6 x box right - 1: the last pixel of the box gets exactly five
+// sixths from a sub-row that reaches the cap, so it always stays an edge pixel.
+template <class Put>
+void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int32_t w, int32_t h,
+                    Put put) {
+    if (d.alphaMap == nullptr || d.distance == nullptr) return;
+    if (!(sx > 0.0f)) sx = kDab5ThinHalfSize;
+    if (!(sy > 0.0f)) sy = kDab5ThinHalfSize;
+    SDabBox box;
+    if (!dabBox(cx, cy, sx + std::fabs(d.k * sy), sy, w, h, box)) return;
+    const CGradeMapObj5& amap = *d.alphaMap;
+    const ADistanceTable& dist = *d.distance;
+    const uint32_t full = putValue(255, d.p);
+    const float capR = float(box.r) - 1.0f / 6.0f;
+    const float capR6 = float(box.r) * 6.0f - 1.0f;
+    const float limitL6 = float(w) * 6.0f - 7.0f;  // (w - 1) - 1/6 in sixths
+    const float sy2 = sy * sy;
+    const float dyCap = std::trunc(sy) + (sy - std::trunc(sy)) / 2.0f;
+
+    SSpan spans[6];
+    for (int32_t j = box.t; j < box.b; ++j) {
+        const float off = d.k * (cy - float(j));
+        int32_t n = 0;
+        int32_t first = INT32_MAX;
+        int32_t last = INT32_MIN;
+        for (int32_t m = 0; m < 6; ++m) {
+            const float v = (float(j) + kSub[m]) - cy;
+            const float v2 = v * v;
+            if (!(sy2 > v2)) continue;
+            const float c = std::sqrt(sy2 - v2) * sx / sy;
+            const float l = std::max(float(box.l), cx - c - off);
+            const float rr = cx + c - off;
+            const float r = std::min(capR, rr);
+            const float l6 = l * 6.0f;
+            const float r6 = std::min(capR6, rr * 6.0f);
+            if (!(l6 <= limitL6 && r6 >= 0.0f && l6 <= r6)) continue;
+            spans[n++] = {l, r, l6, r6, v};
+            first = std::min(first, floorSixths(l6));
+            last = std::max(last, floorSixths(r6));
+        }
+        if (n == 0) continue;
+
+        // The count of pixel i in sixths and, unless it is full, the value to put.
+        auto edge = [&](int32_t i, uint32_t& value) -> int32_t {
+            const float i6 = float(i) * 6.0f;
+            int32_t count = 0;
+            float hmax = -sx, hmin = sx, vmax = -sy, vmin = sy;
+            for (int32_t s = 0; s < n; ++s) {
+                const SSpan& sp = spans[s];
+                if (!(sp.l6 <= i6 + 6.0f && sp.r6 >= i6)) continue;
+                count += int32_t(std::ceil(std::min(sp.r6, i6 + 6.0f) - std::max(sp.l6, i6)));
+                hmax = std::max(hmax, std::min(sp.r, float(i + 1)) - cx + off);
+                hmin = std::min(hmin, std::max(sp.l, float(i)) - cx + off);
+                vmax = std::max(vmax, sp.v);
+                vmin = std::min(vmin, sp.v);
+            }
+            if (count == kFullCount || count == 0) return count;
+            uint32_t alpha = 255;
+            if (!d.antiOff) {
+                const int32_t a = ADistanceTable::index(std::fabs(hmax + hmin) / 2.0f, sx);
+                const int32_t b = ADistanceTable::index(std::fabs(vmax + vmin) / 2.0f, sy);
+                alpha = edgeAlpha(count, amap.getAlpha(std::min(1.0f, dist.at(a, b))));
+            }
+            value = putValue(alpha, d.p);
+            return count;
+        };
+
+        uint32_t value = 0;
+        int32_t stopL = last + 1;
+        for (int32_t i = first; i <= last; ++i) {
+            const int32_t count = edge(i, value);
+            if (count == kFullCount) {
+                stopL = i;
+                break;
+            }
+            if (count != 0) put(i, j, value);
+        }
+        if (stopL > last) continue;
+        int32_t stopR = stopL;
+        for (int32_t i = last; i > stopL; --i) {
+            const int32_t count = edge(i, value);
+            if (count == kFullCount) {
+                stopR = i;
+                break;
+            }
+            if (count != 0) put(i, j, value);
+        }
+
+        // The interior: table values from both ends until the fall-off reaches 255, then full.
+        const int32_t b =
+            ADistanceTable::index(std::min(std::fabs(float(j) + 0.5f - cy), dyCap), sy);
+        auto interior = [&](int32_t i) -> uint32_t {
+            const int32_t a = ADistanceTable::index(float(i) + 0.5f - cx + off, sx);
+            return amap.getAlpha(std::min(1.0f, dist.at(a, b)));
+        };
+        int32_t il = stopL;
+        for (; il <= stopR; ++il) {
+            const uint32_t alpha = interior(il);
+            if (alpha == 255 || d.antiOff) break;
+            put(il, j, putValue(alpha, d.p));
+        }
+        if (il > stopR) continue;
+        int32_t ir = stopR;
+        for (; ir > il; --ir) {
+            const uint32_t alpha = interior(ir);
+            if (alpha == 255 || d.antiOff) break;
+            put(ir, j, putValue(alpha, d.p));
+        }
+        for (int32_t i = il; i <= ir; ++i) put(i, j, full);
+    }
+}
+
+template <class Put>
+void rasterSmallCore(const SDab5& d, int32_t w, int32_t h, Put put) {
+    if (d.alphaMap == nullptr && !d.antiOff) return;
+    const float sx = std::fabs(d.sx);
+    const float sy = std::fabs(d.sy);
+    const float sx2 = sx * sx;
+    const float sy2 = sy * sy;
+    if (sx2 == 0.0f || sy2 == 0.0f) return;
+    const float cx = d.x + 0.5f;
+    const float cy = d.y + 0.5f;
+    SDabBox box;
+    if (!dabBox(cx, cy, sx + std::fabs(d.k * sy), sy, w, h, box)) return;
+    auto inside = [&](float dx, float dy) { return dx * dx / sx2 + dy * dy / sy2 <= 1.0f; };
+    for (int32_t j = box.t; j < box.b; ++j) {
+        const float ccx = cx - d.k * (cy - float(j));
+        for (int32_t i = box.l; i < box.r; ++i) {
+            int32_t count = 0;
+            float dxmin = sx, dxmax = -sx, dymin = sy, dymax = -sy;
+            for (int32_t m = 0; m < 6; ++m) {
+                const float dy = (float(j) + kSub[m]) - cy;
+                int32_t nl = 0;
+                while (nl < 6 && !inside((float(i) + kSub[nl]) - ccx, dy)) ++nl;
+                if (nl == 6) continue;
+                int32_t nr = 5;
+                while (nr > nl && !inside((float(i) + kSub[nr]) - ccx, dy)) --nr;
+                count += nr - nl + 1;
+                dxmin = std::min(dxmin, (float(i) + kSub[nl]) - ccx);
+                dxmax = std::max(dxmax, (float(i) + kSub[nr]) - ccx);
+                dymin = std::min(dymin, dy);
+                dymax = std::max(dymax, dy);
+            }
+            if (count == 0) continue;
+            uint32_t alpha = 255;
+            if (!d.antiOff) {
+                const float g = std::fabs(dxmin + dxmax) / 2.0f;
+                const float hh = std::fabs(dymin + dymax) / 2.0f;
+                float ratio;
+                if (g != 0.0f) {
+                    const float s = hh / g;
+                    const float l = std::sqrt(sy2 + sx2 * (s * s));
+                    const float ri = sx * sy / l;
+                    const float rj = s * ri;
+                    ratio = std::fabs(ri) >= std::fabs(rj) ? g / ri : hh / rj;
+                } else {
+                    ratio = hh / sy;
+                }
+                alpha = edgeAlpha(count, d.alphaMap->getAlpha(std::min(1.0f, ratio)));
+            }
+            put(i, j, putValue(alpha, d.p));
+        }
+    }
+}
+
+// The puts of the two targets.
+auto channelPut(TChannel& ch, uint32_t col) {
+    return [&ch, col](int32_t i, int32_t j, uint32_t value) {
+        strokePut8(ch.seek(i, j), i, j, col, value);
+    };
+}
+auto imagePut(TMTC& tc, uint32_t col) {
+    return [&tc, col](int32_t i, int32_t j, uint32_t value) {
+        strokePut32(reinterpret_cast<psBGRA>(tc.seek(i, j)), i, j, col, value);
+    };
+}
+
+template <class Put>
+void rasterRowsTo(const SDab5& d, int32_t w, int32_t h, Put put) {
+    if (!finiteDab(d)) return;
+    rasterRowsCore(d, d.x + 0.5f, d.y + 0.5f, d.sx, d.sy, w, h, put);
+}
+template <class Put>
+void rasterColsTo(const SDab5& d, int32_t w, int32_t h, Put put) {
+    if (!finiteDab(d)) return;
+    rasterRowsCore(d, d.y + 0.5f, d.x + 0.5f, d.sy, d.sx, h, w,
+                   [&put](int32_t i, int32_t j, uint32_t value) { put(j, i, value); });
+}
+template <class Put>
+void rasterSmallTo(const SDab5& d, int32_t w, int32_t h, Put put) {
+    if (!finiteDab(d)) return;
+    rasterSmallCore(d, w, h, put);
+}
+
+}  // namespace
+
+void rasterSmall1ch(TChannel& ch, const SDab5& dab) {
+    if (ch.isEnable()) rasterSmallTo(dab, ch.m_dwWidth, ch.m_dwHeight, channelPut(ch, dab.color));
+}
+void rasterSmall4ch(TMTC& tc, const SDab5& dab) {
+    if (tc.isEnable()) rasterSmallTo(dab, tc.m_dwWidth, tc.m_dwHeight, imagePut(tc, dab.color));
+}
+void rasterRows1ch(TChannel& ch, const SDab5& dab) {
+    if (ch.isEnable()) rasterRowsTo(dab, ch.m_dwWidth, ch.m_dwHeight, channelPut(ch, dab.color));
+}
+void rasterRows4ch(TMTC& tc, const SDab5& dab) {
+    if (tc.isEnable()) rasterRowsTo(dab, tc.m_dwWidth, tc.m_dwHeight, imagePut(tc, dab.color));
+}
+void rasterCols1ch(TChannel& ch, const SDab5& dab) {
+    if (ch.isEnable()) rasterColsTo(dab, ch.m_dwWidth, ch.m_dwHeight, channelPut(ch, dab.color));
+}
+void rasterCols4ch(TMTC& tc, const SDab5& dab) {
+    if (tc.isEnable()) rasterColsTo(dab, tc.m_dwWidth, tc.m_dwHeight, imagePut(tc, dab.color));
+}
