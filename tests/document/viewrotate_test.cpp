@@ -15,26 +15,9 @@
 #include "foundation/parallel.h"
 #include "foundation/scaleimage.h"
 #include "foundation/tmtc.h"
+#include "tests/foundation/threadcompare.h"
 
 namespace {
-
-uint32_t noise(uint32_t seed, int32_t x, int32_t y) {
-    uint32_t v = seed * 2654435761u + uint32_t(x) * 40503u + uint32_t(y) * 2246822519u;
-    v = (v ^ (v >> 13)) * 0x5BD1E995u;
-    return v ^ (v >> 15);
-}
-
-void fillNoise(TMTC& img, uint32_t seed) {
-    for (int32_t y = 0; y < img.m_dwHeight; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(img.seek(0, y));
-        for (int32_t x = 0; x < img.m_dwWidth; ++x) row[x] = noise(seed, x, y);
-    }
-}
-
-std::vector<uint8_t> bytesOf(const TMTC& img) {
-    return std::vector<uint8_t>(img.m_pBuffer,
-                                img.m_pBuffer + size_t(img.m_dwWidth) * img.m_dwHeight * 4);
-}
 
 // A 4 x 4 source whose pixel (x, y) is opaque 0xFF0000yx.
 void fillCoords(TMTC& img) {
@@ -373,8 +356,8 @@ TEST_F(ViewRotateTest, WindowImageSameBytesOnOneAndSeveralThreads) {
             updateZoomCache(caches, vram, v);
             SPaperViewImages img{vram, rotation, mix, scaler, caches};
             ASSERT_TRUE(makeRotVRAM2(img, v));
-            std::vector<uint8_t> all = bytesOf(rotation);
-            const std::vector<uint8_t> m = bytesOf(mix);
+            std::vector<uint8_t> all = pixelBytes(rotation);
+            const std::vector<uint8_t> m = pixelBytes(mix);
             all.insert(all.end(), m.begin(), m.end());
             results.push_back(all);
         }

@@ -12,26 +12,9 @@
 #include "foundation/imagereduce.h"
 #include "foundation/parallel.h"
 #include "foundation/tmtc.h"
+#include "tests/foundation/threadcompare.h"
 
 namespace {
-
-uint32_t noise(uint32_t seed, int32_t x, int32_t y) {
-    uint32_t v = seed * 2654435761u + uint32_t(x) * 40503u + uint32_t(y) * 2246822519u;
-    v = (v ^ (v >> 13)) * 0x5BD1E995u;
-    return v ^ (v >> 15);
-}
-
-void fillNoise(TMTC& img, uint32_t seed) {
-    for (int32_t y = 0; y < img.m_dwHeight; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(img.seek(0, y));
-        for (int32_t x = 0; x < img.m_dwWidth; ++x) row[x] = noise(seed, x, y);
-    }
-}
-
-std::vector<uint8_t> bytesOf(const TMTC& img) {
-    return std::vector<uint8_t>(img.m_pBuffer,
-                                img.m_pBuffer + size_t(img.m_dwWidth) * img.m_dwHeight * 4);
-}
 
 TEST(ZoomCache, LevelSizesTruncateTheSingleFactor) {
     // 100 x 50: 2/3 gives trunc(66.67) x trunc(33.33); 1/3 gives trunc(33.33) x trunc(16.67).
@@ -112,7 +95,7 @@ TEST_F(ZoomCacheLevels, MatchDirectReductionsOfTheWholeImage) {
             halveTMTC(*direct[size_t(i)], *direct[size_t(i - 2)], whole(*direct[size_t(i)]), t,
                       0x00123456);
         for (int32_t i = 0; i < kZoomCacheCount; ++i)
-            EXPECT_EQ(bytesOf(*caches[size_t(i)]), bytesOf(*direct[size_t(i)])) << i;
+            EXPECT_EQ(pixelBytes(*caches[size_t(i)]), pixelBytes(*direct[size_t(i)])) << i;
     }
 }
 
@@ -129,7 +112,7 @@ TEST_F(ZoomCacheLevels, ABoxUpdateCarriesTheChangeIntoEveryLevel) {
     updateZoomCache(caches, vram, sBox{0, 0, 24, 24}, vs);
     updateZoomCache(full, vram, vs);
     for (int32_t i = 0; i < kZoomCacheCount; ++i)
-        EXPECT_EQ(bytesOf(*caches[size_t(i)]), bytesOf(*full[size_t(i)])) << i;
+        EXPECT_EQ(pixelBytes(*caches[size_t(i)]), pixelBytes(*full[size_t(i)])) << i;
 }
 
 TEST_F(ZoomCacheLevels, SameBytesOnOneAndSeveralThreads) {
@@ -145,7 +128,7 @@ TEST_F(ZoomCacheLevels, SameBytesOnOneAndSeveralThreads) {
         updateZoomCache(caches, vram, vs);
         std::vector<uint8_t> all;
         for (const auto& level : caches) {
-            const std::vector<uint8_t> b = bytesOf(*level);
+            const std::vector<uint8_t> b = pixelBytes(*level);
             all.insert(all.end(), b.begin(), b.end());
         }
         results.push_back(all);
