@@ -62,3 +62,16 @@ void CHeadlessToolPalette::UpdateLayerView(int32_t idx) {
     lastLayerListIndex = idx;
     ++updateLayerListCalls;
 }
+
+void CHeadlessPaperOwner::updateViewPart(const sRect& r) {
+    lastViewPart = r;
+    ++updateViewPartCalls;
+}
+
+bool CHeadlessStroke::switchMaskProtection(bool sw, bool updt) {
+    (void)updt;
+    ++switchMaskProtectionCalls;
+    const bool changed = sw != maskProtection;
+    maskProtection = sw;
+    return changed;
+}
