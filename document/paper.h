@@ -429,6 +429,36 @@ class TPaper final : public IEvDocLayers,
     void refreshView(TFlowImage* flow, int32_t idx, const sBox& box, bool f2l);
     void refreshView(TFlowImage* flow, int32_t idx, bool f2l);
 
+    // ---- document creation, paper size and the undo commands (paper_create.cpp) ----
+    // The document's content: paper pw x ph, first layer lw x lh (the paper's size and LM_MUL
+    // under the oldest draw procedure), resolution dpi, canvas (ctp) and first layer (ltp)
+    // transparent; the creation and begin events recorded whoever calls; the document ready.
+    // False when the first layer could not be made (the document stays not ready).
+    bool eventEditCreate(const std::string& name, TFlowImage* flow, int32_t pw, int32_t ph,
+                         int32_t lw, int32_t lh, int32_t dpi, bool ctp, bool ltp);
+    bool EventEditCreate(const std::string& filename, TFlowImage* flow, int32_t x, int32_t y,
+                         int32_t dpi, bool ctp, bool ltp);
+    // The document of the oldest edition: EventEditCreate with no resolution, an opaque canvas
+    // and a transparent first layer.
+    bool LayerCreate(const std::string& filename, TFlowImage* flow, int32_t width, int32_t height);
+    void eventBeginRecording();
+    // The paper made w x h with everything sized by it (nil flow: the window's).
+    void changePaperSize(TFlowImage* flow, int32_t w, int32_t h);
+    // The canvas colour set and the view recomposed; with undo recorded and undoable first.
+    void EventEditPC(uint32_t color, bool undo);
+    // After an undo or redo changed the canvas: the flow resized and reloaded, the view
+    // recomposed, the window refitted (repositioned when repos).
+    void dispatchCanvasSize(TFlowImage* flow, int32_t idx, bool repos);
+    // The newest undo (redo) record applied, the recorder moved with it and what the record
+    // names refreshed.  False when there is nothing to apply, the record could not be applied
+    // or the recorder could not follow.
+    bool eventLayerUndo(TFlowImage* flow, int32_t index, TRect& rect);
+    bool eventLayerRedo(TFlowImage* flow, int32_t index, TRect& rect);
+    // The undo of the oldest edition's playback: the layer's own undo into the flow image.
+    bool orgEventLayerUndo(TFlowImage* flow, int32_t index, TRect& rect);
+    // The mask thumbnails rebuilt and the palette's mask list refreshed.  (least form)
+    void updateMaskPreview();
+
     // ---- IUndoPaper ----
     uint32_t getPaperColor() const override { return m_canvascolor; }
     // m_canvascolor := color (nothing else).
@@ -516,6 +546,9 @@ class TPaper final : public IEvDocLayers,
     void freeEventMngr() { eventMngr.reset(); }
     // The view redrawn for layer idx after a change of the canvas display.
     void dispatchCanvasView(int32_t idx);
+    // What an undone (redone) record's update set ut asks to refresh; rect may become the
+    // active layer's whole image.
+    void refreshAfterUndo(TFlowImage* flow, int32_t idx, TRect& rect, udUpdateType ut, bool redo);
     // The view is rotated or mirrored.
     bool isViewTurned() const { return m_vr != 0 || bVisReverse; }
 

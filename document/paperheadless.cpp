@@ -75,3 +75,10 @@ bool CHeadlessStroke::switchMaskProtection(bool sw, bool updt) {
     maskProtection = sw;
     return changed;
 }
+
+void CHeadlessPaperOwner::refreshAfterEvent(bool formsize, bool prev, bool mk) {
+    (void)prev;
+    (void)mk;
+    lastRefreshFormSize = formsize;
+    ++refreshAfterEventCalls;
+}

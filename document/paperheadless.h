@@ -78,6 +78,9 @@ class CHeadlessPaperOwner : public IPaperOwner {
     void invalidate(bool erase) override;
     // Counts the call and keeps r.
     void updateViewPart(const sRect& r) override;
+    void resetScrollBars() override { ++resetScrollBarsCalls; }
+    // Counts the call and keeps formsize.
+    void refreshAfterEvent(bool formsize, bool prev, bool mk) override;
 
     sSize client{640, 480};
     TFlowImage* flow = nullptr;  // not owned
@@ -96,6 +99,9 @@ class CHeadlessPaperOwner : public IPaperOwner {
     bool lastInvalidateErase = false;
     int updateViewPartCalls = 0;
     sRect lastViewPart;
+    int resetScrollBarsCalls = 0;
+    int refreshAfterEventCalls = 0;
+    bool lastRefreshFormSize = false;
 };
 
 // A tool palette that keeps the last display size and counts the layer view refreshes.

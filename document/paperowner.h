@@ -46,6 +46,11 @@ class IPaperOwner {
     // Draws the paper rectangle r of the view into the window at once (the window hands its
     // device context to TPaper.updateViewPart).
     virtual void updateViewPart(const sRect& r) = 0;
+    // Refits the scroll bars to the view, keeping its centre.
+    virtual void resetScrollBars() = 0;
+    // After an undo or redo that changed the canvas: refits the window or the zoom when
+    // formsize, redraws the view (prev: with the thumbnails; mk: the window image rebuilt).
+    virtual void refreshAfterEvent(bool formsize, bool prev, bool mk) = 0;
 };
 
 // The tool palette of the main window (`TToolForm`).
