@@ -209,6 +209,40 @@ uint32_t TPaper::layerModeBgColor(int32_t idx) const {
     return getLayerModeBgColor(ld != nullptr ? uint32_t(ld->mode) : 0xFFFFFFFFu);
 }
 
+void TPaper::convVramPosToLayerPos(int32_t idx, TPoint& pos) const {
+    const CLayerData* const ld = getLayerData(idx);
+    if (ld == nullptr) return;
+    pos.X = saturateToInt32(double(pos.X) + ld->viewPos.X);
+    pos.Y = saturateToInt32(double(pos.Y) + ld->viewPos.Y);
+}
+
+void TPaper::convVramPosToLayerPos(int32_t idx, float& x, float& y) const {
+    const CLayerData* const ld = getLayerData(idx);
+    if (ld == nullptr) return;
+    x = float(double(x) + ld->viewPos.X);
+    y = float(double(y) + ld->viewPos.Y);
+}
+
+void TPaper::convLayerPosToVramPos(int32_t idx, TPoint& pos) const {
+    const CLayerData* const ld = getLayerData(idx);
+    if (ld == nullptr) return;
+    pos.X = saturateToInt32(double(pos.X) - ld->viewPos.X);
+    pos.Y = saturateToInt32(double(pos.Y) - ld->viewPos.Y);
+}
+
+CBlockVMTC* TPaper::strokeLayerImage(int32_t idx) const {
+    const CLayerData* const ld = getLayerData(idx);
+    return ld != nullptr ? ld->imageTC.get() : nullptr;
+}
+
+bool TPaper::isEventPlaying() const {
+    return m_ownerDW != nullptr && m_ownerDW->eventPlaying();
+}
+
+int32_t TPaper::getEventFileVersion() const {
+    return eventMngr != nullptr ? eventMngr->getFileVersion() : 255;
+}
+
 const IEvPenShapeObj* TPaper::GetActivePenShapeObj() const {
     if (m_ownerDW != nullptr && m_ownerDW->eventPlaying()) return nullptr;
     const IPaperToolPalette* tool = toolPalette();
