@@ -14,7 +14,7 @@ namespace {
 // watercolour dab.
 constexpr int32_t kLastOwnTransVersion = 33;
 // No segment walks more steps than this, however far apart its samples lie.
-constexpr int64_t kMaxSteps = int64_t(1) << 20;
+constexpr int64_t kMaxSteps = int64_t(1) << 19;
 
 }  // namespace
 

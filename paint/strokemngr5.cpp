@@ -15,7 +15,7 @@ constexpr float kMinSegment = 1.0f / 128;
 // No spacing walks in steps shorter than this, and no piece puts more dabs than this, however
 // the options or the samples were set.
 constexpr float kMinSpace = 1.0f / 128;
-constexpr int32_t kMaxDabsPerSegment = 1 << 20;
+constexpr int32_t kMaxDabsPerSegment = 1 << 19;
 
 }  // namespace
 

@@ -23,10 +23,10 @@ struct RecordedDab {
     float p = 0;
     float r = 0;
     uint32_t col = 0;
-    bool toAlpha = false;     // painted into the channel
-    bool trans = false;       // the pen state's transparency switch during the dab
-    bool shapeDirX = false;   // level 4: the real-time tip direction
-    float blurR = -1;         // level 4: the radius setBlurParam got before the dab (-1: none)
+    bool toAlpha = false;    // painted into the channel
+    bool trans = false;      // the pen state's transparency switch during the dab
+    bool shapeDirX = false;  // level 4: the real-time tip direction
+    float blurR = -1;        // level 4: the radius setBlurParam got before the dab (-1: none)
     const void* target = nullptr;
 };
 
@@ -197,7 +197,9 @@ class FakeStrokeFlow : public IStrokeFlow {
         alpha.Resize(w, h);
     }
     TMTC& flowImage() const override { return const_cast<TMTC&>(image); }
-    TChannel* flowAlpha() const override { return withAlpha ? const_cast<TChannel*>(&alpha) : nullptr; }
+    TChannel* flowAlpha() const override {
+        return withAlpha ? const_cast<TChannel*>(&alpha) : nullptr;
+    }
     TPoint flowViewPos() const override { return viewPos; }
 
     TMTC image;
