@@ -9,7 +9,7 @@
 
 namespace {
 
-class StrokeMngr5Test : public testing::Test {
+class StrokeMngr5Test : public StrokeMngrFixture<CStrokeMngr5, FakeRender5> {
   protected:
     void SetUp() override {
         SStrokeParam prm;
@@ -27,23 +27,7 @@ class StrokeMngr5Test : public testing::Test {
         mngr.add({x, y, p});
         mngr.stroker();
     }
-    std::vector<float> dabXs() const {
-        std::vector<float> xs;
-        for (const RecordedDab& d : render.dabs) xs.push_back(d.x);
-        return xs;
-    }
-
-    TStroke stroke{2};
-    FakeRender5 render;
-    FakeStrokePaper paper;
-    FakeStrokeFlow flow{64, 64};
-    CStrokeMngr5 mngr{&stroke, &render};
 };
-
-void expectXs(const std::vector<float>& got, const std::vector<float>& want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << i;
-}
 
 TEST_F(StrokeMngr5Test, CreatesWithDefaults) {
     CStrokeMngr5 m(&stroke, &render);
@@ -323,10 +307,7 @@ TEST_F(StrokeMngr5Test, CoverageDabsGoIntoTheFlowAlpha) {
     render.render1 = true;
     begin(0, 0);
     to(1, 0);
-    ASSERT_EQ(render.dabs.size(), 1u);
-    EXPECT_TRUE(render.dabs[0].toAlpha);
-    EXPECT_EQ(render.dabs[0].col, 255u);
-    EXPECT_EQ(render.dabs[0].target, &flow.alpha);
+    expectOneCoverageDab();
 }
 
 TEST_F(StrokeMngr5Test, ClearFlowAlphaOnlyForCoverageOrWhenForced) {

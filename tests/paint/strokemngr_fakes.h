@@ -3,6 +3,8 @@
 // Stand-ins for what the stroke managers drive: renderers of both levels that record every
 // call, a document whose layers sit at given offsets, and a flow target.
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -29,6 +31,18 @@ struct RecordedDab {
     float blurR = -1;        // level 4: the radius setBlurParam got before the dab (-1: none)
     const void* target = nullptr;
 };
+
+// The x of every dab, in order.
+inline std::vector<float> recordedXs(const std::vector<RecordedDab>& dabs) {
+    std::vector<float> xs;
+    for (const RecordedDab& d : dabs) xs.push_back(d.x);
+    return xs;
+}
+
+inline void expectXs(const std::vector<float>& got, const std::vector<float>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << i;
+}
 
 // What both fake renderers share: the calls of IStrokeRender, recorded.
 template <typename Base>
@@ -206,4 +220,25 @@ class FakeStrokeFlow : public IStrokeFlow {
     TChannel alpha;
     TPoint viewPos;
     bool withAlpha = true;
+};
+
+// A manager of either level with its pen state, recording renderer, document and a 64 x 64
+// target.
+template <typename Mngr, typename Render>
+class StrokeMngrFixture : public testing::Test {
+  protected:
+    std::vector<float> dabXs() const { return recordedXs(render.dabs); }
+    // One dab, of coverage: colour 255 into the target's alpha.
+    void expectOneCoverageDab() const {
+        ASSERT_EQ(render.dabs.size(), 1u);
+        EXPECT_TRUE(render.dabs[0].toAlpha);
+        EXPECT_EQ(render.dabs[0].col, 255u);
+        EXPECT_EQ(render.dabs[0].target, &flow.alpha);
+    }
+
+    TStroke stroke{2};
+    Render render;
+    FakeStrokePaper paper;
+    FakeStrokeFlow flow{64, 64};
+    Mngr mngr{&stroke, &render};
 };
