@@ -20,7 +20,7 @@ bool CSmoother::start(const SStrokeData& sd) {
     strokeDataArray.clear();
     if (sampleCount > kMaxSmoothLevel) return false;
     try {
-        strokeDataArray.assign(size_t(2 * sampleCount + 1), sd);
+        strokeDataArray.assign(2 * size_t(sampleCount) + 1, sd);
     } catch (const std::bad_alloc&) {
         strokeDataArray.clear();
         return false;
@@ -65,7 +65,7 @@ void CSmoother::add(const SStrokeData& sd) {
 }
 
 bool CSmoother::isEnabled() const {
-    return sampleCount >= 0 && strokeDataArray.size() == size_t(2 * sampleCount + 1);
+    return sampleCount >= 0 && strokeDataArray.size() == 2 * size_t(sampleCount) + 1;
 }
 
 SStrokeData CSmoother::getSmoothData() const {
