@@ -2,7 +2,7 @@
 
 // The curve of a level-5 stroke through its smoothed points: straight from the previous point
 // to the newest, or a uniform cubic B-spline over the last four points, subdivided until each
-// piece lies within half a pixel of its chord or spans less than 1/16 of the parameter.
+// segment lies within half a pixel of its chord or spans less than 1/16 of the parameter.
 
 #include <array>
 #include <cstdint>

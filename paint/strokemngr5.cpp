@@ -10,9 +10,9 @@
 
 namespace {
 
-// Pieces shorter than this count as a pen held still.
+// Segments shorter than this count as a pen held still.
 constexpr float kMinSegment = 1.0f / 128;
-// No spacing walks in steps shorter than this, and no piece puts more dabs than this, however
+// No spacing walks in steps shorter than this, and no segment puts more dabs than this, however
 // the options or the samples were set.
 constexpr float kMinSpace = 1.0f / 128;
 constexpr int32_t kMaxDabsPerSegment = 1 << 19;

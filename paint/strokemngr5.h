@@ -1,8 +1,8 @@
 #pragma once
 
 // The stroke manager of paint level 5: smooths the samples of a stroke, lays a curve through
-// them, walks each piece of the curve at a spacing that follows the dab radius (the distance
-// left over carried into the next piece), maps pressure to radius and opacity and hands every
+// them, walks each segment of the curve at a spacing that follows the dab radius (the distance
+// left over carried into the next segment), maps pressure to radius and opacity and hands every
 // dab to the level-5 renderer.  It keeps the rectangles the stroke touched.
 
 #include <cstdint>
@@ -40,7 +40,7 @@ class CStrokeMngr5 final : public CStrokeMngrCore {
     void add(const SStrokeData& sd);
     // The smoother's newest raw sample; false when it is not enabled.
     bool getLast(SStrokeData& sd) const;
-    // Draws the pending piece(s) of the curve.
+    // Draws the pending segment(s) of the curve.
     void stroker();
 
     // ---- fields ----

@@ -28,10 +28,10 @@ TEST(InterpolaterTest, SetTypeReportsAChange) {
     EXPECT_TRUE(ip.setType(iptLinear));
 }
 
-// Evenly spaced control points 0, 10, 20, 30 make the spline the straight piece from
+// Evenly spaced control points 0, 10, 20, 30 make the spline the straight segment from
 // (0 + 40 + 20) / 6 = 10 to (10 + 80 + 30) / 6 = 20: no point deviates from a chord.  The
 // pressure runs from that of the third control point to that of the newest.
-TEST(InterpolaterTest, BSplineNeedsFourPointsAndKeepsAStraightPieceWhole) {
+TEST(InterpolaterTest, BSplineNeedsFourPointsAndKeepsAStraightSegmentWhole) {
     CInterpolater ip;
     std::vector<SStrokeData> list;
     ip.start({0, 0, 0.1f});
@@ -58,7 +58,7 @@ TEST(InterpolaterTest, BSplineNeedsFourPointsAndKeepsAStraightPieceWhole) {
 TEST(InterpolaterTest, BSplineSplitsUntilWithinHalfAPixelOrASixteenth) {
     struct Case {
         float k;
-        int32_t pieces;
+        int32_t segments;
     };
     const Case cases[] = {{100, 8}, {512, 16}, {2048, 32}, {1e6f, 32}};
     for (const Case& c : cases) {
@@ -69,9 +69,9 @@ TEST(InterpolaterTest, BSplineSplitsUntilWithinHalfAPixelOrASixteenth) {
         ip.add({300, c.k, 1});
         std::vector<SStrokeData> list;
         ASSERT_TRUE(ip.getInterpolatePoints(list));
-        ASSERT_EQ(list.size(), size_t(c.pieces + 1)) << c.k;
-        for (int32_t i = 0; i <= c.pieces; ++i) {
-            const double t = double(i) / c.pieces;
+        ASSERT_EQ(list.size(), size_t(c.segments + 1)) << c.k;
+        for (int32_t i = 0; i <= c.segments; ++i) {
+            const double t = double(i) / c.segments;
             EXPECT_NEAR(list[size_t(i)].x, 100 + 100 * t, 1e-3) << c.k << " " << i;
             EXPECT_NEAR(list[size_t(i)].y, c.k * (1 - 3 * t + 3 * t * t) / 6, 1e-6 * c.k + 1e-3);
         }

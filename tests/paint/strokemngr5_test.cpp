@@ -178,9 +178,9 @@ TEST_F(StrokeMngr5Test, BSplineStartsWithTheThirdSample) {
     EXPECT_NEAR(render.dabs[10].x, 20, 1e-4);
 }
 
-// Smoothing level 1 with straight pieces: each point is the mean of the newer raw sample and
+// Smoothing level 1 with straight segments: each point is the mean of the newer raw sample and
 // the older smoothed point, so from 0 the samples 4, 8 give points (4 + 0) / 2 = 2 and
-// (8 + 2) / 2 = 5: pieces 0 to 2 and 2 to 5.
+// (8 + 2) / 2 = 5: segments 0 to 2 and 2 to 5.
 TEST_F(StrokeMngr5Test, SmoothedPointsFeedTheCurve) {
     mngr.strokeParam.smooth = 1;
     render.radius = 10;
