@@ -13,7 +13,7 @@
 #include "bench/benchcompare.h"
 #include "document/blockvmtc.h"
 #include "document/maskdata.h"
-#include "events/fltobj.h"
+#include "filters/fltobj.h"
 #include "filters/colorkernels.h"
 #include "filters/fltconvolve.h"
 #include "foundation/channel.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "events/fltobj.h"
+#include "filters/fltobj.h"
 #include "filters/filterutil4.h"
 #include "filters/fltrecord.h"
 #include "filters/fltscan.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "events/fltobj.h"
+#include "filters/fltobj.h"
 #include "filters/colorkernels.h"
 #include "filters/filterutil4.h"
 #include "filters/fltrecord.h"

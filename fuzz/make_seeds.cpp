@@ -424,6 +424,8 @@ void eventSeeds() {
     lf.lfFaceName[0] = u'M';
     SFltFloor floor;
     floor.sfloor.maxfar = 30;
+    floor.sfloor.texEnbFlag = 1;
+    floor.sfloor.texTypeFlag = 1;
     floor.sfloor.farcol = sBGRA{9, 8, 7, 6};
     floor.stex[0].dpi = 72;
     floor.stex[0].tc = &tc;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "casename.h"
-#include "events/fltobj.h"
+#include "filters/fltobj.h"
 #include "filters/colorkernels.h"
 #include "fltfixture.h"
 #include "foundation/colorconv.h"
