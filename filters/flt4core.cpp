@@ -58,9 +58,12 @@ bool getFilterRect(const CLayerData& layer, const CMaskData* mask, sRect& rect) 
 
 std::unique_ptr<CBlockVMTC> backupLayerImage(const CLayerData& layer) {
     if (layer.imageTC == nullptr) return nullptr;
+    const CBlockVMTC& src = *layer.imageTC;
     try {
-        auto copy = std::make_unique<CBlockVMTC>(*layer.imageTC);
-        if (!copy->isEnable()) return nullptr;
+        // Block by block: uncommitted blocks stay uncommitted, the memory is copied on every
+        // core; a block that cannot get memory fails the copy.
+        auto copy = std::make_unique<CBlockVMTC>(src.width(), src.height());
+        if (!copy->isEnable() || !copy->simpleCopy(src)) return nullptr;
         return copy;
     } catch (const std::bad_alloc&) {
         return nullptr;

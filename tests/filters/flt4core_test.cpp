@@ -168,6 +168,21 @@ TEST_F(FltCoreTest, FilterRectangleFollowsTheSelection) {
     EXPECT_EQ(r.y1, kH);
 }
 
+TEST_F(FltCoreTest, BackupIsAFullCopyThatKeepsUncommittedBlocks) {
+    const CBlockVMTC& img = *layer(idx).imageTC;
+    const std::unique_ptr<CBlockVMTC> b = backupLayerImage(layer(idx));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->width(), kW);
+    ASSERT_EQ(b->height(), kH);
+    // Columns 0..39 were written: blocks of columns 0..31 and 32..63, two block rows.
+    EXPECT_EQ(img.getCommitCount(), 4);
+    EXPECT_EQ(b->getCommitCount(), 4);
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) ASSERT_EQ(b->getColor(x, y), orig(x, y)) << x << ", " << y;
+    CLayerData bare(0, false);
+    EXPECT_EQ(backupLayerImage(bare), nullptr);
+}
+
 TEST_F(FltCoreTest, SetUpThatFailsLeavesNothingToRun) {
     const CFlt4Core none;
     EXPECT_FALSE(none.CheckParams());
