@@ -281,6 +281,7 @@ TEST_F(FltCoreTest, SelectionGivesStrengthAndRectangle) {
     sRect half{12, 12, 20, 14};
     m.maskTC->fillArea(half, 100);
     m.maskTC->setPixel(15, 10, 0);
+    layer(idx).maskProtected = true;
     CFlt4Core core(win.get(), flow.get(), idx, strengthKernel, false);
     ASSERT_TRUE(core.CheckParams());
     EXPECT_EQ(core.FMaskRect.x0, 12);
@@ -289,6 +290,16 @@ TEST_F(FltCoreTest, SelectionGivesStrengthAndRectangle) {
     EXPECT_EQ(core.FMaskRect.y1, 15);
     ASSERT_TRUE(core.EventFilter(0));
     EXPECT_EQ(g_call.params.fnEffectMask, &maskValueOnLayer);
+    EXPECT_EQ(g_call.params.maskData, &m);
+    EXPECT_EQ(g_call.params.bkupTC, core.FBkupTC.get());
+    EXPECT_TRUE(g_call.params.layerPrt);
+    EXPECT_EQ(g_call.params.layerMode, LM_STD);
+    EXPECT_EQ(g_call.params.layerPos.X, 2);
+    EXPECT_EQ(g_call.params.layerPos.Y, 1);
+    EXPECT_EQ(g_call.params.maskRect.x0, 12);
+    EXPECT_EQ(g_call.params.maskRect.y1, 15);
+    EXPECT_EQ(g_call.params.dstRect.x0, 12);
+    EXPECT_EQ(g_call.params.dstRect.y1, 15);
     for (int32_t y = 0; y < kH; ++y) {
         for (int32_t x = 0; x < kW; ++x) {
             const int32_t mx = x - 2, my = y - 1;
@@ -331,6 +342,21 @@ TEST_F(FltCoreTest, RefusingKernelChangesNothing) {
     EXPECT_TRUE(events().empty());
     EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
     EXPECT_NE(core.FBkupTC, nullptr);
+}
+
+TEST_F(FltCoreTest, RecordTheKernelRefusesRecordsNothing) {
+    // Levels with an input white at its black (both 0): refused before any pixel changes.
+    const sFltObj6 bad{};
+    CFlt4Core core(win.get(), flow.get(), idx, filterLevels, true);
+    ASSERT_TRUE(core.CheckParams());
+    EXPECT_FALSE(core.EventFilter(60, &bad));
+    EXPECT_EQ(pixels(), original);
+    EXPECT_TRUE(events().empty());
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+    EXPECT_EQ(win->setModifiedCalls, 0);
+    EXPECT_FALSE(core.Updates(&bad, 24));
+    EXPECT_FALSE(core.FDirty);
+    EXPECT_EQ(pixels(), original);
 }
 
 TEST_F(FltCoreTest, FailedUndoPushKeepsTheBackupAndEmptiesTheLists) {
