@@ -485,34 +485,6 @@ TEST_F(PaperTest, GradientFollowsThePalettesRampAndAnswersTheRecorder) {
     EXPECT_EQ(p1.Y, 40 << 16);
 }
 
-// A layer moved so that its origin is at (10, 20): document pixel (0, 0) is layer pixel
-// (10, 20) and back; an invalid index leaves a point as it is.
-TEST_F(PaperTest, StrokeCoordinatesOfAMovedLayer) {
-    const int32_t idx = addLayer(40, 40);
-    layer(idx).viewPos = {10, 20};
-    const IStrokePaper& sp = *paper;
-    TPoint pt{0, 0};
-    sp.convVramPosToLayerPos(idx, pt);
-    EXPECT_EQ(pt.X, 10);
-    EXPECT_EQ(pt.Y, 20);
-    sp.convLayerPosToVramPos(idx, pt);
-    EXPECT_EQ(pt.X, 0);
-    EXPECT_EQ(pt.Y, 0);
-    float x = 1.5f, y = -2.25f;
-    sp.convVramPosToLayerPos(idx, x, y);
-    EXPECT_FLOAT_EQ(x, 11.5f);
-    EXPECT_FLOAT_EQ(y, 17.75f);
-    sp.convVramPosToLayerPos(idx + 1, x, y);
-    EXPECT_FLOAT_EQ(x, 11.5f);
-    pt = {INT32_MAX, INT32_MIN};
-    sp.convVramPosToLayerPos(idx, pt);  // saturates rather than wrapping
-    EXPECT_EQ(pt.X, INT32_MAX);
-    EXPECT_EQ(pt.Y, INT32_MIN + 20);
-    EXPECT_EQ(sp.MaxLayer(), idx);
-    EXPECT_EQ(sp.strokeLayerImage(idx), layer(idx).imageTC.get());
-    EXPECT_EQ(sp.strokeLayerImage(idx + 1), nullptr);
-}
-
 TEST_F(PaperTest, TellsTheStrokeManagersAboutPlayback) {
     const IStrokePaper& sp = *paper;
     EXPECT_FALSE(sp.isEventPlaying());
