@@ -168,6 +168,13 @@ class TPaintParam {
     explicit TPaintParam(TPaintMode AMode);
     // Made for AParam's mode, then Read(&AParam); Result is the read's answer.
     TPaintParam(const TPaintParam& AParam, bool& Result);
+    // Read(&AStroke) (the read sets the mode).
+    TPaintParam(const TStroke& AStroke, bool& Result);
+    // Made for AMode, then Read(AParam).
+    TPaintParam(const SPenParamPV2& AParam, TPaintMode AMode, bool& Result);
+    // Result false (the set made for pmPencil1) when the brush's render attributes give no
+    // mode; else made for that mode, then Read(&APenMtd).
+    TPaintParam(const CPenMethodObj& APenMtd, bool& Result);
     ~TPaintParam();
     TPaintParam(const TPaintParam&) = delete;
     TPaintParam& operator=(const TPaintParam&) = delete;
@@ -196,6 +203,47 @@ class TPaintParam {
     // A copy of every value of AParam: name, icon (when it holds a user icon), shape image and
     // scale, the carried radii and FShapeId.  False (nothing changed) for a nil AParam.
     bool Read(const TPaintParam* AParam);
+
+    // ---- conversions from and to the engine records (paintparam_conv.cpp) ----
+    // Each read that names a mode first resets the set to that mode's defaults, so values it
+    // does not take keep them.  Fractions, percentages and degrees are stored in the records
+    // as scaled integers: a plain product is truncated, a rounded one is Trunc(x x scale + 0.5),
+    // the product in Single.
+
+    // The stroke's draw mode picks the mode (an unknown one keeps the current mode); false only
+    // for a nil stroke.
+    bool Read(const TStroke* AStroke);
+    // The mode of the brush's render attributes; false for a nil brush or no mode, else the
+    // answer of reading its tip.
+    bool Read(const CPenMethodObj* APenMtd);
+    // The records of a played brush: as a brush without name, icon, options, smooth level and
+    // interpolation; then the tip; then air map, flat and add from the grade map.  False when
+    // the grade map or the tip is nil or the attributes give no mode, else the tip's answer.
+    bool Read(const CGradeMapObj* AGradeMap, const CPenShapeObj* AShape,
+              const SStrokeParam& AStrokeParam, const SPenRenderAttr& ARenderAttr);
+    // The tip values without a reset; false for a nil tip.
+    bool Read(const CPenShapeObj* AShape);
+    // A level-2 pen slot, reset to the current mode.  True.
+    bool Read(const SPenParamPV2& AParam);
+    // Into the shared pen state; false for a nil stroke.
+    bool Write(TStroke* AStroke) const;
+    // True.
+    bool Write(SStrokeParam& AParam) const;
+    // False (the record cleared) for a mode without brush kind.
+    bool Write(SPenRenderAttr& AAttr) const;
+    // The tip, the render attributes and the stroke parameters, then the options, icon and
+    // name; false for a nil brush or when a step fails.
+    bool Write(CPenMethodObj* APenMtd) const;
+    // True.
+    bool Write(SPenParam& AParam) const;
+    // False for the air maps pamFlat and pamNo, after writing the mode's fallback map.
+    bool Write(SGradeMapParam& AParam) const;
+    // True.
+    bool Write(SPenAttr& AAttr) const;
+    // False for a nil tip, when a record write fails or the image cannot be set.
+    bool Write(CPenShapeObj* AShape) const;
+    // True; fields the set has no value for are left as they were.
+    bool Write(SPenParamPV2& AParam) const;
 
     // ---- the stored record (paintparam_record.cpp) ----
     // Appends the set as a record: every value, the user icon and the shape image.
@@ -288,6 +336,8 @@ class TPaintParam {
     }
     // The larger side of the shape image.
     int32_t shapeImageLongSide() const;
+    // The values of the stroke parameters and render attributes of a brush.
+    void readStrokeRecords(const SStrokeParam& sp, const SPenRenderAttr& ra);
 
     TPaintMode FMode = pmPencil1;
     TPaintLevel FPaintLevel = pl2;
