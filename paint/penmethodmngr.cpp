@@ -12,27 +12,12 @@ CPenMethodMngr::~CPenMethodMngr() {
     items.clear();
 }
 
-void CPenMethodMngr::notify() {
-    if (FOnChange) FOnChange(*this);
-}
-
 int32_t CPenMethodMngr::reset() {
     const int32_t n = Count();
     items.clear();
     curIndex = -1;
     subIndex = -1;
     return n;
-}
-
-bool CPenMethodMngr::isValid(int32_t idx) const {
-    return idx >= 0 && idx < Count();
-}
-
-bool CPenMethodMngr::setCurIndex(int32_t idx) {
-    const bool ok = isValid(idx);
-    if (ok) curIndex = idx;
-    notify();
-    return ok;
 }
 
 bool CPenMethodMngr::setSubIndex(int32_t idx, bool need) {
@@ -61,10 +46,6 @@ bool CPenMethodMngr::getShortcutIdx(int32_t& sc0, int32_t& sc1, int32_t& sc2, in
     return bEnbShortcut;
 }
 
-CPenMethodObj* CPenMethodMngr::getObj(int32_t idx) const {
-    return isValid(idx) ? items[size_t(idx)].get() : nullptr;
-}
-
 int32_t CPenMethodMngr::findIndex(int32_t id) const {
     for (int32_t i = 0; i < Count(); ++i) {
         if (items[size_t(i)]->ID() == id) return i;
@@ -91,19 +72,11 @@ int32_t CPenMethodMngr::appendMethod(std::unique_ptr<CPenMethodObj> obj) {
 }
 
 int32_t CPenMethodMngr::appendMethodDup(const CPenMethodObj* src) {
-    if (src == nullptr) return -1;
-    std::unique_ptr<CPenMethodObj> obj(new (std::nothrow) CPenMethodObj());
-    if (obj == nullptr || !obj->copy(src)) return -1;
-    return appendMethod(std::move(obj));
+    return appendMethod(copyOf(src));
 }
 
 int32_t CPenMethodMngr::insertMethod(int32_t idx, std::unique_ptr<CPenMethodObj> obj) {
-    if (obj == nullptr || idx < 0 || idx > Count()) return -1;
-    try {
-        items.insert(items.begin() + idx, std::move(obj));
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
+    if (!insertItem(idx, std::move(obj))) return -1;
     shiftShortcuts(idx, 1);
     setModified(true);
     return idx;
@@ -168,15 +141,4 @@ bool CPenMethodMngr::makeDefault() {
     if (!check()) return false;
     if (!isValid(curIndex)) setCurIndex(0);
     return true;
-}
-
-void CPenMethodMngr::setModified(bool m) {
-    FModified = m;
-    notify();
-}
-
-void CPenMethodMngr::setLastPath(const std::string& path) {
-    if (path == FLastPath) return;
-    FLastPath = path;
-    notify();
 }

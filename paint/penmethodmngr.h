@@ -8,34 +8,24 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "paint/penmethodobj.h"
+#include "paint/presetlist.h"
 
 inline constexpr int32_t kPenMethodShortcuts = 5;
 
-class CPenMethodMngr {
+class CPenMethodMngr : public CPresetList<CPenMethodMngr, CPenMethodObj> {
   public:
-    using TNotifyEvent = std::function<void(CPenMethodMngr& sender)>;
-
     CPenMethodMngr() = default;
     // Drops the handler, then deletes every brush.
     ~CPenMethodMngr();
     CPenMethodMngr(const CPenMethodMngr&) = delete;
     CPenMethodMngr& operator=(const CPenMethodMngr&) = delete;
 
-    int32_t Count() const { return int32_t(items.size()); }
     // Deletes every brush, curIndex and subIndex -1; how many there were.
     int32_t reset();
-    // 0 <= idx <= Count - 1.
-    bool isValid(int32_t idx) const;
 
-    // Sets curIndex only for a valid idx; notifies in either case.  Whether it was set.
-    bool setCurIndex(int32_t idx);
-    int32_t CurIndex() const { return curIndex; }
     // A valid idx is taken without notification (true).  Otherwise, with need, subIndex = idx
     // held into 0..Count - 1; then OnChange is notified and the answer is whether subIndex is
     // now valid.
@@ -49,9 +39,6 @@ class CPenMethodMngr {
     bool getShortcutIdx(int32_t& sc0, int32_t& sc1, int32_t& sc2, int32_t& sc3, int32_t& sc4) const;
     bool EnbShortcut() const { return bEnbShortcut; }
 
-    // The brush at idx, or nil.
-    CPenMethodObj* getObj(int32_t idx) const;
-    CPenMethodObj* getCurObj() const { return getObj(curIndex); }
     // The first index whose brush has that id, else -1.
     int32_t findIndex(int32_t id) const;
     // The brush with that id or nil; idx its index or -1.
@@ -81,23 +68,11 @@ class CPenMethodMngr {
     // are present; false as soon as a brush cannot be made.
     bool makeDefault();
 
-    bool Modified() const { return FModified; }
-    void setModified(bool m);
-    const std::string& LastPath() const { return FLastPath; }
-    void setLastPath(const std::string& path);
-    void setOnChange(TNotifyEvent fn) { FOnChange = std::move(fn); }
-
   private:
-    void notify();
     // Moves the slots after an insertion (+1) or deletion (-1) at position p.
     void shiftShortcuts(int32_t p, int32_t delta);
 
-    std::vector<std::unique_ptr<CPenMethodObj>> items;
-    int32_t curIndex = -1;
     int32_t subIndex = -1;
     bool bEnbShortcut = false;
     std::array<int32_t, kPenMethodShortcuts> shortcutTbl{};
-    std::string FLastPath;
-    bool FModified = false;
-    TNotifyEvent FOnChange;
 };
