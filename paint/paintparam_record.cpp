@@ -1,7 +1,7 @@
 // The stored record of a paint parameter set.  Fields in order, little-endian:
 //   u16 record version (1), u8 mode,
 //   u32 name length in UTF-16 units (at most 1024), the units,
-//   Boolean user icon; with it i32 width, i32 height (1..128 each) and the icon's pixels as
+//   Boolean user icon; with it i32 width, i32 height (1..10000 each) and the icon's pixels as
 //     B, G, R, A bytes, rows from the top,
 //   Single density, space, effect 1, 2, 3, pressure gamma,
 //   Boolean pressure density, pressure radius, gradient, tone,
@@ -27,8 +27,7 @@ namespace {
 
 constexpr uint16_t cRecordVersion = 1;
 constexpr uint32_t cMaxNameUnits = 1024;
-constexpr int32_t cMaxIconSide = 128;
-constexpr int32_t cMaxShapeSide = 10000;
+constexpr int32_t cMaxImageSide = 10000;
 
 void writeName(ByteWriter& w, const std::string& name) {
     std::u16string units = platform::utf8ToUtf16(name);
@@ -80,7 +79,7 @@ bool readBools(ByteReader& r, std::initializer_list<bool*> fields) {
 // The icon's pixels; nil when they cannot be read or the image cannot be had.
 std::unique_ptr<TMTC> readIcon(ByteReader& r) {
     sSize sz;
-    if (!readSides(r, cMaxIconSide, 4, sz)) return nullptr;
+    if (!readSides(r, cMaxImageSide, 4, sz)) return nullptr;
     std::unique_ptr<TMTC> icon(new (std::nothrow) TMTC(sz.x, sz.y));
     if (icon == nullptr || !icon->isEnable()) return nullptr;
     for (int32_t y = 0; y < sz.y; ++y) {
@@ -97,8 +96,8 @@ void TPaintParam::Write(ByteWriter& AWriter) const {
     w.u8(FMode);
     writeName(w, FItemName);
     const TMTC* icon = FUserIcon ? FIconImage.get() : nullptr;
-    const bool hasIcon = icon != nullptr && icon->isEnable() && icon->m_dwWidth <= cMaxIconSide &&
-                         icon->m_dwHeight <= cMaxIconSide;
+    const bool hasIcon = icon != nullptr && icon->isEnable() && icon->m_dwWidth <= cMaxImageSide &&
+                         icon->m_dwHeight <= cMaxImageSide;
     w.boolean(hasIcon);
     if (hasIcon) {
         w.i32(icon->m_dwWidth);
@@ -170,7 +169,7 @@ bool TPaintParam::Read(ByteReader& AReader) {
     sSize shapeSize;
     std::vector<uint8_t> shape;
     if (useShape) {
-        if (!readSides(r, cMaxShapeSide, 1, shapeSize)) return false;
+        if (!readSides(r, cMaxImageSide, 1, shapeSize)) return false;
         const std::span<const uint8_t> bytes = r.view(size_t(shapeSize.x) * size_t(shapeSize.y));
         try {
             shape.assign(bytes.begin(), bytes.end());

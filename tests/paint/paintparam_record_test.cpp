@@ -169,7 +169,7 @@ TEST(PaintParamRecord, HostileFieldsAreRefused) {
         {"name above the limit", kNameLen, 4, 1025},
         {"icon flag not a Boolean", kIconFlag, 1, 2},
         {"icon width 0", kIconW, 4, 0},
-        {"icon width 129", kIconW, 4, 129},
+        {"icon width 10001", kIconW, 4, 10001},
         {"icon height negative", kIconW + 4, 4, 0xFFFFFFFF},
         {"icon pixels beyond the record", kIconW + 4, 4, 100},
         {"NaN density", kDensity, 4, std::bit_cast<uint32_t>(nan)},
