@@ -4,6 +4,7 @@
 
 #include "paint/builtinicons.h"
 #include "paint/grademap.h"
+#include "paint/penmethodobj.h"
 #include "paint/penrender5.h"
 #include "paint/strokepixelfuncs.h"
 
@@ -204,7 +205,7 @@ bool drawModeToPaintMode(uint32_t dm, TPaintMode& mode) {
     return true;
 }
 
-uint8_t getPaintModeOfRenderAttr(const SPenRenderAttr& attr) {
+uint8_t getPaintModeOfMethod(const SPenRenderAttr& attr) {
     const bool gen5 = (attr.renderType & cRenderGen5) != 0;
     switch (attr.renderMode) {
         case PRMODE_Std:
@@ -227,8 +228,16 @@ uint8_t getPaintModeOfRenderAttr(const SPenRenderAttr& attr) {
     }
 }
 
-uint8_t getMethodTypeOfRenderAttr(const SPenRenderAttr& attr) {
-    return paintModeToMethodType(getPaintModeOfRenderAttr(attr));
+uint8_t getPaintModeOfMethod(const CPenMethodObj* mtd) {
+    return mtd != nullptr ? getPaintModeOfMethod(mtd->RenderAttr()) : kNoPaintValue;
+}
+
+uint8_t getMethodTypeOfMethod(const SPenRenderAttr& attr) {
+    return paintModeToMethodType(getPaintModeOfMethod(attr));
+}
+
+uint8_t getMethodTypeOfMethod(const CPenMethodObj* mtd) {
+    return mtd != nullptr ? getMethodTypeOfMethod(mtd->RenderAttr()) : kNoPaintValue;
 }
 
 bool paintModeToRenderAttr(uint8_t mode, SPenRenderAttr& attr) {

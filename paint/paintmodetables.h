@@ -14,6 +14,7 @@
 #include "paint/drawmode.h"
 #include "paint/paintparam.h"
 
+class CPenMethodObj;
 class TMTC;
 struct SPenRenderAttr;
 
@@ -66,10 +67,13 @@ uint8_t paintModeToMethodType(uint8_t mode);
 bool drawModeToPaintMode(uint32_t dm, TPaintMode& mode);
 
 // ---- brush render attributes ----
-// The mode that render attributes give; kNoPaintValue for a render mode without one.
-uint8_t getPaintModeOfRenderAttr(const SPenRenderAttr& attr);
+// The mode that a brush's render attributes give; kNoPaintValue for a render mode without one
+// (and for a nil brush).
+uint8_t getPaintModeOfMethod(const SPenRenderAttr& attr);
+uint8_t getPaintModeOfMethod(const CPenMethodObj* mtd);
 // The brush kind of those attributes; kNoPaintValue when none.
-uint8_t getMethodTypeOfRenderAttr(const SPenRenderAttr& attr);
+uint8_t getMethodTypeOfMethod(const SPenRenderAttr& attr);
+uint8_t getMethodTypeOfMethod(const CPenMethodObj* mtd);
 // Clears attr and builds renderMode, subRenderMode and renderType for modes 9-21 (true);
 // modes 0-8 and values outside give false with attr cleared.
 bool paintModeToRenderAttr(uint8_t mode, SPenRenderAttr& attr);

@@ -37,7 +37,7 @@ eInterpolateType interpolateOf(TInterpolateType t) {
 
 // The mode of render attributes, or pmPencil1 when they give none.
 TPaintMode modeOrPencil(const SPenRenderAttr& ra) {
-    const uint8_t m = getPaintModeOfRenderAttr(ra);
+    const uint8_t m = getPaintModeOfMethod(ra);
     return isPaintMode(m) ? TPaintMode(m) : pmPencil1;
 }
 
@@ -56,7 +56,7 @@ TPaintParam::TPaintParam(const SPenParamPV2& AParam, TPaintMode AMode, bool& Res
 
 TPaintParam::TPaintParam(const CPenMethodObj& APenMtd, bool& Result)
     : TPaintParam(modeOrPencil(APenMtd.RenderAttr())) {
-    Result = isPaintMode(getPaintModeOfRenderAttr(APenMtd.RenderAttr())) && Read(&APenMtd);
+    Result = isPaintMode(getPaintModeOfMethod(APenMtd.RenderAttr())) && Read(&APenMtd);
 }
 
 // ---- reads ----
@@ -96,7 +96,7 @@ void TPaintParam::readStrokeRecords(const SStrokeParam& sp, const SPenRenderAttr
 
 bool TPaintParam::Read(const CPenMethodObj* APenMtd) {
     if (APenMtd == nullptr) return false;
-    const uint8_t mode = getPaintModeOfRenderAttr(APenMtd->RenderAttr());
+    const uint8_t mode = getPaintModeOfMethod(APenMtd->RenderAttr());
     if (!isPaintMode(mode)) return false;
     SetDefaultParam(TPaintMode(mode));
     FItemName = APenMtd->Name();
@@ -112,7 +112,7 @@ bool TPaintParam::Read(const CPenMethodObj* APenMtd) {
 
 bool TPaintParam::Read(const CGradeMapObj* AGradeMap, const CPenShapeObj* AShape,
                        const SStrokeParam& AStrokeParam, const SPenRenderAttr& ARenderAttr) {
-    const uint8_t mode = getPaintModeOfRenderAttr(ARenderAttr);
+    const uint8_t mode = getPaintModeOfMethod(ARenderAttr);
     if (AGradeMap == nullptr || AShape == nullptr || !isPaintMode(mode)) return false;
     SetDefaultParam(TPaintMode(mode));
     readStrokeRecords(AStrokeParam, ARenderAttr);

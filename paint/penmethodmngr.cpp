@@ -114,7 +114,7 @@ namespace {
 std::bitset<kPenMethodTypeCount> presentKinds(const CPenMethodMngr& m) {
     std::bitset<kPenMethodTypeCount> kinds;
     for (int32_t i = 0; i < m.Count(); ++i) {
-        const uint8_t t = getMethodTypeOfRenderAttr(m.getObj(i)->RenderAttr());
+        const uint8_t t = getMethodTypeOfMethod(m.getObj(i));
         if (t < kPenMethodTypeCount) kinds.set(t);
     }
     return kinds;

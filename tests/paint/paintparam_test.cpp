@@ -375,8 +375,8 @@ TEST(PaintModeTables, RenderAttributesBothWays) {
         a.renderMode = c.renderMode;
         a.subRenderMode = c.sub;
         a.renderType = c.type;
-        EXPECT_EQ(getPaintModeOfRenderAttr(a), c.mode) << int(c.renderMode) << "/" << int(c.type);
-        EXPECT_EQ(getMethodTypeOfRenderAttr(a), paintModeToMethodType(c.mode));
+        EXPECT_EQ(getPaintModeOfMethod(a), c.mode) << int(c.renderMode) << "/" << int(c.type);
+        EXPECT_EQ(getMethodTypeOfMethod(a), paintModeToMethodType(c.mode));
     }
 
     struct Build {
@@ -402,7 +402,7 @@ TEST(PaintModeTables, RenderAttributesBothWays) {
         EXPECT_EQ(a.renderType, b.type) << int(b.mode);
         EXPECT_EQ(a.shapeMode, 0);
         EXPECT_EQ(a.param1.all, 0);
-        EXPECT_EQ(getPaintModeOfRenderAttr(a), b.mode);
+        EXPECT_EQ(getPaintModeOfMethod(a), b.mode);
     }
     SPenRenderAttr a;
     a.renderType = 5;

@@ -272,6 +272,10 @@ TEST_F(ListFixture, AppendFromRecordsAndDuplicates) {
     ASSERT_EQ(m.appendMethod(&d, nullptr, nullptr), 1);
     EXPECT_EQ(m.getObj(1)->Name(), "");
     EXPECT_FALSE(m.getObj(1)->hasShape());
+    EXPECT_EQ(getPaintModeOfMethod(m.getObj(1)), pmDodge4);
+    EXPECT_EQ(getMethodTypeOfMethod(m.getObj(1)), pmtDodge);
+    EXPECT_EQ(getPaintModeOfMethod(static_cast<const CPenMethodObj*>(nullptr)), kNoPaintValue);
+    EXPECT_EQ(getMethodTypeOfMethod(static_cast<const CPenMethodObj*>(nullptr)), kNoPaintValue);
 
     EXPECT_EQ(m.appendMethodDup(nullptr), -1);
     EXPECT_EQ(m.appendMethodDup(m.getObj(1)), -1);  // without tip the copy fails
@@ -294,7 +298,7 @@ TEST_F(ListFixture, MakeDefaultBuildsOneBrushOfEachKind) {
         const CPenMethodObj& b = *m.getObj(i);
         const bool gen5 = i >= 9;
         EXPECT_TRUE(b.Enable()) << i;
-        EXPECT_EQ(getPaintModeOfRenderAttr(b.RenderAttr()), 9 + i) << i;
+        EXPECT_EQ(getPaintModeOfMethod(b.RenderAttr()), 9 + i) << i;
         EXPECT_EQ(b.Name(), names[i]) << i;
         EXPECT_FALSE(b.hasIcon()) << i;
         EXPECT_FALSE(b.RenderOpt().enbGrad || b.RenderOpt().enbTone) << i;
@@ -340,7 +344,7 @@ TEST_F(ListFixture, MakeDefaultCompletesAListOfPencilsAfterTheLoadedBrushes) {
                                pmFingerTip4, pmSpread4,     pmBurn4,     pmDodge4,
                                pmEraser5,    pmWaterColor5, pmAirBrush5};
     for (int32_t i = 0; i < 11; ++i) {
-        EXPECT_EQ(getPaintModeOfRenderAttr(m.getObj(2 + i)->RenderAttr()), added[i]) << i;
+        EXPECT_EQ(getPaintModeOfMethod(m.getObj(2 + i)->RenderAttr()), added[i]) << i;
     }
 }
 
