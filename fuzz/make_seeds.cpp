@@ -21,6 +21,7 @@
 #include "fuzz/statustags.h"
 #include "paint/gradmngr.h"
 #include "paint/gradsetfile.h"
+#include "paint/paintparam.h"
 #include "platform/datapack.h"
 #include "platform/imagedecode.h"
 #include "platform/psdmerged.h"
@@ -341,6 +342,27 @@ void gradSetSeeds() {
                     gradChunkBytes(1, {0x82, 0xA0, 'x'}, 2), gradChunkBytes(0, {}, 3)}));
 }
 
+// ---- paint parameter records --------------------------------------------------------------
+
+void paintParamSeeds() {
+    // A default set of each generation, and a set with an icon and a tip image.
+    for (TPaintMode mode : {pmPencil1, pmBlur2, pmWaterColor4, pmAirBrush5}) {
+        ByteWriter w;
+        TPaintParam(mode).Write(w);
+        seed("paintparam", "mode" + std::to_string(int(mode)), w.data());
+    }
+    TPaintParam p(pmPencil5);
+    p.SetItemName("seed");
+    TMTC icon(4, 3);
+    icon.fillAll(0xFF808080);
+    p.SetIconImage(&icon);
+    const uint8_t shape[6] = {0, 64, 128, 192, 255, 32};
+    p.SetShapeImage(shape, sSize{3, 2});
+    ByteWriter w;
+    p.Write(w);
+    seed("paintparam", "images", w.data());
+}
+
 // ---- settings files -----------------------------------------------------------------------
 
 void settingsSeeds() {
@@ -552,6 +574,7 @@ int main(int argc, char** argv) {
     datapackSeeds();
     settingsSeeds();
     gradSetSeeds();
+    paintParamSeeds();
     eventSeeds();
     fltRecordSeeds();
     if (testing::Test::HasFailure()) fail("a fixture reported a failure");

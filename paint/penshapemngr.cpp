@@ -36,10 +36,6 @@ CPenShapeMngr::~CPenShapeMngr() {
     reset();
 }
 
-void CPenShapeMngr::notify() {
-    if (FOnChange) FOnChange(*this);
-}
-
 void CPenShapeMngr::removeAt(int32_t idx) {
     items.erase(items.begin() + idx);
     notify();
@@ -50,21 +46,6 @@ int32_t CPenShapeMngr::reset() {
     curIndex = -1;
     while (!items.empty()) removeAt(Count() - 1);
     return n;
-}
-
-bool CPenShapeMngr::isValid(int32_t idx) const {
-    return idx >= 0 && idx < Count();
-}
-
-bool CPenShapeMngr::setCurIndex(int32_t idx) {
-    const bool ok = isValid(idx);
-    if (ok) curIndex = idx;
-    notify();
-    return ok;
-}
-
-CPenShapeObj* CPenShapeMngr::getObj(int32_t idx) const {
-    return isValid(idx) ? items[size_t(idx)].get() : nullptr;
 }
 
 bool CPenShapeMngr::getData(int32_t idx, SPenShapeData& data) const {
@@ -83,19 +64,11 @@ int32_t CPenShapeMngr::appendShape(std::unique_ptr<CPenShapeObj> obj) {
 }
 
 int32_t CPenShapeMngr::appendShapeDup(const CPenShapeObj* src) {
-    if (src == nullptr) return -1;
-    std::unique_ptr<CPenShapeObj> obj(new (std::nothrow) CPenShapeObj());
-    if (obj == nullptr || !obj->copy(src)) return -1;
-    return appendShape(std::move(obj));
+    return appendShape(copyOf(src));
 }
 
 int32_t CPenShapeMngr::insertShape(int32_t idx, std::unique_ptr<CPenShapeObj> obj) {
-    if (obj == nullptr || idx < 0 || idx > Count()) return -1;
-    try {
-        items.insert(items.begin() + idx, std::move(obj));
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
+    if (!insertItem(idx, std::move(obj))) return -1;
     setModified(true);
     return idx;
 }
@@ -122,15 +95,4 @@ bool CPenShapeMngr::makeDefault() {
     const int32_t added = appendDefaultShapes();
     if (added > 0 && !isValid(curIndex)) setCurIndex(0);
     return added > 0;
-}
-
-void CPenShapeMngr::setModified(bool m) {
-    FModified = m;
-    notify();
-}
-
-void CPenShapeMngr::setLastPath(const std::string& path) {
-    if (path == FLastPath) return;
-    FLastPath = path;
-    notify();
 }

@@ -5,34 +5,21 @@
 // LastPath only when the path changes; every tip taken out of the list notifies once.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "paint/penshapeobj.h"
+#include "paint/presetlist.h"
 
-class CPenShapeMngr {
+class CPenShapeMngr : public CPresetList<CPenShapeMngr, CPenShapeObj> {
   public:
-    using TNotifyEvent = std::function<void(CPenShapeMngr& sender)>;
-
     CPenShapeMngr() = default;
     // Drops the handler, then deletes every tip.
     ~CPenShapeMngr();
     CPenShapeMngr(const CPenShapeMngr&) = delete;
     CPenShapeMngr& operator=(const CPenShapeMngr&) = delete;
 
-    int32_t Count() const { return int32_t(items.size()); }
     // Deletes every tip (curIndex -1); how many there were.
     int32_t reset();
-    // 0 <= idx <= Count - 1.
-    bool isValid(int32_t idx) const;
-    // Sets curIndex when idx is valid; notifies in either case.  Whether it was set.
-    bool setCurIndex(int32_t idx);
-    int32_t CurIndex() const { return curIndex; }
-    // The tip at idx, or nil.
-    CPenShapeObj* getObj(int32_t idx) const;
-    CPenShapeObj* getCurObj() const { return getObj(curIndex); }
     // The tip's three records; false for an invalid index.
     bool getData(int32_t idx, SPenShapeData& data) const;
     bool getCurData(SPenShapeData& data) const { return getData(curIndex, data); }
@@ -56,22 +43,9 @@ class CPenShapeMngr {
     // Whether something was added.
     bool makeDefault();
 
-    bool Modified() const { return FModified; }
-    void setModified(bool m);
-    const std::string& LastPath() const { return FLastPath; }
-    void setLastPath(const std::string& path);
-    void setOnChange(TNotifyEvent fn) { FOnChange = std::move(fn); }
-
   private:
-    void notify();
     // Takes the tip at idx out of the list and frees it, with its notification.
     void removeAt(int32_t idx);
-
-    std::vector<std::unique_ptr<CPenShapeObj>> items;
-    int32_t curIndex = -1;
-    bool FModified = false;
-    std::string FLastPath;
-    TNotifyEvent FOnChange;
 };
 
 // The seven built-in tips, in list order.

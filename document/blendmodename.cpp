@@ -1,0 +1,8 @@
+#include "document/blendmodename.h"
+
+#include "document/layermodetable.h"
+#include "paint/paintmodetables.h"
+
+bool getBlendModeName(uint8_t mode, std::string& s) {
+    return getLayerModeName(blendModeToLayerMode(mode), s);
+}

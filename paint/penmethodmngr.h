@@ -1,0 +1,78 @@
+#pragma once
+
+// The brush list of generations 4 and 5: the user's brush set, owned brush by brush, with the
+// current brush, a secondary brush (the default eraser), five shortcut slots, the last file and
+// whether the list changed.  It always ends up holding a brush of each of the 13 brush kinds:
+// missing kinds are filled with built-in brushes.  Writing Modified always notifies OnChange;
+// writing LastPath only when the path changes.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "paint/penmethodobj.h"
+#include "paint/presetlist.h"
+
+inline constexpr int32_t kPenMethodShortcuts = 5;
+
+class CPenMethodMngr : public CPresetList<CPenMethodMngr, CPenMethodObj> {
+  public:
+    CPenMethodMngr() = default;
+    // Drops the handler, then deletes every brush.
+    ~CPenMethodMngr();
+    CPenMethodMngr(const CPenMethodMngr&) = delete;
+    CPenMethodMngr& operator=(const CPenMethodMngr&) = delete;
+
+    // Deletes every brush, curIndex and subIndex -1; how many there were.
+    int32_t reset();
+
+    // A valid idx is taken without notification (true).  Otherwise, with need, subIndex = idx
+    // held into 0..Count - 1; then OnChange is notified and the answer is whether subIndex is
+    // now valid.
+    bool setSubIndex(int32_t idx, bool need);
+    int32_t SubIndex() const { return subIndex; }
+    bool isSubIndexValid() const { return isValid(subIndex); }
+
+    // Sets the five slots and marks the table as set.
+    void setShortcutIdx(int32_t sc0, int32_t sc1, int32_t sc2, int32_t sc3, int32_t sc4);
+    // Copies the five slots out in any case; whether the table was set.
+    bool getShortcutIdx(int32_t& sc0, int32_t& sc1, int32_t& sc2, int32_t& sc3, int32_t& sc4) const;
+    bool EnbShortcut() const { return bEnbShortcut; }
+
+    // The first index whose brush has that id, else -1.
+    int32_t findIndex(int32_t id) const;
+    // The brush with that id or nil; idx its index or -1.
+    CPenMethodObj* getObjFromID(int32_t id, int32_t& idx) const;
+
+    // A new brush from mtd, named name when given, with a tip from shp when given, appended;
+    // its position, or -1 (the brush dropped) on failure.
+    int32_t appendMethod(const SPenMethodData* mtd, const SPenShapeData* shp, const char* name);
+    // insertMethod at Count.
+    int32_t appendMethod(std::unique_ptr<CPenMethodObj> obj);
+    // A copy of src (name, icon, tip, a new id) appended; -1 when src is nil or the copy or
+    // the insertion fails.
+    int32_t appendMethodDup(const CPenMethodObj* src);
+    // idx in 0..Count (else -1 and obj dropped): inserts at idx, appends at Count; shifts the
+    // shortcut slots; sets Modified; returns the position.
+    int32_t insertMethod(int32_t idx, std::unique_ptr<CPenMethodObj> obj);
+    // False for an invalid idx; else deletes the brush, shifts the shortcut slots, moves
+    // curIndex to Count - 1 when it lies at or beyond Count, sets Modified.
+    bool deleteMethod(int32_t idx);
+
+    // subIndex when valid; else the first brush whose render mode is PRMODE_Erase; else -1.
+    int32_t findDefaultEraser() const;
+    // The list holds a brush of each of the 13 brush kinds.
+    bool check() const;
+    // Appends a built-in brush for each missing kind, in the order of the paint modes; selects
+    // brush 0 when all kinds are then present and curIndex is not valid.  Whether all 13 kinds
+    // are present; false as soon as a brush cannot be made.
+    bool makeDefault();
+
+  private:
+    // Moves the slots after an insertion (+1) or deletion (-1) at position p.
+    void shiftShortcuts(int32_t p, int32_t delta);
+
+    int32_t subIndex = -1;
+    bool bEnbShortcut = false;
+    std::array<int32_t, kPenMethodShortcuts> shortcutTbl{};
+};
