@@ -25,18 +25,6 @@ struct SPenColor {
     uint32_t bgCol = 0;
 };
 
-// How a renderer lays a dab down.
-enum ePenRenderMode : uint8_t {
-    PRMODE_Std = 0,
-    PRMODE_WC = 1,  // watercolour
-    PRMODE_Blur = 2,
-    PRMODE_Erase = 3,
-    PRMODE_RubSingle = 4,
-    PRMODE_RubDouble = 5,
-    PRMODE_GammaL = 6,
-    PRMODE_MAX_NUM = 7,
-};
-
 // Render attributes of a renderer; renderMode is an ePenRenderMode.
 struct SPenRenderAttr {
     uint8_t renderMode = 0;
