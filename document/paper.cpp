@@ -209,6 +209,15 @@ uint32_t TPaper::layerModeBgColor(int32_t idx) const {
     return getLayerModeBgColor(ld != nullptr ? uint32_t(ld->mode) : 0xFFFFFFFFu);
 }
 
+uint32_t TPaper::activeMaskEffect(int32_t x, int32_t y, uint32_t a) const {
+    const CMaskData* const md = getActiveMaskData();
+    if (!hasMask(md)) return a;
+    const CLayerData* const ld = getActiveLayerData();
+    const TPoint lp = ld != nullptr ? ld->viewPos : TPoint{0, 0};
+    return md->effectMask(clampToInt32(int64_t(x) + md->viewPos.X - lp.X),
+                          clampToInt32(int64_t(y) + md->viewPos.Y - lp.Y), a);
+}
+
 const IEvPenShapeObj* TPaper::GetActivePenShapeObj() const {
     if (m_ownerDW != nullptr && m_ownerDW->eventPlaying()) return nullptr;
     const IPaperToolPalette* tool = toolPalette();

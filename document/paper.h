@@ -135,6 +135,9 @@ class TPaper final : public IEvDocLayers,
     // The initial fill colour of layer idx's blend mode (the default fill colour for an
     // invalid index).
     uint32_t layerModeBgColor(int32_t idx) const override;
+    // a through the active mask at pixel (x, y) of the active layer (the mask's offset from the
+    // layer applied); a without a mask.
+    uint32_t activeMaskEffect(int32_t x, int32_t y, uint32_t a) const override;
 
     // ---- masks ----
     // The mask list's current index; -1 without a mask list.

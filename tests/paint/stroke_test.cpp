@@ -16,6 +16,8 @@ class FakePaper : public IStrokePaper {
         askedLayer = idx;
         return 0xFF102030;
     }
+    ePaintLevel getActPaintLevel() const override { return PAINT_LEVEL_pV5; }
+    uint32_t activeMaskEffect(int32_t, int32_t, uint32_t a) const override { return a; }
     mutable int32_t askedLayer = -1;
 };
 
