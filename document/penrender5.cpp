@@ -331,10 +331,8 @@ bool CPenRender5::setupDab(const SStrokeData& locus, float r, uint32_t col, int3
     return setupRenderParam5(locus, bx, by, col, w, h);
 }
 
-namespace {
-
-SDab5 ellipseDab(const SStrokeData& locus, const SDabGeometry5& geo, bool antiOff, uint32_t col,
-                 const CGradeMapObj5& map, const ADistanceTable& dist) {
+SDab5 makeEllipseDab5(const SStrokeData& locus, const SDabGeometry5& geo, bool antiOff,
+                      uint32_t col, const CGradeMapObj5& map, const ADistanceTable& dist) {
     SDab5 d;
     d.x = locus.x;
     d.y = locus.y;
@@ -349,8 +347,6 @@ SDab5 ellipseDab(const SStrokeData& locus, const SDabGeometry5& geo, bool antiOf
     return d;
 }
 
-}  // namespace
-
 void CPenRender5::render1chPen(TChannel& ch, const SStrokeData& locus, float r, uint32_t col) {
     if (!ch.isEnable()) return;
     SDabGeometry5 geo;
@@ -362,12 +358,12 @@ void CPenRender5::render1chPen(TChannel& ch, const SStrokeData& locus, float r, 
         return;
     }
     if (r < 2.0f) {
-        rasterSmall1ch(ch, ellipseDab(locus, calcShapeGeometryRows5(FPenParam, r), antiOff, col,
-                                      FMapObj, FDistanceTable));
+        rasterSmall1ch(ch, makeEllipseDab5(locus, calcShapeGeometryRows5(FPenParam, r), antiOff,
+                                           col, FMapObj, FDistanceTable));
     } else if (geo.colShear) {
-        rasterCols1ch(ch, ellipseDab(locus, geo, antiOff, col, FMapObj, FDistanceTable));
+        rasterCols1ch(ch, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
     } else {
-        rasterRows1ch(ch, ellipseDab(locus, geo, antiOff, col, FMapObj, FDistanceTable));
+        rasterRows1ch(ch, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
     }
 }
 
@@ -380,12 +376,12 @@ void CPenRender5::paint4ch(TMTC& tc, const SStrokeData& locus, float r, const SD
         return;
     }
     if (r < 1.0f) {
-        rasterSmall4ch(tc, ellipseDab(locus, calcShapeGeometryRows5(FPenParam, r), antiOff, col,
-                                      FMapObj, FDistanceTable));
+        rasterSmall4ch(tc, makeEllipseDab5(locus, calcShapeGeometryRows5(FPenParam, r), antiOff,
+                                           col, FMapObj, FDistanceTable));
     } else if (geo.colShear) {
-        rasterCols4ch(tc, ellipseDab(locus, geo, antiOff, col, FMapObj, FDistanceTable));
+        rasterCols4ch(tc, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
     } else {
-        rasterRows4ch(tc, ellipseDab(locus, geo, antiOff, col, FMapObj, FDistanceTable));
+        rasterRows4ch(tc, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
     }
 }
 

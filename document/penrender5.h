@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "document/dabraster5.h"
 #include "events/paintstate.h"
 #include "foundation/channel.h"
 #include "foundation/strokedata.h"
@@ -44,6 +45,10 @@ SDabGeometry5 calcShapeGeometry5(const SPenParam& prm, float r);
 // The row-shear form of the same ellipse at any angle (what the small-dab rasteriser reads),
 // or the column form when the row form has no height (a flatness of 0 near the horizontal).
 SDabGeometry5 calcShapeGeometryRows5(const SPenParam& prm, float r);
+
+// The rasteriser input of the dab of locus with the ellipse geo.
+SDab5 makeEllipseDab5(const SStrokeData& locus, const SDabGeometry5& geo, bool antiOff,
+                      uint32_t col, const CGradeMapObj5& map, const ADistanceTable& dist);
 
 class CPenRender5 final : public IEvPenRender {
   public:
