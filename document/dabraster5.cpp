@@ -49,7 +49,9 @@ bool finiteDab(const SDab5& d) {
 
 // round(alpha x p), halves to even, held to 0..255.
 uint32_t putValue(uint32_t alpha, float p) {
-    return uint32_t(clamp(roundSingle(float(alpha) * p), 0, 255));
+    const float v = float(alpha) * p;
+    if (v >= 0.0f && v <= 255.0f) return uint32_t(roundSmallSingle(v));
+    return uint32_t(clamp(roundSingle(v), 0, 255));
 }
 
 // max(1, ceil(count x alpha / 36)).
