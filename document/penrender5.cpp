@@ -307,7 +307,8 @@ bool CPenRender5::setupRenderParam5(const SStrokeData& locus, float bx, float by
                     saturateToInt32(y1)};
     FRenderParam.rect = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, w),
                          std::min(box.y1, h)};
-    FRenderParam.ofs = {FRenderParam.rect.x0 - box.x0, FRenderParam.rect.y0 - box.y0};
+    FRenderParam.ofs = {clampToInt32(int64_t(FRenderParam.rect.x0) - box.x0),
+                        clampToInt32(int64_t(FRenderParam.rect.y0) - box.y0)};
     return FRenderParam.rect.x0 < FRenderParam.rect.x1 &&
            FRenderParam.rect.y0 < FRenderParam.rect.y1;
 }
@@ -427,6 +428,7 @@ uint32_t CPenRender5::waterColorStep(const TMTC& tc, const SStrokeData& locus, f
     pen.B = byteOf(int64_t(std::trunc(wc.penCol.b)));
     const int32_t mix = alphaOf(int64_t(std::trunc(float(effect2Of(FRenderAttr)) * 2.55f)));
     pixelPutBlend(&wc.blendCol[1], pen.word(), uint32_t(mix));
+    FRenderParam.color = wc.blendCol[1].word();
 
     const float base = FStroke->m_penIfTrans ? locus.p : FStroke->getOpaque();
     FRenderParam.pres = fixToFloat(fixMul(floatToFix(base), kWaterColorShare));

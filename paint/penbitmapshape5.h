@@ -42,8 +42,9 @@ class CPenBitmapShape5 {
     // The map at the 16.16 offset (dx, dy) from the tip's centre; 0 outside the map.
     int32_t getCenterValue(int32_t dx, int32_t dy) const;
 
-    // The largest side of the map in cells.
-    static constexpr int32_t kMaxMapSide = 4096;
+    // The largest side of the map in cells (a tip zoomed to 512 pixels, turned, needs about
+    // 730).
+    static constexpr int32_t kMaxMapSide = 2048;
 
     // ---- fields ----
     bool FEnable = false;

@@ -357,11 +357,9 @@ TEST_F(PenRender5Test, CoverageIntoTheFlowAlpha) {
 
 TEST_F(PenRender5Test, NoDabWithoutOpacityOrOutsideTheTarget) {
     roundAntiOff(2.0f);
-    const SStrokeData cases[] = {{4.0f, 4.0f, 0.0f},
-                                 {4.0f, 4.0f, -1.0f},
-                                 {40.0f, 4.0f, 1.0f},
-                                 {-9.0f, -9.0f, 1.0f},
-                                 {NAN, 4.0f, 1.0f}};
+    const SStrokeData cases[] = {{4.0f, 4.0f, 0.0f},   {4.0f, 4.0f, -1.0f}, {40.0f, 4.0f, 1.0f},
+                                 {-9.0f, -9.0f, 1.0f}, {NAN, 4.0f, 1.0f},   {-3e9f, 4.0f, 1.0f},
+                                 {4.0f, 3e9f, 1.0f}};
     for (const SStrokeData& s : cases) {
         TMTC flow(10, 10);
         TChannel alpha(10, 10);
@@ -484,6 +482,32 @@ TEST_F(PenRender5WaterColour, ProgressMovesTheWorkColourTowardTheDrawingColour) 
     EXPECT_EQ(stroke.m_wcWork.blendCol[1].word() & 0xFFFFFF, 0x743A1Du);
 }
 
+TEST_F(PenRender5Test, WatercolourImageTipStampsAtAShareOfTheOpacity) {
+    auto tip = imageTip(0);
+    render.setPenShapeObj(tip.get(), true, true, true);
+    setMode(PRMODE_WC, 40, 40, 0);
+    stroke.m_drawColor = 0x00405060;
+    render.updatePenColor();
+    struct Case {
+        bool byPressure;
+        float p;
+        uint32_t alpha;
+    };
+    // On a transparent canvas every picked colour is the drawing colour.  The opacity is
+    // 0.35 (22937 in 16.16) of the stroke's 1.0: 255 x 22937 >> 16 = 89; by pressure 0.5 it is
+    // (32768 x 22937) >> 16 = 11468, and 255 x 11468 >> 16 = 44.
+    const Case cases[] = {{false, 1.0f, 89}, {true, 0.5f, 44}};
+    for (const Case& c : cases) {
+        stroke.m_penIfTrans = c.byPressure;
+        TMTC flow(12, 12);
+        render.startRender(flow, 5.0f, 5.0f, c.p);
+        render.render4chPen(flow, {5.0f, 5.0f, c.p}, 100.0f, render.fgCol());
+        EXPECT_EQ(pixel(flow, 4, 4), (c.alpha << 24) | 0x405060u);
+        EXPECT_EQ(pixel(flow, 1, 1), 0u);
+        render.endRender();
+    }
+}
+
 // ---- image tip ----------------------------------------------------------------------------------
 
 TEST(PenBitmapShape5, RateByTipSize) {
@@ -514,6 +538,28 @@ TEST(PenBitmapShape5, MapOfABlackTip) {
     auto white = imageTip(255);
     ASSERT_TRUE(shape.buildImage(white.get(), false));
     EXPECT_EQ(shape.getCenterValue(0, 0), 0);
+}
+
+TEST(PenBitmapShape5, ATurnedTipGrowsItsExtents) {
+    auto tip = imageTip(0);
+    tip->PenParamPtr()->degree = 300;  // stored negated: -30 degrees
+    CGradeMapObj5 map(1024);
+    CPenBitmapShape5 shape(&map);
+    ASSERT_TRUE(shape.buildImage(tip.get(), true));
+    EXPECT_EQ(shape.FDegree, -30);
+    // Half sizes 2 x 2 turned: 2 x cos + 2 x sin = 2 x 56756 / 65536 + 1 = 179048 / 65536
+    // (2.732 pixels, already a multiple of 8); the area -2.23 .. 3.23 spans 7 pixels, rate 4.
+    EXPECT_EQ(shape.FSin, -32768);
+    EXPECT_EQ(shape.FCos, 56756);
+    EXPECT_EQ(shape.FRotateRect.x, 179048);
+    EXPECT_EQ(shape.FRotateRect.y, 179048);
+    EXPECT_EQ(shape.FRotateSize.x, 7);
+    EXPECT_EQ(shape.FRate, 4);
+    EXPECT_EQ(shape.FShapeSize.y, 28);
+    // Asked again without init the same turned tip is kept as it is.
+    shape.FPenShapeArray.items<int32_t>()[0] = 12345;
+    EXPECT_TRUE(shape.buildImage(tip.get(), false));
+    EXPECT_EQ(shape.FPenShapeArray.items<int32_t>()[0], 12345);
 }
 
 TEST(PenBitmapShape5, TheAlphaTableFadesTheMap) {
