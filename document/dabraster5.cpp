@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/paperpixelput.h"
+#include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
 
 namespace {
@@ -48,7 +49,9 @@ bool finiteDab(const SDab5& d) {
 
 // round(alpha x p), halves to even, held to 0..255.
 uint32_t putValue(uint32_t alpha, float p) {
-    return uint32_t(clamp(roundSingle(float(alpha) * p), 0, 255));
+    const float v = float(alpha) * p;
+    if (v >= 0.0f && v <= 255.0f) return uint32_t(roundSmallSingle(v));
+    return uint32_t(clamp(roundSingle(v), 0, 255));
 }
 
 // max(1, ceil(count x alpha / 36)).
@@ -271,7 +274,40 @@ void rasterSmallTo(const SDab5& d, int32_t w, int32_t h, Put put) {
     rasterSmallCore(d, w, h, put);
 }
 
+template <class Put>
+void stampBitmapTo(const SBitmapDab5& d, int32_t w, int32_t h, Put put) {
+    if (d.shape == nullptr || !std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.pres))
+        return;
+    const int32_t l = std::max(d.box.x0, 0);
+    const int32_t t = std::max(d.box.y0, 0);
+    const int32_t r = std::min(d.box.x1, w);
+    const int32_t b = std::min(d.box.y1, h);
+    const int64_t x16 = floatToFix(d.x);
+    const int64_t y16 = floatToFix(d.y);
+    const int64_t pres = floatToFix(d.pres);
+    for (int32_t j = t; j < b; ++j) {
+        const int32_t dy =
+            int32_t(std::clamp<int64_t>((int64_t(j) << 16) - y16 + 0x8000, INT32_MIN, INT32_MAX));
+        for (int32_t i = l; i < r; ++i) {
+            const int32_t dx = int32_t(
+                std::clamp<int64_t>((int64_t(i) << 16) - x16 + 0x8000, INT32_MIN, INT32_MAX));
+            const int32_t v = d.shape->getCenterValue(dx, dy);
+            if (v == 0) continue;
+            const int64_t full = d.antiOff ? 0xFF0000 : int64_t(v) * 255;
+            const int64_t hv = (full * pres) >> 16;
+            if (hv > 0xFFFF) put(i, j, uint32_t(std::min<int64_t>(hv >> 16, 255)));
+        }
+    }
+}
+
 }  // namespace
+
+void stampBitmap1ch(TChannel& ch, const SBitmapDab5& dab) {
+    if (ch.isEnable()) stampBitmapTo(dab, ch.m_dwWidth, ch.m_dwHeight, channelPut(ch, dab.color));
+}
+void stampBitmap4ch(TMTC& tc, const SBitmapDab5& dab) {
+    if (tc.isEnable()) stampBitmapTo(dab, tc.m_dwWidth, tc.m_dwHeight, imagePut(tc, dab.color));
+}
 
 void rasterSmall1ch(TChannel& ch, const SDab5& dab) {
     if (ch.isEnable()) rasterSmallTo(dab, ch.m_dwWidth, ch.m_dwHeight, channelPut(ch, dab.color));

@@ -19,6 +19,7 @@
 #include "foundation/tmtc.h"
 #include "paint/distancetable.h"
 #include "paint/grademap5.h"
+#include "paint/penbitmapshape5.h"
 
 // One dab as the renderer hands it over.
 struct SDab5 {
@@ -52,3 +53,22 @@ void rasterRows4ch(TMTC& tc, const SDab5& dab);
 // Column-sheared dabs: the row form with rows and columns exchanged.
 void rasterCols1ch(TChannel& ch, const SDab5& dab);
 void rasterCols4ch(TMTC& tc, const SDab5& dab);
+
+// One image-tip dab: the tip's map is read at every pixel of box, the dab's box already clipped
+// to the target (right and bottom excluded).
+struct SBitmapDab5 {
+    float x = 0.0f;  // the tip's centre in target pixels
+    float y = 0.0f;
+    float pres = 0.0f;  // opacity 0..1
+    sRect box;
+    bool antiOff = false;  // every cell that is not 0 takes full opacity
+    uint32_t color = 0;
+    const CPenBitmapShape5* shape = nullptr;
+};
+
+// The image tip: for each pixel of the box the map value v at the pixel centre's 16.16 offset
+// from the tip's centre; where v is not 0, h = (v x 255, or 255 << 16 with antiOff) x pres as a
+// 16.16 product, and a pixel whose h exceeds 0xFFFF is put with h >> 16.  The box is clipped to
+// the target once more, so a box beyond it draws nothing.
+void stampBitmap1ch(TChannel& ch, const SBitmapDab5& dab);
+void stampBitmap4ch(TMTC& tc, const SBitmapDab5& dab);

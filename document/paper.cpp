@@ -222,6 +222,15 @@ int32_t TPaper::getEventFileVersion() const {
     return eventMngr != nullptr ? eventMngr->getFileVersion() : 255;
 }
 
+uint32_t TPaper::activeMaskEffect(int32_t x, int32_t y, uint32_t a) const {
+    const CMaskData* const md = getActiveMaskData();
+    if (!hasMask(md)) return a;
+    const CLayerData* const ld = getActiveLayerData();
+    const TPoint lp = ld != nullptr ? ld->viewPos : TPoint{0, 0};
+    return md->effectMask(clampToInt32(int64_t(x) + md->viewPos.X - lp.X),
+                          clampToInt32(int64_t(y) + md->viewPos.Y - lp.Y), a);
+}
+
 const IEvPenShapeObj* TPaper::GetActivePenShapeObj() const {
     if (m_ownerDW != nullptr && m_ownerDW->eventPlaying()) return nullptr;
     const IPaperToolPalette* tool = toolPalette();

@@ -141,6 +141,9 @@ class TPaper final : public IEvDocLayers,
     bool isEventPlaying() const override;
     // The version of the event stream recorded or played (the recorder's); 255 without one.
     int32_t getEventFileVersion() const override;
+    // a through the active mask at pixel (x, y) of the active layer (the mask's offset from the
+    // layer applied); a without a mask.
+    uint32_t activeMaskEffect(int32_t x, int32_t y, uint32_t a) const override;
 
     // ---- masks ----
     // The mask list's current index; -1 without a mask list.

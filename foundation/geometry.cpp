@@ -404,12 +404,6 @@ bool inRangeSingle(float v, float lo, float hi) {
     return lo <= v && v <= hi;
 }
 
-int32_t clamp(int32_t v, int32_t lo, int32_t hi) {
-    if (v < lo) return lo;
-    if (v > hi) return hi;
-    return v;
-}
-
 float clampSingle(float v, float lo, float hi) {
     if (v < lo) return lo;
     if (v > hi) return hi;

@@ -122,7 +122,11 @@ void extendRange(sRange& r, int32_t v);
 bool inRangeRec(const sRange& r, int32_t v);
 bool inRange(int32_t v, int32_t lo, int32_t hi);
 bool inRangeSingle(float v, float lo, float hi);
-int32_t clamp(int32_t v, int32_t lo, int32_t hi);
+inline int32_t clamp(int32_t v, int32_t lo, int32_t hi) {
+    if (v < lo) return lo;
+    if (v > hi) return hi;
+    return v;
+}
 float clampSingle(float v, float lo, float hi);
 void clampVar(int32_t& v, int32_t lo, int32_t hi);
 // p becomes the smallest and q the largest of p, q and v.
@@ -137,6 +141,13 @@ void swapWord(uint16_t& w);
 float hypotSingle(float a, float b);
 // Nearest integer, halves to even; saturated to the int32 range, NaN gives 0.
 int32_t roundSingle(float v);
+// roundSingle for 0 <= v < 2^22 without a call: adding 1.5 x 2^23 leaves a sum whose unit in
+// the last place is 1, so the addition itself rounds to the nearest integer, halves to even.
+inline int32_t roundSmallSingle(float v) {
+    constexpr float kShift = 12582912.0f;
+    const float r = (v + kShift) - kShift;
+    return static_cast<int32_t>(r);
+}
 
 // ---- fractions ------------------------------------------------------------------------------
 

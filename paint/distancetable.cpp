@@ -10,17 +10,6 @@ ADistanceTable::ADistanceTable() : entries(size_t(kSide) * kSide) {
             entries[size_t(i) * kSide + size_t(j)] = std::sqrt(float(i * i + j * j)) / 512.0f;
 }
 
-float ADistanceTable::at(int32_t i, int32_t j) const {
-    i = clamp(i, 0, kSide - 1);
-    j = clamp(j, 0, kSide - 1);
-    return entries[size_t(i) * kSide + size_t(j)];
-}
-
-int32_t ADistanceTable::index(float d, float s) {
-    if (!(s > 0.0f)) return kSide - 1;
-    return clamp(roundSingle(std::fabs(d) * 512.0f / s), 0, kSide - 1);
-}
-
 float ADistanceTable::lookup(float dx, float dy, float sx, float sy) const {
     return at(index(dx, sx), index(dy, sy));
 }

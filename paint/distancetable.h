@@ -3,8 +3,11 @@
 // The distance table of the level-5 rasterisers: entry [i][j] = sqrt(i^2 + j^2) / 512 for i
 // and j in 0..512, so that the normalised elliptic distance of an offset costs one lookup.
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "foundation/geometry.h"
 
 class ADistanceTable {
   public:
@@ -14,12 +17,21 @@ class ADistanceTable {
     ADistanceTable();
 
     // Entry [i][j]; indices outside 0..512 read the nearest entry of the table's edge.
-    float at(int32_t i, int32_t j) const;
+    float at(int32_t i, int32_t j) const {
+        i = clamp(i, 0, kSide - 1);
+        j = clamp(j, 0, kSide - 1);
+        return entries[size_t(i) * kSide + size_t(j)];
+    }
     // The normalised distance of the offset (dx, dy) in a dab of half sizes (sx, sy):
     // at(round(|dx| x 512 / sx), round(|dy| x 512 / sy)), rounding halves to even.
     float lookup(float dx, float dy, float sx, float sy) const;
     // round(|d| x 512 / s) clamped to 0..512 (a half size not above 0 gives 512).
-    static int32_t index(float d, float s);
+    static int32_t index(float d, float s) {
+        if (!(s > 0.0f)) return kSide - 1;
+        const float v = std::fabs(d) * 512.0f / s;
+        if (v <= float(kSide - 1)) return roundSmallSingle(v);
+        return clamp(roundSingle(v), 0, kSide - 1);
+    }
 
   private:
     std::vector<float> entries;

@@ -83,9 +83,3 @@ bool CGradeMapObj5::buildMap() {
     }
     return true;
 }
-
-uint32_t CGradeMapObj5::getAlpha(float ratio) const {
-    if (!isDynArrayValid(FMapTable)) return 0;
-    const int32_t i = clamp(roundSingle(float(FMaxIndex) * ratio), 0, FMaxIndex);
-    return entry(i);
-}

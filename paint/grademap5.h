@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "foundation/dynarray.h"
+#include "foundation/geometry.h"
 #include "paint/grademap.h"
 
 class CGradeMapObj5 {
@@ -24,7 +25,13 @@ class CGradeMapObj5 {
     bool buildMap();
     // The entry round(FMaxIndex x ratio) (halves to even); a ratio outside 0..1 reads the
     // nearer end.  0 without a table.
-    uint32_t getAlpha(float ratio) const;
+    uint32_t getAlpha(float ratio) const {
+        const uint32_t* t = FMapTable.items<uint32_t>();
+        if (t == nullptr) return 0;
+        const float v = float(FMaxIndex) * ratio;
+        if (v >= 0.0f && v <= float(FMaxIndex)) return t[roundSmallSingle(v)];
+        return t[clamp(roundSingle(v), 0, FMaxIndex)];
+    }
     // flatRate div 10, addRate div 10.
     int32_t getFlatRate() const { return FMapParam.flatRate / 10; }
     int32_t getAddRate() const { return FMapParam.addRate / 10; }

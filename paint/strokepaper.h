@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/records.h"
+#include "foundation/toolkinds.h"
 
 class CBlockVMTC;
 class CPenShapeObj;
@@ -38,4 +39,11 @@ class IStrokePaper {
     // The version of the event stream being recorded or played; 255 (newer than any) when the
     // document has none.
     virtual int32_t getEventFileVersion() const { return 255; }
+
+    // The paint level of the document's strokes (actPaintLevel).
+    virtual ePaintLevel getActPaintLevel() const = 0;
+    // The coverage a at pixel (x, y) of the active layer's image as the document's active mask
+    // lets it through (effectMask at the same place of the mask); a unchanged when the document
+    // has no mask.
+    virtual uint32_t activeMaskEffect(int32_t x, int32_t y, uint32_t a) const = 0;
 };

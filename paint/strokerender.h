@@ -24,7 +24,7 @@ class IStrokeRender {
     // obj not nullptr, map, prm and atr take its fall-off, geometry and attributes.
     virtual void setPenShapeObj(CPenShapeObj* obj, bool map, bool prm, bool atr) = 0;
     // The stroke begins at (x, y) of dst with pressure p.
-    virtual void startRender(TMTC& dst, float x, float y, float p) = 0;
+    virtual void startRender(const TMTC& dst, float x, float y, float p) = 0;
     virtual void endRender() = 0;
     // The pen colours from the pen state's draw and background colours; false without one.
     virtual bool updatePenColor() = 0;

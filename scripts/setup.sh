@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev libfontconfig-dev
   libpcre2-dev
   libtbb-dev
-  libpixman-1-dev libvips-dev
+  libpixman-1-dev libvips-dev libmypaint-dev
   fonts-ipafont-gothic
   clang libclang-rt-14-dev
 )

@@ -514,3 +514,29 @@ TEST_F(StrokeChainTest, DrawingHooksStayInsideTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// The document's own answer to the pen: layer pixel (x, y) reads the mask at
+// (x - 2 + 5, y - 1 + 3) = (x + 3, y + 2).
+TEST_F(StrokeChainTest, ActiveMaskEffectReadsTheMaskUnderALayerPixel) {
+    makeDocument(true);
+    const struct {
+        int32_t x, y;
+        uint32_t a, want;
+    } cases[] = {
+        {0, 0, 200, 100},  // mask 128: mulTable[200][128]
+        {1, 0, 200, 200},  // mask 255
+        {1, 3, 77, 77},    // mask 255 at (4, 5)
+        {2, 2, 200, 0},    // mask 0
+        {-4, 0, 200, 0},   // left of the mask
+        {INT32_MAX, 0, 200, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(doc->activeMaskEffect(c.x, c.y, c.a), c.want) << c.x << "," << c.y;
+    // Without a mask the coverage passes unchanged.
+    makeDocument(false);
+    EXPECT_EQ(doc->activeMaskEffect(0, 0, 200), 200u);
+}
+
+}  // namespace

@@ -431,6 +431,26 @@ TEST(GeometryRanges, HypotAndRoundSingle) {
     for (const Case& c : cases) EXPECT_EQ(roundSingle(c.v), c.expected) << c.v;
 }
 
+TEST(GeometryRanges, RoundSmallSingleRoundsHalvesToEven) {
+    struct Case {
+        float v;
+        int32_t expected;
+    };
+    // Up to 2^22 - 1, where a sum with 1.5 x 2^23 still has a unit in the last place of 1.
+    const Case cases[] = {{0.0f, 0},
+                          {0.5f, 0},
+                          {1.5f, 2},
+                          {2.5f, 2},
+                          {0.49999997f, 0},
+                          {254.5f, 254},
+                          {255.5f, 256},
+                          {1022.5f, 1022},
+                          {1023.49f, 1023},
+                          {4194302.5f, 4194302},
+                          {4194303.5f, 4194304}};
+    for (const Case& c : cases) EXPECT_EQ(roundSmallSingle(c.v), c.expected) << c.v;
+}
+
 TEST(GeometryFractions, Gcd) {
     struct Case {
         int32_t a, b, g;

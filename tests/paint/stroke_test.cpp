@@ -19,6 +19,8 @@ class FakePaper : public IStrokePaper {
     void convLayerPosToVramPos(int32_t, TPoint&) const override {}
     void convVramPosToLayerPos(int32_t, TPoint&) const override {}
     void convVramPosToLayerPos(int32_t, float&, float&) const override {}
+    ePaintLevel getActPaintLevel() const override { return PAINT_LEVEL_pV5; }
+    uint32_t activeMaskEffect(int32_t, int32_t, uint32_t a) const override { return a; }
     mutable int32_t askedLayer = -1;
 };
 

@@ -65,7 +65,7 @@ class FakeRenderCommon : public Base {
         (void)prm;
         (void)atr;
     }
-    void startRender(TMTC& dst, float x, float y, float p) override {
+    void startRender(const TMTC& dst, float x, float y, float p) override {
         starts.push_back({x, y, p});
         startTarget = &dst;
     }

@@ -1,0 +1,459 @@
+#include "document/penrender5.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "document/dabraster5.h"
+#include "document/paperpixelput.h"
+#include "foundation/fixedpoint.h"
+#include "foundation/geometry.h"
+#include "foundation/pixelput.h"
+#include "paint/penshapeobj.h"
+#include "paint/stroke.h"
+#include "paint/strokepaper.h"
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292519943295769f;
+constexpr float kMinHalfSize = 0.1f;
+// 0.35 in 16.16: the share of the opacity a watercolour dab paints with.
+constexpr int32_t kWaterColorShare = 22937;
+// The side of the square of canvas the watercolour start colour is picked up from.
+constexpr int32_t kPickSide = 11;
+
+// The flatness in whole percent and the angle in whole degrees within -179..180.
+void flatAndAngle(const SPenParam& prm, int32_t& flat, int32_t& deg) {
+    flat = prm.flatRate / 10;
+    deg = prm.degree / 10 % 360;
+    if (deg > 180) deg -= 360;
+    if (deg <= -180) deg += 360;
+}
+
+// The row-shear form of the ellipse (major r at angle th, minor g x r); false when it has no
+// height (g 0 at a horizontal angle).
+bool rowForm(float r, float g, float th, SDabGeometry5& geo) {
+    const float s = std::sin(th);
+    const float c = std::cos(th);
+    const float d = s * s + g * g * (c * c);
+    if (!(d > 0.0f)) return false;
+    const float q = std::sqrt(d);
+    geo.sy = r * q;
+    geo.sx = r * g / q;
+    geo.k = (1.0f - g * g) * s * c / d;
+    geo.colShear = false;
+    return true;
+}
+
+void colForm(float r, float g, float th, SDabGeometry5& geo) {
+    const float s = std::sin(th);
+    const float c = std::cos(th);
+    const float d = c * c + g * g * (s * s);
+    const float q = std::sqrt(d);
+    geo.sx = r * q;
+    geo.sy = r * g / q;
+    geo.k = (1.0f - g * g) * s * c / d;
+    geo.colShear = true;
+}
+
+// The 32-bit put slot replaced for one dab, restored on every way out.
+class CColorPutScope {
+  public:
+    explicit CColorPutScope(fptrPixelPut4core put) : saved(strokeColorPut) { strokeColorPut = put; }
+    ~CColorPutScope() { strokeColorPut = saved; }
+    CColorPutScope(const CColorPutScope&) = delete;
+    CColorPutScope& operator=(const CColorPutScope&) = delete;
+
+  private:
+    fptrPixelPut4core saved;
+};
+
+uint8_t byteOf(int64_t v) {
+    return uint8_t(std::clamp<int64_t>(v, 0, 255));
+}
+
+int32_t alphaOf(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, 0, 255));
+}
+
+}  // namespace
+
+// ---- geometry ---------------------------------------------------------------------------------
+
+SDabGeometry5 calcShapeGeometry5(const SPenParam& prm, float r) {
+    int32_t flat = 0;
+    int32_t deg = 0;
+    flatAndAngle(prm, flat, deg);
+    const float g = float(std::clamp(flat, 0, 100)) / 100.0f;
+    SDabGeometry5 geo;
+    const bool nearHorizontal = std::abs(deg) < 45 || std::abs(deg) > 135;
+    geo.colShear = nearHorizontal && flat < 100;
+    if (deg % 90 == 0 || flat >= 100) {
+        const bool vertical = deg == 90 || deg == -90;
+        geo.sx = vertical ? g * r : r;
+        geo.sy = vertical ? r : g * r;
+        if (flat >= 100) geo.sx = geo.sy = r;
+        geo.k = 0.0f;
+        return geo;
+    }
+    const float th = float(deg) * kDegToRad;
+    if (nearHorizontal)
+        colForm(r, g, th, geo);
+    else
+        rowForm(r, g, th, geo);
+    return geo;
+}
+
+SDabGeometry5 calcShapeGeometryRows5(const SPenParam& prm, float r) {
+    SDabGeometry5 geo = calcShapeGeometry5(prm, r);
+    if (!geo.colShear) return geo;
+    int32_t flat = 0;
+    int32_t deg = 0;
+    flatAndAngle(prm, flat, deg);
+    SDabGeometry5 rows;
+    if (rowForm(r, float(std::clamp(flat, 0, 100)) / 100.0f, float(deg) * kDegToRad, rows))
+        return rows;
+    return geo;
+}
+
+// ---- CPenRender5 ------------------------------------------------------------------------------
+
+CPenRender5::CPenRender5(TStroke* stroke) : FStroke(stroke), FMapObj(1024), FBitmapShape(&FMapObj) {
+    penParamInit(FPenParam, 10.0f);
+    penAttrClear(FPenAttr);
+    FPenColor = {0xFFFFFF, 0};
+}
+
+CPenRender5::~CPenRender5() = default;
+
+IStrokePaper* CPenRender5::setPaper(IStrokePaper* paper) {
+    IStrokePaper* const old = FPaper;
+    FPaper = paper;
+    return old;
+}
+
+TStroke* CPenRender5::setStroke(TStroke* stroke) {
+    TStroke* const old = FStroke;
+    FStroke = stroke;
+    return old;
+}
+
+void CPenRender5::setPenShapeObj(CPenShapeObj* obj, bool map, bool prm, bool atr) {
+    if (obj != nullptr && obj->Enable() && obj->hasImage()) {
+        FShapeObj = obj;
+        FUseBitmap = true;
+        FBitmapShape.buildImage(obj, true);
+    } else {
+        FShapeObj = nullptr;
+        FUseBitmap = false;
+        FBitmapZoom = 0;
+    }
+    if (obj == nullptr) return;
+    if (prm) changePenParam(&obj->PenParam());
+    if (atr) changePenAttr(&obj->PenAttr());
+    if (map) changeGradeParam(&obj->GradeMap());
+}
+
+bool CPenRender5::changePenParam(const SPenParam* prm) {
+    if (prm == nullptr || penParamEqual(FPenParam, *prm)) return false;
+    FPenParam = *prm;
+    return true;
+}
+
+bool CPenRender5::changePenAttr(const SPenAttr* atr) {
+    if (atr == nullptr || FPenAttr.antiOff == atr->antiOff) return false;
+    FPenAttr.antiOff = atr->antiOff;
+    return true;
+}
+
+bool CPenRender5::changeGradeParam(const SGradeMapParam* prm) {
+    return FMapObj.setParam(prm);
+}
+
+bool CPenRender5::changeRenderMode(const SPenRenderAttr* attr) {
+    if (attr == nullptr) return false;
+    return changeMode(attr->renderMode, attr->shapeMode, attr->subRenderMode, attr->renderType);
+}
+
+bool CPenRender5::changeMode(uint8_t ren, uint8_t shp, int32_t sub, uint8_t rentype) {
+    const SPenRenderAttr old = FRenderAttr;
+    if (ren != 255) FRenderAttr.renderMode = ren;
+    if (sub >= 0) FRenderAttr.subRenderMode = uint8_t(sub);
+    if (shp != 255) FRenderAttr.shapeMode = shp;
+    FRenderAttr.renderType = rentype;
+    return old.renderMode != FRenderAttr.renderMode ||
+           old.subRenderMode != FRenderAttr.subRenderMode ||
+           old.shapeMode != FRenderAttr.shapeMode || old.renderType != FRenderAttr.renderType;
+}
+
+bool CPenRender5::changeRenderParam(const SPenRenderAttr* attr, uint32_t f) {
+    if (attr == nullptr) return false;
+    bool changed = false;
+    auto take = [&changed](LDATA& dst, const LDATA& src) {
+        if (dst.all != src.all) changed = true;
+        dst = src;
+    };
+    if ((f & 1) != 0) take(FRenderAttr.param1, attr->param1);
+    if ((f & 2) != 0) take(FRenderAttr.param2, attr->param2);
+    if ((f & 4) != 0) take(FRenderAttr.param3, attr->param3);
+    return changed;
+}
+
+bool CPenRender5::changeRenderAttr(const SPenRenderAttr* attr, uint32_t f) {
+    const bool a = changeRenderMode(attr);
+    const bool b = changeRenderParam(attr, f);
+    return a || b;
+}
+
+bool CPenRender5::updatePenColor() {
+    if (FStroke == nullptr) return false;
+    FPenColor.fgCol = FStroke->getDrawColor();
+    FPenColor.bgCol = FStroke->getBgColor();
+    return true;
+}
+
+float CPenRender5::getRadius() const {
+    if (FUseBitmap) return float(FBitmapZoom);
+    return penParamGetRadius(FPenParam);
+}
+
+float CPenRender5::getMinRadius() const {
+    if (FUseBitmap && FShapeObj != nullptr) {
+        const int64_t z = FShapeObj->ZoomRate();
+        const int64_t zmin = FShapeObj->ZoomRange().min;
+        const int64_t p = penParamGetRadiusMinPercent(FPenParam);
+        return float(zmin + p * (z - zmin) / 100);
+    }
+    return penParamGetRadiusMin(FPenParam) * penParamGetRadius(FPenParam);
+}
+
+float CPenRender5::calcPenSpace(float r, float space) const {
+    if (FUseBitmap && FShapeObj != nullptr)
+        return space * (float(FShapeObj->ImageR()) * float(FShapeObj->ZoomRate())) / 100.0f;
+    return space * r;
+}
+
+void CPenRender5::getRenderingSize(sSize& sz) const {
+    if (FUseBitmap) {
+        sz = {fixCeil(FBitmapShape.FRotateRect.x), fixCeil(FBitmapShape.FRotateRect.y)};
+        return;
+    }
+    sz = {saturateToInt32(std::ceil(double(FRenderParam.size.x))),
+          saturateToInt32(std::ceil(double(FRenderParam.size.y)))};
+}
+
+// ---- stroke start and end ---------------------------------------------------------------------
+
+void CPenRender5::startRender(const TMTC& dst, float x, float y, float p) {
+    if (FPaper == nullptr || FPaper->getActPaintLevel() != PAINT_LEVEL_pV5) return;
+    FBitmapZoom = FUseBitmap && FShapeObj != nullptr ? FShapeObj->ZoomRate() : 0;
+    initRender(dst, x, y, p);
+}
+
+void CPenRender5::sampleCanvasColor5(const TMTC& dst, int32_t x, int32_t y, sBGRA col,
+                                     int64_t sum[3]) const {
+    const int32_t cx = std::clamp(x, 0, dst.m_dwWidth - 1);
+    const int32_t cy = std::clamp(y, 0, dst.m_dwHeight - 1);
+    const sBGRA px = *reinterpret_cast<const sBGRA*>(dst.seek(cx, cy));
+    int64_t a = px.A;
+    if (FPaper != nullptr)
+        a = std::min<int64_t>(FPaper->activeMaskEffect(cx, cy, uint32_t(a)), 255);
+    sum[0] += ((255 - a) * col.R + a * px.R) / 255;
+    sum[1] += ((255 - a) * col.G + a * px.G) / 255;
+    sum[2] += ((255 - a) * col.B + a * px.B) / 255;
+}
+
+void CPenRender5::initRender(const TMTC& dst, float x, float y, float /*p*/) {
+    if (FRenderAttr.renderMode != PRMODE_WC || FStroke == nullptr || !dst.isEnable()) return;
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    const int32_t ix = saturateToInt32(std::trunc(double(x)));
+    const int32_t iy = saturateToInt32(std::trunc(double(y)));
+    const sBGRA fg = sBGRA::fromWord(FPenColor.fgCol);
+    int64_t sum[3] = {0, 0, 0};
+    for (int32_t j = -kPickSide / 2; j <= kPickSide / 2; ++j)
+        for (int32_t i = -kPickSide / 2; i <= kPickSide / 2; ++i)
+            sampleCanvasColor5(dst, clampToInt32(int64_t(ix) + i), clampToInt32(int64_t(iy) + j),
+                               fg, sum);
+    SWaterColorWork& wc = FStroke->m_wcWork;
+    constexpr int64_t n = int64_t(kPickSide) * kPickSide;
+    wc.firstCol = sBGRA{};
+    wc.firstCol.R = byteOf(sum[0] / n);
+    wc.firstCol.G = byteOf(sum[1] / n);
+    wc.firstCol.B = byteOf(sum[2] / n);
+    wc.penCol = {float(wc.firstCol.R), float(wc.firstCol.G), float(wc.firstCol.B), 0.0f};
+    wc.blendCol[0] = wc.firstCol;
+    const int32_t keep = alphaOf(int64_t(effect1Of(FRenderAttr)) * 255 / 100);
+    pixelPutBlend(&wc.blendCol[0], FPenColor.fgCol, uint32_t(255 - keep));
+}
+
+void CPenRender5::endRender() {
+    if (FUseBitmap && FShapeObj != nullptr) FShapeObj->changeZoom(FBitmapZoom);
+}
+
+// ---- one dab ----------------------------------------------------------------------------------
+
+bool CPenRender5::setupRenderParam5(const SStrokeData& locus, float bx, float by, uint32_t col,
+                                    int32_t w, int32_t h) {
+    if (!(locus.p > 0.0f) || !std::isfinite(locus.x) || !std::isfinite(locus.y)) return false;
+    FRenderParam.pos = {locus.x, locus.y};
+    FRenderParam.pres = locus.p;
+    FRenderParam.size = {std::max(bx, kMinHalfSize), std::max(by, kMinHalfSize)};
+    FRenderParam.color = col;
+    const double x0 = std::floor(double(locus.x) - FRenderParam.size.x);
+    const double y0 = std::floor(double(locus.y) - FRenderParam.size.y);
+    const double x1 = std::ceil(double(locus.x) + FRenderParam.size.x);
+    const double y1 = std::ceil(double(locus.y) + FRenderParam.size.y);
+    const sRect box{saturateToInt32(x0), saturateToInt32(y0), saturateToInt32(x1),
+                    saturateToInt32(y1)};
+    FRenderParam.rect = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, w),
+                         std::min(box.y1, h)};
+    FRenderParam.ofs = {clampToInt32(int64_t(FRenderParam.rect.x0) - box.x0),
+                        clampToInt32(int64_t(FRenderParam.rect.y0) - box.y0)};
+    return FRenderParam.rect.x0 < FRenderParam.rect.x1 &&
+           FRenderParam.rect.y0 < FRenderParam.rect.y1;
+}
+
+bool CPenRender5::imageTipReady() const {
+    return FShapeObj != nullptr && FShapeObj->hasImage() && FBitmapShape.FEnable;
+}
+
+bool CPenRender5::setupDab(const SStrokeData& locus, float r, uint32_t col, int32_t w, int32_t h,
+                           SDabGeometry5& geo) {
+    if (FUseBitmap) {
+        if (!imageTipReady() || !std::isfinite(r)) return false;
+        FShapeObj->changeZoom(saturateToInt32(std::trunc(double(r) + 0.5)));
+        if (!FBitmapShape.updateShape()) return false;
+        return setupRenderParam5(locus, fixToFloat(FBitmapShape.FRotateRect.x),
+                                 fixToFloat(FBitmapShape.FRotateRect.y), col, w, h);
+    }
+    geo = calcShapeGeometry5(FPenParam, r);
+    const float bx = geo.colShear ? geo.sx : geo.sx + std::fabs(geo.k) * geo.sy;
+    const float by = geo.colShear ? geo.sy + std::fabs(geo.k) * geo.sx : geo.sy;
+    return setupRenderParam5(locus, bx, by, col, w, h);
+}
+
+SDab5 makeEllipseDab5(const SStrokeData& locus, const SDabGeometry5& geo, bool antiOff,
+                      uint32_t col, const CGradeMapObj5& map, const ADistanceTable& dist) {
+    SDab5 d;
+    d.x = locus.x;
+    d.y = locus.y;
+    d.p = locus.p;
+    d.sx = geo.sx;
+    d.sy = geo.sy;
+    d.k = geo.k;
+    d.antiOff = antiOff;
+    d.color = col;
+    d.alphaMap = &map;
+    d.distance = &dist;
+    return d;
+}
+
+void CPenRender5::render1chPen(TChannel& ch, const SStrokeData& locus, float r, uint32_t col) {
+    if (!ch.isEnable()) return;
+    SDabGeometry5 geo;
+    if (!setupDab(locus, r, col, ch.m_dwWidth, ch.m_dwHeight, geo)) return;
+    const bool antiOff = penAttrIsAntiOff(FPenAttr);
+    if (FUseBitmap) {
+        stampBitmap1ch(ch, {FRenderParam.pos.x, FRenderParam.pos.y, FRenderParam.pres,
+                            FRenderParam.rect, antiOff, col, &FBitmapShape});
+        return;
+    }
+    if (r < 2.0f) {
+        rasterSmall1ch(ch, makeEllipseDab5(locus, calcShapeGeometryRows5(FPenParam, r), antiOff,
+                                           col, FMapObj, FDistanceTable));
+    } else if (geo.colShear) {
+        rasterCols1ch(ch, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
+    } else {
+        rasterRows1ch(ch, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
+    }
+}
+
+void CPenRender5::paint4ch(TMTC& tc, const SStrokeData& locus, float r, const SDabGeometry5& geo,
+                           uint32_t col) {
+    const bool antiOff = penAttrIsAntiOff(FPenAttr);
+    if (FUseBitmap) {
+        stampBitmap4ch(tc, {FRenderParam.pos.x, FRenderParam.pos.y, FRenderParam.pres,
+                            FRenderParam.rect, antiOff, col, &FBitmapShape});
+        return;
+    }
+    if (r < 1.0f) {
+        rasterSmall4ch(tc, makeEllipseDab5(locus, calcShapeGeometryRows5(FPenParam, r), antiOff,
+                                           col, FMapObj, FDistanceTable));
+    } else if (geo.colShear) {
+        rasterCols4ch(tc, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
+    } else {
+        rasterRows4ch(tc, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
+    }
+}
+
+uint32_t CPenRender5::waterColorStep(const TMTC& tc, const SStrokeData& locus, float r) {
+    if (FStroke == nullptr) return FRenderParam.color;
+    SWaterColorWork& wc = FStroke->m_wcWork;
+    const float radius = FUseBitmap && FShapeObj != nullptr ? FShapeObj->RealRadius() : r;
+    const float len = float(effect3Of(FRenderAttr)) * radius * 2.0f;
+    int64_t progress = FIX_ONE;
+    if (len != 0.0f)
+        progress = std::clamp<int64_t>(floatToFix(FStroke->m_penProgress / len), 0, FIX_ONE);
+    wc.blendCol[1] = wc.blendCol[0];
+    pixelPutBlend(&wc.blendCol[1], FRenderParam.color, uint32_t((progress * 255) >> 16));
+
+    // The canvas just outside the dab's box on its four sides, under the work colour.
+    const float x = FRenderParam.pos.x;
+    const float y = FRenderParam.pos.y;
+    const float bx = FRenderParam.size.x;
+    const float by = FRenderParam.size.y;
+    const int32_t rx = roundSingle(x);
+    const int32_t ry = roundSingle(y);
+    int64_t sum[3] = {0, 0, 0};
+    sampleCanvasColor5(tc, rx, roundSingle(y - by + 1.0f), wc.blendCol[1], sum);
+    sampleCanvasColor5(tc, rx, roundSingle(y + by + 1.0f), wc.blendCol[1], sum);
+    sampleCanvasColor5(tc, roundSingle(x - bx + 1.0f), ry, wc.blendCol[1], sum);
+    sampleCanvasColor5(tc, roundSingle(x + bx + 1.0f), ry, wc.blendCol[1], sum);
+
+    // The running pen colour moves toward the picked-up colour by at most step a dab.
+    const float step = fixToFloat(fixDiv(effect2Of(FRenderAttr), 10));
+    auto follow = [step](float& pen, int64_t s) {
+        const float avg = float(s / 4);
+        if (std::fabs(avg - pen) <= step)
+            pen = avg;
+        else
+            pen += avg > pen ? step : -step;
+    };
+    follow(wc.penCol.r, sum[0]);
+    follow(wc.penCol.g, sum[1]);
+    follow(wc.penCol.b, sum[2]);
+    sBGRA pen;
+    pen.R = byteOf(int64_t(std::trunc(wc.penCol.r)));
+    pen.G = byteOf(int64_t(std::trunc(wc.penCol.g)));
+    pen.B = byteOf(int64_t(std::trunc(wc.penCol.b)));
+    const int32_t mix = alphaOf(int64_t(std::trunc(float(effect2Of(FRenderAttr)) * 2.55f)));
+    pixelPutBlend(&wc.blendCol[1], pen.word(), uint32_t(mix));
+    FRenderParam.color = wc.blendCol[1].word();
+
+    const float base = FStroke->m_penIfTrans ? locus.p : FStroke->getOpaque();
+    FRenderParam.pres = fixToFloat(fixMul(floatToFix(base), kWaterColorShare));
+    return wc.blendCol[1].word();
+}
+
+void CPenRender5::render4chPen(TMTC& tc, const SStrokeData& locus, float r, uint32_t col) {
+    if (!tc.isEnable()) return;
+    const uint8_t mode = FRenderAttr.renderMode;
+    if (mode != PRMODE_Std && mode != PRMODE_WC && mode != PRMODE_Erase) return;
+    SDabGeometry5 geo;
+    if (!setupDab(locus, r, col, tc.m_dwWidth, tc.m_dwHeight, geo)) return;
+    if (mode == PRMODE_Std) {
+        paint4ch(tc, locus, r, geo, col);
+    } else if (mode == PRMODE_WC) {
+        paint4ch(tc, locus, r, geo, waterColorStep(tc, locus, r));
+    } else {
+        const int32_t layer = FStroke != nullptr ? FStroke->m_drawLayer : -1;
+        const uint32_t bg = FPaper != nullptr ? FPaper->layerModeBgColor(layer) : col;
+        FRenderParam.color = bg;
+        if (FStroke != nullptr && FStroke->m_bProtectMask) {
+            paint4ch(tc, locus, r, geo, bg);
+        } else {
+            const CColorPutScope scope(putAlphaErase);
+            paint4ch(tc, locus, r, geo, bg);
+        }
+    }
+}
