@@ -51,6 +51,8 @@
 class CLayerData;
 class TFlowImage;
 class TStroke;
+class TStream;
+class ILegacyEventPacket;
 namespace platform {
 class DeviceContext;
 }
@@ -483,6 +485,22 @@ class TPaper final : public IEvDocLayers,
     bool orgEventLayerFill(TFlowImage* flow, int32_t index, uint32_t color);
     bool orgEventLayerClearPart(TFlowImage* flow, int32_t index, int32_t x, int32_t y, int32_t w,
                                 int32_t h);
+
+    // ---- files of the oldest edition (paper_load.cpp) ----
+    // Not available: both warn "not implemented!" and answer false.
+    bool SaveToFile2(const std::string& filename, int32_t version, ILegacyEventPacket* event);
+    bool LoadFromFile(TFlowImage* flow, const std::string& filename);
+    // Reads a ".yhb" file into this empty document: the paper and its layers, the canvas
+    // colour, and the event part handed to event (nil: not read).  The whole file is checked
+    // before anything is made: a file that cannot be opened, ends early, holds a side outside
+    // 1 .. 10000 or more layers than the list takes answers false with the document unchanged
+    // (another magic or a bad size or count also shows "未知の形式です！").  A file that holds
+    // no layer data (storage kind other than 0) makes the paper with one empty layer and
+    // answers false.
+    bool LoadFromFile2(TFlowImage* flow, const std::string& filename, ILegacyEventPacket* event);
+    // The same from a stream (the stream's name is filename).
+    bool loadYhb(TFlowImage* flow, TStream& s, const std::string& filename,
+                 ILegacyEventPacket* event);
 
     // ---- IUndoPaper ----
     uint32_t getPaperColor() const override { return m_canvascolor; }
