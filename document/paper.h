@@ -50,6 +50,9 @@
 
 class CLayerData;
 class TFlowImage;
+class TStroke;
+class TStream;
+class ILegacyEventPacket;
 namespace platform {
 class DeviceContext;
 }
@@ -468,6 +471,46 @@ class TPaper final : public IEvDocLayers,
     // The mask thumbnails rebuilt and the palette's mask list refreshed.  (least form)
     void updateMaskPreview();
 
+    // ---- fill and clear events (paper_fill.cpp) ----
+    // Figures filled with the active pen's colour (through its puts: tone, gradient and mask
+    // protection apply) into layer idx through the flow image, which is then written into the
+    // layer.  undo stocks the old pixels of the update box; rec (the polygon and the ellipse:
+    // undo) records the event.  True when a pixel was filled; false for an invalid index, a
+    // figure that misses the layer, no pen, or an exception (reported).
+    bool eventFillAll(TFlowImage* flow, int32_t idx, uint32_t color, bool undo, bool rec);
+    bool eventFillRect(TFlowImage* flow, int32_t idx, const sFPos& p0, const sFPos& p1, bool undo,
+                       bool rec);
+    bool eventFillPolygon(TFlowImage* flow, int32_t idx, const sFPos* plist, int32_t n, bool undo);
+    bool eventFillEllipse(TFlowImage* flow, int32_t idx, int32_t ver, const sFPos& p0,
+                          const sFPos& p1, bool undo);
+    // The gradient points set; unless setonly, the whole layer filled with the pen's gradient.
+    bool eventLayerGradation(TFlowImage* flow, int32_t idx, const sFPos& p0, const sFPos& p1,
+                             bool setonly, bool undo);
+    // The whole layer back to its mode's colour, its alpha 0 (255 under the oldest draw
+    // procedure); with undo recorded and stocked first.  False for an invalid index.
+    bool EventLayerClear(TFlowImage* flow, int32_t index, bool undo);
+    // Playback of the oldest edition (no event, no undo): the whole layer filled with color
+    // (alpha 255, or the colour only while the pen protects the mask), and a box cleared.
+    bool orgEventLayerFill(TFlowImage* flow, int32_t index, uint32_t color);
+    bool orgEventLayerClearPart(TFlowImage* flow, int32_t index, int32_t x, int32_t y, int32_t w,
+                                int32_t h);
+
+    // ---- files of the oldest edition (paper_load.cpp) ----
+    // Not available: both warn "not implemented!" and answer false.
+    bool SaveToFile2(const std::string& filename, int32_t version, ILegacyEventPacket* event);
+    bool LoadFromFile(TFlowImage* flow, const std::string& filename);
+    // Reads a ".yhb" file into this empty document: the paper and its layers, the canvas
+    // colour, and the event part handed to event (nil: not read).  The whole file is checked
+    // before anything is made: a file that cannot be opened, ends early, holds a side outside
+    // 1 .. 10000 or more layers than the list takes answers false with the document unchanged
+    // (another magic or a bad size or count also shows "未知の形式です！").  A file that holds
+    // no layer data (storage kind other than 0) makes the paper with one empty layer and
+    // answers false.
+    bool LoadFromFile2(TFlowImage* flow, const std::string& filename, ILegacyEventPacket* event);
+    // The same from a stream (the stream's name is filename).
+    bool loadYhb(TFlowImage* flow, TStream& s, const std::string& filename,
+                 ILegacyEventPacket* event);
+
     // ---- IUndoPaper ----
     uint32_t getPaperColor() const override { return m_canvascolor; }
     // m_canvascolor := color (nothing else).
@@ -555,6 +598,17 @@ class TPaper final : public IEvDocLayers,
     void freeEventMngr() { eventMngr.reset(); }
     // The view redrawn for layer idx after a change of the canvas display.
     void dispatchCanvasView(int32_t idx);
+    // The pen state in use as the fillers need it; nil when it is not a full pen state.
+    TStroke* getActiveTStroke() const;
+    // The three figure fills: the filler made and initialised (false: nothing to fill), the
+    // update box stocked when undo, the figure filled into the flow image of layer idx.
+    // Exceptions are reported through the two handlers and give false.
+    bool fillRectOnLayer(TFlowImage* flow, int32_t idx, bool undo, sBox& box, const sFPos& p0,
+                         const sFPos& p1);
+    bool fillPolygonOnLayer(TFlowImage* flow, int32_t idx, bool undo, sBox& box, const sFPos* plist,
+                            int32_t n);
+    bool fillEllipseOnLayer(TFlowImage* flow, int32_t idx, int32_t ver, bool undo, sBox& box,
+                            const sFPos& p0, const sFPos& p1);
     // What an undone (redone) record's update set ut asks to refresh; rect may become the
     // active layer's whole image.
     void refreshAfterUndo(TFlowImage* flow, int32_t idx, TRect& rect, udUpdateType ut, bool redo);

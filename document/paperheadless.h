@@ -130,11 +130,13 @@ class CHeadlessToolPalette : public IPaperToolPalette {
 // A main window holding its pen state and palette (no tone manager unless one is given).
 class CHeadlessMainWindow : public IPaperMainWindow {
   public:
-    IPaperStroke* GetStroke() override { return &stroke; }
+    IPaperStroke* GetStroke() override { return penState != nullptr ? penState : &stroke; }
     IEvToneMngr* GetToneMngr() override { return tone; }
     IPaperToolPalette* FTool() override { return &tool; }
 
     CHeadlessStroke stroke;
+    // When set, handed out in place of stroke (a full pen state).
+    IPaperStroke* penState = nullptr;  // not owned
     CHeadlessToolPalette tool;
     IEvToneMngr* tone = nullptr;  // not owned
 };

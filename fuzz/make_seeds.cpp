@@ -28,6 +28,7 @@
 #include "platform/settingsstore.h"
 #include "platform/settingstext.h"
 #include "tests/base/bmpfixture.h"
+#include "tests/document/yhb_fixture.h"
 #include "tests/events/recorder_fakes.h"
 #include "tests/paint/gradsetfixture.h"
 #include "tests/platform/pngfixture.h"
@@ -559,6 +560,27 @@ void fltRecordSeeds() {
     seed("fltrecords", "complex-floor", tagged(5 + 8 * 5, complex(63, Bytes(63, 0))));
 }
 
+// ---- ".yhb" images --------------------------------------------------------------------
+
+void yhbSeeds() {
+    yhbfix::File f;
+    yhbfix::Layer literal;
+    literal.data = {255 - 6};
+    for (uint8_t i = 0; i < 18; ++i) literal.data.push_back(uint8_t(i * 13));
+    yhbfix::Layer run;
+    run.mode = 0;
+    run.data = {6, 10, 20, 30};
+    f.layers = {literal, run};
+    f.active = 1;
+    seed("yhb", "two-layers", yhbfix::build(f));
+    f.events = {1, 2, 3, 4};
+    seed("yhb", "with-events", yhbfix::build(f));
+    f.storage = 1;
+    f.layers.clear();
+    f.events.clear();
+    seed("yhb", "no-layer-data", yhbfix::build(f));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -577,6 +599,7 @@ int main(int argc, char** argv) {
     paintParamSeeds();
     eventSeeds();
     fltRecordSeeds();
+    yhbSeeds();
     if (testing::Test::HasFailure()) fail("a fixture reported a failure");
     return g_failed ? 1 : 0;
 }
