@@ -25,6 +25,11 @@ bool isGreyKind(uint16_t kind) {
     return kind == SThumbnailHead::cImageGrey || kind == SThumbnailHead::cImageGreyAlt;
 }
 
+// The bytes of one pixel of an image kind: 4 for colour, 1 for the 8-bit kinds and the rest.
+uint64_t pixelBytes(uint16_t imageKind) {
+    return imageKind == SThumbnailHead::cImageColor ? 4 : 1;
+}
+
 void parseHead(const uint8_t* b, SThumbnailHead& head) {
     head.size = loadLE32(b + 4);
     head.kind = loadLE16(b + 8);
@@ -59,7 +64,12 @@ int32_t readThumbnailData(ByteReader& r, SThumbnailHead& head, std::vector<uint8
     length = h.size + 8;
     head = h;
 
-    if (h.unpackedLength > h.packedLength * cMaxUnpackRatio + cUnpackSlack) return cThumbShortRead;
+    // The pixels must come from the chunk: a buffer shorter than its image, or longer than the
+    // packed bytes can give, is refused before anything is allocated for it.
+    const uint64_t imageBytes = uint64_t(h.width) * uint64_t(h.height) * pixelBytes(h.imageKind);
+    if (h.unpackedLength < imageBytes ||
+        h.unpackedLength > h.packedLength * cMaxUnpackRatio + cUnpackSlack)
+        return cThumbShortRead;
     std::vector<uint8_t> out;
     try {
         out.resize(h.unpackedLength);
@@ -81,8 +91,7 @@ int32_t readThumbnailChannel(ByteReader& r, SThumbnailHead& head, TChannel& ch, 
     head = h;
     if (!isGreyKind(h.imageKind)) return cThumbImageKind;
     if (!ch.Resize(h.width, h.height) || !ch.isEnable()) return cThumbNoMemory;
-    const size_t n = std::min<size_t>(pixels.size(), ch.getImageDataBytes());
-    std::memcpy(ch.m_pBuffer, pixels.data(), n);
+    std::memcpy(ch.m_pBuffer, pixels.data(), ch.getImageDataBytes());
     return cThumbOK;
 }
 

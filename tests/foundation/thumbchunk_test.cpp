@@ -82,30 +82,21 @@ TEST(ThumbChunkTest, BufferHoldsTheLastRowFirst) {
     EXPECT_EQ(ch.getColor(2, 0), 6);
 }
 
-TEST(ThumbChunkTest, ImageTakesAsMuchOfTheBufferAsFits) {
-    struct Case {
-        std::vector<uint8_t> pixels;
-        std::vector<uint8_t> rows;  // row 1 then row 0
-    };
-    const Case cases[] = {
-        {{1, 2, 3, 4}, {1, 2, 3, 4, 0, 0}},              // shorter: the rest stays 0
-        {{1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6}},  // longer: the rest is dropped
-    };
-    for (const Case& c : cases) {
-        SThumbChunkSpec s;
-        s.width = 3;
-        s.height = 2;
-        s.pixels = c.pixels;
-        const Bytes b = thumbChunkBytes(s);
-        ByteReader r(b.data(), b.size());
-        SThumbnailHead head;
-        TChannel ch;
-        uint32_t length = 0;
-        ASSERT_EQ(readThumbnailChannel(r, head, ch, length), cThumbOK);
-        const std::vector<uint8_t> got = {ch.getColor(0, 1), ch.getColor(1, 1), ch.getColor(2, 1),
-                                          ch.getColor(0, 0), ch.getColor(1, 0), ch.getColor(2, 0)};
-        EXPECT_EQ(got, c.rows);
-    }
+TEST(ThumbChunkTest, ImageTakesTheStartOfALongerBuffer) {
+    SThumbChunkSpec s;
+    s.width = 3;
+    s.height = 2;
+    s.pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+    const Bytes b = thumbChunkBytes(s);
+    ByteReader r(b.data(), b.size());
+    SThumbnailHead head;
+    TChannel ch;
+    uint32_t length = 0;
+    ASSERT_EQ(readThumbnailChannel(r, head, ch, length), cThumbOK);
+    EXPECT_EQ(head.unpackedLength, 8u);
+    const std::vector<uint8_t> got = {ch.getColor(0, 1), ch.getColor(1, 1), ch.getColor(2, 1),
+                                      ch.getColor(0, 0), ch.getColor(1, 0), ch.getColor(2, 0)};
+    EXPECT_EQ(got, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
 }
 
 struct RefusedCase {
@@ -128,12 +119,29 @@ const RefusedCase kRefused[] = {
     {"PackedBeyondSize", [](SThumbChunkSpec& s) { s.packedField = 0x10000; }, nullptr,
      cThumbWrongSize, false},
     {"BodyCutShort", nullptr, [](Bytes& b) { b.resize(b.size() - 4); }, cThumbShortRead, false},
-    {"ColourImage", [](SThumbChunkSpec& s) { s.imageKind = 0; }, nullptr, cThumbImageKind, true},
+    {"ColourImage",
+     [](SThumbChunkSpec& s) {
+         s.imageKind = 0;
+         s.pixels.assign(24, 1);
+     },
+     nullptr, cThumbImageKind, true},
     {"OtherImageKind", [](SThumbChunkSpec& s) { s.imageKind = 3; }, nullptr, cThumbImageKind, true},
     {"UnpackedBeyondAnyStream", [](SThumbChunkSpec& s) { s.unpacked = 0xFFFFFFF0; }, nullptr,
      cThumbShortRead, true},
     {"UnpackedLongerThanStream", [](SThumbChunkSpec& s) { s.unpacked = 7; }, nullptr,
      cThumbShortRead, true},
+    {"BufferShorterThanTheImage",
+     [](SThumbChunkSpec& s) {
+         s.pixels = {1, 2, 3, 4, 5};
+     },
+     nullptr, cThumbShortRead, true},
+    {"NoBuffer", [](SThumbChunkSpec& s) { s.pixels.clear(); }, nullptr, cThumbShortRead, true},
+    {"ColourBufferOfGreyBytes",
+     [](SThumbChunkSpec& s) {
+         s.imageKind = 0;
+         s.pixels.assign(23, 1);
+     },
+     nullptr, cThumbShortRead, true},
     {"DamagedData", nullptr, [](Bytes& b) { b[48] ^= 0xFF; }, cThumbShortRead, true},
 };
 
