@@ -122,7 +122,7 @@ void walkStrokeSegment1(TStroke& stroke, float x1, float y1, float p1, float x2,
     float dp = span != 0 ? (p2 - p1) / span : 0.0f;
     float sm = span != 0 ? (m2 - m1) / span : 0.0f;
     float sM = M2 >= M1 ? 1.0f : -1.0f;
-    const int32_t steps = int32_t(std::min(std::trunc(span), float(kMaxSegmentSteps1 - 1))) + 1;
+    const int32_t steps = int32_t(std::min(std::trunc(span), float(kMaxSegmentSteps - 1))) + 1;
     int32_t n = steps;
     if (segmentHalfSteps1(stroke, p1, p2)) {
         n *= 2;

@@ -17,7 +17,7 @@ class TStroke;
 
 // The longest walk: a segment whose major axis spans more pixels only walks this many
 // (undoubled) steps.
-inline constexpr int32_t kMaxSegmentSteps1 = 65536;
+inline constexpr int32_t kMaxSegmentSteps = 65536;
 
 // The dab interval e of the pen state's draw mode for a segment from pressure p1 to p2 (with
 // W the pen's width at a pressure and w its width): the pen min(Trunc(W(p1) / 8) + 1,

@@ -138,7 +138,7 @@ TEST(StrokeSegment1, VeryLongSegmentsWalkAtMostTheLongestWalk) {
     TStroke s(0);
     setPen(s, DM_AIRBRUSH, 3);
     walkStrokeSegment1(s, 0, 0, 1, 1e9f, 0, 1, [](float, float, float) {});
-    EXPECT_EQ(s.m_penCount, kMaxSegmentSteps1);
+    EXPECT_EQ(s.m_penCount, kMaxSegmentSteps);
 }
 
 struct IntervalCase {
