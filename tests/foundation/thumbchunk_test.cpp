@@ -118,7 +118,8 @@ const RefusedCase kRefused[] = {
     {"SizeBelowHead", [](SThumbChunkSpec& s) { s.size = 8; }, nullptr, cThumbWrongSize, false},
     {"PackedBeyondSize", [](SThumbChunkSpec& s) { s.packedField = 0x10000; }, nullptr,
      cThumbWrongSize, false},
-    {"BodyCutShort", nullptr, [](Bytes& b) { b.resize(b.size() - 4); }, cThumbShortRead, false},
+    {"BodyCutShort", nullptr, [](Bytes& b) { b.erase(b.end() - 4, b.end()); }, cThumbShortRead,
+     false},
     {"ColourImage",
      [](SThumbChunkSpec& s) {
          s.imageKind = 0;
