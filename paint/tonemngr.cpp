@@ -23,6 +23,20 @@ int32_t patternSide(float v) {
     return static_cast<int32_t>(v);
 }
 
+// The pixel visits a drawn pattern may take: dots times the pixels each covers.  More would
+// keep the program busy for seconds (a pitch far below a pixel, discs far wider than the
+// work image) and is refused.
+constexpr double cMaxDrawnVisits = double(1 << 26);
+
+// Whether the dots of pitch pit and radius r over a side x side work area stay within the
+// visits.
+bool drawnPatternFits(float pit, float r, int32_t side) {
+    if (!std::isfinite(pit) || !std::isfinite(r) || !(pit > 0)) return false;
+    const double perSide = std::floor(side / double(pit)) + 1;
+    const double across = std::min(2 * std::fabs(double(r)) + 2, double(side));
+    return perSide * perSide * across * across <= cMaxDrawnVisits;
+}
+
 // zoom x side div 100, kept within 1..10000.
 int32_t zoomedSide(int32_t zoom, int32_t side) {
     return int32_t(std::clamp<int64_t>(int64_t(zoom) * side / 100, 1, TMTC::kMaxBmpSide));
@@ -109,7 +123,7 @@ uint32_t CToneMngr::effectScreenTone(int32_t x, int32_t y, uint32_t a) const {
 std::unique_ptr<CPat8> CToneMngr::createPattern(float w, float h, float pit, float r) {
     const int32_t pw = patternSide(w);
     const int32_t ph = patternSide(h);
-    if (pw == 0 || ph == 0) return nullptr;
+    if (pw == 0 || ph == 0 || !drawnPatternFits(pit, r, cWorkSide)) return nullptr;
     try {
         auto pat = std::make_unique<CPat8>(pw, ph, CPatObj::cFlagAlpha);
         if (!pat->channel()->isEnable()) return nullptr;

@@ -49,7 +49,9 @@ class CToneMngr : public CPatMngrBase, public IStrokeToneMngr {
     // A drawn dot pattern of Trunc(w) x Trunc(h) (flags 2): anti-aliased discs of value 255
     // and radius r on a square grid of pitch pit whose first centre lies at pit x sqrt(2) / 2
     // on both axes, drawn in the work channel and taken from its top-left corner.  nil when a
-    // side is outside 1..10000 (or not a number) or the pattern cannot be made.
+    // side is outside 1..10000 (or not a number), when the pitch is not positive, when pitch
+    // and radius would take more than 2^26 pixel visits to draw (a pitch far below a pixel,
+    // discs far wider than the work channel), or when the pattern cannot be made.
     std::unique_ptr<CPat8> createPattern(float w, float h, float pit, float r);
     int32_t appendPattern(float w, float h, float pit, float r);
     // A pattern of ch's size (flags 2) holding a copy of ch, enabled, with the zoom (clamped

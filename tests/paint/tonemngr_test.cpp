@@ -266,6 +266,13 @@ TEST_F(ToneMngrTest, DrawnPatternTakesTruncatedSides) {
         EXPECT_EQ(p->size.y, c.y);
         EXPECT_EQ(p->channel()->m_dwWidth, c.x);
     }
+    // Pitches and radii that would keep the drawing busy for seconds are refused:
+    // (256 / 0.01 + 1)^2 dots, or 65 x 65 dots of 256 x 256 pixels each.
+    EXPECT_EQ(m.createPattern(10, 10, 0.01f, 1), nullptr);
+    EXPECT_EQ(m.createPattern(10, 10, 4, 1000), nullptr);
+    EXPECT_EQ(m.createPattern(10, 10, 0, 1), nullptr);
+    EXPECT_EQ(m.createPattern(10, 10, 4, nan), nullptr);
+    EXPECT_NE(m.createPattern(10, 10, 0.5f, 2), nullptr);  // 513^2 dots of 6 x 6 pixels
     EXPECT_EQ(m.appendPattern(0.f, 5.f, 4.f, 1.f), -1);
     EXPECT_EQ(m.Count(), 0);
 }
