@@ -22,6 +22,8 @@
 #include "paint/gradmngr.h"
 #include "paint/gradsetfile.h"
 #include "paint/paintparam.h"
+#include "paint/tonemngr.h"
+#include "paint/tonesetfile.h"
 #include "platform/datapack.h"
 #include "platform/imagedecode.h"
 #include "platform/psdmerged.h"
@@ -30,7 +32,10 @@
 #include "tests/base/bmpfixture.h"
 #include "tests/document/yhb_fixture.h"
 #include "tests/events/recorder_fakes.h"
+#include "tests/foundation/thumbfixture.h"
 #include "tests/paint/gradsetfixture.h"
+#include "tests/paint/toneattrs.h"
+#include "tests/paint/tonesetfixture.h"
 #include "tests/platform/pngfixture.h"
 #include "tests/platform/psdfixture.h"
 
@@ -364,6 +369,43 @@ void paintParamSeeds() {
     seed("paintparam", "images", w.data());
 }
 
+// ---- tone set files -----------------------------------------------------------------------
+
+void toneSetSeeds() {
+    // The built-in patterns and a screen tone, as the writer lays them out.
+    CToneMngr mngr;
+    if (!mngr.createTestTones()) fail("the built-in patterns are not made");
+    const SToneAttr attr = makeToneAttr(tptRound, 600, 60, 50, 15, 2, "丸網");
+    if (mngr.appendTone(&attr, true, nullptr) < 0) fail("a screen tone is not made");
+    ByteWriter w;
+    if (writeToneSet(w, mngr) != cGsOK) fail("the tone set is not written");
+    seed("toneset", "builtin", w.data());
+    // A version-0 file: a name in the code page, a chunk of another kind, a screen tone.
+    SPatChunkSpec image;
+    image.version = 1;
+    image.name = {0x82, 0xA0, 'x'};
+    image.tail = 1;
+    SPatChunkSpec tone;
+    tone.kind = 1;
+    tone.flags = 3;
+    tone.zoom = 150;
+    tone.dpi = 300;
+    tone.line = 40;
+    tone.percent = 30;
+    SThumbChunkSpec thumb;
+    thumb.width = 2;
+    thumb.height = 2;
+    thumb.pixels = {0, 80, 160, 240};
+    ByteWriter other;
+    other.chars("OTHR");
+    other.u32(4);
+    other.zeros(4);
+    seed("toneset", "version0",
+         joinBytes({toneSetHeaderBytes("PTST", 24, 0, 0, 2, 1), patChunkBytes(image),
+                    thumbChunkBytes(thumb), other.data(), patChunkBytes(tone),
+                    thumbChunkBytes(thumb)}));
+}
+
 // ---- settings files -----------------------------------------------------------------------
 
 void settingsSeeds() {
@@ -597,6 +639,7 @@ int main(int argc, char** argv) {
     settingsSeeds();
     gradSetSeeds();
     paintParamSeeds();
+    toneSetSeeds();
     eventSeeds();
     fltRecordSeeds();
     yhbSeeds();

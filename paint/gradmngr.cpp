@@ -1,22 +1,18 @@
 #include "paint/gradmngr.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
 #include "base/appprofile.h"
 #include "base/warningbox.h"
 #include "foundation/helpers.h"
 #include "paint/gradsetfile.h"
-#include "platform/filesystem.h"
 
 namespace {
 
 constexpr const char* cSpecialName = "** 2色固定 **";
 constexpr const char* cSetKind = "グラデーション集";
 constexpr const char* cDefaultFile = "default.pgs";
-// No gradient set comes near this; a larger file is not read.
-constexpr uint64_t cMaxSetFileBytes = 64u << 20;
 
 // The common attributes kept in the settings, each clamped into its enumeration.
 SGradAttr profileAttr() {
@@ -28,18 +24,6 @@ SGradAttr profileAttr() {
     a.gradRep = eGradRep(std::clamp<int32_t>(p.gradRep, 0, grMaxNum - 1));
     a.gradRepCnt = p.gradRepCnt;
     return a;
-}
-
-std::string formatCode(const char* kind, int32_t code) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%sの読み込みに失敗しました! (err=%d)", kind, int(code));
-    return buf;
-}
-
-std::string formatMissing(int32_t missing, const char* kind) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%d個の%sが読み込めませんでした！", int(missing), kind);
-    return buf;
 }
 
 // R, G, B of a settings colour with the kind byte of a slot.
@@ -239,28 +223,16 @@ void CGradMngr::SetLastPath(const std::string& value) {
 
 bool CGradMngr::load(const std::string& path, bool append) {
     const int32_t code = loadGradSet(path, *this, append);
-    if (code != cGsOK) showWarningMsg(formatCode(cSetKind, code));
+    if (code != cGsOK) showWarningMsg(setLoadFailedText(cSetKind, code));
     return code == cGsOK;
 }
 
 bool CGradMngr::loadDefault(bool make) {
     CAppProfile& p = AppProfile();
-    if (!platform::fileExists(p.gradFile)) {
-        p.gradFile = joinPath(p.gradPath, cDefaultFile);
-        if (!platform::fileExists(p.gradFile)) {
-            p.gradPath = joinPath(p.presetPath, "preset");
-            p.gradFile = joinPath(p.gradPath, cDefaultFile);
-        }
-        if (!platform::fileExists(p.gradFile)) {
-            p.gradPath = joinPath(p.appPath, "preset");
-            p.gradFile = joinPath(p.gradPath, cDefaultFile);
-        }
-    }
-    if (platform::fileExists(p.gradFile) && load(p.gradFile, false)) return true;
-    const bool made = make && makeDefault();
-    p.gradFile.clear();
-    SetLastPath(std::string());
-    return made;
+    return loadDefaultSet(
+        p.gradFile, p.gradPath, cDefaultFile, make,
+        [this](const std::string& f) { return load(f, false); }, [this] { return makeDefault(); },
+        [this] { SetLastPath(std::string()); });
 }
 
 bool CGradMngr::makeDefault() {
@@ -301,14 +273,7 @@ bool CGradMngr::createTestGrad() {
 
 int32_t loadGradSet(const std::string& path, CGradMngr& mngr, bool append) {
     std::vector<uint8_t> bytes;
-    switch (platform::readWholeFile(path, bytes, cMaxSetFileBytes)) {
-        case platform::ReadFileResult::Ok:
-            break;
-        case platform::ReadFileResult::Missing:
-            return cGsNoFile;
-        default:
-            return cGsCannotOpen;
-    }
+    if (const int32_t code = readSetFileBytes(path, bytes); code != cGsOK) return code;
     ByteReader r(bytes.data(), bytes.size());
     SGradSetHeader head;
     if (const int32_t code = readGradSetHeader(r, head); code != cGsOK) return code;
@@ -336,6 +301,6 @@ int32_t loadGradSet(const std::string& path, CGradMngr& mngr, bool append) {
     mngr.SetCommonAttr(mngr.GetCommonAttr());
     mngr.SetModified(append);
     if (loaded < head.count)
-        showWarningBox(formatMissing(head.count - loaded, cSetKind), nullptr, nullptr);
+        showWarningBox(setShortfallText(head.count - loaded, cSetKind), nullptr, nullptr);
     return code;
 }

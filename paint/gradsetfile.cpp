@@ -26,16 +26,14 @@ uint32_t paddedLength(uint32_t n) {
 }  // namespace
 
 int32_t readGradSetHeader(ByteReader& r, SGradSetHeader& head) {
-    const std::span<const uint8_t> b = r.view(SGradSetHeader::cBytes);
-    if (b.empty()) return cGsShortRead;
-    if (!isTag(b.data(), cSetTag)) return cGsWrongTag;
-    if (loadLE32(b.data() + 4) != SGradSetHeader::cBodyBytes) return cGsWrongSize;
-    head.version = loadLE16(b.data() + 8);
+    std::span<const uint8_t> b;
+    if (const int32_t code = readSetFileHeader(r, cSetTag, b); code != cGsOK) return code;
+    head.version = loadLE16(b.data());
     if (head.version > SGradSetHeader::cMaxVersion) return cGsTooNew;
-    head.count = loadLE16(b.data() + 10);
+    head.count = loadLE16(b.data() + 2);
     if (head.count == 0) return cGsNothing;
-    head.flags = b[12];
-    head.storedIdx = int16_t(loadLE16(b.data() + 16));
+    head.flags = b[4];
+    head.storedIdx = int16_t(loadLE16(b.data() + 8));
     return cGsOK;
 }
 
@@ -118,34 +116,15 @@ int32_t readGradChunkAt(ByteReader& r, CColorSlotGroup& ramp, SGradAttr& attr) {
 }
 
 int32_t readGradChunks(ByteReader& r, int32_t wanted, std::vector<std::unique_ptr<CGradObj>>& out) {
-    uint64_t remaining = r.remaining();
-    while (wanted > 0 && remaining > 0) {
-        const size_t start = r.pos();
-        const std::span<const uint8_t> lead = r.view(8);
-        if (lead.empty()) return cGsShortRead;
-        const uint64_t size = loadLE32(lead.data() + 4);
-        if (size > remaining - 8) return cGsChunkTooLarge;
-        bool loaded = false;
-        if (isTag(lead.data(), cChunkTag)) {
-            r.seek(start);
-            try {
-                auto grad = std::make_unique<CGradObj>();
-                if (readGradChunkAt(r, *grad->crsg, grad->attr) == cGsOK) {
-                    grad->refresh();
-                    out.push_back(std::move(grad));
-                    loaded = true;
-                }
-            } catch (const std::bad_alloc&) {
-                loaded = false;
-            }
+    return readSetItems(r, wanted, cChunkTag, [&out](ByteReader& at, uint64_t&) {
+        try {
+            auto grad = std::make_unique<CGradObj>();
+            if (readGradChunkAt(at, *grad->crsg, grad->attr) != cGsOK) return false;
+            grad->refresh();
+            out.push_back(std::move(grad));
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
         }
-        if (loaded) {
-            --wanted;
-            remaining -= r.pos() - start;
-        } else {
-            r.seek(start + 8 + size);
-            remaining -= size + 8;
-        }
-    }
-    return cGsOK;
+    });
 }

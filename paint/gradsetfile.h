@@ -22,27 +22,12 @@
 
 #include "base/bytebuffer.h"
 #include "paint/gradobj.h"
-
-// Result codes of the set-file readers (0 is success).
-inline constexpr int32_t cGsOK = 0;
-inline constexpr int32_t cGsNoMemory = 1;        // no memory for a name
-inline constexpr int32_t cGsException = 3;       // an exception while reading a chunk
-inline constexpr int32_t cGsNoFile = 4;          // the file is missing
-inline constexpr int32_t cGsCannotOpen = 6;      // the file cannot be opened
-inline constexpr int32_t cGsShortWrite = 8;      // a write came up short
-inline constexpr int32_t cGsShortRead = 9;       // fewer bytes than a field needs
-inline constexpr int32_t cGsChunkTooLarge = 10;  // a chunk larger than the rest of the file
-inline constexpr int32_t cGsTooNew = 12;         // a version above the ones known
-inline constexpr int32_t cGsWrongTag = 16;
-inline constexpr int32_t cGsWrongSize = 17;    // a header of the wrong size
-inline constexpr int32_t cGsTooFewSlots = 20;  // fewer than two slots, or an unpacked ramp
-inline constexpr int32_t cGsNothing = 37;      // nothing to load, or nothing loaded
-inline constexpr int32_t cGsSlotStore = 48;    // a slot cannot be stored
+#include "paint/presetsetfile.h"
 
 // The header of a set file.
 struct SGradSetHeader {
-    static constexpr uint32_t cBodyBytes = 24;
-    static constexpr uint32_t cBytes = 8 + cBodyBytes;
+    static constexpr uint32_t cBodyBytes = cSetHeaderBodyBytes;
+    static constexpr uint32_t cBytes = cSetHeaderBytes;
     static constexpr uint16_t cMaxVersion = 2;
     static constexpr uint8_t cFlagOpenFirst = 1;  // open the first gradient
 

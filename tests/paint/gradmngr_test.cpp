@@ -17,13 +17,15 @@
 #include "casename.h"
 #include "paint/gradsetfile.h"
 #include "paint/gradsetfixture.h"
+#include "paint/presetdirfixture.h"
 #include "platform/filesystem.h"
 
 namespace {
 
-class GradMngrTest : public ::testing::Test {
+class GradMngrTest : public PresetDirTest {
   protected:
     void SetUp() override {
+        PresetDirTest::SetUp();
         profile.gradType = gtRot;
         profile.gradMap = gmReturn;
         profile.gradRep = grEndless;
@@ -31,21 +33,6 @@ class GradMngrTest : public ::testing::Test {
         profile.colorFG = sBGRA{0x30, 0x20, 0x10, 0};  // R 0x10, G 0x20, B 0x30
         profile.colorBG = sBGRA{0x60, 0x50, 0x40, 0};
         profile.gradFile.clear();
-        oldProfile = setAppProfile(&profile);
-        setWarningPresenter(&warnings);
-        char tmpl[] = "/tmp/gradmngr_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(dir);
-        setWarningPresenter(nullptr);
-        setAppProfile(oldProfile);
-    }
-    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        const std::string p = dir + "/" + name;
-        EXPECT_TRUE(platform::writeFileAtomic(p, bytes));
-        return p;
     }
     // A manager without the special gradient that counts its notifications.
     std::unique_ptr<CGradMngr> counted() {
@@ -62,10 +49,6 @@ class GradMngrTest : public ::testing::Test {
         return m;
     }
 
-    CAppProfile profile;
-    CAppProfile* oldProfile = nullptr;
-    CWarningLog warnings;
-    std::string dir;
     int changes = 0;
 };
 

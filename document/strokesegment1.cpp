@@ -1,0 +1,194 @@
+#include "document/strokesegment1.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/blockvmtc.h"
+#include "document/dab12.h"
+#include "document/layerdata.h"
+#include "document/layermodetable.h"
+#include "foundation/channel.h"
+#include "foundation/pixelput.h"
+#include "foundation/strokedata.h"
+#include "foundation/tmtc.h"
+#include "paint/stroke.h"
+
+namespace {
+
+// Trunc(v / div) + 1 for a width v, the quotient held inside the 32-bit range.
+int32_t widthInterval(float v, float div) {
+    const double q = std::clamp(double(v) / div, -1e9, 1e9);
+    return int32_t(std::trunc(q)) + 1;
+}
+
+// Trunc(v) held inside the 32-bit range (positions far outside every image stay outside).
+int32_t truncCoord(float v) {
+    return int32_t(std::clamp(std::trunc(v), -1e9f, 1e9f));
+}
+
+float clampUnit(float p) {
+    return p >= 0 ? std::min(p, 1.0f) : 0.0f;
+}
+
+// The watercolour dab at (cx, cy) with pressure p.
+void waterColorDab1(TStroke& s, TMTC& flow, float cx, float cy, float p) {
+    const float w = s.m_penWidth;
+    const float r = s.m_penIfSize ? w / 3 * 2 * p + w / 3 : w;
+    const float a = s.m_penIfTrans ? 0.35f * p : 0.35f;
+    const float span = s.m_penSpeed * w * 2;
+    float f = span != 0 ? s.m_penProgress / span : 1.0f;
+    f = clampUnit(f);
+    SWaterColorWork& wc = s.m_wcWork;
+    waterColorWorkColor(wc, s.m_drawColor, uint32_t(std::trunc(f * 255)));
+
+    // The colour round the dab: four pixels just outside its rim, read clamped.
+    const uint32_t around[4] = {flow.PixelGet(truncCoord(cx), truncCoord(cy + r + 1)),
+                                flow.PixelGet(truncCoord(cx), truncCoord(cy - r - 1)),
+                                flow.PixelGet(truncCoord(cx + r + 1), truncCoord(cy)),
+                                flow.PixelGet(truncCoord(cx - r - 1), truncCoord(cy))};
+    int32_t sum[3] = {0, 0, 0};  // B, G, R
+    for (const uint32_t c : around)
+        for (int32_t k = 0; k < 3; ++k) sum[k] += int32_t((c >> (8 * k)) & 0xFF);
+    const float step = s.m_penEnv / 10;
+    float* pen[3] = {&wc.penCol.b, &wc.penCol.g, &wc.penCol.r};
+    for (int32_t k = 0; k < 3; ++k) {
+        const float avg = float(sum[k] / 4);
+        float& v = *pen[k];
+        if (std::fabs(avg - v) < step) {
+            v = avg;
+        } else {
+            v += avg > v ? step : -step;
+        }
+    }
+    const auto channel = [](float v) { return uint32_t(std::clamp(std::trunc(v), 0.0f, 255.0f)); };
+    const uint32_t picked =
+        channel(wc.penCol.b) | (channel(wc.penCol.g) << 8) | (channel(wc.penCol.r) << 16);
+    const float weight = std::clamp(std::trunc(s.m_penEnv * 255 / 100), 0.0f, 255.0f);
+    pixelPutHalfDelta(&wc.blendCol[1], picked, uint32_t(weight));
+    flow.pv11_DrawCircle(cx, cy, r, wc.blendCol[1].word(), a, true, s.m_penIfEdge);
+}
+
+}  // namespace
+
+int32_t segmentDabInterval1(const TStroke& stroke, float p1, float p2) {
+    const float w = stroke.m_penWidth;
+    int32_t e = 1;
+    switch (stroke.m_drawMode) {
+        case DM_PEN:
+            e = std::min(widthInterval(stroke.GetPenWidth(p1), 8),
+                         widthInterval(stroke.GetPenWidth(p2), 8));
+            break;
+        case DM_WC:
+            e = widthInterval(w, 12);
+            break;
+        case DM_BLUR:
+        case DM_BLUR2:
+            e = widthInterval(w, 4);
+            break;
+        case DM_ERASE:
+            e = std::min(widthInterval(stroke.GetPenWidth(p1), 4),
+                         widthInterval(stroke.GetPenWidth(p2), 4));
+            break;
+        default:
+            break;
+    }
+    return std::max(e, 1);
+}
+
+bool segmentHalfSteps1(const TStroke& stroke, float p1, float p2) {
+    const float w = stroke.m_penWidth;
+    switch (stroke.m_drawMode) {
+        case DM_PEN:
+            if (stroke.m_penIfSize) return stroke.GetPenWidth(p1) < 2 || stroke.GetPenWidth(p2) < 2;
+            return w < 2;
+        case DM_ERASE:
+            return w < 3;
+        default:
+            return false;
+    }
+}
+
+void walkStrokeSegment1(TStroke& stroke, float x1, float y1, float p1, float x2, float y2, float p2,
+                        const std::function<void(float cx, float cy, float p)>& dab) {
+    for (const float v : {x1, y1, p1, x2, y2, p2})
+        if (!std::isfinite(v)) return;
+    const int32_t e = segmentDabInterval1(stroke, p1, p2);
+    const bool alongX = std::fabs(x2 - x1) > std::fabs(y2 - y1);
+    const float M1 = alongX ? x1 : y1;
+    const float M2 = alongX ? x2 : y2;
+    const float m1 = alongX ? y1 : x1;
+    const float m2 = alongX ? y2 : x2;
+    const float span = std::fabs(M2 - M1);
+    float dp = span != 0 ? (p2 - p1) / span : 0.0f;
+    float sm = span != 0 ? (m2 - m1) / span : 0.0f;
+    float sM = M2 >= M1 ? 1.0f : -1.0f;
+    const int32_t steps = int32_t(std::min(std::trunc(span), float(kMaxSegmentSteps - 1))) + 1;
+    int32_t n = steps;
+    if (segmentHalfSteps1(stroke, p1, p2)) {
+        n *= 2;
+        dp /= 2;
+        sm /= 2;
+        sM /= 2;
+    }
+    const float L = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+    const float unit = L / float(steps) * 4;
+
+    float M = M1;
+    float m = m1;
+    float p = p1;
+    for (int32_t i = 0; i < n; ++i) {
+        if (stroke.m_penCount % e == 0) {
+            p = clampUnit(p);
+            const float x = alongX ? M : m;
+            const float y = alongX ? m : M;
+            dab(x + 0.5f, y + 0.5f, p);
+        }
+        m += sm;
+        p += dp;
+        M += sM;
+        stroke.IncPenCount();
+        stroke.AddPenProgress(unit * p);
+    }
+}
+
+void drawStrokeSegment1(TStroke& stroke, float x1, float y1, float p1, float x2, float y2, float p2,
+                        TMTC& imageflow, TChannel& alphaflow, const CLayerData& ld) {
+    stroke.MinimumRectUpdate();
+    const uint32_t bg = getLayerModeBgColor(ld.mode);
+    const bool alongX = std::fabs(x2 - x1) > std::fabs(y2 - y1);
+    const float w = stroke.m_penWidth;
+    walkStrokeSegment1(stroke, x1, y1, p1, x2, y2, p2, [&](float cx, float cy, float p) {
+        switch (stroke.m_drawMode) {
+            case DM_PEN: {
+                const float r = stroke.GetPenWidth(p);
+                const float a = stroke.m_penIfTrans ? p : 1.0f;
+                if (r > 1) alphaflow.pv11_DrawCircle(cx, cy, r, 255, a, true, false);
+                if (r < 8) {
+                    if (alongX) {
+                        alphaflow.pv61DrawAntiYLine(cy - r, cy + r, truncCoord(cx), 255, a, true);
+                    } else {
+                        alphaflow.pv61DrawAntiXLine(cx - r, cx + r, truncCoord(cy), 255, a, true);
+                    }
+                }
+                break;
+            }
+            case DM_ERASE:
+                imageflow.pv11_DrawCircle(cx, cy, w, bg, stroke.m_penIfTrans ? p : 1.0f, true,
+                                          stroke.m_penIfEdge);
+                break;
+            case DM_BLUR:
+                if (ld.imageTC)
+                    drawBlurDab1(imageflow, *ld.imageTC,
+                                 int32_t(std::trunc(w * stroke.m_penEffect / 100)), w, cy, cx);
+                break;
+            case DM_BLUR2:
+                alphaflow.pv11_DrawCircle(cx, cy, w, uint8_t(std::trunc(32 * p)), 1.0f, true, true);
+                break;
+            case DM_WC:
+                waterColorDab1(stroke, imageflow, cx, cy, p);
+                break;
+            default:
+                break;
+        }
+    });
+}

@@ -1,0 +1,121 @@
+#include "foundation/thumbchunk.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "foundation/tmtc.h"
+#include "platform/datapack.h"
+
+namespace {
+
+constexpr char cTag[4] = {'P', 'T', 'N', 'L'};
+// The chunk bytes after its 8-byte lead that come before the packed data.
+constexpr uint32_t cHeadRest = SThumbnailHead::cBytes - 8;
+// No packed stream grows by more than this factor when unpacked; a stated length beyond it
+// cannot be met and is refused before a buffer is taken for it.
+constexpr uint64_t cMaxUnpackRatio = 1032;
+constexpr uint64_t cUnpackSlack = 64;
+
+bool isSide(int32_t v) {
+    return v >= 1 && v <= TMTC::kMaxBmpSide;
+}
+
+bool isGreyKind(uint16_t kind) {
+    return kind == SThumbnailHead::cImageGrey || kind == SThumbnailHead::cImageGreyAlt;
+}
+
+// The bytes of one pixel of an image kind: 4 for colour, 1 for the 8-bit kinds and the rest.
+uint64_t pixelBytes(uint16_t imageKind) {
+    return imageKind == SThumbnailHead::cImageColor ? 4 : 1;
+}
+
+void parseHead(const uint8_t* b, SThumbnailHead& head) {
+    head.size = loadLE32(b + 4);
+    head.kind = loadLE16(b + 8);
+    head.imageKind = loadLE16(b + 10);
+    std::memcpy(head.scramble, b + 12, 4);
+    head.docWidth = int32_t(loadLE32(b + 16));
+    head.docHeight = int32_t(loadLE32(b + 20));
+    head.width = int32_t(loadLE32(b + 24));
+    head.height = int32_t(loadLE32(b + 28));
+    head.packedLength = loadLE32(b + 32);
+    head.unpackedLength = loadLE32(b + 36);
+}
+
+}  // namespace
+
+int32_t readThumbnailData(ByteReader& r, SThumbnailHead& head, std::vector<uint8_t>& pixels,
+                          uint32_t& length) {
+    length = 0;
+    const std::span<const uint8_t> b = r.view(SThumbnailHead::cBytes);
+    if (b.empty()) return cThumbShortRead;
+    if (std::memcmp(b.data(), cTag, 4) != 0) return cThumbWrongTag;
+    SThumbnailHead h;
+    parseHead(b.data(), h);
+    if (h.kind != SThumbnailHead::cKindPlain) return cThumbUnknownKind;
+    if (!isSide(h.width) || !isSide(h.height)) return cThumbTooLarge;
+    if (h.size < cHeadRest || h.packedLength > h.size - cHeadRest) return cThumbWrongSize;
+    const uint64_t body = uint64_t(h.size) - cHeadRest;
+    if (body > r.remaining()) return cThumbShortRead;
+    const std::span<const uint8_t> packed = r.view(h.packedLength);
+    if (packed.size() != h.packedLength) return cThumbShortRead;
+    r.skip(body - h.packedLength);
+    length = h.size + 8;
+    head = h;
+
+    // The pixels must come from the chunk: a buffer shorter than its image, or longer than the
+    // packed bytes can give, is refused before anything is allocated for it.
+    const uint64_t imageBytes = uint64_t(h.width) * uint64_t(h.height) * pixelBytes(h.imageKind);
+    if (h.unpackedLength < imageBytes ||
+        h.unpackedLength > h.packedLength * cMaxUnpackRatio + cUnpackSlack)
+        return cThumbShortRead;
+    std::vector<uint8_t> out;
+    try {
+        out.resize(h.unpackedLength);
+    } catch (const std::bad_alloc&) {
+        return cThumbNoMemory;
+    }
+    if (h.unpackedLength > 0 && platform::unpackData(packed.data(), packed.size(), out.data(),
+                                                     out.size()) != GDLLERR_NOTHING)
+        return cThumbShortRead;
+    pixels = std::move(out);
+    return cThumbOK;
+}
+
+int32_t readThumbnailChannel(ByteReader& r, SThumbnailHead& head, TChannel& ch, uint32_t& length) {
+    std::vector<uint8_t> pixels;
+    SThumbnailHead h;
+    const int32_t code = readThumbnailData(r, h, pixels, length);
+    if (code != cThumbOK) return code;
+    head = h;
+    if (!isGreyKind(h.imageKind)) return cThumbImageKind;
+    if (!ch.Resize(h.width, h.height) || !ch.isEnable()) return cThumbNoMemory;
+    std::memcpy(ch.m_pBuffer, pixels.data(), ch.getImageDataBytes());
+    return cThumbOK;
+}
+
+int32_t writeThumbnailChannel(ByteWriter& w, const TChannel& ch, uint16_t imageKind) {
+    if (!ch.isEnable() || !isGreyKind(imageKind)) return cThumbImageKind;
+    const uint32_t unpacked = ch.getImageDataBytes();
+    std::vector<uint8_t> packed;
+    if (platform::packToVector(ch.m_pBuffer, unpacked, packed) != GDLLERR_NOTHING)
+        return cThumbNoMemory;
+    const uint32_t packedLength = uint32_t(packed.size());
+    const uint32_t padding = (4 - packedLength % 4) % 4;
+    w.bytes(cTag, 4);
+    w.u32(cHeadRest + packedLength + padding);
+    w.u16(SThumbnailHead::cKindPlain);
+    w.u16(imageKind);
+    w.zeros(4);
+    w.i32(ch.m_dwWidth);
+    w.i32(ch.m_dwHeight);
+    w.i32(ch.m_dwWidth);
+    w.i32(ch.m_dwHeight);
+    w.u32(packedLength);
+    w.u32(unpacked);
+    w.zeros(8);
+    w.bytes(packed.data(), packed.size());
+    w.zeros(padding);
+    return cThumbOK;
+}

@@ -1,0 +1,87 @@
+// The reader of tone set files.  Whatever the input, the header is refused or read, the
+// chunks after it are read or passed over, and every pattern that was read is written as a
+// pattern chunk with its image that reads back the same.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/bytebuffer.h"
+#include "fuzz/fuzzcheck.h"
+#include "paint/tonesetfile.h"
+#include "platform/textconv.h"
+
+namespace {
+
+bool sameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+bool sameImage(const CPat8& a, const CPat8& b) {
+    const TChannel* x = a.channel();
+    const TChannel* y = b.channel();
+    if (x->m_dwWidth != y->m_dwWidth || x->m_dwHeight != y->m_dwHeight) return false;
+    for (int32_t j = 0; j < x->m_dwHeight; ++j)
+        for (int32_t i = 0; i < x->m_dwWidth; ++i)
+            if (x->getColor(i, j) != y->getColor(i, j)) return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzing::quietWarnings();
+    ByteReader r(data, size);
+    SToneSetHeader head;
+    // Without a valid header the bytes are taken as chunks from the start.
+    int32_t wanted = 0xFFFF;
+    if (readToneSetHeader(r, head) == cGsOK) {
+        wanted = head.count;
+    } else {
+        r = ByteReader(data, size);
+    }
+    CToneMaker maker;
+    std::vector<std::unique_ptr<CPat8>> pats;
+    readTonePatterns(r, wanted, &maker, pats);
+    fuzzing::check(pats.size() <= size_t(wanted), "no more patterns than asked for");
+    for (const auto& p : pats) {
+        const TChannel* ch = p->channel();
+        fuzzing::check(ch != nullptr && ch->isEnable(), "a pattern has an image");
+        fuzzing::check(ch->m_dwWidth >= 1 && ch->m_dwWidth <= 10000 && ch->m_dwHeight >= 1 &&
+                           ch->m_dwHeight <= 10000,
+                       "image sides lie in 1..10000");
+        const auto* tone = dynamic_cast<const CPat8Tone*>(p.get());
+        fuzzing::check(tone == nullptr || tone->maker() == &maker, "screen tones share the maker");
+
+        ByteWriter w;
+        fuzzing::check(writeTonePattern(w, *p) == cGsOK, "a pattern read is written");
+        ByteReader back(w.data().data(), w.size());
+        std::unique_ptr<CPat8> again;
+        uint64_t imageLength = 0;
+        fuzzing::check(readTonePattern(back, &maker, again, imageLength) == cGsOK,
+                       "the pattern reads back");
+        fuzzing::check(back.remaining() == 0, "the whole pattern is read");
+        fuzzing::check(again->objType == p->objType && again->zoom == p->zoom &&
+                           again->ofs.X == p->ofs.X && again->ofs.Y == p->ofs.Y &&
+                           again->Fnega == p->Fnega,
+                       "the same record comes back");
+        // Names longer than a record holds are cut when written.
+        if (platform::utf8ToUtf16(p->Fname).size() <= 0x7FFF)
+            fuzzing::check(again->Fname == p->Fname, "the same name comes back");
+        fuzzing::check(sameImage(*again, *p), "the same image comes back");
+        if (tone != nullptr) {
+            const auto* t = dynamic_cast<const CPat8Tone*>(again.get());
+            fuzzing::check(t != nullptr, "a screen tone comes back as one");
+            const SToneAttr& a = tone->toneAttr;
+            const SToneAttr& b = t->toneAttr;
+            fuzzing::check(a.pattern == b.pattern && sameBits(a.dpi, b.dpi) &&
+                               sameBits(a.line, b.line) && sameBits(a.percent, b.percent) &&
+                               sameBits(a.degree, b.degree) && a.band == b.band &&
+                               a.genName == b.genName,
+                           "the same tone attributes come back");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// What the preset set files (gradient sets, tone sets) share: their result codes, the whole-
+// file read, the 32-byte header chunk, the walk over the item chunks and the texts that report
+// a failed or partial read.
+//
+// A set file is a header chunk (a 4-character tag, size 24, a 24-byte body the kind lays out)
+// followed by chunks.  Item chunks carry the set's item tag; chunks of other tags may stand
+// between them and are passed over by their size.  An item chunk may be followed, outside its
+// size, by chunks that belong to it (images): the item's reader measures them.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/bytebuffer.h"
+
+// Result codes of the set-file readers (0 is success).
+inline constexpr int32_t cGsOK = 0;
+inline constexpr int32_t cGsNoMemory = 1;        // no memory for a name or an image
+inline constexpr int32_t cGsException = 3;       // an exception while reading a chunk
+inline constexpr int32_t cGsNoFile = 4;          // the file is missing
+inline constexpr int32_t cGsCannotOpen = 6;      // the file cannot be opened
+inline constexpr int32_t cGsShortWrite = 8;      // a write came up short
+inline constexpr int32_t cGsShortRead = 9;       // fewer bytes than a field needs
+inline constexpr int32_t cGsChunkTooLarge = 10;  // a chunk larger than the rest of the file
+inline constexpr int32_t cGsItemTooShort = 11;   // an item shorter than its record and name
+inline constexpr int32_t cGsTooNew = 12;         // a version above the ones known
+inline constexpr int32_t cGsKind = 15;           // a kind or pixel depth not supported
+inline constexpr int32_t cGsWrongTag = 16;
+inline constexpr int32_t cGsWrongSize = 17;    // a header of the wrong size
+inline constexpr int32_t cGsTooFewSlots = 20;  // fewer than two slots, or an unpacked ramp
+inline constexpr int32_t cGsNothing = 37;      // nothing to load, or nothing loaded
+inline constexpr int32_t cGsSlotStore = 48;    // a slot or an item cannot be stored
+
+// Bytes of the header chunk and of its body.
+inline constexpr uint32_t cSetHeaderBodyBytes = 24;
+inline constexpr uint32_t cSetHeaderBytes = 8 + cSetHeaderBodyBytes;
+
+// Reads the set file at path whole: 0, 4 when it is missing, 6 when it cannot be opened or
+// is larger than any set file.
+int32_t readSetFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
+
+// Reads the header chunk at the reader's position: 0 with body the 24 bytes after the
+// chunk's lead, 9 (short), 16 (tag) or 17 (size not 24).
+int32_t readSetFileHeader(ByteReader& r, const char (&tag)[4], std::span<const uint8_t>& body);
+
+// Reads one item.  The reader stands at the item chunk's lead, whose size is known to fit the
+// bytes left.  True when the item was read: the reader then stands behind it and what belongs
+// to it.  False: the item is passed over with its chunk and the extra bytes after it (the
+// chunks of it that were already measured).
+using SetItemReader = std::function<bool(ByteReader& r, uint64_t& extra)>;
+
+// Reads up to wanted items from the reader's position: chunks with the item tag go to
+// readItem, chunks of other tags and failed items are passed over.  0 when the count or the
+// bytes are used up; 9 when a chunk's lead is cut short, 10 when a chunk is larger than the
+// bytes after its lead (the reading stops there, what was read before stays read).
+int32_t readSetItems(ByteReader& r, int32_t wanted, const char (&tag)[4],
+                     const SetItemReader& readItem);
+
+// The search for a list's default set file: file when it exists; else name in folder; else
+// folder becomes the preset folder's "preset" folder and file name in it; else the same in the
+// program's folder.  Whether the file (the last one tried) exists.
+bool findDefaultSetFile(std::string& file, std::string& folder, const std::string& presetPath,
+                        const std::string& appPath, const char* name);
+
+// A list's default set: the file findDefaultSetFile finds (with the settings' preset and
+// program folders) read by load.  Without a file, or when it fails to load: build when make,
+// file emptied and forget called (the list empties its LastPath).  Whether the file loaded or
+// the built-in items were made.
+bool loadDefaultSet(std::string& file, std::string& folder, const char* name, bool make,
+                    const std::function<bool(const std::string&)>& load,
+                    const std::function<bool()>& build, const std::function<void()>& forget);
+
+// "<kind>の読み込みに失敗しました! (err=<code>)".
+std::string setLoadFailedText(const char* kind, int32_t code);
+// "<missing>個の<kind>が読み込めませんでした！".
+std::string setShortfallText(int32_t missing, const char* kind);

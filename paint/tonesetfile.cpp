@@ -1,0 +1,188 @@
+#include "paint/tonesetfile.h"
+
+#include <algorithm>
+#include <new>
+
+#include "base/warningbox.h"
+#include "foundation/thumbchunk.h"
+#include "paint/tonemngr.h"
+#include "paint/tonerecord.h"
+#include "platform/filesystem.h"
+#include "platform/textconv.h"
+
+namespace {
+
+constexpr char cSetTag[4] = {'P', 'T', 'S', 'T'};
+constexpr char cItemTag[4] = {'P', 'P', 'A', 'T'};
+constexpr const char* cSetKind = "トーン集";
+// The longest name written, in UTF-16 units.
+constexpr size_t cMaxNameUnits = 0x7FFF;
+
+// The name bytes of a record: UTF-16LE from version 2, the system code page below; the text
+// ends at its first zero character.
+std::string decodeName(const std::string& bytes, uint16_t version) {
+    if (version >= 2) {
+        std::u16string units;
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            const char16_t u = char16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
+            if (u == 0) break;
+            units.push_back(u);
+        }
+        return platform::utf16ToUtf8(units);
+    }
+    return platform::ansiToUtf8(bytes.substr(0, bytes.find('\0')));
+}
+
+std::string encodeName(const std::string& name) {
+    const std::u16string units = platform::utf8ToUtf16(name);
+    const size_t n = std::min(units.size(), cMaxNameUnits);
+    std::string bytes(2 * n, '\0');
+    for (size_t i = 0; i < n; ++i) {
+        bytes[2 * i] = char(units[i] & 0xFF);
+        bytes[2 * i + 1] = char(units[i] >> 8);
+    }
+    return bytes;
+}
+
+int32_t readTonePatternOrThrow(ByteReader& r, CToneMaker* maker, std::unique_ptr<CPat8>& pat,
+                               uint64_t& imageLength) {
+    const std::span<const uint8_t> lead = r.view(8);
+    if (lead.empty()) return cGsShortRead;
+    const uint32_t bodySize = loadLE32(lead.data() + 4);
+    SToneRecord rec;
+    std::string nameBytes;
+    if (const int32_t code = readToneRecord(r, bodySize, rec, nameBytes); code != 0) return code;
+
+    SThumbnailHead head;
+    TChannel image;
+    uint32_t length = 0;
+    const int32_t code = readThumbnailChannel(r, head, image, length);
+    imageLength = length;
+    if (code != cThumbOK) return code;
+
+    std::unique_ptr<CPat8> made;
+    if (const int32_t c = patternFromToneRecord(rec, image, maker, made); c != 0) return c;
+    made->setName(decodeName(nameBytes, rec.version));
+    pat = std::move(made);
+    return cGsOK;
+}
+
+}  // namespace
+
+int32_t readToneSetHeader(ByteReader& r, SToneSetHeader& head) {
+    std::span<const uint8_t> b;
+    if (const int32_t code = readSetFileHeader(r, cSetTag, b); code != cGsOK) return code;
+    SToneSetHeader h;
+    h.kind = loadLE16(b.data());
+    if (h.kind != 0) return cGsKind;
+    h.version = loadLE16(b.data() + 2);
+    if (h.version > SToneSetHeader::cMaxVersion) return cGsTooNew;
+    h.count = loadLE16(b.data() + 4);
+    if (h.count == 0) return cGsNothing;
+    h.current = int16_t(loadLE16(b.data() + 6));
+    head = h;
+    return cGsOK;
+}
+
+int32_t readTonePattern(ByteReader& r, CToneMaker* maker, std::unique_ptr<CPat8>& pat,
+                        uint64_t& imageLength) {
+    imageLength = 0;
+    // Read through a copy so that a failure leaves r where the pattern began.
+    ByteReader at = r;
+    int32_t code = cGsException;
+    try {
+        code = readTonePatternOrThrow(at, maker, pat, imageLength);
+    } catch (const std::bad_alloc&) {
+        code = cGsException;
+    }
+    if (code == cGsOK) r = at;
+    return code;
+}
+
+int32_t readTonePatterns(ByteReader& r, int32_t wanted, CToneMaker* maker,
+                         std::vector<std::unique_ptr<CPat8>>& out) {
+    return readSetItems(r, wanted, cItemTag, [&](ByteReader& at, uint64_t& extra) {
+        std::unique_ptr<CPat8> pat;
+        if (readTonePattern(at, maker, pat, extra) != cGsOK) return false;
+        try {
+            out.push_back(std::move(pat));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    });
+}
+
+int32_t loadToneSet(const std::string& path, CToneMngr& mngr, bool append) {
+    std::vector<uint8_t> bytes;
+    if (const int32_t code = readSetFileBytes(path, bytes); code != cGsOK) return code;
+    ByteReader r(bytes.data(), bytes.size());
+    SToneSetHeader head;
+    if (const int32_t code = readToneSetHeader(r, head); code != cGsOK) return code;
+    if (!append) mngr.reset();
+
+    std::vector<std::unique_ptr<CPat8>> read;
+    const int32_t code = readTonePatterns(r, head.count, mngr.maker(), read);
+    int32_t loaded = 0;
+    for (auto& pat : read) {
+        if (mngr.appendPattern(std::move(pat)) >= 0) ++loaded;
+    }
+    if (loaded == 0) return cGsNothing;
+
+    if (!append) {
+        mngr.setCurPat(head.current);
+        mngr.SetLastPath(path);
+    }
+    mngr.SetModified(append);
+    if (loaded < head.count)
+        showWarningBox(setShortfallText(head.count - loaded, cSetKind), nullptr, nullptr);
+    return code;
+}
+
+int32_t writeTonePattern(ByteWriter& w, const CPat8& pat) {
+    const TChannel* image = pat.channel();
+    if (image == nullptr || !image->isEnable()) return cGsKind;
+    ByteWriter thumb;
+    if (writeThumbnailChannel(thumb, *image) != cThumbOK) return cGsKind;
+
+    SToneRecord rec;
+    if (const auto* tone = dynamic_cast<const CPat8Tone*>(&pat)) {
+        toneToToneRecord(rec, *tone);
+    } else {
+        patternToToneRecord(rec, pat);
+    }
+    const std::string name = encodeName(pat.Fname);
+    const uint32_t body = SToneRecord::cLength + uint32_t(name.size());
+    const uint32_t padding = (4 - body % 4) % 4;
+    w.bytes(cItemTag, 4);
+    w.u32(body + padding);
+    writeToneRecord(w, rec, name);
+    w.zeros(padding);
+    w.bytes(thumb.data().data(), thumb.size());
+    return cGsOK;
+}
+
+int32_t writeToneSet(ByteWriter& w, const CToneMngr& mngr) {
+    ByteWriter items;
+    int32_t count = 0;
+    for (int32_t i = 0; i < mngr.Count() && count < UINT16_MAX; ++i) {
+        const auto* pat = dynamic_cast<const CPat8*>(mngr.getPattern(i));
+        if (pat != nullptr && writeTonePattern(items, *pat) == cGsOK) ++count;
+    }
+    if (count == 0) return cGsNothing;
+    w.bytes(cSetTag, 4);
+    w.u32(cSetHeaderBodyBytes);
+    w.u16(0);
+    w.u16(SToneSetHeader::cMaxVersion);
+    w.u16(uint16_t(count));
+    w.i16(int16_t(std::clamp(mngr.CurIndex(), -1, count - 1)));
+    w.zeros(16);
+    w.bytes(items.data().data(), items.size());
+    return cGsOK;
+}
+
+int32_t saveToneSet(const std::string& path, const CToneMngr& mngr) {
+    ByteWriter w;
+    if (const int32_t code = writeToneSet(w, mngr); code != cGsOK) return code;
+    return platform::writeFileAtomic(path, w.data()) ? cGsOK : cGsShortWrite;
+}
