@@ -20,9 +20,19 @@ class IStrokePaper {
     // A pixel of layer idx's image into a paper pixel (minus the layer's view position), and a
     // paper pixel or point into the layer's image (plus it).  An index naming no layer leaves
     // the point as it is.
-    virtual void convLayerPosToVramPos(int32_t idx, TPoint& pos) const = 0;
-    virtual void convVramPosToLayerPos(int32_t idx, TPoint& pos) const = 0;
-    virtual void convVramPosToLayerPos(int32_t idx, float& x, float& y) const = 0;
+    virtual void convLayerPosToVramPos(int32_t idx, TPoint& pos) const {
+        (void)idx;
+        (void)pos;
+    }
+    virtual void convVramPosToLayerPos(int32_t idx, TPoint& pos) const {
+        (void)idx;
+        (void)pos;
+    }
+    virtual void convVramPosToLayerPos(int32_t idx, float& x, float& y) const {
+        (void)idx;
+        (void)x;
+        (void)y;
+    }
 
     // The active layer, and the highest layer index (count - 1).
     virtual int32_t ActiveLayer() const { return -1; }
@@ -41,9 +51,13 @@ class IStrokePaper {
     virtual int32_t getEventFileVersion() const { return 255; }
 
     // The paint level of the document's strokes (actPaintLevel).
-    virtual ePaintLevel getActPaintLevel() const = 0;
+    virtual ePaintLevel getActPaintLevel() const { return PAINT_LEVEL_pV5; }
     // The coverage a at pixel (x, y) of the active layer's image as the document's active mask
     // lets it through (effectMask at the same place of the mask); a unchanged when the document
     // has no mask.
-    virtual uint32_t activeMaskEffect(int32_t x, int32_t y, uint32_t a) const = 0;
+    virtual uint32_t activeMaskEffect(int32_t x, int32_t y, uint32_t a) const {
+        (void)x;
+        (void)y;
+        return a;
+    }
 };

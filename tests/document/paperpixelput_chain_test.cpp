@@ -12,6 +12,7 @@
 #include "foundation/tmtc.h"
 #include "paint/rampfixture.h"
 #include "paint/stroke.h"
+#include "paint/tonemngr.h"
 #include "paint/tonemngrlink.h"
 #include "paper_fixture.h"
 
@@ -348,6 +349,37 @@ TEST_F(StrokeChainTest, PositionalPutsOnATableOfPixels) {
         uint8_t px = 7;
         c.fn(&px, c.x, c.y, 255, 200);
         EXPECT_EQ(int(px), c.want < 0 ? 7 : c.want) << c.what;
+    }
+}
+
+// A stroke screened by the tone manager itself: the set-up installs the tone puts for a pen
+// that uses tones, and the pattern (0 at even columns, 255 at odd ones) decides per pixel.
+TEST_F(StrokeChainTest, TheToneManagerScreensTheStrokesPixels) {
+    makeDocument(false);
+    CToneMngr tones;
+    TChannel pattern(2, 1);
+    *pattern.seek(1, 0) = 255;
+    ASSERT_EQ(tones.appendPattern(pattern, 100, nullptr), 0);
+    tones.setCurPat(0);
+    window.tone = &tones;
+    setActiveDrawWindow(&window);
+    TStroke s(2);
+    s.m_bUseTone = true;
+    setupStrokePixelFuncs(s);
+    ASSERT_EQ(strokePut32, put32Tone);
+    strokeToneMngr = &tones;
+    strokeColorPut = recordPut;
+    strokeValuePut8 = record8;
+    constexpr uint32_t kCol = 0x11223344;
+    for (int32_t x = 0; x < 4; ++x) {
+        sBGRA px{1, 2, 3, 4};
+        strokePut32(&px, x, 0, kCol, 200);
+        sBGRA want = sBGRA::fromWord(kCol);
+        want.A = 200;
+        EXPECT_EQ(px.word(), x % 2 == 1 ? want.word() : (sBGRA{1, 2, 3, 4}).word()) << x;
+        uint8_t cov = 7;
+        strokePut8(&cov, x, 0, 255, 200);
+        EXPECT_EQ(int(cov), x % 2 == 1 ? 200 : 7) << x;
     }
 }
 
