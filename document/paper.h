@@ -319,6 +319,72 @@ class TPaper final : public IEvDocLayers,
     // False: the document has no stroke manager yet.
     bool getStrokeParam(SStrokeParam& param) const override;
 
+    // ---- selections and masks (paper_select.cpp) ----
+    // The mask list's count (0 without one); mask idx (nil out of range).
+    int32_t getMaskCount() const;
+    CMaskData* getMaskData(int32_t idx) const;
+    // The current mask exists; it has an image; its image is wider or taller than the paper.
+    bool hasActiveMask() const;
+    bool hasActiveMaskImage() const;
+    bool isActiveMaskExtend() const;
+    // The tool palette's mask list shows mask midx again (negative: the current one), or the
+    // whole list; updateMaskPreview rebuilds every mask's thumbnail first.
+    void updateSelectWindow(int32_t midx);
+    void updateSelectWindowAll();
+    void updateMaskPreview();
+    // The marching ants: built for a paper of *psz (nil: on the mask's own size), advanced one
+    // dash step, their offset.
+    bool createAnts(const sSize* psz);
+    bool walkAnts();
+    void setAntsOfs(const TPoint& ofs);
+    void getAntsOfs(TPoint& ofs) const;
+    // bEnbMask := enb, bVisMask := vis, the ants built for the paper, the view invalidated.
+    void updateAnts(bool enb, bool vis) override;
+    // The window accepts an edit command, the mask limits editing, the active layer is visible
+    // and the current mask has an image.
+    bool canSplitLayerWithMask() const;
+    // Every mask moved by -pos (its position reduced by pos), thumbnails rebuilt.
+    bool moveMask(const sPos& pos) override;  // (least form)
+    // Mask midx (negative: the current one) moved by -ofs, its thumbnail rebuilt and, with ants,
+    // the ants; false when it has no image.
+    bool moveSelect(int32_t midx, const sPos& ofs, bool ants) override;  // (least form)
+
+    // The selection and mask events: with undo each records its event and its undo record, in
+    // that order; without (playback) neither.  flow is the window's flow image, idx the layer
+    // the command was issued on, midx a mask index (negative: the current mask).
+    // The switches: with a current mask bVisMask (bEnbMask) := sw; the switch afterwards.
+    bool eventMaskVisible(bool sw, bool undo) override;
+    bool eventMaskEnable(bool sw, bool undo) override;
+    // The whole layer selected; the current mask deleted (an empty one keeps its title);
+    // the current mask inverted over the paper.
+    bool eventSelectAll(TFlowImage* flow, int32_t idx, bool undo);
+    bool eventSelectDelete(TFlowImage* flow, int32_t idx, bool undo);
+    bool eventSelectInvert(TFlowImage* flow, int32_t idx, bool undo);
+    // The current mask moved by -ofs on the paper; false for (0, 0) or without an image.
+    bool eventMoveActiveMask(const sPos& ofs, bool undo);
+    // The list: make current, rename, insert an empty mask, remove (never the last), duplicate,
+    // cut to the paper, move, combine src into dst.
+    bool eventSelectActivate(TFlowImage* flow, int32_t idx, int32_t midx, bool undo);
+    bool eventSelectName(TFlowImage* flow, int32_t idx, int32_t midx, const std::string& name,
+                         bool undo);
+    bool eventSelectInsert(TFlowImage* flow, int32_t idx, int32_t midx, bool undo);
+    bool eventSelectRemove(TFlowImage* flow, int32_t idx, int32_t midx, bool undo);
+    bool eventSelectDuplicate(TFlowImage* flow, int32_t idx, int32_t midx, bool undo);
+    bool eventSelectCutOutside(TFlowImage* flow, int32_t idx, int32_t midx, bool undo);
+    bool eventSelectMove(TFlowImage* flow, int32_t idx, int32_t midxDst, int32_t midxSrc,
+                         bool undo);
+    bool eventSelectBind(TFlowImage* flow, int32_t idx, int32_t dst, int32_t src, eMaskAddType mat,
+                         bool undo);
+    // A new mask from layer idx (its values or its alpha) inserted above mask midx.
+    bool eventSelectFromLayer(TFlowImage* flow, int32_t idx, int32_t midx, eMaskLayerConv mlc,
+                              eMaskAddType mad, bool undo);
+    // The current mask grown (inf) or shrunk by one step: the older method, and the current
+    // one, which lets the content spread one pixel past an edge it touches.
+    bool eventSelectInflate(TFlowImage* flow, int32_t idx, int32_t midx, bool inf, bool undo);
+    bool eventSelectInflate2(TFlowImage* flow, int32_t idx, int32_t midx, bool inf, bool undo);
+    // Every undo and redo record dropped, and the recorder's undo side while it records.
+    void disposeUndoAll();  // (least form)
+
     // ---- IUndoPaper ----
     uint32_t getPaperColor() const override { return m_canvascolor; }
     // m_canvascolor := color (nothing else).
@@ -387,6 +453,26 @@ class TPaper final : public IEvDocLayers,
     TZoomCacheList zoom_vramCaches;
 
   private:
+    // ---- selections and masks (paper_select.cpp) ----
+    // A complex or mask record through the undo manager (false without one).
+    bool pushMaskRecord(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3,
+                        SUndoPushData* data = nullptr);
+    // The mask state word of the switch events: bVisMask in bits 0-15, bEnbMask in 16-31.
+    int32_t maskStateWord() const;
+    // flag := sw when there is a current mask; with undo the event of code and the record of
+    // the state words before and after.
+    void setMaskSwitch(bool& flag, bool sw, uint8_t code, bool undo);
+    // The end of the list events: make the resulting mask current without recording.
+    void activateAfter(TFlowImage* flow, int32_t idx, int32_t midx);
+    // The end of insert (code 0) and duplicate (code 4): r the new index (negative: failed),
+    // old the index current before.
+    bool recordInserted(TFlowImage* flow, int32_t idx, int32_t r, uint8_t code, int32_t old,
+                        bool undo);
+    // The current mask replaced by made (a new mask of the same index, title copied), recorded
+    // as udcnMaskReplace with code 10 and ver; the ants rebuilt.
+    bool replaceInflated(int32_t idx, int32_t midx, std::unique_ptr<CMaskData> made, bool inf,
+                         int32_t ver, bool undo);
+
     // The owner's setModified(sw), when there is an owner.
     void markModified(bool sw);
     // FOnChangeReadyState(self, v) when bound.

@@ -72,6 +72,7 @@ class CHeadlessPaperOwner : public IPaperOwner {
     void showGrid() override;
     void EraseBrushGhost() override;
     void invalidate(bool erase) override;
+    bool canAcceptEditCmd(bool, bool, bool) override { return acceptEdit; }
 
     sSize client{640, 480};
     TFlowImage* flow = nullptr;  // not owned
@@ -88,6 +89,7 @@ class CHeadlessPaperOwner : public IPaperOwner {
     int eraseGhostCalls = 0;
     int invalidateCalls = 0;
     bool lastInvalidateErase = false;
+    bool acceptEdit = true;
 };
 
 // A tool palette that keeps the last display size and counts the layer view refreshes.
@@ -98,6 +100,11 @@ class CHeadlessToolPalette : public IPaperToolPalette {
     void UpdateLayerView(int32_t idx) override;
     const IEvPenShapeObj* GetSelectPenNibObjRef() const override { return penNib; }
     const CColorSlotGroup* GetSelectColorSlotGroupRef() const override { return colorSlots; }
+    void UpdateMaskView() override { ++updateMaskListCalls; }
+    void UpdateMaskView(int32_t idx) override {
+        ++updateMaskViewCalls;
+        lastMaskIndex = idx;
+    }
 
     const void* displaySender = nullptr;
     sSize displaySize;
@@ -105,6 +112,9 @@ class CHeadlessToolPalette : public IPaperToolPalette {
     int updateLayerViewCalls = 0;
     int updateLayerListCalls = 0;
     int32_t lastLayerListIndex = -1;
+    int updateMaskListCalls = 0;
+    int updateMaskViewCalls = 0;
+    int32_t lastMaskIndex = -1;
     const IEvPenShapeObj* penNib = nullptr;       // not owned
     const CColorSlotGroup* colorSlots = nullptr;  // not owned
 };

@@ -43,6 +43,8 @@ class IPaperOwner {
     virtual void EraseBrushGhost() = 0;
     // Asks for the whole client area to be painted again, the background erased when erase.
     virtual void invalidate(bool erase) = 0;
+    // Whether an editing command may run now.
+    virtual bool canAcceptEditCmd(bool netOK, bool playOK, bool needPause) = 0;
 };
 
 // The tool palette of the main window (`TToolForm`).
@@ -59,6 +61,9 @@ class IPaperToolPalette {
     // The colour ramp selected in the palette, the one the document's gradients follow;
     // nullptr when none.
     virtual const CColorSlotGroup* GetSelectColorSlotGroupRef() const = 0;
+    // Refreshes the mask list (the whole form also the buttons), or shows one mask again.
+    virtual void UpdateMaskView() = 0;
+    virtual void UpdateMaskView(int32_t AIndex) = 0;
 };
 
 // The main window (`TMainForm`), as far as the document reaches it.

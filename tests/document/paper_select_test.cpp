@@ -1,0 +1,329 @@
+// The document's selection and mask events: the bytes each records, its undo and redo through
+// the document's undo manager, and failures that record nothing and change nothing.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/maskdata.h"
+#include "document/maskmngr.h"
+#include "paper_fixture.h"
+#include "tests/events/recorder_fakes.h"
+
+namespace {
+
+using rectest::B;
+using rectest::Bytes;
+using rectest::Packet;
+
+// Everything of the mask list an undo must put back, the current index aside.
+struct MaskShot {
+    const CMaskData* obj;
+    int32_t id;
+    std::string title;
+    int32_t posX, posY;
+    bool image;
+    bool operator==(const MaskShot&) const = default;
+};
+
+class PaperSelectTest : public PaperTest {
+  protected:
+    void SetUp() override {
+        PaperTest::SetUp();
+        paper->m_paperSize = {40, 30};
+        paper->layerMngr->setPaperSize(40, 30);
+        addLayer(40, 30);
+        paper->layerMngr->setCurIndex(0);
+        flow->changeSize(false);
+    }
+
+    CMaskMngr& masks() { return *paper->maskMngr; }
+    std::vector<MaskShot> shootMasks() {
+        std::vector<MaskShot> v;
+        for (int32_t i = 0; i < masks().getMaskCount(); ++i) {
+            const CMaskData* md = masks().getMask(i);
+            v.push_back({md, md->uniqueID, md->title, md->viewPos.X, md->viewPos.Y, md->hasMask()});
+        }
+        return v;
+    }
+    // The stream's length now; the event packets recorded since.
+    uint32_t mark() const { return paper->eventMngr->getCurLength(); }
+    std::vector<Packet> since(uint32_t from) const {
+        return rectest::eventPackets(
+            rectest::walkPackets(*paper->eventMngr, from, paper->eventMngr->getCurLength()));
+    }
+    // Exactly one packet since from, of (10, code) with that body.
+    void expectOnePacket(uint32_t from, uint8_t code, const Bytes& body) {
+        const std::vector<Packet> p = since(from);
+        ASSERT_EQ(p.size(), 1u) << int(code);
+        EXPECT_EQ(p[0].group, 10);
+        EXPECT_EQ(p[0].code, code);
+        EXPECT_EQ(p[0].body, body) << int(code);
+    }
+    bool undo() {
+        int32_t idx = -1;
+        TRect r;
+        udUpdateType ut = 0;
+        return paper->layerMngr->doUndo(*paper->undoMngrEx, idx, r, ut);
+    }
+    bool redo() {
+        int32_t idx = -1;
+        TRect r;
+        udUpdateType ut = 0;
+        return paper->layerMngr->doRedo(*paper->undoMngrEx, idx, r, ut);
+    }
+    // Three masks, the middle one current with an image that reaches past the paper's corner.
+    void threeMasks() {
+        ASSERT_GE(masks().insertMask(1), 0);
+        ASSERT_GE(masks().insertMask(2), 0);
+        CMaskData* md = masks().getMask(1);
+        ASSERT_TRUE(md->createMask(20, 20));
+        sBox b{0, 0, 20, 20};
+        ASSERT_TRUE(md->maskTC->fillArea(b, 255));
+        md->viewPos = {5, 5};
+        masks().setCurIndex(1);
+    }
+};
+
+TEST_F(PaperSelectTest, MaskSwitchesRecordTheStateWords) {
+    struct Case {
+        bool visible;  // eventMaskVisible, else eventMaskEnable
+        uint8_t code;
+        int32_t after;  // bVisMask in bits 0-15, bEnbMask in 16-31
+    };
+    const Case cases[] = {{true, 13, 0x00000001}, {false, 14, 0x00010000}};
+    for (const Case& c : cases) {
+        paper->bVisMask = false;
+        paper->bEnbMask = false;
+        const uint32_t from = mark();
+        const bool got =
+            c.visible ? paper->eventMaskVisible(true, true) : paper->eventMaskEnable(true, true);
+        EXPECT_TRUE(got);
+        expectOnePacket(from, c.code, B().u16(0).u16(0).i32(0).i32(c.after));
+        ASSERT_TRUE(undo());
+        EXPECT_FALSE(paper->bVisMask);
+        EXPECT_FALSE(paper->bEnbMask);
+        ASSERT_TRUE(redo());
+        EXPECT_EQ(paper->bVisMask, c.visible);
+        EXPECT_EQ(paper->bEnbMask, !c.visible);
+    }
+}
+
+TEST_F(PaperSelectTest, MaskVisibleWithoutACurrentMaskRecordsTheStateUnchanged) {
+    masks().curIndex = -1;
+    const uint32_t from = mark();
+    EXPECT_FALSE(paper->eventMaskVisible(true, true));
+    // cur -1 goes out as 0xFFFF.
+    expectOnePacket(from, 13, B().u16(0).u16(0xFFFF).i32(0).i32(0));
+}
+
+TEST_F(PaperSelectTest, SelectAllFillsTheLayerAndUndoGivesTheEmptyMaskBack) {
+    CMaskData* empty = masks().getMask(0);
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventSelectAll(flow.get(), 0, true));
+    expectOnePacket(from, 20, B().u16(0).u16(0));
+    CMaskData* all = masks().getMask(0);
+    ASSERT_TRUE(hasMask(all));
+    EXPECT_EQ(all->getMaskValue(0, 0), 255);
+    EXPECT_EQ(all->getMaskValue(39, 29), 255);
+    EXPECT_TRUE(paper->bEnbMask);
+    EXPECT_TRUE(paper->bVisMask);
+    // The flow alpha is left clear.
+    EXPECT_EQ(flow->Alpha().PixelGet(5, 5), 0);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(masks().getMask(0), empty);
+    ASSERT_TRUE(redo());
+    EXPECT_EQ(masks().getMask(0), all);
+}
+
+TEST_F(PaperSelectTest, DeleteAndInvertUndoneAndRedone) {
+    ASSERT_TRUE(paper->eventSelectAll(flow.get(), 0, true));
+    CMaskData* all = masks().getMask(0);
+    uint32_t from = mark();
+    ASSERT_TRUE(paper->eventSelectDelete(flow.get(), 0, true));
+    expectOnePacket(from, 1, B().u16(0).u16(0));
+    EXPECT_FALSE(paper->hasActiveMaskImage());
+    EXPECT_EQ(masks().getMask(0)->title, all->title);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(masks().getMask(0), all);
+
+    from = mark();
+    ASSERT_TRUE(paper->eventSelectInvert(flow.get(), 0, true));
+    expectOnePacket(from, 3, B().u16(0).u16(0));
+    // The whole paper was selected: nothing is left.
+    EXPECT_EQ(paper->getActiveMaskData()->getMaskValue(10, 10), 0);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(paper->getActiveMaskData()->getMaskValue(10, 10), 255);
+    ASSERT_TRUE(redo());
+    EXPECT_EQ(paper->getActiveMaskData()->getMaskValue(10, 10), 0);
+}
+
+TEST_F(PaperSelectTest, DeleteReplayedWithoutUndoDropsAllUndoData) {
+    ASSERT_TRUE(paper->eventSelectAll(flow.get(), 0, true));
+    ASSERT_GT(paper->undoMngrEx->getUndoCnt(), 0);
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventSelectDelete(flow.get(), 0, false));
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
+    EXPECT_TRUE(since(from).empty());
+}
+
+TEST_F(PaperSelectTest, MovingTheMaskRecordsTheOffset) {
+    ASSERT_TRUE(paper->eventSelectAll(flow.get(), 0, true));
+    CMaskData* md = masks().getMask(0);
+    uint32_t from = mark();
+    ASSERT_TRUE(paper->eventMoveActiveMask({3, -2}, true));
+    expectOnePacket(from, 8, B().u16(0).u16(0).i32(3).i32(-2));
+    EXPECT_EQ(md->viewPos.X, -3);
+    EXPECT_EQ(md->viewPos.Y, 2);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(md->viewPos.X, 0);
+    EXPECT_EQ(md->viewPos.Y, 0);
+    ASSERT_TRUE(redo());
+    EXPECT_EQ(md->viewPos.X, -3);
+    EXPECT_EQ(md->viewPos.Y, 2);
+}
+
+TEST_F(PaperSelectTest, ListEventsRecordTheirPacketAndUndoToTheListBefore) {
+    struct Case {
+        const char* name;
+        std::function<bool(TPaper&, TFlowImage*)> run;
+        uint8_t code;
+        Bytes body;
+        int32_t curAfterUndo;
+    };
+    const Case cases[] = {
+        {"activate", [](TPaper& p, TFlowImage* f) { return p.eventSelectActivate(f, 0, 2, true); },
+         5, B().u16(0).u16(2), 1},
+        {"insert", [](TPaper& p, TFlowImage* f) { return p.eventSelectInsert(f, 0, -1, true); }, 0,
+         B().u16(0).u16(2), 1},
+        {"duplicate",
+         [](TPaper& p, TFlowImage* f) { return p.eventSelectDuplicate(f, 0, -1, true); }, 4,
+         B().u16(0).u16(1), 1},
+        {"remove", [](TPaper& p, TFlowImage* f) { return p.eventSelectRemove(f, 0, -1, true); }, 2,
+         B().u16(0).u16(1), 1},
+        // Source 2 to 0; undo moves it back and makes its old index current.
+        {"move", [](TPaper& p, TFlowImage* f) { return p.eventSelectMove(f, 0, 0, 2, true); }, 7,
+         B().u16(0).u16(2).i32(0).i32(0), 2},
+        // U+8F2A U+90ED and the terminator: 6 bytes.
+        {"name", [](TPaper& p, TFlowImage* f) { return p.eventSelectName(f, 0, 1, "輪郭", true); },
+         15, Bytes{0x01, 0x00, 0x06, 0x00, 0x2A, 0x8F, 0xED, 0x90, 0x00, 0x00}, 1},
+        {"cut outside",
+         [](TPaper& p, TFlowImage* f) { return p.eventSelectCutOutside(f, 0, 1, true); }, 6,
+         B().u16(0).u16(1), 1},
+        // Mask 1 added into mask 0; mask 0 is current afterwards.
+        {"bind",
+         [](TPaper& p, TFlowImage* f) { return p.eventSelectBind(f, 0, 0, 1, matAdd, true); }, 9,
+         B().u16(0).u16(1).i32(0).i32(1), 0},
+    };
+    for (const Case& c : cases) {
+        paper->undoMngrEx->cleanAll();
+        masks().deleteAll();
+        masks().setCurIndex(0);
+        threeMasks();
+        const auto before = shootMasks();
+        const uint32_t from = mark();
+        ASSERT_TRUE(c.run(*paper, flow.get())) << c.name;
+        expectOnePacket(from, c.code, c.body);
+        const auto after = shootMasks();
+        const int32_t curAfter = masks().curIndex;
+        // Activation changes the current index only.
+        EXPECT_TRUE(after != before || curAfter != 1) << c.name;
+        ASSERT_TRUE(undo()) << c.name;
+        EXPECT_EQ(shootMasks(), before) << c.name;
+        EXPECT_EQ(masks().curIndex, c.curAfterUndo) << c.name;
+        ASSERT_TRUE(redo()) << c.name;
+        EXPECT_EQ(shootMasks(), after) << c.name;
+        EXPECT_EQ(masks().curIndex, curAfter) << c.name;
+    }
+}
+
+TEST_F(PaperSelectTest, FailuresRecordNothingAndChangeNothing) {
+    struct Case {
+        const char* name;
+        std::function<bool(TPaper&, TFlowImage*)> run;
+    };
+    const Case cases[] = {
+        // One mask only: the last mask is never removed.
+        {"remove the last",
+         [](TPaper& p, TFlowImage* f) { return p.eventSelectRemove(f, 0, 0, true); }},
+        {"move by nothing",
+         [](TPaper& p, TFlowImage*) {
+             return p.eventMoveActiveMask({0, 0}, true);
+         }},
+        {"move a mask without image",
+         [](TPaper& p, TFlowImage*) {
+             return p.eventMoveActiveMask({1, 0}, true);
+         }},
+        {"delete without image",
+         [](TPaper& p, TFlowImage* f) { return p.eventSelectDelete(f, 0, true); }},
+        {"invert without image",
+         [](TPaper& p, TFlowImage* f) { return p.eventSelectInvert(f, 0, true); }},
+        {"rename a missing mask",
+         [](TPaper& p, TFlowImage* f) { return p.eventSelectName(f, 0, 4, "x", true); }},
+        {"move onto itself",
+         [](TPaper& p, TFlowImage* f) { return p.eventSelectMove(f, 0, 0, 0, true); }},
+        {"inflate without image",
+         [](TPaper& p, TFlowImage* f) { return p.eventSelectInflate2(f, 0, 0, true, true); }},
+        {"mask of a missing layer",
+         [](TPaper& p, TFlowImage* f) {
+             return p.eventSelectFromLayer(f, 3, -1, mlcMask, matNew, true);
+         }},
+        {"select all on a missing layer",
+         [](TPaper& p, TFlowImage* f) { return p.eventSelectAll(f, 3, true); }},
+    };
+    for (const Case& c : cases) {
+        const auto before = shootMasks();
+        const uint32_t from = mark();
+        EXPECT_FALSE(c.run(*paper, flow.get())) << c.name;
+        EXPECT_TRUE(since(from).empty()) << c.name;
+        EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0) << c.name;
+        EXPECT_EQ(shootMasks(), before) << c.name;
+    }
+}
+
+TEST_F(PaperSelectTest, MaskFromTheLayerAlphaIsInsertedAboveAndUndone) {
+    sBox half{0, 0, 20, 30};
+    ASSERT_TRUE(layer(0).imageTC->setAlpha(half, 128));
+    const auto before = shootMasks();
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventSelectFromLayer(flow.get(), 0, -1, mlcMask, matNew, true));
+    expectOnePacket(from, 22, B().u16(0).u16(0).i32(1).i32(0));
+    ASSERT_EQ(masks().getMaskCount(), 2);
+    CMaskData* made = masks().getMask(1);
+    EXPECT_EQ(masks().curIndex, 1);
+    EXPECT_EQ(made->getMaskValue(5, 5), 128);
+    EXPECT_TRUE(paper->bEnbMask);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(shootMasks(), before);
+    EXPECT_EQ(masks().curIndex, 0);
+    ASSERT_TRUE(redo());
+    EXPECT_EQ(masks().getMask(1), made);
+}
+
+TEST_F(PaperSelectTest, GrowingAMaskThatTouchesItsLeftEdgeWidensItByOne) {
+    CMaskData* md = masks().getMask(0);
+    ASSERT_TRUE(md->createMask(10, 10));
+    // Content in column 0, rows 3 to 5: only the left edge is reached.
+    sBox col{0, 3, 1, 3};
+    ASSERT_TRUE(md->maskTC->fillArea(col, 255));
+    md->viewPos = {-4, -4};
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventSelectInflate2(flow.get(), 0, 0, true, true));
+    expectOnePacket(from, 10, B().u16(0).u16(0).i32(1).i32(1));
+    CMaskData* grown = masks().getMask(0);
+    ASSERT_NE(grown, md);
+    EXPECT_EQ(grown->maskTC->width(), 11);
+    EXPECT_EQ(grown->maskTC->height(), 10);
+    // One pixel further left on the paper.
+    EXPECT_EQ(grown->viewPos.X, -3);
+    EXPECT_EQ(grown->viewPos.Y, -4);
+    // The old column sat at paper x 4; the content now reaches x 3.
+    EXPECT_GT(grown->getMaskValue(3, 8), 0);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(masks().getMask(0), md);
+}
+
+}  // namespace
