@@ -48,8 +48,11 @@
 #include "paint/gradation.h"
 #include "paint/strokepaper.h"
 
+class CFillMngr;
+class IStrokeDrawWindow;
 class CLayerData;
 class TFlowImage;
+class TStroke;
 namespace platform {
 class DeviceContext;
 }
@@ -355,6 +358,15 @@ class TPaper final : public IEvDocLayers,
     // The switches: with a current mask bVisMask (bEnbMask) := sw; the switch afterwards.
     bool eventMaskVisible(bool sw, bool undo) override;
     bool eventMaskEnable(bool sw, bool undo) override;
+    // A rectangle, polygon or ellipse (ver: the filler's version) filled into the flow alpha
+    // and combined with the current mask by mat; false, nothing recorded, when it fills no
+    // pixel.
+    bool eventSelectRect(TFlowImage* flow, int32_t idx, const sFPos& p0, const sFPos& p1,
+                         eMaskAddType mat, bool undo);
+    bool eventSelectPolygon(TFlowImage* flow, int32_t idx, const sFPos* plist, int32_t n,
+                            eMaskAddType mat, bool undo);
+    bool eventSelectEllipse(TFlowImage* flow, int32_t idx, int32_t ver, const sFPos& p0,
+                            const sFPos& p1, eMaskAddType mat, bool undo);
     // The whole layer selected; the current mask deleted (an empty one keeps its title);
     // the current mask inverted over the paper.
     bool eventSelectAll(TFlowImage* flow, int32_t idx, bool undo);
@@ -457,6 +469,23 @@ class TPaper final : public IEvDocLayers,
     // A complex or mask record through the undo manager (false without one).
     bool pushMaskRecord(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3,
                         SUndoPushData* data = nullptr);
+    // Steps of the figure selections: make gives the filler for the stroke, initialised with the
+    // figure (nil ends the operation), fill fills it into the flow alpha; the result is
+    // combined into the current mask and recorded as udcnMaskReplace, box receives the
+    // filler's update box.  Exceptions go to the two handlers.
+    bool makeSelectFigure(
+        TFlowImage* flow, int32_t idx, eMaskAddType mat, bool undo,
+        const std::function<std::unique_ptr<CFillMngr>(IStrokeDrawWindow*, TStroke&)>& make,
+        const std::function<int32_t(CFillMngr&, TChannel&)>& fill, sBox& box);
+    // A figure selection: the layer loaded into the flow, the figure made (makeSelectFigure),
+    // with undo record(cur) recording the event, both switches on, the view refreshed.
+    bool selectFigure(
+        TFlowImage* flow, int32_t idx, eMaskAddType mat, bool undo,
+        const std::function<std::unique_ptr<CFillMngr>(IStrokeDrawWindow*, TStroke&)>& make,
+        const std::function<int32_t(CFillMngr&, TChannel&)>& fill,
+        const std::function<void(int32_t cur)>& record);
+    // The view after a selection changed over box of layer idx (layer coordinates).
+    void refreshSelectView(TFlowImage* flow, int32_t idx, const sBox& box);
     // The mask state word of the switch events: bVisMask in bits 0-15, bEnbMask in 16-31.
     int32_t maskStateWord() const;
     // flag := sw when there is a current mask; with undo the event of code and the record of

@@ -3,15 +3,22 @@
 // event records itself and its undo record only with undo (a user's command); playback passes
 // undo false.
 
+#include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
+#include "document/ellipsefiller.h"
+#include "document/figurefill.h"
 #include "document/flowimage.h"
 #include "document/layerdata.h"
 #include "document/maskdata.h"
 #include "document/paper.h"
+#include "document/paperpixelput.h"
+#include "document/polygonfiller.h"
 #include "foundation/blockvch.h"
+#include "paint/stroke.h"
 #include "platform/cursor.h"
 
 namespace {
@@ -473,4 +480,146 @@ bool TPaper::eventSelectInflate2(TFlowImage* flow, int32_t idx, int32_t midx, bo
     md->viewPos = {old->viewPos.X + l, old->viewPos.Y + t};
     md->title = old->title;
     return replaceInflated(idx, midx, std::move(md), inf, 1, undo);
+}
+
+// ---- figures ---------------------------------------------------------------------------------
+
+namespace {
+
+// The document as the drawing window of its selection fillers: no tone reaches a coverage
+// fill.
+class CSelectFillWindow final : public IStrokeDrawWindow {
+  public:
+    explicit CSelectFillWindow(TPaper* p) : m_paper(p) {}
+    TPaper* paper() const override { return m_paper; }
+    IStrokeToneMngr* toneMngr() const override { return nullptr; }
+
+  private:
+    TPaper* m_paper;
+};
+
+// The stroke's opacity kept and set to 1 while a figure is filled.
+class COpaqueScope {
+  public:
+    explicit COpaqueScope(TStroke& s) : m_stroke(s), m_old(s.getOpaque()) { s.setOpaque(1.0f); }
+    ~COpaqueScope() { m_stroke.setOpaque(m_old); }
+    COpaqueScope(const COpaqueScope&) = delete;
+    COpaqueScope& operator=(const COpaqueScope&) = delete;
+
+  private:
+    TStroke& m_stroke;
+    float m_old;
+};
+
+}  // namespace
+
+bool TPaper::selectFigure(
+    TFlowImage* flow, int32_t idx, eMaskAddType mat, bool undo,
+    const std::function<std::unique_ptr<CFillMngr>(IStrokeDrawWindow*, TStroke&)>& make,
+    const std::function<int32_t(CFillMngr&, TChannel&)>& fill,
+    const std::function<void(int32_t cur)>& record) {
+    if (idx < 0 || idx > MaxLayer()) return false;
+    setFlow(flow, idx, false);
+    sBox box;
+    if (!makeSelectFigure(flow, idx, mat, undo, make, fill, box)) return false;
+    // The event follows the undo record.
+    if (undo && eventMngr) record(getActiveMaskIndex());
+    bEnbMask = true;
+    bVisMask = true;
+    refreshSelectView(flow, idx, box);
+    updateSelectWindow(-1);
+    return true;
+}
+
+bool TPaper::makeSelectFigure(
+    TFlowImage* flow, int32_t idx, eMaskAddType mat, bool undo,
+    const std::function<std::unique_ptr<CFillMngr>(IStrokeDrawWindow*, TStroke&)>& make,
+    const std::function<int32_t(CFillMngr&, TChannel&)>& fill, sBox& box) {
+    TStroke* stroke = dynamic_cast<TStroke*>(getActiveStroke());
+    const CLayerData* ld = getLayerData(idx);
+    if (stroke == nullptr || flow == nullptr || !maskMngr || ld == nullptr || !ld->imageTC)
+        return false;
+    try {
+        platform::WaitCursorScope wait;
+        COpaqueScope opaque(*stroke);
+        CSelectFillWindow window(this);
+        std::unique_ptr<CFillMngr> filler = make(&window, *stroke);
+        if (!filler) return false;
+        filler->getUpdateBox(box);
+        filler->dispatchMode();
+        filler->setAlphaMode(255);
+        TChannel& alpha = flow->Alpha();
+        alpha.fillBox({0, 0, alpha.FPSZ().x, alpha.FPSZ().y}, 0);
+        if (fill(*filler, alpha) == 0) return false;
+        const int32_t cur = getActiveMaskIndex();
+        std::unique_ptr<CMaskData> replaced;
+        if (!maskMngr->replaceMask(cur, alpha, {ld->imageTC->width(), ld->imageTC->height()},
+                                   ld->viewPos, replaced, mat))
+            return false;
+        if (undo) {
+            CUndoObj obj;
+            obj.hold(std::move(replaced));
+            pushMaskRecord(obj, udcnMaskReplace, idx, cur, uidOf(getActiveMaskData()), 0);
+        }
+        maskMngr->createAnts(m_paperSize, -1);
+        return true;
+    } catch (const std::bad_alloc&) {
+        err_memHandler();
+    } catch (...) {
+        err_stdHandler();
+    }
+    return false;
+}
+
+bool TPaper::eventSelectRect(TFlowImage* flow, int32_t idx, const sFPos& p0, const sFPos& p1,
+                             eMaskAddType mat, bool undo) {
+    return selectFigure(
+        flow, idx, mat, undo,
+        [&](IStrokeDrawWindow* w, TStroke& s) -> std::unique_ptr<CFillMngr> {
+            auto f = std::make_unique<CFillMngr>(w, s);
+            return f->initBoxFill(p0, p1) ? std::move(f) : nullptr;
+        },
+        [](CFillMngr& f, TChannel& a) { return f.boxFill(a); },
+        [&](int32_t cur) { eventMngr->pushEventSelectDrawCmd(idx, cur, p0, p1, mat, 16); });
+}
+
+bool TPaper::eventSelectPolygon(TFlowImage* flow, int32_t idx, const sFPos* plist, int32_t n,
+                                eMaskAddType mat, bool undo) {
+    if (plist == nullptr || n < 1) return false;
+    return selectFigure(
+        flow, idx, mat, undo,
+        [&](IStrokeDrawWindow* w, TStroke& s) -> std::unique_ptr<CFillMngr> {
+            auto f = std::make_unique<CPolygonFiller>(w, s);
+            return f->initPolygonFill(plist, n) ? std::move(f) : nullptr;
+        },
+        [](CFillMngr& f, TChannel& a) { return static_cast<CPolygonFiller&>(f).polygonFill(a); },
+        [&](int32_t cur) { eventMngr->pushEventSelectPoly(idx, cur, n, plist, mat); });
+}
+
+bool TPaper::eventSelectEllipse(TFlowImage* flow, int32_t idx, int32_t ver, const sFPos& p0,
+                                const sFPos& p1, eMaskAddType mat, bool undo) {
+    return selectFigure(
+        flow, idx, mat, undo,
+        [&](IStrokeDrawWindow* w, TStroke& s) -> std::unique_ptr<CFillMngr> {
+            auto f = std::make_unique<CEllipseFiller>(w, s, ver);
+            return f->initEllipseFill(p0, p1) ? std::move(f) : nullptr;
+        },
+        [](CFillMngr& f, TChannel& a) { return static_cast<CEllipseFiller&>(f).ellipseFill(a); },
+        [&](int32_t cur) { eventMngr->pushEventSelectDrawCmd(idx, cur, p0, p1, mat, 19); });
+}
+
+void TPaper::refreshSelectView(TFlowImage* flow, int32_t idx, const sBox& box) {
+    (void)flow;
+    const CLayerData* ld = getLayerData(idx);
+    if (ld != nullptr) {
+        // Layer coordinates to paper coordinates.
+        const sBox onPaper{box.x - ld->viewPos.X, box.y - ld->viewPos.Y, box.w, box.h};
+        UpdateVRAMPart(onPaper, true, true);
+        PreviewRefresh(false, idx, onPaper);
+    }
+    invalidateView(false);
+    if (IPaperToolPalette* tool = toolPalette()) {
+        tool->UpdateLayerView();
+        tool->UpdateMaskView();
+    }
 }

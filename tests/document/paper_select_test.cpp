@@ -10,6 +10,7 @@
 
 #include "document/maskdata.h"
 #include "document/maskmngr.h"
+#include "paint/stroke.h"
 #include "paper_fixture.h"
 #include "tests/events/recorder_fakes.h"
 
@@ -324,6 +325,103 @@ TEST_F(PaperSelectTest, GrowingAMaskThatTouchesItsLeftEdgeWidensItByOne) {
     EXPECT_GT(grown->getMaskValue(3, 8), 0);
     ASSERT_TRUE(undo());
     EXPECT_EQ(masks().getMask(0), md);
+}
+
+// A main window whose pen state is a stroke, as the figure selections need.
+class CStrokeMainWindow : public CHeadlessMainWindow {
+  public:
+    IPaperStroke* GetStroke() override { return &strk; }
+    TStroke strk{2};
+};
+
+class PaperSelectFigureTest : public PaperSelectTest {
+  protected:
+    void SetUp() override {
+        PaperSelectTest::SetUp();
+        // The document again, on the stroke's main window.
+        owner.flow = nullptr;
+        flow.reset();
+        paper = std::make_unique<TPaper>(&owner, &strokeApp);
+        flow = std::make_unique<TFlowImage>(paper.get());
+        owner.flow = flow.get();
+        paper->m_paperSize = {40, 30};
+        paper->layerMngr->setPaperSize(40, 30);
+        addLayer(40, 30);
+        paper->layerMngr->setCurIndex(0);
+        flow->changeSize(false);
+        strokeApp.strk.setOpaque(0.5f);
+    }
+    CStrokeMainWindow strokeApp;
+};
+
+TEST_F(PaperSelectFigureTest, FiguresRecordTheirPacketAfterTheRecordAndUndoToTheOldMask) {
+    static const sFPos tri[3] = {{2.0f, 2.0f}, {30.0f, 2.0f}, {16.0f, 26.0f}};
+    struct Case {
+        const char* name;
+        std::function<bool(TPaper&, TFlowImage*)> run;
+        uint8_t code;
+        Bytes body;
+        int32_t x, y;  // a paper point well inside the figure
+    };
+    const Case cases[] = {
+        {"rect",
+         [](TPaper& p, TFlowImage* f) {
+             return p.eventSelectRect(f, 0, {2.0f, 3.0f}, {10.0f, 8.0f}, matNew, true);
+         },
+         16, B().u16(0).u16(0).u8(0).u8(0).f32(2.0f).f32(3.0f).f32(10.0f).f32(8.0f), 5, 5},
+        {"ellipse",
+         [](TPaper& p, TFlowImage* f) {
+             return p.eventSelectEllipse(f, 0, 1, {4.0f, 4.0f}, {24.0f, 20.0f}, matAdd, true);
+         },
+         19, B().u16(0).u16(0).u8(1).u8(0).f32(4.0f).f32(4.0f).f32(24.0f).f32(20.0f), 14, 12},
+        {"polygon",
+         [](TPaper& p, TFlowImage* f) { return p.eventSelectPolygon(f, 0, tri, 3, matNew, true); },
+         18,
+         B().u16(0)
+             .u16(0)
+             .u8(0)
+             .u8(0)
+             .u16(3)
+             .f32(2.0f)
+             .f32(2.0f)
+             .f32(30.0f)
+             .f32(2.0f)
+             .f32(16.0f)
+             .f32(26.0f),
+         16, 10},
+    };
+    for (const Case& c : cases) {
+        paper->undoMngrEx->cleanAll();
+        CMaskData* before = masks().getMask(0);
+        paper->bEnbMask = false;
+        const uint32_t from = mark();
+        ASSERT_TRUE(c.run(*paper, flow.get())) << c.name;
+        expectOnePacket(from, c.code, c.body);
+        EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 1) << c.name;
+        CMaskData* made = masks().getMask(0);
+        ASSERT_TRUE(hasMask(made)) << c.name;
+        EXPECT_EQ(made->getMaskValue(c.x, c.y), 255) << c.name;
+        EXPECT_TRUE(paper->bEnbMask);
+        // The stroke's opacity is given back.
+        EXPECT_EQ(strokeApp.strk.getOpaque(), 0.5f);
+        ASSERT_TRUE(undo()) << c.name;
+        EXPECT_EQ(masks().getMask(0), before) << c.name;
+        ASSERT_TRUE(redo()) << c.name;
+        EXPECT_EQ(masks().getMask(0), made) << c.name;
+    }
+}
+
+TEST_F(PaperSelectFigureTest, AFigureThatFillsNoPixelRecordsNothing) {
+    // Wholly beyond the paper's corner: nothing is filled; then a layer that does not exist.
+    const auto before = shootMasks();
+    const uint32_t from = mark();
+    EXPECT_FALSE(
+        paper->eventSelectRect(flow.get(), 0, {-20.0f, -20.0f}, {-10.0f, -10.0f}, matNew, true));
+    EXPECT_FALSE(paper->eventSelectRect(flow.get(), 4, {1.0f, 1.0f}, {9.0f, 9.0f}, matNew, true));
+    EXPECT_TRUE(since(from).empty());
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
+    EXPECT_EQ(shootMasks(), before);
+    EXPECT_EQ(strokeApp.strk.getOpaque(), 0.5f);
 }
 
 }  // namespace
