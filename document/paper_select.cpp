@@ -117,9 +117,8 @@ bool TPaper::moveSelect(int32_t midx, const sPos& ofs, bool ants) {
 
 bool TPaper::pushMaskRecord(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2,
                             int32_t n3, SUndoPushData* data) {
-    if (!undoMngrEx) return false;
-    if (data != nullptr) return undoMngrEx->pushUndo(obj, cn, n0, n1, n2, n3, *data);
-    return undoMngrEx->pushUndo(obj, cn, n0, n1, n2, n3);
+    if (data == nullptr) return pushUndo(obj, cn, n0, n1, n2, n3);
+    return isUsingNewUndo() && undoMngrEx->pushUndo(obj, cn, n0, n1, n2, n3, *data);
 }
 
 int32_t TPaper::maskStateWord() const {
@@ -128,11 +127,6 @@ int32_t TPaper::maskStateWord() const {
 
 void TPaper::activateAfter(TFlowImage* flow, int32_t idx, int32_t midx) {
     eventSelectActivate(flow, idx, midx, false);
-}
-
-void TPaper::disposeUndoAll() {
-    if (undoMngrEx) undoMngrEx->cleanAll();
-    if (eventMngr && eventMngr->isRecording()) eventMngr->clearUndo();
 }
 
 // ---- the switches --------------------------------------------------------------------------
@@ -526,7 +520,7 @@ bool TPaper::selectFigure(
     if (undo && eventMngr) record(getActiveMaskIndex());
     bEnbMask = true;
     bVisMask = true;
-    refreshSelectView(flow, idx, box);
+    refreshView(flow, idx, box, true);
     updateSelectWindow(-1);
     return true;
 }
@@ -606,20 +600,4 @@ bool TPaper::eventSelectEllipse(TFlowImage* flow, int32_t idx, int32_t ver, cons
         },
         [](CFillMngr& f, TChannel& a) { return static_cast<CEllipseFiller&>(f).ellipseFill(a); },
         [&](int32_t cur) { eventMngr->pushEventSelectDrawCmd(idx, cur, p0, p1, mat, 19); });
-}
-
-void TPaper::refreshSelectView(TFlowImage* flow, int32_t idx, const sBox& box) {
-    (void)flow;
-    const CLayerData* ld = getLayerData(idx);
-    if (ld != nullptr) {
-        // Layer coordinates to paper coordinates.
-        const sBox onPaper{box.x - ld->viewPos.X, box.y - ld->viewPos.Y, box.w, box.h};
-        UpdateVRAMPart(onPaper, true, true);
-        PreviewRefresh(false, idx, onPaper);
-    }
-    invalidateView(false);
-    if (IPaperToolPalette* tool = toolPalette()) {
-        tool->UpdateLayerView();
-        tool->UpdateMaskView();
-    }
 }

@@ -62,3 +62,23 @@ void CHeadlessToolPalette::UpdateLayerView(int32_t idx) {
     lastLayerListIndex = idx;
     ++updateLayerListCalls;
 }
+
+void CHeadlessPaperOwner::updateViewPart(const sRect& r) {
+    lastViewPart = r;
+    ++updateViewPartCalls;
+}
+
+bool CHeadlessStroke::switchMaskProtection(bool sw, bool updt) {
+    (void)updt;
+    ++switchMaskProtectionCalls;
+    const bool changed = sw != maskProtection;
+    maskProtection = sw;
+    return changed;
+}
+
+void CHeadlessPaperOwner::refreshAfterEvent(bool formsize, bool prev, bool mk) {
+    (void)prev;
+    (void)mk;
+    lastRefreshFormSize = formsize;
+    ++refreshAfterEventCalls;
+}

@@ -30,6 +30,8 @@ class CHeadlessStroke : public IPaperStroke {
     bool getUseTone() const override { return useTone; }
     bool getUseGradation() const override { return useGradation; }
     int32_t getDrawLayer() const override { return drawLayer; }
+    // Stores sw; whether it changed.
+    bool switchMaskProtection(bool sw, bool updt) override;
     bool getDrawShape() const override { return drawShape; }
     void SetDrawLayer(int32_t idx) override;
 
@@ -53,6 +55,8 @@ class CHeadlessStroke : public IPaperStroke {
     int32_t drawLayer = 0;
     bool drawShape = false;
     int setDrawLayerCalls = 0;
+    bool maskProtection = false;
+    int switchMaskProtectionCalls = 0;
 };
 
 // A document window without a window: a client size, a flow image it is given, its flags.
@@ -72,6 +76,11 @@ class CHeadlessPaperOwner : public IPaperOwner {
     void showGrid() override;
     void EraseBrushGhost() override;
     void invalidate(bool erase) override;
+    // Counts the call and keeps r.
+    void updateViewPart(const sRect& r) override;
+    void resetScrollBars() override { ++resetScrollBarsCalls; }
+    // Counts the call and keeps formsize.
+    void refreshAfterEvent(bool formsize, bool prev, bool mk) override;
     bool canAcceptEditCmd(bool, bool, bool) override { return acceptEdit; }
 
     sSize client{640, 480};
@@ -89,6 +98,11 @@ class CHeadlessPaperOwner : public IPaperOwner {
     int eraseGhostCalls = 0;
     int invalidateCalls = 0;
     bool lastInvalidateErase = false;
+    int updateViewPartCalls = 0;
+    sRect lastViewPart;
+    int resetScrollBarsCalls = 0;
+    int refreshAfterEventCalls = 0;
+    bool lastRefreshFormSize = false;
     bool acceptEdit = true;
 };
 
@@ -98,13 +112,14 @@ class CHeadlessToolPalette : public IPaperToolPalette {
     void SetDisplaySize(const void* sender, int32_t x, int32_t y) override;
     void UpdateLayerView() override;
     void UpdateLayerView(int32_t idx) override;
-    const IEvPenShapeObj* GetSelectPenNibObjRef() const override { return penNib; }
-    const CColorSlotGroup* GetSelectColorSlotGroupRef() const override { return colorSlots; }
-    void UpdateMaskView() override { ++updateMaskListCalls; }
+    void UpdateMaskView() override { ++updateMaskViewCalls; }
     void UpdateMaskView(int32_t idx) override {
-        ++updateMaskViewCalls;
+        ++updateMaskIndexCalls;
         lastMaskIndex = idx;
     }
+    const IEvPenShapeObj* GetSelectPenNibObjRef() const override { return penNib; }
+    const CColorSlotGroup* GetSelectColorSlotGroupRef() const override { return colorSlots; }
+    const CGradObj* GetModGrad() const override { return modGrad; }
 
     const void* displaySender = nullptr;
     sSize displaySize;
@@ -112,11 +127,12 @@ class CHeadlessToolPalette : public IPaperToolPalette {
     int updateLayerViewCalls = 0;
     int updateLayerListCalls = 0;
     int32_t lastLayerListIndex = -1;
-    int updateMaskListCalls = 0;
     int updateMaskViewCalls = 0;
+    int updateMaskIndexCalls = 0;
     int32_t lastMaskIndex = -1;
     const IEvPenShapeObj* penNib = nullptr;       // not owned
     const CColorSlotGroup* colorSlots = nullptr;  // not owned
+    const CGradObj* modGrad = nullptr;            // not owned
 };
 
 // A main window holding its pen state and palette (no tone manager unless one is given).

@@ -53,6 +53,12 @@ class PaperTest : public ::testing::Test {
         return idx;
     }
     CLayerData& layer(int32_t idx) { return *paper->getLayerData(idx); }
+    // The paper, the size new layers take and the composed view made w x h.
+    void sizePaper(int32_t w, int32_t h) {
+        paper->m_paperSize = sSize{w, h};
+        paper->layerMngr->setPaperSize(w, h);
+        ASSERT_TRUE(paper->m_vram->Resize(w, h));
+    }
 
     CAppProfile profile;
     CAppProfile* oldProfile = nullptr;
