@@ -532,6 +532,17 @@ class TPaper final : public IEvDocLayers,
     // one, which lets the content spread one pixel past an edge it touches.
     bool eventSelectInflate(TFlowImage* flow, int32_t idx, int32_t midx, bool inf, bool undo);
     bool eventSelectInflate2(TFlowImage* flow, int32_t idx, int32_t midx, bool inf, bool undo);
+    // The masked part of layer idx made a new layer above it, cut from it (ver: the cut's kind)
+    // unless copy; the new layer becomes active.
+    bool eventSelectSplitLayer(TFlowImage* flow, int32_t idx, int32_t midx, int32_t ver, bool copy,
+                               bool undo);
+    // The masked part of layer idx cut from it, with undo first copied to the clipboard by the
+    // window (a failed copy changes nothing).
+    bool eventEditCutLayer(TFlowImage* flow, int32_t idx, int32_t midx, bool undo);
+    // The alpha of layer idx: filled with cc, inverted, or taken from mask midx.
+    bool eventLayerMaskFill(TFlowImage* flow, int32_t idx, uint32_t cc, bool undo);
+    bool eventLayerMaskNega(TFlowImage* flow, int32_t idx, bool undo);
+    bool eventSelectCopyLayerMask(TFlowImage* flow, int32_t idx, int32_t midx, bool undo);
 
     // ---- IUndoPaper ----
     uint32_t getPaperColor() const override { return m_canvascolor; }
@@ -624,6 +635,14 @@ class TPaper final : public IEvDocLayers,
         const std::function<std::unique_ptr<CFillMngr>(IStrokeDrawWindow*, TStroke&)>& make,
         const std::function<int32_t(CFillMngr&, TChannel&)>& fill,
         const std::function<void(int32_t cur)>& record);
+    // body run in the exception frame of the selection events: out of memory goes to
+    // err_memHandler, anything else to err_stdHandler, and the result is then false.
+    bool guardedEdit(const std::function<bool()>& body);
+    // The layer alpha events: layer idx loaded into the flow, with undo record() and the stock
+    // of the whole layer as cn, change, the flow reloaded and the view refreshed.
+    bool changeLayerAlpha(TFlowImage* flow, int32_t idx, bool undo,
+                          const std::function<void()>& record, udCmdName cn,
+                          const std::function<void(CLayerData&)>& change);
     // The mask state word of the switch events: bVisMask in bits 0-15, bEnbMask in 16-31.
     int32_t maskStateWord() const;
     // flag := sw when there is a current mask; with undo the event of code and the record of

@@ -9,15 +9,18 @@
 #include <string>
 #include <utility>
 
+#include "document/blockvmtc.h"
 #include "document/ellipsefiller.h"
 #include "document/figurefill.h"
 #include "document/flowimage.h"
 #include "document/layerdata.h"
+#include "document/layergeometry.h"
 #include "document/maskdata.h"
 #include "document/paper.h"
 #include "document/paperpixelput.h"
 #include "document/polygonfiller.h"
 #include "foundation/blockvch.h"
+#include "foundation/byteimage.h"
 #include "paint/stroke.h"
 #include "platform/cursor.h"
 
@@ -476,6 +479,17 @@ bool TPaper::eventSelectInflate2(TFlowImage* flow, int32_t idx, int32_t midx, bo
     return replaceInflated(idx, midx, std::move(md), inf, 1, undo);
 }
 
+bool TPaper::guardedEdit(const std::function<bool()>& body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        err_memHandler();
+    } catch (...) {
+        err_stdHandler();
+    }
+    return false;
+}
+
 // ---- figures ---------------------------------------------------------------------------------
 
 namespace {
@@ -533,7 +547,7 @@ bool TPaper::makeSelectFigure(
     const CLayerData* ld = getLayerData(idx);
     if (stroke == nullptr || flow == nullptr || !maskMngr || ld == nullptr || !ld->imageTC)
         return false;
-    try {
+    return guardedEdit([&] {
         platform::WaitCursorScope wait;
         COpaqueScope opaque(*stroke);
         CSelectFillWindow window(this);
@@ -557,12 +571,7 @@ bool TPaper::makeSelectFigure(
         }
         maskMngr->createAnts(m_paperSize, -1);
         return true;
-    } catch (const std::bad_alloc&) {
-        err_memHandler();
-    } catch (...) {
-        err_stdHandler();
-    }
-    return false;
+    });
 }
 
 bool TPaper::eventSelectRect(TFlowImage* flow, int32_t idx, const sFPos& p0, const sFPos& p1,
@@ -600,4 +609,101 @@ bool TPaper::eventSelectEllipse(TFlowImage* flow, int32_t idx, int32_t ver, cons
         },
         [](CFillMngr& f, TChannel& a) { return static_cast<CEllipseFiller&>(f).ellipseFill(a); },
         [&](int32_t cur) { eventMngr->pushEventSelectDrawCmd(idx, cur, p0, p1, mat, 19); });
+}
+
+// ---- layers and masks ------------------------------------------------------------------------
+
+bool TPaper::eventSelectSplitLayer(TFlowImage* flow, int32_t idx, int32_t midx, int32_t ver,
+                                   bool copy, bool undo) {
+    const int32_t m = midx < 0 ? getActiveMaskIndex() : midx;
+    const CMaskData* md = getMaskData(m);
+    CLayerData* ld = getLayerData(idx);
+    if (!hasMask(md) || !bEnbMask || ld == nullptr || !ld->visible || !ld->imageTC) return false;
+    // A full list refuses the new layer: found out before the layer is cut.
+    if (!layerMngr->canAddLayer()) return false;
+    return guardedEdit([&] {
+        platform::WaitCursorScope wait;
+        SUndoPushData data;
+        if (!saveAlphaArea(data.alpha, *ld->imageTC,
+                           {0, 0, ld->imageTC->width(), ld->imageTC->height()}))
+            throw std::bad_alloc();
+        std::unique_ptr<CLayerData> part = makeMaskedLayer(*ld, md);
+        if (!part) return false;
+        if (!copy) applyMaskToLayerAlpha(*ld, md, ver);
+        CLayerData* partPtr = part.get();
+        const int32_t pos = layerMngr->insertLayer(idx + 1, std::move(part));
+        if (pos < 0) {
+            swapAlpha(data.alpha, *ld->imageTC);
+            return false;
+        }
+        if (undo) {
+            if (eventMngr && ver == 0) eventMngr->pushEventSelectCmd(idx, midx, 11);
+            if (eventMngr && ver == 1) {
+                const int32_t v = (ver & 0xFFFF) | (copy ? 1 << 16 : 0);
+                eventMngr->pushEventSelectCmdData2(idx, midx, v, 0, 24);
+            }
+            CUndoObj obj;
+            obj.refer(partPtr);
+            pushMaskRecord(obj, udcnComplexSplitWithMask, idx, ld->uniqueID, midx, 0, &data);
+        }
+        EventLayerActive(flow, pos);
+        dispatchView(pos);
+        return true;
+    });
+}
+
+bool TPaper::eventEditCutLayer(TFlowImage* flow, int32_t idx, int32_t midx, bool undo) {
+    const CMaskData* md = getMaskData(midx < 0 ? getActiveMaskIndex() : midx);
+    CLayerData* ld = getLayerData(idx);
+    if (!hasMask(md) || !bEnbMask || ld == nullptr) return false;
+    return guardedEdit([&] {
+        platform::WaitCursorScope wait;
+        if (undo) {
+            // Playback leaves the clipboard alone.
+            if (m_ownerDW == nullptr || !m_ownerDW->copyLayerToClipboardWithMask(idx, midx))
+                return false;
+            if (eventMngr) eventMngr->pushEventLayerCmd(idx, midx, 9);
+            UndoStock(idx, udcnAlphaFill);
+        }
+        applyMaskToLayerAlpha(*ld, md, 0);
+        EventLayerActive(flow, idx);
+        dispatchView(idx);
+        return true;
+    });
+}
+
+bool TPaper::changeLayerAlpha(TFlowImage* flow, int32_t idx, bool undo,
+                              const std::function<void()>& record, udCmdName cn,
+                              const std::function<void(CLayerData&)>& change) {
+    CLayerData* ld = getLayerData(idx);
+    if (ld == nullptr || !ld->imageTC) return false;
+    setFlow(flow, idx, false);
+    if (undo) {
+        if (eventMngr) record();
+        UndoStock(idx, cn);
+    }
+    change(*ld);
+    setFlow(flow, idx, true);
+    dispatchView(idx);
+    return true;
+}
+
+bool TPaper::eventLayerMaskFill(TFlowImage* flow, int32_t idx, uint32_t cc, bool undo) {
+    return changeLayerAlpha(
+        flow, idx, undo, [&] { eventMngr->pushEventLayerCmd(idx, int32_t(cc), 24); }, udcnAlphaFill,
+        [&](CLayerData& ld) { ld.fillAlpha(cc); });
+}
+
+bool TPaper::eventLayerMaskNega(TFlowImage* flow, int32_t idx, bool undo) {
+    return changeLayerAlpha(
+        flow, idx, undo, [&] { eventMngr->pushEventLayerCmd(idx, 0, 25); }, udcnCmdNotAlpha,
+        [](CLayerData& ld) { ld.notAlpha(); });
+}
+
+bool TPaper::eventSelectCopyLayerMask(TFlowImage* flow, int32_t idx, int32_t midx, bool undo) {
+    const CMaskData* md = getMaskData(midx < 0 ? getActiveMaskIndex() : midx);
+    if (md == nullptr) return false;
+    return changeLayerAlpha(
+        flow, idx, undo, [&] { eventMngr->pushEventSelectCmd(idx, midx, 21); }, udcnAlphaFill,
+        [md](CLayerData& ld) { md->copyTo(ld); });
 }

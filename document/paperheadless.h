@@ -82,6 +82,11 @@ class CHeadlessPaperOwner : public IPaperOwner {
     // Counts the call and keeps formsize.
     void refreshAfterEvent(bool formsize, bool prev, bool mk) override;
     bool canAcceptEditCmd(bool, bool, bool) override { return acceptEdit; }
+    // Counts the call and answers clipboardOK.
+    bool copyLayerToClipboardWithMask(int32_t, int32_t) override {
+        ++clipboardCopies;
+        return clipboardOK;
+    }
 
     sSize client{640, 480};
     TFlowImage* flow = nullptr;  // not owned
@@ -104,6 +109,8 @@ class CHeadlessPaperOwner : public IPaperOwner {
     int refreshAfterEventCalls = 0;
     bool lastRefreshFormSize = false;
     bool acceptEdit = true;
+    bool clipboardOK = true;
+    int clipboardCopies = 0;
 };
 
 // A tool palette that keeps the last display size and counts the layer view refreshes.

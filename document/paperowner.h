@@ -53,6 +53,8 @@ class IPaperOwner {
     virtual void refreshAfterEvent(bool formsize, bool prev, bool mk) = 0;
     // Whether an editing command may run now.
     virtual bool canAcceptEditCmd(bool netOK, bool playOK, bool needPause) = 0;
+    // Copies the part of layer idx under mask midx to the clipboard; false on failure.
+    virtual bool copyLayerToClipboardWithMask(int32_t idx, int32_t midx) = 0;
 };
 
 // The tool palette of the main window (`TToolForm`).

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/blockvmtc.h"
 #include "document/maskdata.h"
 #include "document/maskmngr.h"
 #include "paint/stroke.h"
@@ -422,6 +423,150 @@ TEST_F(PaperSelectFigureTest, AFigureThatFillsNoPixelRecordsNothing) {
     EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
     EXPECT_EQ(shootMasks(), before);
     EXPECT_EQ(strokeApp.strk.getOpaque(), 0.5f);
+}
+
+// Layer 0 opaque with varied colours, mask 0 selecting the box (10, 5, 10, 10) of the paper.
+class PaperSelectLayerTest : public PaperSelectTest {
+  protected:
+    void SetUp() override {
+        PaperSelectTest::SetUp();
+        CBlockVMTC& img = *layer(0).imageTC;
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 40; ++x) img.setPixel(x, y, 0xFF000000u | uint32_t(x * 5 + y));
+        CMaskData* md = masks().getMask(0);
+        ASSERT_TRUE(md->createMask(40, 30));
+        sBox b{10, 5, 10, 10};
+        ASSERT_TRUE(md->maskTC->fillArea(b, 255));
+        paper->bEnbMask = true;
+    }
+    // Each layer object with every pixel.
+    struct Shot {
+        const CLayerData* obj;
+        std::vector<uint32_t> px;
+        bool operator==(const Shot&) const = default;
+    };
+    std::vector<Shot> shootLayers() const {
+        std::vector<Shot> v;
+        for (int32_t i = 0; i < paper->getLayerCount(); ++i) {
+            const CLayerData* ld = paper->getLayerData(i);
+            Shot s{ld, {}};
+            for (int32_t y = 0; y < ld->imageTC->height(); ++y)
+                for (int32_t x = 0; x < ld->imageTC->width(); ++x)
+                    s.px.push_back(ld->imageTC->getColor(x, y));
+            v.push_back(std::move(s));
+        }
+        return v;
+    }
+    uint32_t alphaAt(int32_t idx, int32_t x, int32_t y) const {
+        return paper->getLayerData(idx)->imageTC->getColor(x, y) >> 24;
+    }
+};
+
+TEST_F(PaperSelectLayerTest, SplitRecordsItsVersionAndUndoPutsTheLayerBack) {
+    struct Case {
+        int32_t ver;
+        bool copy;
+        uint8_t code;
+        Bytes body;
+        uint32_t cutAlpha;  // the source's alpha inside the mask afterwards
+    };
+    const Case cases[] = {
+        {0, false, 11, B().u16(0).u16(0xFFFF), 0},
+        // ver 1 in bits 0-15, copy in bit 16; a copy leaves the source whole.
+        {1, true, 24, B().u16(0).u16(0xFFFF).i32(0x00010001).i32(0), 255},
+    };
+    for (const Case& c : cases) {
+        paper->undoMngrEx->cleanAll();
+        const auto before = shootLayers();
+        const uint32_t from = mark();
+        ASSERT_TRUE(paper->eventSelectSplitLayer(flow.get(), 0, -1, c.ver, c.copy, true));
+        expectOnePacket(from, c.code, c.body);
+        ASSERT_EQ(paper->getLayerCount(), 2);
+        EXPECT_EQ(paper->ActiveLayer(), 1);
+        EXPECT_EQ(alphaAt(0, 15, 10), c.cutAlpha);
+        EXPECT_EQ(alphaAt(0, 2, 2), 255u);
+        const auto after = shootLayers();
+        ASSERT_TRUE(undo());
+        EXPECT_EQ(shootLayers(), before) << c.ver;
+        ASSERT_TRUE(redo());
+        EXPECT_EQ(shootLayers(), after) << c.ver;
+        ASSERT_TRUE(undo());
+    }
+}
+
+TEST_F(PaperSelectLayerTest, SplitOrCutWithoutTheMaskEnabledChangesNothing) {
+    paper->bEnbMask = false;
+    const auto before = shootLayers();
+    const uint32_t from = mark();
+    EXPECT_FALSE(paper->eventSelectSplitLayer(flow.get(), 0, -1, 0, false, true));
+    EXPECT_FALSE(paper->eventEditCutLayer(flow.get(), 0, -1, true));
+    EXPECT_TRUE(since(from).empty());
+    EXPECT_EQ(shootLayers(), before);
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
+}
+
+TEST_F(PaperSelectLayerTest, CutCopiesToTheClipboardFirst) {
+    owner.clipboardOK = false;
+    const auto before = shootLayers();
+    uint32_t from = mark();
+    EXPECT_FALSE(paper->eventEditCutLayer(flow.get(), 0, -1, true));
+    EXPECT_EQ(owner.clipboardCopies, 1);
+    EXPECT_TRUE(since(from).empty());
+    EXPECT_EQ(shootLayers(), before);
+
+    owner.clipboardOK = true;
+    from = mark();
+    ASSERT_TRUE(paper->eventEditCutLayer(flow.get(), 0, -1, true));
+    EXPECT_EQ(owner.clipboardCopies, 2);
+    const std::vector<Packet> p = since(from);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].group, 4);
+    EXPECT_EQ(p[0].code, 9);
+    EXPECT_EQ(p[0].body, B().u16(0).u16(0xFFFF).b);
+    EXPECT_EQ(alphaAt(0, 15, 10), 0u);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(shootLayers(), before);
+    // Playback does not touch the clipboard.
+    ASSERT_TRUE(paper->eventEditCutLayer(flow.get(), 0, -1, false));
+    EXPECT_EQ(owner.clipboardCopies, 2);
+}
+
+TEST_F(PaperSelectLayerTest, AlphaEventsRecordAndUndo) {
+    struct Case {
+        const char* name;
+        std::function<bool(TPaper&, TFlowImage*)> run;
+        uint8_t group, code;
+        Bytes body;
+        uint32_t inside, outside;  // alpha at (15, 10) and (2, 2) afterwards
+    };
+    const Case cases[] = {
+        {"fill", [](TPaper& p, TFlowImage* f) { return p.eventLayerMaskFill(f, 0, 128, true); }, 4,
+         24, B().u16(0).u16(128), 128, 128},
+        {"invert", [](TPaper& p, TFlowImage* f) { return p.eventLayerMaskNega(f, 0, true); }, 4, 25,
+         B().u16(0).u16(0), 0, 0},
+        {"from the mask",
+         [](TPaper& p, TFlowImage* f) { return p.eventSelectCopyLayerMask(f, 0, -1, true); }, 10,
+         21, B().u16(0).u16(0xFFFF), 255, 0},
+    };
+    for (const Case& c : cases) {
+        paper->undoMngrEx->cleanAll();
+        const auto before = shootLayers();
+        const uint32_t from = mark();
+        ASSERT_TRUE(c.run(*paper, flow.get())) << c.name;
+        const std::vector<Packet> p = since(from);
+        ASSERT_EQ(p.size(), 1u) << c.name;
+        EXPECT_EQ(p[0].group, c.group) << c.name;
+        EXPECT_EQ(p[0].code, c.code) << c.name;
+        EXPECT_EQ(p[0].body, c.body) << c.name;
+        EXPECT_EQ(alphaAt(0, 15, 10), c.inside) << c.name;
+        EXPECT_EQ(alphaAt(0, 2, 2), c.outside) << c.name;
+        const auto after = shootLayers();
+        ASSERT_TRUE(undo()) << c.name;
+        EXPECT_EQ(shootLayers(), before) << c.name;
+        ASSERT_TRUE(redo()) << c.name;
+        EXPECT_EQ(shootLayers(), after) << c.name;
+        ASSERT_TRUE(undo()) << c.name;
+    }
 }
 
 }  // namespace
