@@ -460,6 +460,14 @@ class TPaper final : public IEvDocLayers,
     // The undo of the oldest edition's playback: the layer's own undo into the flow image.
     bool orgEventLayerUndo(TFlowImage* flow, int32_t index, TRect& rect);
 
+    // ---- list replacement (paper_lists.cpp) ----
+    // lm installed as the layer list (the undo manager then acts on it) and the paper made
+    // w x h; lm receives the list taken out.  False, nothing changed, for a nil lm.
+    bool __replaceLayerMngr(int32_t w, int32_t h, std::unique_ptr<CLayerMngr>& lm) override;
+    // mm installed as the mask list, the thumbnails rebuilt and, when the old list showed ants,
+    // the new one's built for w x h; the old list's ants deleted; mm receives it.
+    bool __replaceMaskMngr(int32_t w, int32_t h, std::unique_ptr<CMaskMngr>& mm) override;
+
     // ---- selections and masks (paper_select.cpp) ----
     // The mask list's count (0 without one); mask idx (nil out of range).
     int32_t getMaskCount() const;
