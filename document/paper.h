@@ -476,6 +476,15 @@ class TPaper final : public IEvDocLayers,
     bool hasActiveMask() const;
     bool hasActiveMaskImage() const;
     bool isActiveMaskExtend() const;
+    // The mask value under the window point pos (converted by the owning window); -1 without a
+    // mask image or a window.
+    int32_t getViewMaskValue(const sPos& pos) const;
+    // The combine mode the modifier keys ask for now: matNew without a mask image; with Shift
+    // matAnd (old short cuts: with Ctrl; else with Alt) or matAdd; without Shift matSub (old
+    // short cuts: with Ctrl; else with Alt) or matNew.
+    eMaskAddType getMaskAddType() const;
+    // The ants drawn into dc within sz while the outline is shown; false otherwise.
+    bool showAnts(IAntDC* dc, const sSize& sz);
     // The tool palette's mask list shows mask midx again (negative: the current one), or the
     // whole list; updateMaskPreview rebuilds every mask's thumbnail first.
     void updateSelectWindow(int32_t midx);

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "base/appprofile.h"
 #include "document/blockvmtc.h"
 #include "document/ellipsefiller.h"
 #include "document/figurefill.h"
@@ -23,6 +24,7 @@
 #include "foundation/byteimage.h"
 #include "paint/stroke.h"
 #include "platform/cursor.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -53,6 +55,32 @@ bool TPaper::hasActiveMaskImage() const {
 
 bool TPaper::isActiveMaskExtend() const {
     return maskMngr && maskMngr->hasExtendSize(-1);
+}
+
+int32_t TPaper::getViewMaskValue(const sPos& pos) const {
+    const CMaskData* md = getActiveMaskData();
+    if (!hasMask(md) || m_ownerDW == nullptr) return -1;
+    sPos p;
+    m_ownerDW->convToCanvasPos(p, pos);
+    return md->getMaskValue(p.X, p.Y);
+}
+
+eMaskAddType TPaper::getMaskAddType() const {
+    if (!hasActiveMaskImage()) return matNew;
+    const platform::KeyState& keys = platform::keyState();
+    auto down = [&](int32_t vk) { return (keys.asyncKeyState(vk) & 0x8000) != 0; };
+    const bool old = AppProfile().UseOldShortCut;
+    const bool ctrl = down(platform::VK_CONTROL);
+    const bool alt = down(platform::VK_MENU);
+    if (down(platform::VK_SHIFT)) {
+        if (old && ctrl) return matAnd;
+        return (old || !alt) ? matAdd : matAnd;
+    }
+    return ((old && ctrl) || (!old && alt)) ? matSub : matNew;
+}
+
+bool TPaper::showAnts(IAntDC* dc, const sSize& sz) {
+    return bVisMask && maskMngr && maskMngr->showAnts(dc, sz);
 }
 
 void TPaper::updateSelectWindow(int32_t midx) {

@@ -82,6 +82,9 @@ class CHeadlessPaperOwner : public IPaperOwner {
     // Counts the call and keeps formsize.
     void refreshAfterEvent(bool formsize, bool prev, bool mk) override;
     bool canAcceptEditCmd(bool, bool, bool) override { return acceptEdit; }
+    void convToCanvasPos(sPos& dst, const sPos& src) const override {
+        dst = {src.X - canvasOfs.X, src.Y - canvasOfs.Y};
+    }
     // Counts the call and answers clipboardOK.
     bool copyLayerToClipboardWithMask(int32_t, int32_t) override {
         ++clipboardCopies;
@@ -110,6 +113,8 @@ class CHeadlessPaperOwner : public IPaperOwner {
     bool lastRefreshFormSize = false;
     bool acceptEdit = true;
     bool clipboardOK = true;
+    // A window point lies canvasOfs from its paper point.
+    sPos canvasOfs;
     int clipboardCopies = 0;
 };
 

@@ -55,6 +55,9 @@ class IPaperOwner {
     virtual bool canAcceptEditCmd(bool netOK, bool playOK, bool needPause) = 0;
     // Copies the part of layer idx under mask midx to the clipboard; false on failure.
     virtual bool copyLayerToClipboardWithMask(int32_t idx, int32_t midx) = 0;
+    // A window point in paper coordinates (zoom, scroll, rotation and mirroring applied,
+    // rounded).
+    virtual void convToCanvasPos(sPos& dst, const sPos& src) const = 0;
 };
 
 // The tool palette of the main window (`TToolForm`).

@@ -13,6 +13,7 @@
 #include "document/maskmngr.h"
 #include "paint/stroke.h"
 #include "paper_fixture.h"
+#include "platform/keyboard.h"
 #include "tests/events/recorder_fakes.h"
 
 namespace {
@@ -326,6 +327,66 @@ TEST_F(PaperSelectTest, GrowingAMaskThatTouchesItsLeftEdgeWidensItByOne) {
     EXPECT_GT(grown->getMaskValue(3, 8), 0);
     ASSERT_TRUE(undo());
     EXPECT_EQ(masks().getMask(0), md);
+}
+
+TEST_F(PaperSelectTest, TheModifierKeysChooseTheCombineMode) {
+    platform::HeadlessKeyState keys;
+    platform::KeyState* oldKeys = platform::setKeyState(&keys);
+    CMaskData* md = masks().getMask(0);
+    struct Case {
+        bool oldShortCut, shift, ctrl, alt;
+        eMaskAddType mat;
+    };
+    const Case cases[] = {
+        {false, false, false, false, matNew}, {false, true, false, false, matAdd},
+        {false, true, false, true, matAnd},   {false, true, true, false, matAdd},
+        {false, false, false, true, matSub},  {false, false, true, false, matNew},
+        {true, true, true, false, matAnd},    {true, true, false, false, matAdd},
+        {true, true, false, true, matAdd},    {true, false, true, false, matSub},
+        {true, false, false, true, matNew},
+    };
+    // Without an image every combination gives matNew.
+    keys.press(platform::VK_SHIFT);
+    keys.press(platform::VK_MENU);
+    EXPECT_EQ(paper->getMaskAddType(), matNew);
+    ASSERT_TRUE(md->createMask(8, 8));
+    for (const Case& c : cases) {
+        keys.releaseAll();
+        if (c.shift) keys.press(platform::VK_SHIFT);
+        if (c.ctrl) keys.press(platform::VK_CONTROL);
+        if (c.alt) keys.press(platform::VK_MENU);
+        profile.UseOldShortCut = c.oldShortCut;
+        EXPECT_EQ(paper->getMaskAddType(), c.mat) << c.oldShortCut << c.shift << c.ctrl << c.alt;
+    }
+    platform::setKeyState(oldKeys);
+}
+
+TEST_F(PaperSelectTest, TheMaskValueUnderAWindowPoint) {
+    owner.canvasOfs = {100, 50};
+    EXPECT_EQ(paper->getViewMaskValue({105, 53}), -1);
+    CMaskData* md = masks().getMask(0);
+    ASSERT_TRUE(md->createMask(10, 10));
+    sBox b{5, 3, 1, 1};
+    ASSERT_TRUE(md->maskTC->fillArea(b, 77));
+    // Window (105, 53) is paper (5, 3).
+    EXPECT_EQ(paper->getViewMaskValue({105, 53}), 77);
+    EXPECT_EQ(paper->getViewMaskValue({104, 53}), 0);
+    // No ants are shown while the outline is hidden.
+    paper->bVisMask = false;
+    EXPECT_FALSE(paper->showAnts(nullptr, {40, 30}));
+}
+
+TEST_F(PaperSelectTest, MovingMasksTakesTheOffsetOff) {
+    CMaskData* md = masks().getMask(0);
+    EXPECT_FALSE(paper->moveSelect(-1, {2, 3}, true));
+    ASSERT_TRUE(md->createMask(10, 10));
+    md->viewPos = {1, 1};
+    ASSERT_TRUE(paper->moveSelect(-1, {2, 3}, true));
+    EXPECT_EQ(md->viewPos.X, -1);
+    EXPECT_EQ(md->viewPos.Y, -2);
+    ASSERT_TRUE(paper->moveMask({-4, 5}));
+    EXPECT_EQ(md->viewPos.X, 3);
+    EXPECT_EQ(md->viewPos.Y, -7);
 }
 
 // A main window whose pen state is a stroke, as the figure selections need.
