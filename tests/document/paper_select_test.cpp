@@ -389,6 +389,48 @@ TEST_F(PaperSelectTest, MovingMasksTakesTheOffsetOff) {
     EXPECT_EQ(md->viewPos.Y, -7);
 }
 
+TEST_F(PaperSelectTest, TheOlderGrowingKeepsTheSizeAndPosition) {
+    CMaskData* md = masks().getMask(0);
+    ASSERT_TRUE(md->createMask(10, 10));
+    sBox b{3, 3, 4, 4};
+    ASSERT_TRUE(md->maskTC->fillArea(b, 255));
+    md->viewPos = {-2, -1};
+    md->title = "範囲";
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventSelectInflate(flow.get(), 0, 0, true, true));
+    expectOnePacket(from, 10, B().u16(0).u16(0).i32(1).i32(0));
+    CMaskData* grown = masks().getMask(0);
+    ASSERT_NE(grown, md);
+    EXPECT_EQ(grown->maskTC->width(), 10);
+    EXPECT_EQ(grown->maskTC->height(), 10);
+    EXPECT_EQ(grown->viewPos.X, -2);
+    EXPECT_EQ(grown->viewPos.Y, -1);
+    EXPECT_EQ(grown->title, "範囲");
+    // Mask pixel (2, 4), left of the content, lies at paper (4, 5).
+    EXPECT_EQ(md->getMaskValue(4, 5), 0);
+    EXPECT_GT(grown->getMaskValue(4, 5), 0);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(masks().getMask(0), md);
+}
+
+TEST_F(PaperSelectTest, SplittingNeedsTheWindowTheSwitchAVisibleLayerAndAMaskImage) {
+    CMaskData* md = masks().getMask(0);
+    ASSERT_TRUE(md->createMask(10, 10));
+    paper->bEnbMask = true;
+    EXPECT_TRUE(paper->canSplitLayerWithMask());
+    owner.acceptEdit = false;
+    EXPECT_FALSE(paper->canSplitLayerWithMask());
+    owner.acceptEdit = true;
+    paper->bEnbMask = false;
+    EXPECT_FALSE(paper->canSplitLayerWithMask());
+    paper->bEnbMask = true;
+    layer(0).visible = false;
+    EXPECT_FALSE(paper->canSplitLayerWithMask());
+    layer(0).visible = true;
+    md->maskTC.reset();
+    EXPECT_FALSE(paper->canSplitLayerWithMask());
+}
+
 // A main window whose pen state is a stroke, as the figure selections need.
 class CStrokeMainWindow : public CHeadlessMainWindow {
   public:
