@@ -108,6 +108,8 @@ TEST_F(UndoGroupTest, GroupLevelsComeBackFromTheTables) {
 TEST_F(UndoGroupTest, DeletedHeadReturnsAndItsMembersRejoin) {
     install(makeLevels({0, 0, 1, 1}));
     layers->setCurIndex(1);
+    // An id past 65535: the push names it by its low 16 bits, the record keeps it whole.
+    layers->getLayer(1)->__setUniqueID(0x10007);
     const auto before = shoot(*layers);
     CLayerData* head = layers->getLayer(1);
     const uint16_t headLow = uint16_t(head->uniqueID);
