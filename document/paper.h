@@ -48,6 +48,8 @@
 #include "paint/gradation.h"
 #include "paint/strokepaper.h"
 
+class CFillMngr;
+class IStrokeDrawWindow;
 class CLayerData;
 class TFlowImage;
 class TStroke;
@@ -468,8 +470,107 @@ class TPaper final : public IEvDocLayers,
     bool eventLayerRedo(TFlowImage* flow, int32_t index, TRect& rect);
     // The undo of the oldest edition's playback: the layer's own undo into the flow image.
     bool orgEventLayerUndo(TFlowImage* flow, int32_t index, TRect& rect);
-    // The mask thumbnails rebuilt and the palette's mask list refreshed.  (least form)
+
+    // ---- list replacement (paper_lists.cpp) ----
+    // lm installed as the layer list (the undo manager then acts on it) and the paper made
+    // w x h; lm receives the list taken out.  False, nothing changed, for a nil lm.
+    bool __replaceLayerMngr(int32_t w, int32_t h, std::unique_ptr<CLayerMngr>& lm) override;
+    // mm installed as the mask list, the thumbnails rebuilt and, when the old list showed ants,
+    // the new one's built for w x h; the old list's ants deleted; mm receives it.
+    bool __replaceMaskMngr(int32_t w, int32_t h, std::unique_ptr<CMaskMngr>& mm) override;
+
+    // ---- selections and masks (paper_select.cpp) ----
+    // The mask list's count (0 without one); mask idx (nil out of range).
+    int32_t getMaskCount() const;
+    CMaskData* getMaskData(int32_t idx) const;
+    // The current mask exists; it has an image; its image is wider or taller than the paper.
+    bool hasActiveMask() const;
+    bool hasActiveMaskImage() const;
+    bool isActiveMaskExtend() const;
+    // The mask value under the window point pos (converted by the owning window); -1 without a
+    // mask image or a window.
+    int32_t getViewMaskValue(const sPos& pos) const;
+    // The combine mode the modifier keys ask for now: matNew without a mask image; with Shift
+    // matAnd (old short cuts: with Ctrl; else with Alt) or matAdd; without Shift matSub (old
+    // short cuts: with Ctrl; else with Alt) or matNew.
+    eMaskAddType getMaskAddType() const;
+    // The ants drawn into dc within sz while the outline is shown; false otherwise.
+    bool showAnts(IAntDC* dc, const sSize& sz);
+    // The tool palette's mask list shows mask midx again (negative: the current one), or the
+    // whole list; updateMaskPreview rebuilds every mask's thumbnail first.
+    void updateSelectWindow(int32_t midx);
+    void updateSelectWindowAll();
     void updateMaskPreview();
+    // The marching ants: built for a paper of *psz (nil: on the mask's own size), advanced one
+    // dash step, their offset.
+    bool createAnts(const sSize* psz);
+    bool walkAnts();
+    void setAntsOfs(const TPoint& ofs);
+    void getAntsOfs(TPoint& ofs) const;
+    // bEnbMask := enb, bVisMask := vis, the ants built for the paper, the view invalidated.
+    void updateAnts(bool enb, bool vis) override;
+    // The window accepts an edit command, the mask limits editing, the active layer is visible
+    // and the current mask has an image.
+    bool canSplitLayerWithMask() const;
+    // Every mask moved by -pos (its position reduced by pos), thumbnails rebuilt.
+    bool moveMask(const sPos& pos) override;  // (least form)
+    // Mask midx (negative: the current one) moved by -ofs, its thumbnail rebuilt and, with ants,
+    // the ants; false when it has no image.
+    bool moveSelect(int32_t midx, const sPos& ofs, bool ants) override;  // (least form)
+
+    // The selection and mask events: with undo each records its event and its undo record, in
+    // that order; without (playback) neither.  flow is the window's flow image, idx the layer
+    // the command was issued on, midx a mask index (negative: the current mask).
+    // The switches: with a current mask bVisMask (bEnbMask) := sw; the switch afterwards.
+    bool eventMaskVisible(bool sw, bool undo) override;
+    bool eventMaskEnable(bool sw, bool undo) override;
+    // A rectangle, polygon or ellipse (ver: the filler's version) filled into the flow alpha
+    // and combined with the current mask by mat; false, nothing recorded, when it fills no
+    // pixel.
+    bool eventSelectRect(TFlowImage* flow, int32_t idx, const sFPos& p0, const sFPos& p1,
+                         eMaskAddType mat, bool undo);
+    bool eventSelectPolygon(TFlowImage* flow, int32_t idx, const sFPos* plist, int32_t n,
+                            eMaskAddType mat, bool undo);
+    bool eventSelectEllipse(TFlowImage* flow, int32_t idx, int32_t ver, const sFPos& p0,
+                            const sFPos& p1, eMaskAddType mat, bool undo);
+    // The whole layer selected; the current mask deleted (an empty one keeps its title);
+    // the current mask inverted over the paper.
+    bool eventSelectAll(TFlowImage* flow, int32_t idx, bool undo);
+    bool eventSelectDelete(TFlowImage* flow, int32_t idx, bool undo);
+    bool eventSelectInvert(TFlowImage* flow, int32_t idx, bool undo);
+    // The current mask moved by -ofs on the paper; false for (0, 0) or without an image.
+    bool eventMoveActiveMask(const sPos& ofs, bool undo);
+    // The list: make current, rename, insert an empty mask, remove (never the last), duplicate,
+    // cut to the paper, move, combine src into dst.
+    bool eventSelectActivate(TFlowImage* flow, int32_t idx, int32_t midx, bool undo);
+    bool eventSelectName(TFlowImage* flow, int32_t idx, int32_t midx, const std::string& name,
+                         bool undo);
+    bool eventSelectInsert(TFlowImage* flow, int32_t idx, int32_t midx, bool undo);
+    bool eventSelectRemove(TFlowImage* flow, int32_t idx, int32_t midx, bool undo);
+    bool eventSelectDuplicate(TFlowImage* flow, int32_t idx, int32_t midx, bool undo);
+    bool eventSelectCutOutside(TFlowImage* flow, int32_t idx, int32_t midx, bool undo);
+    bool eventSelectMove(TFlowImage* flow, int32_t idx, int32_t midxDst, int32_t midxSrc,
+                         bool undo);
+    bool eventSelectBind(TFlowImage* flow, int32_t idx, int32_t dst, int32_t src, eMaskAddType mat,
+                         bool undo);
+    // A new mask from layer idx (its values or its alpha) inserted above mask midx.
+    bool eventSelectFromLayer(TFlowImage* flow, int32_t idx, int32_t midx, eMaskLayerConv mlc,
+                              eMaskAddType mad, bool undo);
+    // The current mask grown (inf) or shrunk by one step: the older method, and the current
+    // one, which lets the content spread one pixel past an edge it touches.
+    bool eventSelectInflate(TFlowImage* flow, int32_t idx, int32_t midx, bool inf, bool undo);
+    bool eventSelectInflate2(TFlowImage* flow, int32_t idx, int32_t midx, bool inf, bool undo);
+    // The masked part of layer idx made a new layer above it, cut from it (ver: the cut's kind)
+    // unless copy; the new layer becomes active.
+    bool eventSelectSplitLayer(TFlowImage* flow, int32_t idx, int32_t midx, int32_t ver, bool copy,
+                               bool undo);
+    // The masked part of layer idx cut from it, with undo first copied to the clipboard by the
+    // window (a failed copy changes nothing).
+    bool eventEditCutLayer(TFlowImage* flow, int32_t idx, int32_t midx, bool undo);
+    // The alpha of layer idx: filled with cc, inverted, or taken from mask midx.
+    bool eventLayerMaskFill(TFlowImage* flow, int32_t idx, uint32_t cc, bool undo);
+    bool eventLayerMaskNega(TFlowImage* flow, int32_t idx, bool undo);
+    bool eventSelectCopyLayerMask(TFlowImage* flow, int32_t idx, int32_t midx, bool undo);
 
     // ---- fill and clear events (paper_fill.cpp) ----
     // Figures filled with the active pen's colour (through its puts: tone, gradient and mask
@@ -582,6 +683,50 @@ class TPaper final : public IEvDocLayers,
     std::unique_ptr<CColorSlotGroup> m_playGradGroup;
 
   private:
+    // ---- selections and masks (paper_select.cpp) ----
+    // A complex or mask record through the undo manager (false without one), with the data the
+    // integers cannot carry.
+    bool pushMaskRecord(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3,
+                        SUndoPushData* data = nullptr);
+    // Steps of the figure selections: make gives the filler for the stroke, initialised with the
+    // figure (nil ends the operation), fill fills it into the flow alpha; the result is
+    // combined into the current mask and recorded as udcnMaskReplace, box receives the
+    // filler's update box.  Exceptions go to the two handlers.
+    bool makeSelectFigure(
+        TFlowImage* flow, int32_t idx, eMaskAddType mat, bool undo,
+        const std::function<std::unique_ptr<CFillMngr>(IStrokeDrawWindow*, TStroke&)>& make,
+        const std::function<int32_t(CFillMngr&, TChannel&)>& fill, sBox& box);
+    // A figure selection: the layer loaded into the flow, the figure made (makeSelectFigure),
+    // with undo record(cur) recording the event, both switches on, the view refreshed.
+    bool selectFigure(
+        TFlowImage* flow, int32_t idx, eMaskAddType mat, bool undo,
+        const std::function<std::unique_ptr<CFillMngr>(IStrokeDrawWindow*, TStroke&)>& make,
+        const std::function<int32_t(CFillMngr&, TChannel&)>& fill,
+        const std::function<void(int32_t cur)>& record);
+    // body run in the exception frame of the selection events: out of memory goes to
+    // err_memHandler, anything else to err_stdHandler, and the result is then false.
+    bool guardedEdit(const std::function<bool()>& body);
+    // The layer alpha events: layer idx loaded into the flow, with undo record() and the stock
+    // of the whole layer as cn, change, the flow reloaded and the view refreshed.
+    bool changeLayerAlpha(TFlowImage* flow, int32_t idx, bool undo,
+                          const std::function<void()>& record, udCmdName cn,
+                          const std::function<void(CLayerData&)>& change);
+    // The mask state word of the switch events: bVisMask in bits 0-15, bEnbMask in 16-31.
+    int32_t maskStateWord() const;
+    // flag := sw when there is a current mask; with undo the event of code and the record of
+    // the state words before and after.
+    void setMaskSwitch(bool& flag, bool sw, uint8_t code, bool undo);
+    // The end of the list events: make the resulting mask current without recording.
+    void activateAfter(TFlowImage* flow, int32_t idx, int32_t midx);
+    // The end of insert (code 0) and duplicate (code 4): r the new index (negative: failed),
+    // old the index current before.
+    bool recordInserted(TFlowImage* flow, int32_t idx, int32_t r, uint8_t code, int32_t old,
+                        bool undo);
+    // The current mask replaced by made (a new mask of the same index, title copied), recorded
+    // as udcnMaskReplace with code 10 and ver; the ants rebuilt.
+    bool replaceInflated(int32_t idx, int32_t midx, std::unique_ptr<CMaskData> made, bool inf,
+                         int32_t ver, bool undo);
+
     // The owner's setModified(sw), when there is an owner.
     void markModified(bool sw);
     // FOnChangeReadyState(self, v) when bound.

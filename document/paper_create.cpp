@@ -80,11 +80,6 @@ void TPaper::changePaperSize(TFlowImage* flow, int32_t w, int32_t h) {
     if (m_ownerDW != nullptr) m_ownerDW->resetScrollBars();
 }
 
-void TPaper::updateMaskPreview() {
-    if (maskMngr != nullptr) maskMngr->updatePreviewAll();
-    if (IPaperToolPalette* tool = toolPalette()) tool->UpdateMaskView();
-}
-
 void TPaper::EventEditPC(uint32_t color, bool undo) {
     if (undo) {
         if (eventMngr != nullptr) eventMngr->pushEventPaperColor(color);

@@ -81,6 +81,15 @@ class CHeadlessPaperOwner : public IPaperOwner {
     void resetScrollBars() override { ++resetScrollBarsCalls; }
     // Counts the call and keeps formsize.
     void refreshAfterEvent(bool formsize, bool prev, bool mk) override;
+    bool canAcceptEditCmd(bool, bool, bool) override { return acceptEdit; }
+    void convToCanvasPos(sPos& dst, const sPos& src) const override {
+        dst = {src.X - canvasOfs.X, src.Y - canvasOfs.Y};
+    }
+    // Counts the call and answers clipboardOK.
+    bool copyLayerToClipboardWithMask(int32_t, int32_t) override {
+        ++clipboardCopies;
+        return clipboardOK;
+    }
 
     sSize client{640, 480};
     TFlowImage* flow = nullptr;  // not owned
@@ -102,6 +111,11 @@ class CHeadlessPaperOwner : public IPaperOwner {
     int resetScrollBarsCalls = 0;
     int refreshAfterEventCalls = 0;
     bool lastRefreshFormSize = false;
+    bool acceptEdit = true;
+    bool clipboardOK = true;
+    // A window point lies canvasOfs from its paper point.
+    sPos canvasOfs;
+    int clipboardCopies = 0;
 };
 
 // A tool palette that keeps the last display size and counts the layer view refreshes.
@@ -111,6 +125,10 @@ class CHeadlessToolPalette : public IPaperToolPalette {
     void UpdateLayerView() override;
     void UpdateLayerView(int32_t idx) override;
     void UpdateMaskView() override { ++updateMaskViewCalls; }
+    void UpdateMaskView(int32_t idx) override {
+        ++updateMaskIndexCalls;
+        lastMaskIndex = idx;
+    }
     const IEvPenShapeObj* GetSelectPenNibObjRef() const override { return penNib; }
     const CColorSlotGroup* GetSelectColorSlotGroupRef() const override { return colorSlots; }
     const CGradObj* GetModGrad() const override { return modGrad; }
@@ -122,6 +140,8 @@ class CHeadlessToolPalette : public IPaperToolPalette {
     int updateLayerListCalls = 0;
     int32_t lastLayerListIndex = -1;
     int updateMaskViewCalls = 0;
+    int updateMaskIndexCalls = 0;
+    int32_t lastMaskIndex = -1;
     const IEvPenShapeObj* penNib = nullptr;       // not owned
     const CColorSlotGroup* colorSlots = nullptr;  // not owned
     const CGradObj* modGrad = nullptr;            // not owned

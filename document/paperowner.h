@@ -51,6 +51,13 @@ class IPaperOwner {
     // After an undo or redo that changed the canvas: refits the window or the zoom when
     // formsize, redraws the view (prev: with the thumbnails; mk: the window image rebuilt).
     virtual void refreshAfterEvent(bool formsize, bool prev, bool mk) = 0;
+    // Whether an editing command may run now.
+    virtual bool canAcceptEditCmd(bool netOK, bool playOK, bool needPause) = 0;
+    // Copies the part of layer idx under mask midx to the clipboard; false on failure.
+    virtual bool copyLayerToClipboardWithMask(int32_t idx, int32_t midx) = 0;
+    // A window point in paper coordinates (zoom, scroll, rotation and mirroring applied,
+    // rounded).
+    virtual void convToCanvasPos(sPos& dst, const sPos& src) const = 0;
 };
 
 // The tool palette of the main window (`TToolForm`).
@@ -62,8 +69,9 @@ class IPaperToolPalette {
     // Refreshes the layer controls and list; the indexed form only shows the list again.
     virtual void UpdateLayerView() = 0;
     virtual void UpdateLayerView(int32_t idx) = 0;
-    // Refreshes the mask list.
+    // Refreshes the mask list (also its new and delete buttons), or shows one mask again.
     virtual void UpdateMaskView() = 0;
+    virtual void UpdateMaskView(int32_t AIndex) = 0;
     // The pen-tip preset selected in the palette; nullptr when none.
     virtual const IEvPenShapeObj* GetSelectPenNibObjRef() const = 0;
     // The colour ramp selected in the palette, the one the document's gradients follow;

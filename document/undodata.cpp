@@ -324,6 +324,7 @@ std::unique_ptr<CUndoData> CUndoData::createCopy(const CUndoData& src) {
         r->dataTable1 = src.dataTable1;
         r->dataID0 = src.dataID0;
         r->dataID1 = src.dataID1;
+        r->dataIDs = src.dataIDs;
         return r;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -349,6 +350,7 @@ void CUndoData::reset(udDataType dt, udCmdName cn) {
     std::vector<uint8_t>().swap(dataTable0);
     std::vector<uint8_t>().swap(dataTable1);
     dataID0 = dataID1 = -1;
+    std::vector<int32_t>().swap(dataIDs);
     dataType = dt;
     cmdName = cn;
 }

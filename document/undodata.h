@@ -21,7 +21,7 @@
 class CBlockVMTC;
 class CLayerData;
 class IUndoLayerList;
-class TPaper;
+class IUndoPaper;
 
 // ---- record kinds, commands, update sets -------------------------------------------------------
 
@@ -381,10 +381,10 @@ class CUndoData {
 
     // What the four values carried as pointers, held here typed:
     // a second object: the upper layer of a merge (udcnComplexBindLayer), the mask list before
-    // a resolution change (udcnComplexReso);
+    // a resolution change (udcnComplexReso), the saved alpha of a split (udcnComplexSplitWithMask);
     CUndoObj dataSubObj;
     // the document, never owned (resize, resolution, crop, turn of the whole canvas);
-    TPaper* dataPaper = nullptr;
+    IUndoPaper* dataPaper = nullptr;
     // two owned names, old and new (udcnValueLayerName, udcnMaskName);
     std::string dataName0;
     std::string dataName1;
@@ -396,6 +396,9 @@ class CUndoData {
     // none.  The 16-bit halves of the values are never compared with ids.
     int32_t dataID0 = -1;
     int32_t dataID1 = -1;
+    // the full unique ids of the layers a record has put back into the document and takes out
+    // again by id (udcnComplexBindAllLayers).
+    std::vector<int32_t> dataIDs;
 };
 
 // Mirrors, inverts or turns the box of image for a command record (the Vis forms act as the

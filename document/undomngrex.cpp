@@ -185,9 +185,23 @@ bool CUndoMngrEx::pushUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, 
             }
             return pushUndo(obj.get<CLayerData>(), n0, n1, cn);
         case uddtComplex:
-            return makeComplexUndo(obj, cn, n0, n1, n2, n3);
+        case uddtMask: {
+            SUndoPushData none;
+            return pushUndo(obj, cn, n0, n1, n2, n3, none);
+        }
+        default:
+            return false;
+    }
+}
+
+bool CUndoMngrEx::pushUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2,
+                           int32_t n3, SUndoPushData& data) {
+    if (!isUndoEnable()) return false;
+    switch (getUndoCmdKind(cn)) {
+        case uddtComplex:
+            return makeComplexUndo(obj, cn, n0, n1, n2, n3, data);
         case uddtMask:
-            return makeMaskUndo(obj, cn, n0, n1, n2, n3);
+            return makeMaskUndo(obj, cn, n0, n1, n2, n3, data);
         default:
             return false;
     }

@@ -13,15 +13,50 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/records.h"
 #include "document/undodata.h"
 #include "document/undomngr.h"
+#include "foundation/byteimage.h"
 
 class CBlockVMTC;
 class CLayerData;
+class CLayerMngr;
+class CMaskMngr;
 class IUndoLayerList;
 class IUndoPaper;
+
+// An owning list of layers, bottom first: the layers of merged groups, of removed group
+// members, of a merge of all layers, and (with empty entries) the replaced layers of a group
+// move.
+using TLayerList = std::vector<std::unique_ptr<CLayerData>>;
+
+// The saved alpha of a split counts its bytes against the undo memory.
+inline uint64_t undoObjMemSize(const SByteImage& img) {
+    return uint64_t(byteImageBytes(img));
+}
+
+// What the pushes of complex and mask records carry besides the four integers: the blocks,
+// texts, offsets and boxes the integers cannot hold.  The record takes what its command uses
+// only when the push succeeds; otherwise everything stays with the caller.
+struct SUndoPushData {
+    // udcnComplexLayerGroup: the group levels before and after (one byte per layer);
+    // udcnComplexDelLayerGroup: the copy of the group levels in table0.
+    std::vector<uint8_t> table0;
+    std::vector<uint8_t> table1;
+    // udcnMaskName: the old title and the new one.
+    std::string name0;
+    std::string name1;
+    // udcnComplexMoveLayerGroupPos, udcnComplexMoveLayerGroupSelPos: the move offset.
+    sPos offset;
+    // udcnComplexCrop: the crop box.
+    sBox box;
+    // udcnComplexSplitWithMask: the alpha of the whole source image before the split.
+    SByteImage alpha;
+    // udcnComplexReso: the mask list before the change, a CMaskMngr held (may be empty).
+    CUndoObj masks;
+};
 
 // The total the undo list may hold beyond its limit, as the document creates its manager.
 inline constexpr int32_t kUndoAutoExtCnt = 32;
@@ -79,6 +114,9 @@ class CUndoMngrEx : public CUndoMngr {
     // failure obj keeps it), a value record of the layer (or document) in obj with val1 = n0,
     // val2 = n1, a complex or a mask record.
     bool pushUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3);
+    // The same for the complex and mask records that carry more than integers (data).
+    bool pushUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3,
+                  SUndoPushData& data);
 
     // ---- undo and redo ----
     using CUndoMngr::popRedo;
@@ -102,11 +140,27 @@ class CUndoMngrEx : public CUndoMngr {
     // mask record handlers.  Commands they do not handle push nothing (false) and such a record
     // is not applied (false, the record is dropped by the caller).
     bool makeComplexUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2,
-                         int32_t n3);
-    bool makeMaskUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3);
+                         int32_t n3, SUndoPushData& data);
+    bool makeMaskUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3,
+                      SUndoPushData& data);
     // Apply rec (taken off its list); true with keep set hands the record to the other list.
     bool applyComplex(CUndoData& rec, bool toRedo, int32_t& idx, sBox& box, bool& keep);
     bool applyMask(CUndoData& rec, bool toRedo, int32_t& idx, sBox& box, bool& keep);
+
+    // The records of groups, clipping groups, splits and merges of all layers
+    // (undomngrex_complex_group.cpp) and of whole-document changes (undomngrex_complex_doc.cpp).
+    // fill: the record's values from the push; false, nothing taken, when a layer it needs is
+    // missing or the command is not one of theirs.  takeObj tells that the record takes obj.
+    bool fillGroupRecord(CUndoData& rec, CLayerMngr& lm, CUndoObj& obj, SUndoPushData& data,
+                         int32_t n0, int32_t n1, int32_t n2, int32_t n3, bool& takeObj);
+    bool fillDocRecord(CUndoData& rec, CLayerMngr& lm, CUndoObj& obj, SUndoPushData& data,
+                       int32_t n0, int32_t n1, int32_t n2, int32_t n3, bool& takeObj);
+    // apply: one step; undo tells the direction.  Each sets box and idx and flips the record
+    // itself; handled tells that the command is one of theirs.
+    bool applyGroupRecord(CUndoData& rec, CLayerMngr& lm, bool undo, int32_t& idx, sBox& box,
+                          bool& handled);
+    bool applyDocRecord(CUndoData& rec, CLayerMngr& lm, bool undo, int32_t& idx, sBox& box,
+                        bool& handled);
 
   private:
     // The push tail shared by alpha, command, value and complex records: addUndo,

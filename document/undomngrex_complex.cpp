@@ -18,52 +18,11 @@
 #include "document/blockvmtc.h"
 #include "document/layerdata.h"
 #include "document/layermngr.h"
+#include "document/undolayerops.h"
 #include "document/undomngrex.h"
 #include "document/undotarget.h"
 
-// The owning list of layers that records of merged groups hold.
-using TLayerList = std::vector<std::unique_ptr<CLayerData>>;
-
 namespace {
-
-CLayerMngr* asLayerMngr(IUndoLayerList* obj) {
-    return dynamic_cast<CLayerMngr*>(obj);
-}
-
-sBox layerBox(const CLayerData& ld) {
-    if (!ld.imageTC) return {};
-    return {0, 0, ld.imageTC->width(), ld.imageTC->height()};
-}
-
-// A layer taken out of the list becomes the holder's; the holder must refer to it already or
-// be empty.
-void holdLayer(CUndoObj& holder, std::unique_ptr<CLayerData> ld) {
-    holder.hold(std::move(ld));
-}
-
-// The layer of the holder put into the list at idx (insertLayer); the index, or -1 with the
-// holder owning the layer again.
-int32_t insertHeld(CLayerMngr& lm, CUndoObj& holder, int32_t idx) {
-    std::unique_ptr<CLayerData> ld = holder.take<CLayerData>();
-    if (!ld) return -1;
-    const int32_t pos = lm.insertLayer(idx, std::move(ld));
-    if (pos < 0) holder.hold(std::move(ld));
-    return pos;
-}
-
-// The layer of the holder put in place of the layer at idx; the holder then owns the one taken
-// out.  False (nothing changed) when the holder owns no layer or idx is invalid.
-bool exchangeHeld(CLayerMngr& lm, CUndoObj& holder, int32_t idx) {
-    std::unique_ptr<CLayerData> ld = holder.take<CLayerData>();
-    if (!ld) return false;
-    std::unique_ptr<CLayerData> old = lm.__replaceLayerData(idx, std::move(ld));
-    if (!old) {
-        holder.hold(std::move(ld));
-        return false;
-    }
-    holder.hold(std::move(old));
-    return true;
-}
 
 // undo: the merged layers of the record's list put back at layerIdx .. and the merged layer
 // (above them) taken into the list; redo: the other way.  Everything is checked before the list
@@ -101,8 +60,8 @@ bool isVisCmd(udCmdName cn) {
 }  // namespace
 
 bool CUndoMngrEx::makeComplexUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2,
-                                  int32_t n3) {
-    CLayerMngr* lm = asLayerMngr(ownerObj);
+                                  int32_t n3, SUndoPushData& data) {
+    CLayerMngr* lm = undoLayerMngrOf(ownerObj);
     if (lm == nullptr) return false;
     try {
         checkFailHook();
@@ -112,13 +71,15 @@ bool CUndoMngrEx::makeComplexUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32
         rec->layerIdx = -1;
         int32_t idx = -1;
         CLayerData* ld = nullptr;
+        bool takeObj = cn == udcnComplexMoveLayerPos || cn == udcnComplexReplaceLayer ||
+                       cn == udcnComplexLayerBindClippingGroup || cn == udcnComplexBindLayerGroup;
         switch (cn) {
             case udcnComplexAddLayer:
             case udcnComplexDupLayer:
             case udcnComplexPasteLayer:
             case udcnComplexDelLayer:
                 if (!lm->findLayer(n1, idx, ld)) return false;
-                rec->setBox(layerBox(*ld));
+                rec->setBox(undoLayerBox(*ld));
                 rec->layerID = n1;
                 rec->dataVal0 = n0;
                 rec->dataVal1 = n2;
@@ -127,7 +88,7 @@ bool CUndoMngrEx::makeComplexUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32
                 break;
             case udcnComplexMoveLayer:
                 if (!lm->findLayer(n2, idx, ld)) return false;
-                rec->setBox(layerBox(*ld));
+                rec->setBox(undoLayerBox(*ld));
                 rec->layerID = n2;
                 rec->dataVal0 = n0;
                 rec->dataVal1 = n1;
@@ -138,7 +99,7 @@ bool CUndoMngrEx::makeComplexUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32
                 if (lower == nullptr || lower == ld || n0 < 0 || n0 > 0xFFFF || n1 < 0 ||
                     n1 > 0xFFFF)
                     return false;
-                rec->setBox(layerBox(*ld));
+                rec->setBox(undoLayerBox(*ld));
                 rec->layerID = n2;
                 rec->dataVal0 = LDATA::fromWords(uint16_t(n0), uint16_t(n1));
                 rec->dataVal1 = lower->uniqueID;
@@ -152,7 +113,7 @@ bool CUndoMngrEx::makeComplexUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32
                 // obj: the layer object that was replaced, handed over by the caller.
                 if (!lm->findLayer(n1, idx, ld) || n2 == 0) return false;
                 if (obj.get<CLayerData>() == nullptr || !obj.isOwned()) return false;
-                rec->setBox(layerBox(*ld));
+                rec->setBox(undoLayerBox(*ld));
                 rec->layerID = n1;
                 rec->dataVal0 = n0;
                 rec->dataVal1 = n2;
@@ -168,7 +129,7 @@ bool CUndoMngrEx::makeComplexUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32
                 for (const auto& item : *list) {
                     if (!item) return false;
                 }
-                rec->setBox(layerBox(*ld));
+                rec->setBox(undoLayerBox(*ld));
                 rec->layerIdx = n0;
                 rec->layerID = n3;
                 rec->dataVal0 = n1;
@@ -182,7 +143,7 @@ bool CUndoMngrEx::makeComplexUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32
                 ld = lm->getLayer(n0);
                 if (ld == nullptr) return false;
                 if (!lm->makeVisBackup(rec->dataPtr, cn == udcnComplexVisLayerGroup)) return false;
-                rec->setBox(layerBox(*ld));
+                rec->setBox(undoLayerBox(*ld));
                 rec->layerID = ld->uniqueID;
                 rec->dataVal0 = n0;
                 rec->dataVal1 = lm->getLayerCount();
@@ -190,13 +151,13 @@ bool CUndoMngrEx::makeComplexUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32
                 rec->dataVal3 = n2;
                 break;
             default:
-                return false;
+                if (!fillGroupRecord(*rec, *lm, obj, data, n0, n1, n2, n3, takeObj) &&
+                    !fillDocRecord(*rec, *lm, obj, data, n0, n1, n2, n3, takeObj))
+                    return false;
+                break;
         }
         // The record takes the caller's object only once nothing can fail any more.
-        if (cn == udcnComplexMoveLayerPos || cn == udcnComplexReplaceLayer ||
-            cn == udcnComplexLayerBindClippingGroup || cn == udcnComplexBindLayerGroup) {
-            rec->dataObj = std::move(obj);
-        }
+        if (takeObj) rec->dataObj = std::move(obj);
         pushRecord(std::move(rec));
         return true;
     } catch (const std::bad_alloc&) {
@@ -207,7 +168,7 @@ bool CUndoMngrEx::makeComplexUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32
 
 bool CUndoMngrEx::applyComplex(CUndoData& rec, bool toRedo, int32_t& idx, sBox& box, bool& keep) {
     keep = false;
-    CLayerMngr* lm = asLayerMngr(ownerObj);
+    CLayerMngr* lm = undoLayerMngrOf(ownerObj);
     if (lm == nullptr || rec.dataType != uddtComplex) return false;
     // toRedo: this step undoes the change (the record then goes to the redo list).
     const bool undo = toRedo;
@@ -224,11 +185,11 @@ bool CUndoMngrEx::applyComplex(CUndoData& rec, bool toRedo, int32_t& idx, sBox& 
                 if (i < 0) return false;
                 std::unique_ptr<CLayerData> ld = lm->removeAt(i);
                 if (!ld) return false;
-                holdLayer(rec.dataObj, std::move(ld));
+                rec.dataObj.hold(std::move(ld));
                 if (cn != udcnComplexDelLayer) lm->setCurIndex(rec.dataVal1.all);
                 idx = lm->getCurIndex();
             } else {
-                const int32_t pos = insertHeld(*lm, rec.dataObj, rec.dataVal0.all);
+                const int32_t pos = insertHeldLayer(*lm, rec.dataObj, rec.dataVal0.all);
                 if (pos < 0) return false;
                 idx = pos;
             }
@@ -253,9 +214,9 @@ bool CUndoMngrEx::applyComplex(CUndoData& rec, bool toRedo, int32_t& idx, sBox& 
                     rec.dataObj.get<CLayerData>() == nullptr || !rec.dataObj.isOwned() ||
                     !lm->chkIndex(lowerIdx) || lm->findLayer(lowerId) != lowerIdx)
                     return false;
-                const int32_t b = insertHeld(*lm, rec.dataSubObj, upperIdx);
+                const int32_t b = insertHeldLayer(*lm, rec.dataSubObj, upperIdx);
                 if (b < 0) return false;
-                if (!exchangeHeld(*lm, rec.dataObj, lowerIdx)) return false;
+                if (!exchangeHeldLayer(*lm, rec.dataObj, lowerIdx)) return false;
                 rec.dataVal0.setW0(uint16_t(b));
                 rec.bNowRedo = true;
                 idx = b;
@@ -266,8 +227,8 @@ bool CUndoMngrEx::applyComplex(CUndoData& rec, bool toRedo, int32_t& idx, sBox& 
                     return false;
                 std::unique_ptr<CLayerData> upper = lm->removeAt(upperIdx);
                 if (!upper) return false;
-                holdLayer(rec.dataSubObj, std::move(upper));
-                if (!exchangeHeld(*lm, rec.dataObj, lowerIdx)) return false;
+                rec.dataSubObj.hold(std::move(upper));
+                if (!exchangeHeldLayer(*lm, rec.dataObj, lowerIdx)) return false;
                 rec.bNowRedo = false;
                 idx = lm->findLayer(lowerId);
             }
@@ -281,13 +242,13 @@ bool CUndoMngrEx::applyComplex(CUndoData& rec, bool toRedo, int32_t& idx, sBox& 
             CLayerData* saved = rec.dataObj.get<CLayerData>();
             if (i < 0 || rec.dataVal1.all == 0 || saved == nullptr || !rec.dataObj.isOwned())
                 return false;
-            box = layerBox(*saved);
+            box = undoLayerBox(*saved);
             const int32_t savedId = saved->uniqueID;
-            if (!exchangeHeld(*lm, rec.dataObj, i)) return false;
+            if (!exchangeHeldLayer(*lm, rec.dataObj, i)) return false;
             rec.layerID = savedId;
             CLayerData* replaced = rec.dataObj.get<CLayerData>();
             rec.setPos(0, 0);
-            const sBox rb = replaced ? layerBox(*replaced) : sBox{};
+            const sBox rb = replaced ? undoLayerBox(*replaced) : sBox{};
             rec.setSize({rb.w, rb.h});
             rec.dataVal2 = rec.dataVal2.all == 0 ? 1 : 0;
             idx = i;
@@ -301,7 +262,7 @@ bool CUndoMngrEx::applyComplex(CUndoData& rec, bool toRedo, int32_t& idx, sBox& 
             lm->chkCurIndex();
             lm->renumberIndex();
             {
-                const sBox b = layerBox(*lm->getLayer(rec.layerIdx));
+                const sBox b = undoLayerBox(*lm->getLayer(rec.layerIdx));
                 rec.setPos(0, 0);
                 rec.setSize({b.w, b.h});
             }
@@ -322,7 +283,13 @@ bool CUndoMngrEx::applyComplex(CUndoData& rec, bool toRedo, int32_t& idx, sBox& 
                 keep = true;
                 return true;
             }
-            return false;
+            {
+                bool handled = false;
+                bool ok = applyGroupRecord(rec, *lm, undo, idx, box, handled);
+                if (!handled) ok = applyDocRecord(rec, *lm, undo, idx, box, handled);
+                keep = handled && ok;
+                return keep;
+            }
     }
     rec.getBox(box);
     rec.bNowRedo = !rec.bNowRedo;

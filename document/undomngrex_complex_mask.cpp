@@ -60,7 +60,7 @@ void makeCurrent(CMaskMngr& mm, int32_t idx) {
 }  // namespace
 
 bool CUndoMngrEx::makeMaskUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2,
-                               int32_t n3) {
+                               int32_t n3, SUndoPushData& data) {
     if (cn < udcnMaskInsert || cn > udcnMaskName || ownerObj == nullptr) return false;
     CLayerData* ld = ownerObj->getUndoLayer(n0);
     if (ld == nullptr) return false;
@@ -116,9 +116,31 @@ bool CUndoMngrEx::makeMaskUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t 
                 rec->dataVal3 = n3;
                 break;
             }
+            case udcnMaskState:
+                rec->dataVal0 = n2;
+                rec->dataVal1 = n3;
+                rec->dataVal2 = n1;
+                break;
+            case udcnMaskBind: {
+                // The destination mask as it was before, handed over by the caller.
+                const CMaskData* src = mm != nullptr ? mm->getMask(n1) : nullptr;
+                const CMaskData* old = obj.get<CMaskData>();
+                if (src == nullptr || old == nullptr || !obj.isOwned()) return false;
+                rec->dataVal0 = n1;
+                rec->dataVal1 = n2;
+                rec->dataVal2 = LDATA::fromWords(uint16_t(src->uniqueID), uint16_t(old->uniqueID));
+                rec->dataVal3 = n3;
+                rec->dataID0 = src->uniqueID;
+                rec->dataID1 = old->uniqueID;
+                takeObj = true;
+                break;
+            }
+            case udcnMaskName:
+                rec->dataVal0 = n1;
+                rec->dataName0 = data.name0;
+                rec->dataName1 = data.name1;
+                break;
             default:
-                // udcnMaskState, udcnMaskBind and udcnMaskName need the document's switches and
-                // texts, which this manager does not reach.
                 return false;
         }
         if (takeObj) rec->dataObj = std::move(obj);
@@ -196,6 +218,30 @@ bool CUndoMngrEx::applyMask(CUndoData& rec, bool toRedo, int32_t& idx, sBox& box
             md->viewPos.X += dx;
             md->viewPos.Y += dy;
             mm->updatePreview(md);
+            break;
+        }
+        case udcnMaskState: {
+            if (ownerPaper == nullptr) return false;
+            const LDATA state = rec.dataVal0;
+            ownerPaper->eventMaskEnable(state.w1() != 0, false);
+            ownerPaper->eventMaskVisible(state.w0() != 0, false);
+            rec.swapValue01();
+            break;
+        }
+        case udcnMaskBind: {
+            // The destination must still be a mask of the list: replaceAt would append.
+            if (!mm->chkIndex(rec.dataVal1.all) || rec.dataObj.get<CMaskData>() == nullptr ||
+                !rec.dataObj.isOwned())
+                return false;
+            std::unique_ptr<CMaskData> md = rec.dataObj.take<CMaskData>();
+            rec.dataObj.forget();
+            rec.dataObj.hold(mm->replaceAt(rec.dataVal1.all, std::move(md)));
+            break;
+        }
+        case udcnMaskName: {
+            CMaskData* md = mm->getMask(i0);
+            if (md == nullptr) return false;
+            md->title = undo ? rec.dataName0 : rec.dataName1;
             break;
         }
         default:

@@ -475,13 +475,14 @@ TEST_F(UndoMngrExTest, FailedPushWarns) {
     EXPECT_EQ(m->getUndoCnt(), 0);
 }
 
-TEST_F(UndoMngrExTest, CommandsThatNeedTheDocumentAreNotPushedHere) {
-    // Canvas-wide records (crop, resize, resolution) need the document itself; the manager
-    // refuses them and pushes nothing.
+TEST_F(UndoMngrExTest, CanvasRecordsWithoutTheirSavedListAreNotPushed) {
+    // Canvas-wide records (crop, resize, resolution) carry the layer list before the change;
+    // without one the manager pushes nothing.
     auto m = make(10);
     CUndoObj obj;
-    EXPECT_FALSE(m->pushUndo(obj, udcnComplexCrop, 0, 0, 0, 0));
-    EXPECT_FALSE(m->pushUndo(obj, udcnMaskState, 0, 0, 0, 0));
+    for (udCmdName cn : {udcnComplexCrop, udcnComplexResize, udcnComplexReso}) {
+        EXPECT_FALSE(m->pushUndo(obj, cn, 0, 0, 0, 0)) << int(cn);
+    }
     EXPECT_EQ(m->getUndoCnt(), 0);
 }
 

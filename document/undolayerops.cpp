@@ -1,0 +1,57 @@
+// The layer-list moves of the complex undo records.
+
+#include "document/undolayerops.h"
+
+#include <utility>
+
+#include "document/blockvmtc.h"
+#include "document/layerdata.h"
+#include "document/layermngr.h"
+#include "document/undodata.h"
+#include "document/undotarget.h"
+
+CLayerMngr* undoLayerMngrOf(IUndoLayerList* obj) {
+    return dynamic_cast<CLayerMngr*>(obj);
+}
+
+sBox undoLayerBox(const CLayerData& ld) {
+    if (!ld.imageTC) return {};
+    return {0, 0, ld.imageTC->width(), ld.imageTC->height()};
+}
+
+int32_t insertHeldLayer(CLayerMngr& lm, CUndoObj& holder, int32_t idx) {
+    std::unique_ptr<CLayerData> ld = holder.take<CLayerData>();
+    if (!ld) return -1;
+    const int32_t pos = lm.insertLayer(idx, std::move(ld));
+    if (pos < 0) holder.hold(std::move(ld));
+    return pos;
+}
+
+bool exchangeHeldLayer(CLayerMngr& lm, CUndoObj& holder, int32_t idx) {
+    std::unique_ptr<CLayerData> ld = holder.take<CLayerData>();
+    if (!ld) return false;
+    std::unique_ptr<CLayerData> old = lm.__replaceLayerData(idx, std::move(ld));
+    if (!old) {
+        holder.hold(std::move(ld));
+        return false;
+    }
+    holder.hold(std::move(old));
+    return true;
+}
+
+bool removeIntoHolder(CLayerMngr& lm, CUndoObj& holder, int32_t idx) {
+    std::unique_ptr<CLayerData> ld = lm.removeAt(idx);
+    if (!ld) return false;
+    holder.hold(std::move(ld));
+    return true;
+}
+
+void setPushedValues(CUndoData& rec, const CLayerData& ld, int32_t n0, int32_t n1, int32_t n2,
+                     int32_t n3) {
+    rec.setBox(undoLayerBox(ld));
+    rec.layerIdx = n0;
+    rec.layerID = n3;
+    rec.dataVal0 = n1;
+    rec.dataVal1 = n2;
+    rec.dataVal2 = n3;
+}
