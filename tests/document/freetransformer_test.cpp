@@ -207,14 +207,54 @@ TEST(FreeTransformer, TypedHalfScaleHalvesDistancesFromTheAnchor) {
     EXPECT_FALSE(tr.isSimpleMove());
 }
 
-TEST(FreeTransformer, CornerDragScalesFromTheOppositeCornerOrDistorts) {
+TEST(FreeTransformer, MarkerDragsWithTheirKeys) {
+    // The frame (40,40)-(60,60) with the anchor on its centre (50, 50).
     struct Case {
-        bool ctrl;
+        const char* what;
+        int32_t marker;
+        sFPos delta;
+        TransformKeys keys;
         std::array<sFPos, 4> want;
     };
     const Case cases[] = {
-        {false, {{{40, 40}, {70, 40}, {70, 65}, {40, 65}}}},
-        {true, {{{40, 40}, {60, 40}, {70, 65}, {40, 60}}}},
+        // Corner 2 by (10, 5): the neighbours follow along the old edges' directions.
+        {"corner", 2, {10, 5}, {}, {{{40, 40}, {70, 40}, {70, 65}, {40, 65}}}},
+        // Ctrl: the corner moves alone.
+        {"ctrl corner",
+         2,
+         {10, 5},
+         {false, true, false},
+         {{{40, 40}, {60, 40}, {70, 65}, {40, 60}}}},
+        // Shift: (10, 4) projected on the diagonal gives (7, 7).
+        {"shift corner",
+         2,
+         {10, 4},
+         {true, false, false},
+         {{{40, 40}, {67, 40}, {67, 67}, {40, 67}}}},
+        // Alt: scaled about the anchor by (10 + 10) / 10 and (10 + 5) / 10.
+        {"alt corner",
+         2,
+         {10, 5},
+         {false, false, true},
+         {{{30, 35}, {70, 35}, {70, 65}, {30, 65}}}},
+        // Shift and Alt: projected on the line to the anchor, (7, 7), then scaled by 1.7.
+        {"shift alt corner",
+         2,
+         {10, 4},
+         {true, false, true},
+         {{{33, 33}, {67, 33}, {67, 67}, {33, 67}}}},
+        // Ctrl and Alt: the opposite corner moves by the negated delta.
+        {"ctrl alt corner",
+         2,
+         {10, 5},
+         {false, true, true},
+         {{{30, 35}, {60, 40}, {70, 65}, {40, 60}}}},
+        // The right edge by (10, 3): its corners slide along the top and bottom edges.
+        {"edge", 5, {10, 3}, {}, {{{40, 40}, {70, 40}, {70, 60}, {40, 60}}}},
+        // With Alt the left edge moves the other way by the same distance (f = 10 / 10).
+        {"alt edge", 5, {10, 3}, {false, false, true}, {{{30, 40}, {70, 40}, {70, 60}, {30, 60}}}},
+        // Ctrl: both corners of the top edge move by the delta.
+        {"ctrl edge", 4, {5, -3}, {false, true, false}, {{{45, 37}, {65, 37}, {60, 60}, {40, 60}}}},
     };
     for (const Case& c : cases) {
         auto layer = std::make_unique<CLayerData>(0, false);
@@ -224,13 +264,13 @@ TEST(FreeTransformer, CornerDragScalesFromTheOppositeCornerOrDistorts) {
         RecordingWindow wnd(1.0f);
         TSelectTransform tr(&wnd);
         ASSERT_TRUE(tr.createFreeTransform(layer.get(), nullptr));
-        sFPos at{60, 60};
-        tr.dragStart(kTransMarker, 2, at);
-        moveTo(tr, at, {70, 65}, 1.0f, {false, c.ctrl, false});
+        sFPos at = tr.getMarkerPoints(c.marker);
+        tr.dragStart(kTransMarker, c.marker, at);
+        moveTo(tr, at, {at.x + c.delta.x, at.y + c.delta.y}, 1.0f, c.keys);
         tr.dragEnd();
         for (size_t i = 0; i < 4; ++i)
-            expectPoint(tr.viewPoints()[i], c.want[i].x, c.want[i].y, "corner");
-        EXPECT_FALSE(tr.isSimpleMove());
+            expectPoint(tr.viewPoints()[i], c.want[i].x, c.want[i].y, c.what);
+        EXPECT_FALSE(tr.isSimpleMove()) << c.what;
     }
 }
 
