@@ -11,6 +11,7 @@
 #include "foundation/blockvch.h"
 #include "foundation/channel.h"
 #include "foundation/geometry.h"
+#include "foundation/parallel.h"
 #include "foundation/ttc.h"
 
 namespace {
@@ -565,29 +566,45 @@ bool TSelectTransform::setTransImage() {
     if (!lifted->isEnable()) return false;
     lifted->fillAll(0x00FFFFFF);
     auto base = std::make_unique<CLayerData>(m_layer->index, false);
+    if (!base->createLayer(*m_layer)) return false;
+    // What stays under the moving content: without a mask nothing (a transparent layer
+    // like the active one), with a mask the layer less the selected pixels.
     auto del = std::make_unique<CLayerData>(m_layer->index, false);
-    if (!base->createLayer(*m_layer) || !del->createLayer(*m_layer)) return false;
-    CBlockVMTC& delImg = *del->imageTC;
-    if (!FIsTransformSelect) {
-        delImg.clearImage(TLayerMode(m_layer->mode));
-        delImg.setAlphaAll(0);
-    }
     const int32_t iw = img.width(), ih = img.height();
-    for (int32_t y = r.y0; y < r.y1; ++y)
-        for (int32_t x = r.x0; x < r.x1; ++x) {
-            if (x < 0 || y < 0 || x >= iw || y >= ih) continue;
-            uint32_t px = img.getColor(x, y);
-            if (FIsTransformSelect) {
-                const uint8_t m = FBaseMask->maskTC->pixelGet2(x - vp.X + FTrnsMaskViewPos.X,
-                                                               y - vp.Y + FTrnsMaskViewPos.Y);
-                if (m != 0) {
-                    delImg.setPixel(x, y, px & 0x00FFFFFF);
-                } else {
-                    px &= 0x00FFFFFF;
-                }
-            }
-            *reinterpret_cast<uint32_t*>(lifted->seek(x - r.x0 + 1, y - r.y0 + 1)) = px;
+    if (FIsTransformSelect) {
+        if (!del->createLayer(*m_layer)) return false;
+    } else {
+        if (!del->createLayer(iw, ih, TLayerMode(m_layer->mode))) return false;
+        del->copyAttr(*m_layer);
+        del->viewPos = m_layer->viewPos;
+        del->viewSize = m_layer->viewSize;
+        del->imageTC->setAlphaAll(0);
+    }
+    CBlockVMTC& delImg = *del->imageTC;
+    // Row y of the region (clipped to the image) into the lifted image; each pixel goes
+    // through keep(x, y, pixel), which gives what is lifted.
+    const int32_t cx0 = std::max(r.x0, 0), cx1 = std::min(r.x1, iw);
+    auto liftRows = [&](int32_t y0, int32_t y1, auto keep) {
+        for (int32_t y = y0; y < y1; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(lifted->seek(0, y - r.y0 + 1));
+            for (int32_t x = cx0; x < cx1; ++x) row[x - r.x0 + 1] = keep(x, y, img.getColor(x, y));
         }
+    };
+    const int32_t cy0 = std::max(r.y0, 0), cy1 = std::min(r.y1, ih);
+    if (FIsTransformSelect) {
+        // Serial: the selected pixels are cleared in the remaining layer, which commits blocks.
+        liftRows(cy0, cy1, [&](int32_t x, int32_t y, uint32_t px) {
+            const uint8_t m = FBaseMask->maskTC->pixelGet2(x - vp.X + FTrnsMaskViewPos.X,
+                                                           y - vp.Y + FTrnsMaskViewPos.Y);
+            if (m == 0) return px & 0x00FFFFFFu;
+            delImg.setPixel(x, y, px & 0x00FFFFFFu);
+            return px;
+        });
+    } else if (cx0 < cx1) {
+        parallelFor(cy0, cy1, rowGrain(cx1 - cx0), [&](int32_t y0, int32_t y1) {
+            liftRows(y0, y1, [](int32_t, int32_t, uint32_t px) { return px; });
+        });
+    }
     FTrnsImage = std::move(lifted);
     FBaseLayer = std::move(base);
     FDelLayer = std::move(del);
@@ -680,10 +697,13 @@ void TSelectTransform::transformApply(bool undo) {
         m_layer->viewPos = FTrnsImageViewPos;
         transformImage(true);
         m_layer->imageTC->shrinkMemory();
-        auto result = std::make_unique<CBlockVMTC>(*m_layer->imageTC);
-        m_layer->replaceImage(std::make_unique<CBlockVMTC>(*FBaseLayer->imageTC));
-        record(newMask ? 57 : 56);
-        m_layer->replaceImage(std::move(result));
+        if (undo) {
+            // Recorded while the layer holds the untransformed pixels: the base copy goes in
+            // for that moment (it is not needed afterwards) and the result back.
+            auto result = m_layer->replaceImage(std::move(FBaseLayer->imageTC));
+            record(newMask ? 57 : 56);
+            m_layer->replaceImage(std::move(result));
+        }
         if (m_wnd != nullptr)
             m_wnd->layerChanged({0, 0, m_layer->imageTC->width(), m_layer->imageTC->height()});
     }
