@@ -79,10 +79,14 @@ void TSelectTransform::initParam() {
     FDistortionH = 0;
 }
 
-bool TSelectTransform::createFreeTransform(CLayerData* layer, CMaskData* mask) {
-    if (layer == nullptr || !layer->imageTC) return false;
+void TSelectTransform::setTarget(CLayerData* layer, CMaskData* mask) {
     m_layer = layer;
     m_mask = mask;
+}
+
+bool TSelectTransform::createFreeTransform(CLayerData* layer, CMaskData* mask) {
+    if (layer == nullptr || !layer->imageTC) return false;
+    setTarget(layer, mask);
     sRect r;
     if (!(hasMask(mask) && mask->getMaskEnbRect(r))) {
         if (!layer->imageTC->findRect(r)) return false;
@@ -637,9 +641,15 @@ void TSelectTransform::transformImage(bool aa) {
     CBlockVMTC& img = *m_layer->imageTC;
     const TPoint vp = m_layer->viewPos;
     const TransformFrame f = movedFrame(FViewPoints, vp.X, vp.Y);
-    sBox box = frameBox(f);
-    unionInto(box, frameBox(movedFrame(FFirstPoints, vp.X, vp.Y)));
-    unionInto(box, FLastUdtBox);
+    const TransformFrame first = movedFrame(FFirstPoints, vp.X, vp.Y);
+    // The shown frame, the first frame (where the lifted pixels were) and the last preview,
+    // each clamped to the image first.
+    sBox box = FLastUdtBox;
+    for (const TransformFrame* g : {&f, &first}) {
+        sRect r;
+        if (frameDestBox(*g, img.width(), img.height(), r))
+            unionInto(box, {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    }
     if (!clipBoxToSize(box, img.width(), img.height())) return;
     sPos dpos{box.x, box.y};
     sBox sbox = box;

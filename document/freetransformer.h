@@ -58,6 +58,8 @@ class TSelectTransform {
     // content rectangle (paper pixels); false when the layer has no content.  The layer and
     // mask are those the transform works on (the mask may be nullptr) until apply or cancel.
     bool createFreeTransform(CLayerData* layer, CMaskData* mask);
+    // The layer and mask a replayed transform works on (createFreeTransform sets them too).
+    void setTarget(CLayerData* layer, CMaskData* mask);
     // The four corners for playback; midpoints and centre follow, the anchor goes to the
     // centre.
     void setTransformPoints(sFPos topLeft, sFPos topRight, sFPos bottomRight, sFPos bottomLeft);

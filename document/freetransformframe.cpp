@@ -151,5 +151,6 @@ sRect frameBounds(const TransformFrame& f) {
 
 sBox frameBox(const TransformFrame& f) {
     const sRect r = frameBounds(f);
-    return {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    // Far corners (saturated bounds) give the largest box that fits, never a wrapped one.
+    return {r.x0, r.y0, clampToInt32(int64_t(r.x1) - r.x0), clampToInt32(int64_t(r.y1) - r.y0)};
 }

@@ -61,7 +61,7 @@ sFPos rotatePoint(sFPos p, sFPos c, float angle);
 // The rounded bounds of the four corners: left, top, right and bottom (right and bottom are
 // the rounded largest coordinates).
 sRect frameBounds(const TransformFrame& f);
-// frameBounds as a box.
+// frameBounds as a box (width and height saturated to the int32 range).
 sBox frameBox(const TransformFrame& f);
 
 // Where the line through a1, a2 meets the line through b1, b2; false when they are parallel.

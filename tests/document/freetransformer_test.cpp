@@ -302,6 +302,59 @@ TEST(FreeTransformer, SimpleMoveAppliedExactly) {
     EXPECT_EQ(wnd.optionViews, 1);
 }
 
+TEST(FreeTransformer, ReplayOfARecordedMoveGivesTheSameLayer) {
+    auto layer = testLayer();
+    RecordingWindow wnd(1.0f);
+    {
+        TSelectTransform tr(&wnd);
+        ASSERT_TRUE(tr.createFreeTransform(layer.get(), nullptr));
+        ASSERT_TRUE(tr.setTransImage());
+        tr.setTransformOfs({2, 3});
+        tr.transformImage(false);
+        tr.transformApply(true);
+    }
+    ASSERT_EQ(wnd.records.size(), 1u);
+    const std::vector<uint32_t> applied = pixelsOf(*layer->imageTC);
+
+    auto replayed = testLayer();
+    RecordingWindow quiet(1.0f);
+    TSelectTransform tr(&quiet);
+    tr.setTarget(replayed.get(), nullptr);
+    const std::array<sFPos, 4>& c = wnd.records[0].corners;
+    tr.setTransformPoints(c[0], c[1], c[2], c[3]);
+    tr.setSimpleMove(wnd.records[0].simple);
+    ASSERT_TRUE(tr.setTransImage());
+    ASSERT_TRUE(tr.setLastUdtBox());
+    tr.initOptionFormValue();
+    tr.transformApply(false);
+    EXPECT_EQ(pixelsOf(*replayed->imageTC), applied);
+    EXPECT_TRUE(quiet.records.empty());
+}
+
+TEST(FreeTransformer, FarRecordedCornersStayInsideTheLayer) {
+    // Corners from a damaged record: far off, huge, or not numbers.  Nothing outside the
+    // layer is touched and nothing wraps.
+    const float big = 3.0e9f, nan = std::nanf("");
+    const std::array<sFPos, 4> frames[] = {
+        {{{-big, -big}, {big, -big}, {big, big}, {-big, big}}},
+        {{{nan, 0}, {8, nan}, {8, 8}, {0, 8}}},
+        {{{1e30f, 1e30f}, {1e30f, 1e30f}, {1e30f, 1e30f}, {1e30f, 1e30f}}},
+    };
+    for (const auto& c : frames) {
+        auto layer = testLayer();
+        RecordingWindow wnd(1.0f);
+        TSelectTransform tr(&wnd);
+        tr.setTarget(layer.get(), nullptr);
+        tr.setTransformPoints(c[0], c[1], c[2], c[3]);
+        tr.setSimpleMove(false);
+        ASSERT_TRUE(tr.setTransImage());
+        ASSERT_TRUE(tr.setLastUdtBox());
+        tr.transformApply(false);
+        EXPECT_EQ(layer->imageTC->width(), 16);
+        EXPECT_FALSE(tr.isFreeTransform());
+    }
+}
+
 TEST(FreeTransformer, CancelAfterDragsRestoresEverything) {
     auto layer = testLayer();
     CMaskData mask(0, 16, 16);
