@@ -256,7 +256,7 @@ void TSelectTransform::markerDrag(TransformKeys keys) {
         }
         if (keys.alt && !keys.ctrl) {  // scaled about the anchor
             auto scaleOf = [](float moved, float old) {
-                const float o = std::round(old * 10.0f) / 10.0f;
+                const float o = float(roundSingle(old * 10.0f)) / 10.0f;
                 return o == 0 ? 1.0f : (o + moved) / o;
             };
             const float sx = scaleOf(d.x, c.x - anchor.x), sy = scaleOf(d.y, c.y - anchor.y);
@@ -522,10 +522,14 @@ sBox TSelectTransform::getUpdateBox() const {
     return frameBox(FViewPoints);
 }
 
-sBox TSelectTransform::getTransformBox() const {
-    sBox b = frameBox(FFirstPoints);
-    unionInto(b, FLastUdtBox);
+sBox TSelectTransform::getUpdateBox(const sBox& nowBox, const sBox& lastBox) {
+    sBox b = nowBox;
+    unionInto(b, lastBox);
     return b;
+}
+
+sBox TSelectTransform::getTransformBox() const {
+    return getUpdateBox(frameBox(FFirstPoints), FLastUdtBox);
 }
 
 // ---- content ----------------------------------------------------------------------------------

@@ -117,6 +117,8 @@ class TSelectTransform {
     // The rounded bounds of the shown corners.
     sRect getTransformRect() const;
     sBox getUpdateBox() const;
+    // The union of two update boxes (an empty one adds nothing).
+    static sBox getUpdateBox(const sBox& nowBox, const sBox& lastBox);
 
     // ---- state ----
     bool isFreeTransform() const { return FIsFreeTransform; }

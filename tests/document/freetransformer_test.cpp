@@ -113,6 +113,24 @@ TEST(FreeTransformer, CreateFramesTheContentAndDrawsIt) {
     EXPECT_FALSE(none.createFreeTransform(&empty, nullptr));
 }
 
+TEST(FreeTransformer, UpdateBoxesJoin) {
+    struct Case {
+        sBox now, last, want;
+    };
+    const Case cases[] = {
+        {{2, 3, 4, 5}, {10, 1, 2, 2}, {2, 1, 10, 7}},
+        {{2, 3, 4, 5}, {0, 0, 0, 0}, {2, 3, 4, 5}},
+        {{0, 0, 0, 0}, {1, 1, 1, 1}, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        const sBox b = TSelectTransform::getUpdateBox(c.now, c.last);
+        EXPECT_EQ(b.x, c.want.x);
+        EXPECT_EQ(b.y, c.want.y);
+        EXPECT_EQ(b.w, c.want.w);
+        EXPECT_EQ(b.h, c.want.h);
+    }
+}
+
 TEST(FreeTransformer, PointerOperationsFollowTheMarkers) {
     auto layer = testLayer();
     RecordingWindow wnd(1.0f);
