@@ -292,6 +292,26 @@ TEST(FreeTransformer, MarkerDragsWithTheirKeys) {
     }
 }
 
+TEST(FreeTransformer, CornerDragKeepsThePerspective) {
+    // The frame (0,0) (10,0) (8,6) (0,4): top and bottom edges meet at (-16, 0), right and
+    // left at (0, 30).  Corner 2 to (10, 8): the bottom edge turns about (-16, 0) and meets
+    // the left edge at y = 8 - 10 x 8 / 26; the right edge turns about (0, 30) and meets the
+    // top edge at x = 10 + 10 x 8 / 22.
+    auto layer = testLayer();
+    RecordingWindow wnd(1.0f);
+    TSelectTransform tr(&wnd);
+    tr.setTarget(layer.get(), nullptr);
+    tr.setTransformPoints({0, 0}, {10, 0}, {8, 6}, {0, 4});
+    sFPos at{8, 6};
+    tr.dragStart(kTransMarker, 2, at);
+    moveTo(tr, at, {10, 8}, 1.0f);
+    tr.dragEnd();
+    expectPoint(tr.viewPoints()[0], 0, 0, "corner 0 stays");
+    expectPoint(tr.viewPoints()[1], 10 + 80.0f / 22, 0, "corner 1");
+    expectPoint(tr.viewPoints()[2], 10, 8, "corner 2");
+    expectPoint(tr.viewPoints()[3], 0, 8 - 80.0f / 26, "corner 3");
+}
+
 TEST(FreeTransformer, SimpleMoveAppliedExactly) {
     auto layer = testLayer();
     const uint32_t bg = layer->imageTC->getColor(0, 0);
