@@ -29,6 +29,7 @@
 
 #include "base/records.h"
 #include "document/antview.h"
+#include "document/freetransformer.h"
 #include "document/layermngr.h"
 #include "document/maskmngr.h"
 #include "document/paperowner.h"
@@ -627,8 +628,7 @@ class TPaper final : public IEvDocLayers,
     // ---- fields, in declaration order ----
     // The selections of documents of the
     // oldest kind (m_select, after maskMngr), the stroke managers (strokeMngr, strokeMngr4,
-    // strokeMngr5, after eventMngr) and the free transform (FFreeTransformer, after
-    // FOnChangeReadyState) take their places here with their own units.
+    // strokeMngr5, after eventMngr) take their places here with their own units.
     std::string m_filename;
     fptrDraw m_fnDraw = nullptr;  // none until a paint level installs its procedure
     ePaintLevel maxPaintLevel = PAINT_LEVEL_pV2;
@@ -676,6 +676,8 @@ class TPaper final : public IEvDocLayers,
     int32_t m_bDirWold = -1;
     sFPos m_lastPos;
     TPaperChangeReadyState FOnChangeReadyState;
+    // The free transform in progress (none when no transform is pending).
+    std::unique_ptr<TSelectTransform> FFreeTransformer;
     std::unique_ptr<TMTC> clipTempTC;
     TZoomCacheList zoom_vramCaches;
     // The ramp of a playing event file, rebuilt from the recorder's last read ramp whenever

@@ -1,0 +1,231 @@
+// Free-transform apply of a 4096 x 4096 layer turned by 30 degrees about its centre, with
+// area averaging, beside libvips turning the same pixels, on 1 thread and on all threads
+// (ours: setParallelThreads; libvips: vips_concurrency_set to the same count).
+//
+// Ours times the whole transform as the user runs it: the frame made on the layer's content,
+// the pixels lifted, the angle typed, apply (area-averaged mapping into the layer).  The layer
+// is restored from a copy outside the timing before every run.  The result keeps the layer's
+// 4096 x 4096 pixels: the turned picture is clipped to the layer.
+//
+// libvips turns the image with vips_rotate (its default bilinear interpolator) and the result
+// is cut to the same 4096 x 4096 window about the centre (vips_crop, so only that window is
+// computed), and with vips_affine onto that output area directly (oarea); both are written
+// into a preallocated buffer with the operation cache off.  Their filter is bilinear, not an
+// area average: the lines compare the same geometric work, not the same filter.
+//
+// libvips is used only when the build gives its compile flags (pkg-config vips); without them
+// this program measures our transform alone.
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bench/benchcompare.h"
+#include "document/blockvmtc.h"
+#include "document/freetransformer.h"
+#include "document/layerdata.h"
+#include "document/transformwindow.h"
+#include "foundation/tmtc.h"
+
+#if __has_include(<vips/vips.h>) && __has_include(<glib.h>)
+#define PV_BENCH_WITH_VIPS 1
+#include <vips/vips.h>
+#else
+#define PV_BENCH_WITH_VIPS 0
+#endif
+
+namespace {
+
+constexpr int kSide = 4096;
+constexpr double kAngleDeg = 30.0;
+
+// The picture: smooth areas, edges, some noise, opaque.
+const TMTC& source() {
+    static const std::unique_ptr<TMTC> img = [] {
+        auto t = std::make_unique<TMTC>(kSide, kSide);
+        uint32_t seed = 12345;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const int noise = int((seed >> 16) & 7);
+                uint8_t* p = t->seek(x, y);
+                const bool disc = ((x - 2048) * (x - 2048) + (y - 1500) * (y - 1500)) < 900000;
+                p[0] = uint8_t(x / 16 + noise);
+                p[1] = uint8_t(disc ? 220 : y / 16);
+                p[2] = uint8_t(((x >> 5) ^ (y >> 5)) & 1 ? 180 : 40 + noise);
+                p[3] = 255;
+            }
+        }
+        return t;
+    }();
+    return *img;
+}
+
+// The layer holding the picture, made once.
+const CLayerData& pristineLayer() {
+    static const std::unique_ptr<CLayerData> ld = [] {
+        auto l = std::make_unique<CLayerData>(0, false);
+        l->createLayer(kSide, kSide, LM_STD);
+        sPos d{0, 0};
+        sBox b{0, 0, kSide, kSide};
+        l->imageTC->bltFrom(source(), d, b, 255);
+        return l;
+    }();
+    return *ld;
+}
+
+// A window that draws nothing.
+class QuietWindow : public ITransformWindow {
+  public:
+    float zoomScale() const override { return 1.0f; }
+    sFPos viewDeltaToPaper(float dx, float dy) const override { return {dx, dy}; }
+    sFPos paperToView(sFPos p) const override { return p; }
+    sFPos viewToPaper(sFPos p) const override { return p; }
+    void xorLine(sPos, sPos, uint32_t) override {}
+    void xorRect(const sRect&, uint32_t) override {}
+    void xorEllipse(const sRect&, uint32_t) override {}
+    void setTransDat(float, float) override {}
+    void setTransScale(float, float) override {}
+    void setTransAngle(float) override {}
+    void updateOptionView() override {}
+    void updateAnts() override {}
+    void layerChanged(const sBox&) override {}
+    void recordFreeTransform(int32_t, const std::array<sFPos, 4>&, bool) override {}
+};
+
+bool transformOurs(CLayerData& layer) {
+    QuietWindow wnd;
+    TSelectTransform tr(&wnd);
+    if (!tr.createFreeTransform(&layer, nullptr) || !tr.setTransImage()) return false;
+    tr.changeTransformParam(kTransRotate, 0, 0, float(kAngleDeg * 3.14159265358979323846 / 180.0));
+    tr.transformApply(false);
+    return true;
+}
+
+void runOurs(benchmark::State& state) {
+    const CLayerData& base = pristineLayer();  // made outside the timing
+    CLayerData layer(0, false);
+    if (!layer.createLayer(base)) {
+        state.SkipWithError("the layer could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        layer.copy(base);
+        state.ResumeTiming();
+        if (!transformOurs(layer)) {
+            state.SkipWithError("the transform failed");
+            return;
+        }
+        benchmark::ClobberMemory();
+    }
+    benchcmp::setMegapixelRate(state, double(kSide) * kSide);
+}
+
+#if PV_BENCH_WITH_VIPS
+
+bool vipsReady() {
+    static const bool ok = [] {
+        if (VIPS_INIT("bench_transform") != 0) return false;
+        vips_cache_set_max(0);
+        return true;
+    }();
+    return ok;
+}
+
+enum class VipsOp { Rotate, Affine };
+
+bool vipsTurn(VipsOp op, uint8_t* out) {
+    const TMTC& src = source();
+    VipsImage* in = vips_image_new_from_memory(src.m_pBuffer, size_t(kSide) * kSide * 4, kSide,
+                                               kSide, 4, VIPS_FORMAT_UCHAR);
+    if (in == nullptr) return false;
+    VipsImage* turned = nullptr;
+    int rc = 0;
+    if (op == VipsOp::Rotate) {
+        VipsImage* rot = nullptr;
+        rc = vips_rotate(in, &rot, kAngleDeg, nullptr);
+        if (rc == 0 && rot != nullptr) {
+            rc = vips_crop(rot, &turned, (rot->Xsize - kSide) / 2, (rot->Ysize - kSide) / 2, kSide,
+                           kSide, nullptr);
+            g_object_unref(rot);
+        }
+    } else {
+        const double a = kAngleDeg * 3.14159265358979323846 / 180.0;
+        const double c = std::cos(a), s = std::sin(a);
+        // The input centre lands at (c x 2048 - s x 2048, s x 2048 + c x 2048).
+        const double cx = c * 2048 - s * 2048, cy = s * 2048 + c * 2048;
+        VipsArrayInt* area = vips_array_int_newv(4, int(std::lround(cx - 2048)),
+                                                 int(std::lround(cy - 2048)), kSide, kSide);
+        rc = vips_affine(in, &turned, c, -s, s, c, "oarea", area, nullptr);
+        vips_area_unref(VIPS_AREA(area));
+    }
+    g_object_unref(in);
+    if (rc != 0 || turned == nullptr) return false;
+    bool ok = turned->Xsize == kSide && turned->Ysize == kSide && turned->Bands == 4;
+    if (ok) {
+        VipsImage* target = vips_image_new_from_memory(out, size_t(kSide) * kSide * 4, kSide, kSide,
+                                                       4, VIPS_FORMAT_UCHAR);
+        ok = target != nullptr && vips_image_write(turned, target) == 0;
+        if (target != nullptr) g_object_unref(target);
+    }
+    g_object_unref(turned);
+    return ok;
+}
+
+void runVips(benchmark::State& state, VipsOp op, int threads) {
+    if (!vipsReady()) {
+        state.SkipWithError("libvips did not start");
+        return;
+    }
+    source();  // made outside the timing
+    vips_concurrency_set(threads);
+    std::vector<uint8_t> out(size_t(kSide) * kSide * 4);
+    for (auto _ : state) {
+        if (!vipsTurn(op, out.data())) {
+            state.SkipWithError("libvips failed");
+            return;
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    benchcmp::setMegapixelRate(state, double(kSide) * kSide);
+}
+
+#endif
+
+void addRows() {
+    using namespace benchcmp;
+    const int32_t all = allThreads();
+    std::vector<int32_t> threadCounts{1};
+    if (all > 1) threadCounts.push_back(all);
+    const std::string base = "Rotate30/";
+    for (const int32_t t : threadCounts) {
+        addThreadRow(base + "ours", t, [](benchmark::State& s) { runOurs(s); });
+#if PV_BENCH_WITH_VIPS
+        addThreadRow(base + "vips_rotate", t,
+                     [t](benchmark::State& s) { runVips(s, VipsOp::Rotate, t); });
+        addThreadRow(base + "vips_affine", t,
+                     [t](benchmark::State& s) { runVips(s, VipsOp::Affine, t); });
+        const std::string where = t == 1 ? std::string("1 thread") : std::to_string(t) + " threads";
+        compare(
+            where + " vs vips_rotate", withThreads(base + "ours", t),
+            withThreads(base + "vips_rotate", t), 0,
+            "ours: lift and area-averaged apply; libvips: bilinear, into a preallocated output");
+        compare(
+            where + " vs vips_affine", withThreads(base + "ours", t),
+            withThreads(base + "vips_affine", t), 0,
+            "ours: lift and area-averaged apply; libvips: bilinear, into a preallocated output");
+#endif
+    }
+    if (all > 1)
+        compare("ours, all threads vs one", withThreads(base + "ours", all),
+                withThreads(base + "ours", 1));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return benchcmp::benchMain(argc, argv, addRows);
+}
