@@ -98,8 +98,11 @@ bool mapImageIntoFrame(CBlockVMTC& dst, const TMTC& src, const TransformFrame& f
     const FrameEdges fe = frameEdges(f);
     const int32_t w = src.m_dwWidth, h = src.m_dwHeight;
     const TCDataStruct ds = src.FTCDS();
-    const float areaW = std::trunc(float(w - 2) / float(r.x1 - r.x0) + 0.5f);
-    const float areaH = std::trunc(float(h - 2) / float(r.y1 - r.y0) + 0.5f);
+    // The source area one destination pixel averages, in whole source pixels.  Enlarged more
+    // than twofold it would round to nothing and leave the layer transparent there: it is
+    // one source pixel at least.
+    const float areaW = std::max(1.0f, std::trunc(float(w - 2) / float(r.x1 - r.x0) + 0.5f));
+    const float areaH = std::max(1.0f, std::trunc(float(h - 2) / float(r.y1 - r.y0) + 0.5f));
     return forDestRows(dst, r, [&](int32_t x, int32_t y, sBGRA& d) {
         float s = 0, t = 0;
         if (!frameParams(fe, x, y, s, t)) return;

@@ -141,6 +141,21 @@ TEST(FreeTransformMap, DoubleWidthNearestAndArea) {
     EXPECT_EQ(area.getColor(2, 2), 0xFF1E140Au);  // [1.5, 2.5): all content
 }
 
+// Enlarged fourfold, Trunc(2 / 8 + 0.5) is 0: each destination pixel still averages one
+// source pixel, so the enlarged content is not left transparent.  Pixel (4, 4): u = 4 x 3 / 8
+// = 1.5, the area [1.5, 2.5) on both axes lies wholly in the content.
+TEST(FreeTransformMap, AreaOfALargeEnlargementIsOneSourcePixelAtLeast) {
+    TMTC flat(4, 4);
+    flat.fillAll(kBorder);
+    for (int32_t y = 1; y <= 2; ++y)
+        for (int32_t x = 1; x <= 2; ++x) *reinterpret_cast<uint32_t*>(flat.seek(x, y)) = 0xFF1E140A;
+    const auto dstP = backdrop(8, 8, kBack);
+    CBlockVMTC& dst = *dstP;
+    ASSERT_TRUE(mapImageIntoFrame(dst, flat, quad({0, 0}, {8, 0}, {8, 8}, {0, 8}), true));
+    EXPECT_EQ(dst.getColor(4, 4), 0xFF1E140Au);
+    EXPECT_EQ(dst.getColor(3, 5), 0xFF1E140Au);  // u = 1.125, v = 1.875
+}
+
 TEST(FreeTransformMap, DistortedQuadCorners) {
     // Frame (0,0) (8,0) (10,6) (0,4) over content 8 x 4: e1 = (8, 0), e3 = (0, 4),
     // e2 = (2, 2).  Pixel (7, 0): s = 7/8, t = 0, content (7, 0).  Pixel (9, 5): s = 0.927,
