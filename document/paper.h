@@ -50,6 +50,7 @@
 
 class CLayerData;
 class TFlowImage;
+class TStroke;
 namespace platform {
 class DeviceContext;
 }
@@ -319,6 +320,45 @@ class TPaper final : public IEvDocLayers,
     // False: the document has no stroke manager yet.
     bool getStrokeParam(SStrokeParam& param) const override;
 
+    // ---- stroke entries and paint levels (paper_stroke.cpp) ----
+    // The renderers of levels 4 and 5 in use: the event player's while the window plays an
+    // event file, else the main window's; nullptr when there is none.
+    IPaperPenRender* getActivePenRender() const;
+    IPaperPenRender* getActivePenRender5() const;
+    // Whether the stroke paints coverage into the flow alpha: at levels 1 and 2 the draw modes
+    // DM_PEN and DM_BLUR2, at levels 4 and 5 the renderer in use when it paints 1-channel.
+    bool isUsingAlphaPaint(const TStroke& stroke) const;
+
+    // ---- flow compositing (paper_flow.cpp) ----
+    // One step of a stroke shown: effectAlphaPaint, then box (document coordinates) clipped to
+    // m_vram in place and recomposed with the flow standing in for the stroke's layer (the
+    // layer untouched), the zoom caches carried along and the box drawn into dc (nullptr: no
+    // window).  False, nothing composed, when nothing of the box lies on the paper.
+    bool refreshStrokeBox(TFlowImage& flow, platform::DeviceContext* dc, sBox& box,
+                          TStroke& stroke);
+    // When the stroke paints coverage into the flow alpha (isUsingAlphaPaint), the box moved
+    // into the stroke layer's coordinates turned into colour: flowBltAlphaPV4 above level 2,
+    // else flowBltAlphaPV2; true.  False otherwise.
+    bool effectAlphaPaint(TFlowImage& flow, TStroke& stroke, const sBox& box);
+    // Levels 1 and 2: DM_PEN gives flowBltAlphaStd, DM_BLUR2 flowBltAlphaBlur2, any other mode
+    // nothing (false).  Levels 4 and 5: always flowBltAlphaStd.
+    bool flowBltAlphaPV2(TFlowImage& flow, TStroke& stroke, const sBox& lbox);
+    bool flowBltAlphaPV4(TFlowImage& flow, TStroke& stroke, const sBox& lbox);
+    // The layer box (the stroke layer's coordinates) of the flow image made the layer's pixels
+    // again, then the stroke's colour (or the gradient through strokeColorPut with the
+    // gradation on) put through the whole stroke's coverage in the flow alpha at the stroke's
+    // opacity.  False without the stroke's layer or when nothing of the box is left.
+    bool flowBltAlphaStd(TFlowImage& flow, TStroke& stroke, const sBox& lbox);
+    // The same copy, then the fill colour of the layer's blend mode put through the coverage:
+    // with the stroke's mask protection by the stroke's colour put (the alpha kept), otherwise
+    // by putAlphaErase (the coverage removes alpha); strokeColorPut is given back on every way
+    // out.
+    bool flowBltAlphaEraseMask(TFlowImage& flow, TStroke& stroke, const sBox& lbox);
+    // The second blur pen: bltBlur2Flow from the layer's image through the flow alpha.
+    bool flowBltAlphaBlur2(TFlowImage& flow, TStroke& stroke, const sBox& lbox);
+    // (least form) pos := pos + the viewPos of layer idx; nothing for an invalid index.
+    void convVramPosToLayerPos(int32_t idx, TPoint& pos) const;
+
     // ---- IUndoPaper ----
     uint32_t getPaperColor() const override { return m_canvascolor; }
     // m_canvascolor := color (nothing else).
@@ -405,6 +445,12 @@ class TPaper final : public IEvDocLayers,
     void dispatchCanvasView(int32_t idx);
     // The view is rotated or mirrored.
     bool isViewTurned() const { return m_vr != 0 || bVisReverse; }
+    // The box of m_vram recomposed with flow standing in for layer act, onto the canvas colour
+    // or over a transparent white background.
+    void composeFlowBoxOnCanvas(TFlowImage& flow, const sBox& box, int32_t act);
+    void composeFlowBoxOnWhite(TFlowImage& flow, const sBox& box, int32_t act);
+    // The box moved into the coordinates of layer idx (convVramPosToLayerPos of its corner).
+    sBox toLayerBox(int32_t idx, const sBox& box) const;
 
     IPaperMainWindow* m_app = nullptr;  // not owned
 };

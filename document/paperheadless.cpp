@@ -62,3 +62,10 @@ void CHeadlessToolPalette::UpdateLayerView(int32_t idx) {
     lastLayerListIndex = idx;
     ++updateLayerListCalls;
 }
+
+std::unique_ptr<IPaperStrokeMngr> CHeadlessMainWindow::createStrokeMngr(ePaintLevel lv,
+                                                                        TStroke* strk,
+                                                                        IPaperPenRender* render) {
+    ++createStrokeMngrCalls;
+    return makeStrokeMngr ? makeStrokeMngr(lv, strk, render) : nullptr;
+}

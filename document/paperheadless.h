@@ -5,6 +5,8 @@
 // Each keeps the values it is given and counts the calls it receives.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "base/records.h"
 #include "document/paperowner.h"
@@ -72,6 +74,11 @@ class CHeadlessPaperOwner : public IPaperOwner {
     void showGrid() override;
     void EraseBrushGhost() override;
     void invalidate(bool erase) override;
+    IPaperPenRender* playPenRender() const override { return playRender4; }
+    IPaperPenRender* playPenRender5() const override { return playRender5; }
+    void setNowStroking(bool v) override { nowStroking = v; }
+    int32_t cntStroking() const override { return strokingCount; }
+    void setCntStroking(int32_t n) override { strokingCount = n; }
 
     sSize client{640, 480};
     TFlowImage* flow = nullptr;  // not owned
@@ -88,6 +95,10 @@ class CHeadlessPaperOwner : public IPaperOwner {
     int eraseGhostCalls = 0;
     int invalidateCalls = 0;
     bool lastInvalidateErase = false;
+    IPaperPenRender* playRender4 = nullptr;  // not owned
+    IPaperPenRender* playRender5 = nullptr;  // not owned
+    bool nowStroking = false;
+    int32_t strokingCount = 0;
 };
 
 // A tool palette that keeps the last display size and counts the layer view refreshes.
@@ -109,14 +120,32 @@ class CHeadlessToolPalette : public IPaperToolPalette {
     const CColorSlotGroup* colorSlots = nullptr;  // not owned
 };
 
-// A main window holding its pen state and palette (no tone manager unless one is given).
+// Makes the stroke managers of a main window without a window.
+using FnMakeStrokeMngr = std::function<std::unique_ptr<IPaperStrokeMngr>(
+    ePaintLevel level, TStroke* stroke, IPaperPenRender* render)>;
+
+// A main window holding its pen state and palette (no tone manager, renderers or stroke
+// managers unless they are given).
 class CHeadlessMainWindow : public IPaperMainWindow {
   public:
-    IPaperStroke* GetStroke() override { return &stroke; }
+    // The given pen state when there is one, else its own.
+    IPaperStroke* GetStroke() override { return givenStroke != nullptr ? givenStroke : &stroke; }
     IEvToneMngr* GetToneMngr() override { return tone; }
     IPaperToolPalette* FTool() override { return &tool; }
+    IPaperPenRender* FpenRender() override { return render4; }
+    IPaperPenRender* FPenRender5() override { return render5; }
+    ePaintLevel paintLevel() const override { return level; }
+    // makeStrokeMngr's manager; nullptr without it.
+    std::unique_ptr<IPaperStrokeMngr> createStrokeMngr(ePaintLevel lv, TStroke* strk,
+                                                       IPaperPenRender* render) override;
 
     CHeadlessStroke stroke;
+    IPaperStroke* givenStroke = nullptr;  // not owned
     CHeadlessToolPalette tool;
-    IEvToneMngr* tone = nullptr;  // not owned
+    IEvToneMngr* tone = nullptr;         // not owned
+    IPaperPenRender* render4 = nullptr;  // not owned
+    IPaperPenRender* render5 = nullptr;  // not owned
+    ePaintLevel level = PAINT_LEVEL_pV5;
+    FnMakeStrokeMngr makeStrokeMngr;
+    int createStrokeMngrCalls = 0;
 };

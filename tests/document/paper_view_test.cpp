@@ -20,12 +20,7 @@ class PaperViewTest : public PaperTest {
   protected:
     void SetUp() override {
         PaperTest::SetUp();
-        paper->m_paperSize = sSize{kSide, kSide};
-        paper->layerMngr->setPaperSize(kSide, kSide);
-        ASSERT_TRUE(paper->m_vram->Resize(kSide, kSide));
-        ASSERT_TRUE(paper->resizeClippingImage(kSide, kSide));
-        ASSERT_TRUE(paper->resizeZoomCache(kSide, kSide));
-        paper->clearZoomCache();
+        sizePaper(kSide, kSide);
         owner.client = sSize{40, 40};
         owner.smooth = true;
     }
