@@ -32,6 +32,7 @@
 #include "document/layermngr.h"
 #include "document/maskmngr.h"
 #include "document/paperowner.h"
+#include "document/paperstrokemngr.h"
 #include "document/undomngrex.h"
 #include "document/undopaper.h"
 #include "document/viewcompose.h"
@@ -42,6 +43,7 @@
 #include "events/paintstate.h"
 #include "foundation/layermode.h"
 #include "foundation/scaleimage.h"
+#include "foundation/strokedata.h"
 #include "foundation/tmtc.h"
 #include "foundation/toolkinds.h"
 #include "foundation/ttc.h"
@@ -61,7 +63,7 @@ enum TPaperMode : uint8_t { PM_NORMAL, PM_NETWORK, PM_SHUTDOWN };
 
 // A draw procedure of paint levels 1 and 2: renders the newest part of the stroke into the flow
 // image.
-using fptrDraw = void (*)(TPaper& paper, TFlowImage& flow, IPaperStroke& stroke);
+using fptrDraw = void (*)(TPaper& paper, TFlowImage& flow, TStroke& stroke);
 
 // Fired when the document becomes ready (AValue true) or stops being so.
 using TPaperChangeReadyState = std::function<void(TPaper& Sender, bool AValue)>;
@@ -130,9 +132,8 @@ class TPaper final : public IEvDocLayers,
     void setOldMaskMode(int32_t idx, TLayerMode lm);
     // Under the oldest draw procedure setOldMaskMode and true; otherwise false, nothing done.
     bool chkOldMaskMode(int32_t idx, TLayerMode lm);
-    // Whether the installed draw procedure is a current one (not the oldest).  True: the
-    // oldest procedure is not installed by any document yet.
-    bool isDrawProcNew() const { return true; }
+    // Whether the installed draw procedure is a current one: anything but drawProcPV1.
+    bool isDrawProcNew() const;
     // The initial fill colour of layer idx's blend mode (the default fill colour for an
     // invalid index).
     uint32_t layerModeBgColor(int32_t idx) const override;
@@ -315,12 +316,80 @@ class TPaper final : public IEvDocLayers,
     void getGradType(SGradAttr& attr) const override;
     ePaintLevel getActPaintLevel() const override { return actPaintLevel; }
     // A level above maxPaintLevel or other than PAINT_LEVEL_pV2, PAINT_LEVEL_pV4 and
-    // PAINT_LEVEL_pV5 is refused (false, nothing changed); otherwise actPaintLevel := level.
+    // PAINT_LEVEL_pV5 is refused (false, nothing changed); otherwise the level's draw
+    // procedure is installed, the manager in use is level 4's (levels 2 and 4) or level 5's,
+    // it is handed on (dispatchStrokeMngr(false)) and actPaintLevel := level.
     bool switchPaintLevel(ePaintLevel level) override;
-    // False: the document has no stroke manager yet.
+    // The parameters of the manager in use; false without one.
     bool getStrokeParam(SStrokeParam& param) const override;
 
     // ---- stroke entries and paint levels (paper_stroke.cpp) ----
+    // m_fnDraw := fn; the oldest procedure (drawProcPV1) drops the document undo manager;
+    // maxPaintLevel raised to lv when lv is higher; actPaintLevel := lv.
+    void changeDrawProc(fptrDraw fn, ePaintLevel lv);
+    void useDrawProcPV1();
+    void useDrawProcPV2();
+    void useDrawProcPV4();
+    void useDrawProcPV5();
+    // After the playback of an oldest-edition stream: level 2 with a document undo manager,
+    // every layer's alpha and the flow alpha made 255, then startPaintModePV5.
+    void changePaintModePV1toPV2();
+    // Unless the maximum is already above level 4: both stroke managers made by the main
+    // window, the maximum raised to level 5 when both exist, the main window's paint level
+    // switched to, the managers handed on and given the active stroke.  Whether both exist.
+    bool startPaintModePV5();
+    // Nothing without a manager in use; else both managers freed (level 5's first), the
+    // maximum PAINT_LEVEL_pV2 and actPaintLevel lowered to it when it was higher.
+    void closePaintModePV5();
+    // The manager in use handed to the event recorder; then, when act and no event file
+    // plays, syncStroke.
+    void dispatchStrokeMngr(bool act);
+    // With a manager in use and no event file playing: both managers take the stroke settings
+    // again.
+    void syncStroke();
+    // Only with both managers: each takes the renderer in use and the active stroke (playback
+    // start), or none of either (playback end).
+    void setActiveObject();
+    void resetStrokeManagers();
+    // The bodies of the draw procedures: Draw (level 1) and Draw2 (level 2) render the newest
+    // part of the stroke from the pen state; Draw4 and Draw5 have the manager in use draw it
+    // into flow.
+    void Draw(TFlowImage& flow, TStroke& stroke);   // (least form) draws nothing yet
+    void Draw2(TFlowImage& flow, TStroke& stroke);  // (least form) draws nothing yet
+    void Draw4(TFlowImage& flow, TStroke& stroke);
+    void Draw5(TFlowImage& flow, TStroke& stroke);
+
+    // Stroke entries: x, y in document pixels, p the pressure 0..1, dc the window to draw into
+    // (nullptr: none), undo true for a stroke that is recorded and stocked for undo (a user's
+    // stroke and the replay of the oldest edition), false in the playback of newer files.
+    // Begin: levels 1 and 2 record first, then load the stroke's layer into the flow and
+    // begin the pen state; levels 4 and 5 load the flow, reset and start the manager in use
+    // and record afterwards.  Every begin prepares the stroke's put routines and sets the
+    // window's nowStroking (cntStroking 0).
+    void EventStrokeBeginOld(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
+                             bool undo);
+    void eventStrokeBegin(TFlowImage& flow, TStroke& stroke, float x, float y, float p, bool undo);
+    void eventStrokeBegin4(TFlowImage& flow, TStroke& stroke, float x, float y, float p, bool undo);
+    void eventStrokeBegin5(TFlowImage& flow, TStroke& stroke, float x, float y, float p, bool undo);
+    // Add: recorded, cntStroking + 1, the sample drawn by the installed draw procedure and the
+    // step's box refreshed.  At level 5 a sample of pressure 0 (pen up) is drawn
+    // getSmoothLevel + 1 times, which flushes the smoothing.
+    void EventStrokeAdd(TFlowImage& flow, TStroke& stroke, float mx, float my, float Press,
+                        platform::DeviceContext* dc, bool undo);
+    void eventStrokeAdd4(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
+                         platform::DeviceContext* dc, bool undo);
+    void eventStrokeAdd5(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
+                         platform::DeviceContext* dc, bool undo);
+    // End: box := the whole stroke's rectangle in document coordinates; with undo the end is
+    // recorded and the layer's pixels of that rectangle stocked; then the flow becomes the
+    // layer's content there and the stroke's coverage is cleared.  nowStroking is cleared on
+    // every way out.
+    void EventStrokeEnd(TFlowImage& flow, TStroke& stroke, platform::DeviceContext* dc, sBox& box,
+                        bool undo);
+    void eventStrokeEnd4(TFlowImage& flow, TStroke& stroke, platform::DeviceContext* dc, sBox& box,
+                         bool undo);
+    void eventStrokeEnd5(TFlowImage& flow, TStroke& stroke, platform::DeviceContext* dc, sBox& box,
+                         bool undo);
     // The renderers of levels 4 and 5 in use: the event player's while the window plays an
     // event file, else the main window's; nullptr when there is none.
     IPaperPenRender* getActivePenRender() const;
@@ -358,6 +427,9 @@ class TPaper final : public IEvDocLayers,
     bool flowBltAlphaBlur2(TFlowImage& flow, TStroke& stroke, const sBox& lbox);
     // (least form) pos := pos + the viewPos of layer idx; nothing for an invalid index.
     void convVramPosToLayerPos(int32_t idx, TPoint& pos) const;
+    // (least form) The box of layer index stocked for undo under udcn: by the document undo
+    // manager (the box widened to its grid), else by the layer's own undo.
+    bool undoStockPart(int32_t index, sBox* box, udCmdName udcn);
 
     // ---- IUndoPaper ----
     uint32_t getPaperColor() const override { return m_canvascolor; }
@@ -373,8 +445,7 @@ class TPaper final : public IEvDocLayers,
 
     // ---- fields, in declaration order ----
     // The selections of documents of the
-    // oldest kind (m_select, after maskMngr), the stroke managers (strokeMngr, strokeMngr4,
-    // strokeMngr5, after eventMngr) and the free transform (FFreeTransformer, after
+    // oldest kind (m_select, after maskMngr) and the free transform (FFreeTransformer, after
     // FOnChangeReadyState) take their places here with their own units.
     std::string m_filename;
     fptrDraw m_fnDraw = nullptr;  // none until a paint level installs its procedure
@@ -419,6 +490,9 @@ class TPaper final : public IEvDocLayers,
     std::unique_ptr<CMaskMngr> maskMngr;
     std::unique_ptr<CUndoMngrEx> undoMngrEx;
     std::unique_ptr<CEventMngr> eventMngr;
+    IPaperStrokeMngr* strokeMngr = nullptr;  // the manager in use, one of the two below
+    std::unique_ptr<IPaperStrokeMngr> strokeMngr4;
+    std::unique_ptr<IPaperStrokeMngr> strokeMngr5;
     bool m_bDirW = false;
     int32_t m_bDirWold = -1;
     sFPos m_lastPos;
@@ -443,6 +517,18 @@ class TPaper final : public IEvDocLayers,
     void freeEventMngr() { eventMngr.reset(); }
     // The view redrawn for layer idx after a change of the canvas display.
     void dispatchCanvasView(int32_t idx);
+    // The stroke end shared by every level: the record, the undo stock and the flow put into
+    // the stroke's layer over box (document coordinates); the layer box is given back.
+    sBox finishStroke(TFlowImage& flow, TStroke& stroke, const sBox& box, bool undo);
+    // The level-4 and level-5 stroke begin and end on the manager in use.
+    void beginManagedStroke(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
+                            bool undo);
+    void endManagedStroke(TFlowImage& flow, TStroke& stroke, sBox& box, bool undo);
+    // One sample drawn by the manager in use and its step refreshed.
+    void addManagedSample(TFlowImage& flow, TStroke& stroke, const SStrokeData& sd,
+                          platform::DeviceContext* dc);
+    // The active stroke as the managers take it (nullptr when it is not a TStroke).
+    TStroke* activeTStroke() const;
     // The view is rotated or mirrored.
     bool isViewTurned() const { return m_vr != 0 || bVisReverse; }
     // The box of m_vram recomposed with flow standing in for layer act, onto the canvas colour
@@ -454,3 +540,10 @@ class TPaper final : public IEvDocLayers,
 
     IPaperMainWindow* m_app = nullptr;  // not owned
 };
+
+// The draw procedures of the four paint levels, each forwarding to the document's Draw, Draw2,
+// Draw4 or Draw5.
+void drawProcPV1(TPaper& paper, TFlowImage& flow, TStroke& stroke);
+void drawProcPV2(TPaper& paper, TFlowImage& flow, TStroke& stroke);
+void drawProcPV4(TPaper& paper, TFlowImage& flow, TStroke& stroke);
+void drawProcPV5(TPaper& paper, TFlowImage& flow, TStroke& stroke);

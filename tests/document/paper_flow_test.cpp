@@ -21,16 +21,6 @@ namespace {
 
 constexpr int32_t kSide = 8;
 
-// A renderer that answers whether it paints 1-channel as it is told.
-class CFakeRender : public IPaperPenRender {
-  public:
-    explicit CFakeRender(bool oneChannel) : m_oneChannel(oneChannel) {}
-    bool isEnbRender1() const override { return m_oneChannel; }
-
-  private:
-    bool m_oneChannel;
-};
-
 class PaperFlowTest : public PaperTest {
   protected:
     void SetUp() override {
@@ -179,7 +169,7 @@ TEST_F(PaperFlowTest, OnlyThePenAndTheSecondBlurBlitAtTheOldestLevels) {
 TEST_F(PaperFlowTest, NewerLevelsBlitWhenTheirRendererPaintsCoverage) {
     sizePaper(kSide, kSide);
     const int32_t idx = filledLayer(kSide, kSide, 0xFFFFFFFF);
-    CFakeRender coverage(true), colour(false);
+    CFixedPenRender coverage(true), colour(false);
     stroke.m_drawMode = DM_ERASE;  // the draw mode does not count at these levels
     stroke.m_drawColor = 0x00FF00;
     for (ePaintLevel lv : {PAINT_LEVEL_pV4, PAINT_LEVEL_pV5}) {
