@@ -360,9 +360,9 @@ class TPaper final : public IEvDocLayers,
     void Draw5(TFlowImage& flow, TStroke& stroke);
 
     // Stroke entries: x, y in document pixels, p the pressure 0..1, dc the window to draw into
-    // (nullptr: none), undo true for a stroke that is recorded and stocked for undo (a user's
-    // stroke and the replay of the oldest edition), false in the playback of newer files.
-    // Begin: levels 1 and 2 record first, then load the stroke's layer into the flow and
+    // (nullptr: the owning window draws), undo true for a stroke that is recorded and stocked for
+    // undo (a user's stroke and the replay of the oldest edition), false in the playback of newer
+    // files. Begin: levels 1 and 2 record first, then load the stroke's layer into the flow and
     // begin the pen state; levels 4 and 5 load the flow, reset and start the manager in use
     // and record afterwards.  Every begin prepares the stroke's put routines and sets the
     // window's nowStroking (cntStroking 0).
@@ -401,8 +401,9 @@ class TPaper final : public IEvDocLayers,
     // ---- flow compositing (paper_flow.cpp) ----
     // One step of a stroke shown: effectAlphaPaint, then box (document coordinates) clipped to
     // m_vram in place and recomposed with the flow standing in for the stroke's layer (the
-    // layer untouched), the zoom caches carried along and the box drawn into dc (nullptr: no
-    // window).  False, nothing composed, when nothing of the box lies on the paper.
+    // layer untouched), the zoom caches carried along and the box drawn into dc (nullptr: by
+    // the owning window, when there is one).  False, nothing composed, when nothing of the box
+    // lies on the paper.
     bool refreshStrokeBox(TFlowImage& flow, platform::DeviceContext* dc, sBox& box,
                           TStroke& stroke);
     // When the stroke paints coverage into the flow alpha (isUsingAlphaPaint), the box moved
@@ -425,11 +426,145 @@ class TPaper final : public IEvDocLayers,
     bool flowBltAlphaEraseMask(TFlowImage& flow, TStroke& stroke, const sBox& lbox);
     // The second blur pen: bltBlur2Flow from the layer's image through the flow alpha.
     bool flowBltAlphaBlur2(TFlowImage& flow, TStroke& stroke, const sBox& lbox);
-    // (least form) pos := pos + the viewPos of layer idx; nothing for an invalid index.
-    void convVramPosToLayerPos(int32_t idx, TPoint& pos) const;
-    // (least form) The box of layer index stocked for undo under udcn: by the document undo
-    // manager (the box widened to its grid), else by the layer's own undo.
-    bool undoStockPart(int32_t index, sBox* box, udCmdName udcn);
+    // ---- gradation and coordinates (paper_grad.cpp) ----
+    // The evaluator's points: whole pixels (shifted into 16.16), Single pixels (floatToFix) or
+    // points already in 16.16.
+    void setGradation(TPoint p0, TPoint p1);
+    void setGradation(sFPos p0, sFPos p1);
+    void setGradationFX(TPoint p0, TPoint p1);
+    // The ramp in force (getCurGradColorGroup) bound, then the attributes set; the evaluator
+    // refuses values out of range (false, attributes kept).
+    bool setGradType(int32_t gt, int32_t gm, int32_t gr, int32_t rep);
+    // setGradType with the attributes of the user's working gradient (nothing without one).
+    bool dispatchGradType();
+    // setGradType with the default attributes (linear, normal, times, once).
+    bool dispatchDefaultGradType();
+    // While the window plays an event file: the ramp the player last read; otherwise the ramp
+    // of the user's working gradient (the palette's selection).  nil when there is none.
+    const CColorSlotGroup* getCurGradColorGroup();
+    // The view position of layer idx (where the paper's origin lies in its image); (0, 0) for
+    // an invalid index.
+    void getLayerOfs(int32_t idx, TPoint& pos) const;
+    // A layer pixel into a paper pixel (minus the layer's view position) and back (plus it); an
+    // invalid index leaves the point as it is.
+    void convLayerPosToVramPos(int32_t idx, TPoint& pos) const override;
+    void convVramPosToLayerPos(int32_t idx, TPoint& pos) const override;
+    void convVramPosToLayerPos(int32_t idx, float& x, float& y) const override;
+    // The blend mode of the layer the stroke draws on; LM_STD when it names no layer.
+    TLayerMode getStrokeLM(const IPaperStroke& stroke) const;
+
+    // ---- undo stocking and queries (paper_undo.cpp) ----
+    // Whether the document's undo manager is in use (it exists), and whether it takes records.
+    bool isUsingNewUndo() const { return undoMngrEx != nullptr; }
+    bool isUndoEnable() const;
+    // The old pixels stocked before an edit: the whole image box of layer index, or box of it
+    // (x, y, w, h), as a record of udcn in the document's undo manager, or, without one, in the
+    // layer's own undo.  True when something was stored.  The org forms take udcnImageBox.
+    bool UndoStock(int32_t index, udCmdName udcn);
+    bool undoStockPart(int32_t index, const sBox& box, udCmdName udcn);
+    bool UndoStockPart(int32_t index, int32_t x, int32_t y, int32_t w, int32_t h, udCmdName udcn);
+    bool orgUndoStock(int32_t index);
+    bool orgUndoStockPart(int32_t index, int32_t x, int32_t y, int32_t w, int32_t h);
+    // Records for the document's undo manager; each is false, nothing done, without it.  A
+    // layer by index or object (its whole image box), a box of a layer, a value record of a
+    // layer (v1, v2 as each command reads them), and the command, complex and mask records
+    // whose replaced object obj hands over on success (n0 to n3 fixed per command).
+    bool pushUndo(int32_t idx, udCmdName cn);
+    bool pushUndo(CLayerData* ld, udCmdName cn);
+    bool pushUndo(CLayerData* ld, const sBox& box, udCmdName cn);
+    bool pushUndo(CLayerData* ld, int32_t v1, int32_t v2, udCmdName cn);
+    bool pushUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3);
+    // Undo and redo possible: the document's manager, or layer index's own undo without it.
+    bool CanLayerUndo(int32_t index) const;
+    bool canLayerRedo(int32_t idx) const;
+    // The memory of layer index's own undo (saturated to the Integer range); 0 for no layer.
+    int32_t UndoBufferSize(int32_t index) const;
+    // Drops the redo records (all records), and the recorder's redo (undo) steps while it
+    // records.
+    void disposeRedo();
+    void disposeUndoAll();
+    // Every layer's own undo dropped, then with the document's manager disposeUndoAll.
+    void EventEditUndoDispose();
+    // The settings' undoMax applied: the recorder's buffers resized to getEventBufferCount,
+    // then the manager's limits.  False without the manager; a resize that fails is warned and
+    // leaves the limits.  Without a recorder only the limits change (true).
+    bool dispatchUndoCount();
+
+    // ---- layer creation and memory (paper_layer.cpp) ----
+    // A layer of w x h (or the paper's size) inserted at idx with its group level taken from
+    // the layer below (of the top layer when idx - 1 names none; 0 at index 0); under the
+    // oldest draw procedure it keeps an undo of its own.  The new index, negative on failure.
+    int32_t CreateLayer(int32_t idx, int32_t w, int32_t h, TLayerMode lm, int32_t trans, bool vis);
+    int32_t CreateLayer(int32_t idx, TLayerMode lm, int32_t trans, bool vis);
+    // Plain list edits: no event, no undo.
+    bool DeleteLayer(int32_t index);
+    bool CopyLayer(int32_t src, int32_t dest);
+    // The box of layer index back to its mode's initial colour (alpha kept).
+    bool ClearLayer(int32_t index, const sBox& box);
+    // Layer index's thumbnail resized to the layer list's preview size in both directions.
+    bool ResizePreview(int32_t index);
+    // The undo memory: the document manager's, or the layers' own without it.
+    uint64_t calcUndoMemSize() const;
+    // layer := the layers' memory, undo := calcUndoMemSize; the total with nine bytes per
+    // pixel of m_vram, the window images and the masks.
+    uint64_t UsedMemory(uint64_t& layer, uint64_t& undo) const;
+
+    // ---- active layer and flow refresh (paper_layer.cpp) ----
+    // The flow image and layer idx brought in step over r (nil: the whole flow image) clipped
+    // to the flow image: f2l writes the flow into the layer (then shrinks its memory), else
+    // the layer is copied into the flow.  The flow's alpha is cleared either way.
+    void RefreshFlow(TFlowImage* flow, int32_t index, const sRect* r, bool f2l);
+    void RefreshFlow(TFlowImage* flow, int32_t index, bool f2l);
+    // Layer idx made current, the pen told its mask protection and (with a flow) the flow made
+    // to hold the layer; false for an invalid index.  EventLayerActive also refreshes the
+    // palette's layer and mask views.  Choosing the active layer is never recorded.
+    bool setActiveLayer(TFlowImage* flow, int32_t index);
+    void EventLayerActive(TFlowImage* flow, int32_t idx);
+
+    // ---- view refresh (paper_refresh.cpp) ----
+    // The paper rectangle r (or the whole paper) recomposed and drawn, the thumbnails of layer
+    // idx refreshed; the palette's list entry of idx redrawn when it is not the active layer.
+    // The whole form first clears the mix image when the canvas is hidden.
+    void dispatchView(int32_t idx);
+    void dispatchView(int32_t idx, const sRect& r);
+    // Only the rectangles where layer idx has content (in paper coordinates, clipped to the
+    // paper and, when given, to r); thumbnails refreshed when prv.
+    void dispatchViewFast(int32_t idx, const sRect* r, bool prv);
+    // After an edit of layer idx over box (layer coordinates; or its whole image): the flow
+    // and the layer brought in step (RefreshFlow), the box recomposed, thumbnails, the window
+    // and the palette refreshed.
+    void refreshView(TFlowImage* flow, int32_t idx, const sBox& box, bool f2l);
+    void refreshView(TFlowImage* flow, int32_t idx, bool f2l);
+
+    // ---- document creation, paper size and the undo commands (paper_create.cpp) ----
+    // The document's content: paper pw x ph, first layer lw x lh (the paper's size and LM_MUL
+    // under the oldest draw procedure), resolution dpi, canvas (ctp) and first layer (ltp)
+    // transparent; the creation and begin events recorded whoever calls; the document ready.
+    // False when the first layer could not be made (the document stays not ready).
+    bool eventEditCreate(const std::string& name, TFlowImage* flow, int32_t pw, int32_t ph,
+                         int32_t lw, int32_t lh, int32_t dpi, bool ctp, bool ltp);
+    bool EventEditCreate(const std::string& filename, TFlowImage* flow, int32_t x, int32_t y,
+                         int32_t dpi, bool ctp, bool ltp);
+    // The document of the oldest edition: EventEditCreate with no resolution, an opaque canvas
+    // and a transparent first layer.
+    bool LayerCreate(const std::string& filename, TFlowImage* flow, int32_t width, int32_t height);
+    void eventBeginRecording();
+    // The paper made w x h with everything sized by it (nil flow: the window's).
+    void changePaperSize(TFlowImage* flow, int32_t w, int32_t h);
+    // The canvas colour set and the view recomposed; with undo recorded and undoable first.
+    void EventEditPC(uint32_t color, bool undo);
+    // After an undo or redo changed the canvas: the flow resized and reloaded, the view
+    // recomposed, the window refitted (repositioned when repos).
+    void dispatchCanvasSize(TFlowImage* flow, int32_t idx, bool repos);
+    // The newest undo (redo) record applied, the recorder moved with it and what the record
+    // names refreshed.  False when there is nothing to apply, the record could not be applied
+    // or the recorder could not follow.
+    bool eventLayerUndo(TFlowImage* flow, int32_t index, TRect& rect);
+    bool eventLayerRedo(TFlowImage* flow, int32_t index, TRect& rect);
+    // The undo of the oldest edition's playback: the layer's own undo into the flow image.
+    bool orgEventLayerUndo(TFlowImage* flow, int32_t index, TRect& rect);
+    // The mask thumbnails rebuilt and the palette's mask list refreshed.  (least form)
+    void updateMaskPreview();
 
     // ---- IUndoPaper ----
     uint32_t getPaperColor() const override { return m_canvascolor; }
@@ -499,6 +634,9 @@ class TPaper final : public IEvDocLayers,
     TPaperChangeReadyState FOnChangeReadyState;
     std::unique_ptr<TMTC> clipTempTC;
     TZoomCacheList zoom_vramCaches;
+    // The ramp of a playing event file, rebuilt from the recorder's last read ramp whenever
+    // the gradient type is set during playback.  (least form)
+    std::unique_ptr<CColorSlotGroup> m_playGradGroup;
 
   private:
     // The owner's setModified(sw), when there is an owner.
@@ -529,6 +667,9 @@ class TPaper final : public IEvDocLayers,
                           platform::DeviceContext* dc);
     // The active stroke as the managers take it (nullptr when it is not a TStroke).
     TStroke* activeTStroke() const;
+    // What an undone (redone) record's update set ut asks to refresh; rect may become the
+    // active layer's whole image.
+    void refreshAfterUndo(TFlowImage* flow, int32_t idx, TRect& rect, udUpdateType ut, bool redo);
     // The view is rotated or mirrored.
     bool isViewTurned() const { return m_vr != 0 || bVisReverse; }
     // The box of m_vram recomposed with flow standing in for layer act, onto the canvas colour

@@ -9,6 +9,7 @@
 #include "document/layermodetable.h"
 #include "document/paper.h"
 #include "document/paperpixelput.h"
+#include "foundation/geometry.h"
 #include "paint/stroke.h"
 
 namespace {
@@ -27,13 +28,6 @@ class CColorPutScope {
 
 }  // namespace
 
-void TPaper::convVramPosToLayerPos(int32_t idx, TPoint& pos) const {
-    const CLayerData* ld = getLayerData(idx);
-    if (ld == nullptr) return;
-    pos.X += ld->viewPos.X;
-    pos.Y += ld->viewPos.Y;
-}
-
 sBox TPaper::toLayerBox(int32_t idx, const sBox& box) const {
     TPoint p{box.x, box.y};
     convVramPosToLayerPos(idx, p);
@@ -50,7 +44,11 @@ bool TPaper::refreshStrokeBox(TFlowImage& flow, platform::DeviceContext* dc, sBo
         composeFlowBoxOnWhite(flow, box, stroke.m_drawLayer);
     }
     updateZoomCache(box);
-    if (dc != nullptr) updateViewPart(*dc, box.x, box.y, box.x + box.w, box.y + box.h);
+    if (dc != nullptr) {
+        updateViewPart(*dc, box.x, box.y, box.x + box.w, box.y + box.h);
+    } else if (m_ownerDW != nullptr) {
+        m_ownerDW->updateViewPart(boxToRect(box));
+    }
     return true;
 }
 

@@ -294,8 +294,7 @@ sBox TPaper::finishStroke(TFlowImage& flow, TStroke& stroke, const sBox& box, bo
     if (undo) {
         if (eventMngr != nullptr) eventMngr->pushEventStrokeEnd();
         // The layer's old pixels are stocked before the flow replaces them.
-        sBox stock = lbox;
-        undoStockPart(idx, &stock, udcnImageStroke);
+        undoStockPart(idx, lbox, udcnImageStroke);
     }
     sPos dpos{lbox.x, lbox.y};
     sBox src = lbox;
@@ -333,13 +332,4 @@ void TPaper::eventStrokeEnd4(TFlowImage& flow, TStroke& stroke, platform::Device
 void TPaper::eventStrokeEnd5(TFlowImage& flow, TStroke& stroke, platform::DeviceContext* /*dc*/,
                              sBox& box, bool undo) {
     endManagedStroke(flow, stroke, box, undo);
-}
-
-// ---- undo stocking ----
-
-bool TPaper::undoStockPart(int32_t index, sBox* box, udCmdName udcn) {
-    CLayerData* ld = getLayerData(index);
-    if (ld == nullptr || box == nullptr) return false;
-    if (undoMngrEx != nullptr) return undoMngrEx->pushUndo(ld, *box, udcn);
-    return ld->pushImagePart(*box);
 }

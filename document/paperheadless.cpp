@@ -69,3 +69,23 @@ std::unique_ptr<IPaperStrokeMngr> CHeadlessMainWindow::createStrokeMngr(ePaintLe
     ++createStrokeMngrCalls;
     return makeStrokeMngr ? makeStrokeMngr(lv, strk, render) : nullptr;
 }
+
+void CHeadlessPaperOwner::updateViewPart(const sRect& r) {
+    lastViewPart = r;
+    ++updateViewPartCalls;
+}
+
+bool CHeadlessStroke::switchMaskProtection(bool sw, bool updt) {
+    (void)updt;
+    ++switchMaskProtectionCalls;
+    const bool changed = sw != maskProtection;
+    maskProtection = sw;
+    return changed;
+}
+
+void CHeadlessPaperOwner::refreshAfterEvent(bool formsize, bool prev, bool mk) {
+    (void)prev;
+    (void)mk;
+    lastRefreshFormSize = formsize;
+    ++refreshAfterEventCalls;
+}

@@ -32,6 +32,8 @@ class CHeadlessStroke : public IPaperStroke {
     bool getUseTone() const override { return useTone; }
     bool getUseGradation() const override { return useGradation; }
     int32_t getDrawLayer() const override { return drawLayer; }
+    // Stores sw; whether it changed.
+    bool switchMaskProtection(bool sw, bool updt) override;
     bool getDrawShape() const override { return drawShape; }
     void SetDrawLayer(int32_t idx) override;
 
@@ -55,6 +57,8 @@ class CHeadlessStroke : public IPaperStroke {
     int32_t drawLayer = 0;
     bool drawShape = false;
     int setDrawLayerCalls = 0;
+    bool maskProtection = false;
+    int switchMaskProtectionCalls = 0;
 };
 
 // A document window without a window: a client size, a flow image it is given, its flags.
@@ -79,6 +83,11 @@ class CHeadlessPaperOwner : public IPaperOwner {
     void setNowStroking(bool v) override { nowStroking = v; }
     int32_t cntStroking() const override { return strokingCount; }
     void setCntStroking(int32_t n) override { strokingCount = n; }
+    // Counts the call and keeps r.
+    void updateViewPart(const sRect& r) override;
+    void resetScrollBars() override { ++resetScrollBarsCalls; }
+    // Counts the call and keeps formsize.
+    void refreshAfterEvent(bool formsize, bool prev, bool mk) override;
 
     sSize client{640, 480};
     TFlowImage* flow = nullptr;  // not owned
@@ -99,6 +108,11 @@ class CHeadlessPaperOwner : public IPaperOwner {
     IPaperPenRender* playRender5 = nullptr;  // not owned
     bool nowStroking = false;
     int32_t strokingCount = 0;
+    int updateViewPartCalls = 0;
+    sRect lastViewPart;
+    int resetScrollBarsCalls = 0;
+    int refreshAfterEventCalls = 0;
+    bool lastRefreshFormSize = false;
 };
 
 // A tool palette that keeps the last display size and counts the layer view refreshes.
@@ -107,8 +121,10 @@ class CHeadlessToolPalette : public IPaperToolPalette {
     void SetDisplaySize(const void* sender, int32_t x, int32_t y) override;
     void UpdateLayerView() override;
     void UpdateLayerView(int32_t idx) override;
+    void UpdateMaskView() override { ++updateMaskViewCalls; }
     const IEvPenShapeObj* GetSelectPenNibObjRef() const override { return penNib; }
     const CColorSlotGroup* GetSelectColorSlotGroupRef() const override { return colorSlots; }
+    const CGradObj* GetModGrad() const override { return modGrad; }
 
     const void* displaySender = nullptr;
     sSize displaySize;
@@ -116,8 +132,10 @@ class CHeadlessToolPalette : public IPaperToolPalette {
     int updateLayerViewCalls = 0;
     int updateLayerListCalls = 0;
     int32_t lastLayerListIndex = -1;
+    int updateMaskViewCalls = 0;
     const IEvPenShapeObj* penNib = nullptr;       // not owned
     const CColorSlotGroup* colorSlots = nullptr;  // not owned
+    const CGradObj* modGrad = nullptr;            // not owned
 };
 
 // Makes the stroke managers of a main window without a window.

@@ -56,6 +56,14 @@ class IPaperOwner {
     // The samples added to the stroke being drawn (cntStroking).
     virtual int32_t cntStroking() const = 0;
     virtual void setCntStroking(int32_t n) = 0;
+    // Draws the paper rectangle r of the view into the window at once (the window hands its
+    // device context to TPaper.updateViewPart).
+    virtual void updateViewPart(const sRect& r) = 0;
+    // Refits the scroll bars to the view, keeping its centre.
+    virtual void resetScrollBars() = 0;
+    // After an undo or redo that changed the canvas: refits the window or the zoom when
+    // formsize, redraws the view (prev: with the thumbnails; mk: the window image rebuilt).
+    virtual void refreshAfterEvent(bool formsize, bool prev, bool mk) = 0;
 };
 
 // The tool palette of the main window (`TToolForm`).
@@ -67,11 +75,16 @@ class IPaperToolPalette {
     // Refreshes the layer controls and list; the indexed form only shows the list again.
     virtual void UpdateLayerView() = 0;
     virtual void UpdateLayerView(int32_t idx) = 0;
+    // Refreshes the mask list.
+    virtual void UpdateMaskView() = 0;
     // The pen-tip preset selected in the palette; nullptr when none.
     virtual const IEvPenShapeObj* GetSelectPenNibObjRef() const = 0;
     // The colour ramp selected in the palette, the one the document's gradients follow;
     // nullptr when none.
     virtual const CColorSlotGroup* GetSelectColorSlotGroupRef() const = 0;
+    // The working copy of the current gradient (the gradient manager's modGrad), whose
+    // attributes the document's gradients take; nullptr when none.
+    virtual const CGradObj* GetModGrad() const = 0;
 };
 
 // The main window (`TMainForm`), as far as the document reaches it.

@@ -37,4 +37,7 @@ class IPaperStroke : public IEvPenState {
   public:
     // m_drawLayer := idx.
     virtual void SetDrawLayer(int32_t idx) = 0;
+    // Stores the mask protection of the layer the pen draws on (rebuilding the put routines
+    // when updt); whether it changed.
+    virtual bool switchMaskProtection(bool sw, bool updt) = 0;
 };

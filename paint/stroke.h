@@ -119,7 +119,7 @@ class TStroke final : public IPaperStroke {
     // rebuilds the stroke's put routines when updt, and answers whether the value changed.
     virtual bool switchScreenTone(bool sw, bool updt);
     virtual bool switchGradation(bool sw, bool updt);
-    virtual bool switchMaskProtection(bool sw, bool updt);
+    bool switchMaskProtection(bool sw, bool updt) override;
     // Whether the current draw mode supports them.
     virtual bool isScreenToneSupported() const;
     virtual bool isGradationSupported() const;

@@ -81,8 +81,8 @@ class PaperTest : public ::testing::Test {
         setAppProfile(oldProfile);
     }
 
-    // The paper made w x h with its view images, the clipping image and the zoom caches (the
-    // caches cleared).
+    // The paper, the size new layers take, the composed view, the clipping image and the zoom
+    // caches made w x h (the caches cleared).
     void sizePaper(int32_t w, int32_t h) {
         paper->m_paperSize = sSize{w, h};
         paper->layerMngr->setPaperSize(w, h);

@@ -92,6 +92,15 @@ TEST_F(PaperFlowTest, StepShowsTheFlowInTheViewAndLeavesTheLayer) {
     EXPECT_EQ(layerAt(idx, 2, 3), 0x00FFFFFFu);
     EXPECT_NE(cacheBytes(), cachesBefore);
     EXPECT_GT(dc.drawCalls(), 0);
+    EXPECT_EQ(owner.updateViewPartCalls, 0);
+    // Without a device context the owning window draws the clipped box itself.
+    sBox again{6, 6, 5, 5};
+    EXPECT_TRUE(paper->refreshStrokeBox(*flow, nullptr, again, stroke));
+    EXPECT_EQ(owner.updateViewPartCalls, 1);
+    EXPECT_EQ(owner.lastViewPart.x0, 6);
+    EXPECT_EQ(owner.lastViewPart.y0, 6);
+    EXPECT_EQ(owner.lastViewPart.x1, 8);
+    EXPECT_EQ(owner.lastViewPart.y1, 8);
 }
 
 TEST_F(PaperFlowTest, StepOutsideThePaperPaintsTheFlowOnly) {
@@ -115,6 +124,9 @@ TEST_F(PaperFlowTest, StepOutsideThePaperPaintsTheFlowOnly) {
     EXPECT_EQ(pixelBytes(*paper->m_vram), vramBefore);
     EXPECT_EQ(cacheBytes(), cachesBefore);
     EXPECT_EQ(dc.drawCalls(), 0);
+    sBox again{9, 0, 2, 2};
+    EXPECT_FALSE(paper->refreshStrokeBox(*flow, nullptr, again, stroke));
+    EXPECT_EQ(owner.updateViewPartCalls, 0);
 }
 
 TEST_F(PaperFlowTest, StepsAtHalfOpacityNeverDarkenBeyondOnePass) {

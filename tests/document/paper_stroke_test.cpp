@@ -453,12 +453,12 @@ TEST_F(PaperStrokeTest, StrokeEndPutsTheFlowIntoTheLayerAndUndoesBitForBit) {
     EXPECT_EQ(ub.w, 32);
     EXPECT_EQ(ub.h, 32);
 
+    // The document's undo and redo commands give the layer back bit for bit.
     const std::vector<uint8_t> after = layerBytes();
-    int32_t at = -1;
-    sBox changed;
-    ASSERT_TRUE(paper->undoMngrEx->popUndo(at, &layer(idx), changed));
+    TRect changed;
+    ASSERT_TRUE(paper->eventLayerUndo(flow.get(), idx, changed));
     EXPECT_EQ(layerBytes(), before);
-    ASSERT_TRUE(paper->undoMngrEx->popRedo(at, &layer(idx), changed));
+    ASSERT_TRUE(paper->eventLayerRedo(flow.get(), idx, changed));
     EXPECT_EQ(layerBytes(), after);
 }
 

@@ -16,6 +16,9 @@ class FakePaper : public IStrokePaper {
         askedLayer = idx;
         return 0xFF102030;
     }
+    void convLayerPosToVramPos(int32_t, TPoint&) const override {}
+    void convVramPosToLayerPos(int32_t, TPoint&) const override {}
+    void convVramPosToLayerPos(int32_t, float&, float&) const override {}
     mutable int32_t askedLayer = -1;
 };
 

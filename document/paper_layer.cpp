@@ -1,0 +1,114 @@
+#include "document/blockvmtc.h"
+#include "document/flowimage.h"
+#include "document/layerdata.h"
+#include "document/paper.h"
+#include "document/previewsizes.h"
+#include "foundation/geometry.h"
+
+// ---- creating and editing layers ----
+
+int32_t TPaper::CreateLayer(int32_t idx, int32_t w, int32_t h, TLayerMode lm, int32_t trans,
+                            bool vis) {
+    if (layerMngr == nullptr) return -1;
+    int32_t level = 0;
+    if (idx != 0) {
+        const CLayerData* below = getLayerData(idx - 1);
+        if (below == nullptr) below = getLayerData(MaxLayer());
+        if (below != nullptr) level = below->groupLevel;
+    }
+    const int32_t index = layerMngr->insertLayer(idx, w, h, lm, !isDrawProcNew(), trans, vis);
+    if (index >= 0) {
+        chkOldMaskMode(index, lm);
+        getLayerData(index)->setGroupLevel(level);
+    }
+    return index;
+}
+
+int32_t TPaper::CreateLayer(int32_t idx, TLayerMode lm, int32_t trans, bool vis) {
+    return CreateLayer(idx, m_paperSize.x, m_paperSize.y, lm, trans, vis);
+}
+
+bool TPaper::DeleteLayer(int32_t index) {
+    return layerMngr != nullptr && layerMngr->deleteLayer(index);
+}
+
+bool TPaper::CopyLayer(int32_t src, int32_t dest) {
+    if (layerMngr == nullptr || !layerMngr->copyLayer(dest, src)) return false;
+    return layerMngr->copyCaption(dest, src);
+}
+
+bool TPaper::ClearLayer(int32_t index, const sBox& box) {
+    CLayerData* ld = getLayerData(index);
+    if (ld == nullptr || ld->imageTC == nullptr) return false;
+    sBox b = box;
+    return ld->imageTC->clearImage(b, ld->mode);
+}
+
+bool TPaper::ResizePreview(int32_t index) {
+    const int32_t pm = layerPreviewMax();
+    return layerMngr != nullptr && layerMngr->resizeLayerPreview(index, pm, pm);
+}
+
+// ---- memory ----
+
+uint64_t TPaper::calcUndoMemSize() const {
+    if (isUsingNewUndo()) return undoMngrEx->getUsedMemSize();
+    return layerMngr != nullptr ? layerMngr->calcUndoMemSize() : 0;
+}
+
+uint64_t TPaper::UsedMemory(uint64_t& layer, uint64_t& undo) const {
+    layer = layerMngr != nullptr ? layerMngr->calcMemSize() : 0;
+    undo = calcUndoMemSize();
+    uint64_t total = layer + undo;
+    if (m_vram != nullptr && m_vram->isEnable())
+        total += 9 * uint64_t(m_vram->m_dwWidth) * uint64_t(m_vram->m_dwHeight);
+    if (m_rotation != nullptr && m_rotation->isEnable()) total += m_rotation->getImageDataBytes();
+    if (m_mixTC != nullptr && m_mixTC->isEnable()) total += m_mixTC->getImageDataBytes();
+    if (maskMngr != nullptr) total += maskMngr->calcMemSize();
+    return total;
+}
+
+// ---- the flow image and the active layer ----
+
+void TPaper::RefreshFlow(TFlowImage* flow, int32_t index, const sRect* r, bool f2l) {
+    CLayerData* ld = getLayerData(index);
+    if (flow == nullptr || ld == nullptr || ld->imageTC == nullptr) return;
+    TMTC& img = flow->Image();
+    sBox box;
+    img.getBox(box);
+    if (r != nullptr) box = rectToBox(*r);
+    if (img.clipping(box)) {
+        sPos dpos{box.x, box.y};
+        if (f2l) {
+            bltToLayer(index, img, dpos, box, 255);
+            ld->imageTC->shrinkMemory();
+        } else {
+            bltFromLayer(img, index, dpos, box, 255, false);
+            flow->setImageType(fitActiveLayer);
+        }
+    }
+    flow->clearAlpha();
+}
+
+void TPaper::RefreshFlow(TFlowImage* flow, int32_t index, bool f2l) {
+    RefreshFlow(flow, index, nullptr, f2l);
+}
+
+bool TPaper::setActiveLayer(TFlowImage* flow, int32_t index) {
+    if (layerMngr == nullptr || !layerMngr->chkIndex(index)) return false;
+    layerMngr->setCurIndex(index);
+    CLayerData* ld = getLayerData(index);
+    if (IPaperStroke* stroke = getActiveStroke())
+        stroke->switchMaskProtection(ld->maskProtected, true);
+    if (flow != nullptr && !flow->SetFlow(index, ld->imageTC.get(), false))
+        RefreshFlow(flow, index, false);
+    return true;
+}
+
+void TPaper::EventLayerActive(TFlowImage* flow, int32_t idx) {
+    if (!setActiveLayer(flow, idx)) return;
+    if (IPaperToolPalette* tool = toolPalette()) {
+        tool->UpdateLayerView();
+        tool->UpdateMaskView();
+    }
+}
