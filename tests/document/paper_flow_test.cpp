@@ -146,6 +146,22 @@ TEST_F(PaperFlowTest, StepsAtHalfOpacityNeverDarkenBeyondOnePass) {
     EXPECT_EQ(layerAt(idx, 1, 1), 0xFFFFFFFFu);
 }
 
+TEST_F(PaperFlowTest, OldestDrawProcedurePutsTheFlowByTheOldBlend) {
+    sizePaper(kSide, kSide);
+    filledLayer(kSide, kSide, 0xFFFFFFFF);
+    const int32_t act = filledLayer(kSide, kSide, 0x00FFFFFF);
+    paper->useDrawProcPV1();
+    loadFlow(act);
+    stroke.m_drawMode = DM_ERASE;
+    flow->Image().fillBox(2, 2, 1, 1, 0x80FF0000);
+    sBox box{0, 0, kSide, kSide};
+    EXPECT_TRUE(paper->refreshStrokeBox(*flow, nullptr, box, stroke));
+    // Red at 255 x 128 / 255 = 128 over the white layer below: green and blue
+    // 255 x (255 - 128) / 255 = 127.
+    EXPECT_EQ(paper->m_vram->getColor(2, 2), 0x00FF7F7Fu);
+    EXPECT_EQ(paper->m_vram->getColor(3, 2), 0x00FFFFFFu);
+}
+
 struct SModeCase {
     TDrawMode mode;
     bool blits;

@@ -503,6 +503,29 @@ TEST_F(PaperStrokeTest, LevelTwoRecordsTheBeginBeforeTheFlowLoads) {
     EXPECT_EQ(paper->eventMngr->StrokeCount(), 2u);
 }
 
+TEST_F(PaperStrokeTest, OldestLevelBeginLoadsTheFlowAndPreparesTheStroke) {
+    paper->useDrawProcPV1();
+    paper->m_bDirWold = 1;
+    paper->EventStrokeBeginOld(*flow, stroke, 5, 6, 1, true);
+    EXPECT_EQ(flow->LayerIndex(), idx);
+    EXPECT_EQ(paper->m_bDirWold, -1);
+    EXPECT_TRUE(owner.nowStroking);
+    EXPECT_EQ(owner.strokingCount, 0);
+    paper->EventStrokeAdd(*flow, stroke, 7, 8, 1, nullptr, true);
+    EXPECT_EQ(owner.strokingCount, 1);
+    // The range (4, 4) to (9, 9) ends as the even box (4, 4, 6, 6).
+    flow->Image().fillAll(kInk);
+    sBox box;
+    stroke.updtRangeAll = SUpdateRange{4, 4, 9, 9};
+    paper->EventStrokeEnd(*flow, stroke, nullptr, box, true);
+    EXPECT_FALSE(owner.nowStroking);
+    EXPECT_EQ(layerAt(4, 4), kInk);
+    EXPECT_EQ(layerAt(9, 9), kInk);
+    EXPECT_EQ(layerAt(10, 9), kWhite);
+    EXPECT_EQ(layerAt(3, 4), kWhite);
+    EXPECT_EQ(paper->undoMngrEx, nullptr);
+}
+
 struct SOldEndCase {
     TDrawMode mode;
     bool alphaCleared;
