@@ -54,6 +54,15 @@ struct SFieldList<sSize> {
     }
 };
 
+// One 32-bit value slot, as its Integer.
+template <>
+struct SFieldList<LDATA> {
+    template <class S, class F>
+    static auto fields(S& s, F&& f) {
+        return f(s.all);
+    }
+};
+
 // Bytes B, G, R, A: the pixel word 0xAARRGGBB.
 template <>
 struct SFieldList<sBGRA> {

@@ -11,6 +11,7 @@
 #include "base/records.h"
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
+#include "paint/strokeflow.h"
 
 class CBlockVMTC;
 class TPaper;
@@ -22,11 +23,11 @@ enum eFlowImageType : uint8_t {
     fitVramCache,    // a copy of the composed view
 };
 
-class TFlowImage {
+class TFlowImage final : public IStrokeFlow {
   public:
     // Empty images, no layer loaded.
     explicit TFlowImage(TPaper* paper);
-    ~TFlowImage();
+    ~TFlowImage() override;
 
     TFlowImage(const TFlowImage&) = delete;
     TFlowImage& operator=(const TFlowImage&) = delete;
@@ -48,6 +49,10 @@ class TFlowImage {
     TMTC& Image() const { return *m_image; }
     TChannel& Alpha() const { return *m_alpha; }
     int32_t LayerIndex() const { return m_layerIdx; }
+    // What the stroke managers paint into.
+    TMTC& flowImage() const override { return *m_image; }
+    TChannel* flowAlpha() const override { return m_alpha.get(); }
+    TPoint flowViewPos() const override { return viewPos; }
     eFlowImageType ImageType() const { return m_imageType; }
     void setImageType(eFlowImageType t) { m_imageType = t; }
 

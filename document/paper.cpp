@@ -210,6 +210,19 @@ uint32_t TPaper::layerModeBgColor(int32_t idx) const {
     return getLayerModeBgColor(ld != nullptr ? uint32_t(ld->mode) : 0xFFFFFFFFu);
 }
 
+CBlockVMTC* TPaper::strokeLayerImage(int32_t idx) const {
+    const CLayerData* const ld = getLayerData(idx);
+    return ld != nullptr ? ld->imageTC.get() : nullptr;
+}
+
+bool TPaper::isEventPlaying() const {
+    return m_ownerDW != nullptr && m_ownerDW->eventPlaying();
+}
+
+int32_t TPaper::getEventFileVersion() const {
+    return eventMngr != nullptr ? eventMngr->getFileVersion() : 255;
+}
+
 const IEvPenShapeObj* TPaper::GetActivePenShapeObj() const {
     if (m_ownerDW != nullptr && m_ownerDW->eventPlaying()) return nullptr;
     const IPaperToolPalette* tool = toolPalette();

@@ -115,7 +115,7 @@ class TPaper final : public IEvDocLayers,
     // ---- layers ----
     int32_t ActiveLayer() const override;
     // count - 1.
-    int32_t MaxLayer() const { return getLayerCount() - 1; }
+    int32_t MaxLayer() const override { return getLayerCount() - 1; }
     int32_t getLayerCount() const;
     bool isIndexValid(int32_t idx) const { return idx >= 0 && idx < getLayerCount(); }
     // nil for an invalid index.
@@ -137,6 +137,12 @@ class TPaper final : public IEvDocLayers,
     // The initial fill colour of layer idx's blend mode (the default fill colour for an
     // invalid index).
     uint32_t layerModeBgColor(int32_t idx) const override;
+    // The block image of layer idx; nil for an invalid index or a layer without image.
+    CBlockVMTC* strokeLayerImage(int32_t idx) const override;
+    // The owning window plays an event file.
+    bool isEventPlaying() const override;
+    // The version of the event stream recorded or played (the recorder's); 255 without one.
+    int32_t getEventFileVersion() const override;
 
     // ---- masks ----
     // The mask list's current index; -1 without a mask list.

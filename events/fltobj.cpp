@@ -27,3 +27,11 @@ void writeFltFloorParam(ByteWriter& w, const SFltFloorParam& p) {
 bool readFltFloorParam(ByteReader& r, SFltFloorParam& p) {
     return getRecord(r, p);
 }
+
+bool hasTexture0(const SFltFloorParam& p) {
+    return (p.texEnbFlag & p.texTypeFlag & 1) != 0;
+}
+
+bool hasTexture1(const SFltFloorParam& p) {
+    return (p.texEnbFlag & p.texTypeFlag & 2) != 0;
+}

@@ -1,12 +1,10 @@
 #pragma once
 
-// The filter parameter records that travel in the event stream: the records of two, four and
-// six 4-byte value slots the filter dialogs and kernels exchange (packed and little-endian, byte
-// for byte as the stream keeps them; a kernel reads the len bytes it is given into one of them),
-// the gradient map's record, the colour-range selection records and the floor filter's
-// parameters and textures.  Each record lists its fields once
-// (base/fieldlist.h); the list writes it for the recorder and reads it back for
-// the player.  The filters fill them.  A read takes the record whole or leaves it untouched.
+// The filter records the event recorder reads itself: the colour-range selection records and
+// the floor filter's parameters and textures.  The other filter records, and the initialisers
+// of these, are the filters' own (filters/fltobj.h).  Each record lists its fields once
+// (base/fieldlist.h); the list writes it for the recorder and reads it back for the player.
+// A read takes the record whole or leaves it untouched.
 
 #include <cstdint>
 #include <string>
@@ -14,35 +12,8 @@
 #include "base/bytebuffer.h"
 #include "base/fieldlist.h"
 #include "base/records.h"
-#include "paint/gradobj.h"
 
 class TMTC;
-
-struct sFltObj2 {
-    LDATA data0, data1;
-};
-struct sFltObj4 {
-    LDATA data0, data1, data2, data3;
-};
-struct sFltObj6 {
-    LDATA data0, data1, data2, data3, data4, data5;
-};
-static_assert(sizeof(sFltObj2) == 8 && sizeof(sFltObj4) == 16 && sizeof(sFltObj6) == 24);
-using psFltObj2 = sFltObj2*;
-using psFltObj4 = sFltObj4*;
-using psFltObj6 = sFltObj6*;
-
-// The gradient map's record (in memory only): the ramp (not owned), the gradient attributes
-// (not read by the kernel), run backwards, keep the layer's transparency.
-struct sFltObjGradientMap {
-    const CColorSlotGroup* crsg = nullptr;
-    SGradAttr attr;
-    bool reverse = false;
-    bool protect = false;
-};
-// The size the engine passes with a gradient map record: its packed size of 14 bytes
-// (a 4-byte ramp reference, 8 bytes of attributes, two flags), whatever the C++ layout is.
-inline constexpr int32_t kFltObjGradientMapLen = 14;
 
 // One picked colour of a colour-range selection (8 bytes).
 struct SPicCol {
@@ -124,3 +95,7 @@ struct SFltFloor {
     SFltFloorParam sfloor;
     SFltTexture stex[2];
 };
+
+// Texture 0 (1) is in use: bit 0 (1) is set in both texEnbFlag and texTypeFlag.
+bool hasTexture0(const SFltFloorParam& p);
+bool hasTexture1(const SFltFloorParam& p);

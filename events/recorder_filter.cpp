@@ -119,11 +119,14 @@ bool CEventMngr::pushEventFilterComplex(uint8_t code, const SEvFilterComplex& fc
 bool CEventMngr::pushEventFilterFloor(int32_t idx, int32_t midx, const SFltFloor& param) {
     if (!canRecord()) return notRecordingAnswer(false);
     return guarded([&] {
-        // The textures that have an image travel ahead of the packet as image records.
+        // The textures in use travel ahead of the packet as image records; one that has no
+        // image to write stops the push.
+        const bool used[2] = {hasTexture0(param.sfloor), hasTexture1(param.sfloor)};
         for (int t = 0; t < 2; ++t) {
+            if (!used[t]) continue;
             const SFltTexture& tex = param.stex[t];
-            if (tex.tc == nullptr || !tex.tc->isEnable()) continue;
-            if (!writeImagePacket(idx, *tex.tc, nullptr, tex.path, 0, uint8_t(128 + t)))
+            if (tex.tc == nullptr ||
+                !writeImagePacket(idx, *tex.tc, nullptr, tex.path, 0, uint8_t(128 + t)))
                 return false;
         }
         SEvFilterComplex fc;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "events/fltobj.h"
 #include "filters/filterutil4.h"
+#include "filters/fltobj.h"
 #include "filters/fltrecord.h"
 #include "filters/fltscan.h"
 #include "foundation/colormath.h"

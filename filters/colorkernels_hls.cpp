@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "events/fltobj.h"
 #include "filters/colorkernels.h"
 #include "filters/filterutil4.h"
+#include "filters/fltobj.h"
 #include "filters/fltrecord.h"
 #include "filters/fltscan.h"
 #include "foundation/colorconv.h"

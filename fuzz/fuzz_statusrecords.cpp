@@ -24,14 +24,7 @@
 namespace {
 
 using fuzzing::check;
-
-// The bytes a record writes.
-template <class T, class Write>
-std::vector<uint8_t> written(const T& rec, Write write) {
-    ByteWriter w;
-    write(w, rec);
-    return w.data();
-}
+using fuzzing::written;
 
 // fixedBytes is the record's length, 0 for one of variable length.  Returns whether it read.
 template <class T, class Read, class Write>

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bytebuffer.h"
 #include "base/warningbox.h"
 #include "platform/gdllerr.h"
 #include "platform/imagedecode.h"
@@ -20,6 +21,14 @@ inline void check(bool ok, const char* what) {
     if (ok) return;
     std::fprintf(stderr, "fuzz check failed: %s\n", what);
     std::abort();
+}
+
+// The bytes a record writes through write(writer, rec).
+template <class T, class Write>
+std::vector<uint8_t> written(const T& rec, Write write) {
+    ByteWriter w;
+    write(w, rec);
+    return w.data();
 }
 
 // The warning box of a reader that meets a damaged stream: counted, not shown.

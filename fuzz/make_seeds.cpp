@@ -15,6 +15,7 @@
 #include "events/eventmngr.h"
 #include "events/fltobj.h"
 #include "events/layeredimagefile.h"
+#include "filters/fltobj.h"
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
 #include "fuzz/statustags.h"
@@ -59,6 +60,14 @@ bool readable(const std::string& target, const Bytes& b) {
                GDLLERR_NOTHING;
     }
     if (target == "tmtcbmp") return tc.loadBitmap(b.data(), b.size(), nullptr);
+    if (target == "fltrecords" && !b.empty() && (b[0] & 7) >= 5) {
+        // The complex heads: the code in the tag's high bits, as the target reads it.
+        static const uint8_t codes[] = {39, 40, 51, 54, 74, 99, 16, 0};
+        ByteReader r(b.data() + 1, b.size() - 1);
+        SEvFilterComplex head;
+        std::vector<uint8_t> block;
+        return readFltComplexEvent(r, codes[(b[0] >> 3) & 7], head, block);
+    }
     return true;
 }
 
@@ -424,6 +433,8 @@ void eventSeeds() {
     lf.lfFaceName[0] = u'M';
     SFltFloor floor;
     floor.sfloor.maxfar = 30;
+    floor.sfloor.texEnbFlag = 1;
+    floor.sfloor.texTypeFlag = 1;
     floor.sfloor.farcol = sBGRA{9, 8, 7, 6};
     floor.stex[0].dpi = 72;
     floor.stex[0].tc = &tc;
@@ -483,6 +494,49 @@ void eventSeeds() {
     seed("statusrecords", "tag-" + std::to_string(fuzzing::kTagFloorParam), prm.data());
 }
 
+// ---- filter records ---------------------------------------------------------------------
+
+// A tag byte (the reader; for a complex head also its code), then the body.
+Bytes tagged(uint8_t tag, const Bytes& body) {
+    Bytes b{tag};
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+void fltRecordSeeds() {
+    ByteWriter w2, w4, w6, wc, wl;
+    writeFltObj2(w2, sFltObj2{LDATA(-2), LDATA(7)});
+    writeFltObj4(w4, sFltObj4{LDATA(1), LDATA::fromFloat(0.5f), LDATA(3), LDATA(4)});
+    writeFltObj6(w6, sFltObj6{LDATA(0), LDATA(100), LDATA(255), LDATA(0), LDATA(255), LDATA(1)});
+    SFltCustom custom;
+    initFltCustom(custom);
+    custom.matrix[12] = 1;
+    writeFltCustom(wc, custom);
+    SFltLight light;
+    light.kind = flkSpot;
+    light.power = 100;
+    light.range = 100;
+    light.posx = light.posy = 0.5f;
+    light.wide = 45;
+    writeFltLight(wl, light);
+    seed("fltrecords", "slots2", tagged(0, w2.data()));
+    seed("fltrecords", "slots4", tagged(1, w4.data()));
+    seed("fltrecords", "slots6", tagged(2, w6.data()));
+    seed("fltrecords", "custom", tagged(3, wc.data()));
+    seed("fltrecords", "light", tagged(4, wl.data()));
+    // Complex heads: tag 5 + 8 x (index of the code in 39, 40, 51, 54, 74, 99, 16, 0).
+    auto complex = [](uint16_t len, const Bytes& block) {
+        ByteWriter h;
+        for (uint16_t v : {uint16_t(1), uint16_t(0), len, uint16_t(1), len}) h.u16(v);
+        h.zeros(8 + 32);
+        h.bytes(block.data(), block.size());
+        return h.data();
+    };
+    seed("fltrecords", "complex-light", tagged(5 + 8 * 0, complex(56, wl.data())));
+    seed("fltrecords", "complex-custom", tagged(5 + 8 * 2, complex(108, wc.data())));
+    seed("fltrecords", "complex-floor", tagged(5 + 8 * 5, complex(63, Bytes(63, 0))));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -499,6 +553,7 @@ int main(int argc, char** argv) {
     settingsSeeds();
     gradSetSeeds();
     eventSeeds();
+    fltRecordSeeds();
     if (testing::Test::HasFailure()) fail("a fixture reported a failure");
     return g_failed ? 1 : 0;
 }

@@ -6,6 +6,19 @@
 
 #include "base/records.h"
 
+// What a renderer paints with: the pen colour, a watercolour mix, a blur of the layer, the
+// layer's erase colour, a picked-up image (single or double rub pen) or a gamma curve.
+enum ePenRenderMode : uint8_t {
+    PRMODE_Std,
+    PRMODE_WC,
+    PRMODE_Blur,
+    PRMODE_Erase,
+    PRMODE_RubSingle,
+    PRMODE_RubDouble,
+    PRMODE_GammaL,
+    PRMODE_MAX_NUM
+};
+
 // Pen colours of a renderer.
 struct SPenColor {
     uint32_t fgCol = 0;

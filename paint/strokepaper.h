@@ -1,10 +1,14 @@
 #pragma once
 
-// What the pen state and the renderers read of the document a stroke paints on (`TPaper`).
+// What the pen state, the renderers and the stroke managers read of the document a stroke
+// paints on (`TPaper`).  The defaults answer for a document without layers.
 
 #include <cstdint>
 
 #include "base/records.h"
+
+class CBlockVMTC;
+class CPenShapeObj;
 
 class IStrokePaper {
   public:
@@ -18,4 +22,20 @@ class IStrokePaper {
     virtual void convLayerPosToVramPos(int32_t idx, TPoint& pos) const = 0;
     virtual void convVramPosToLayerPos(int32_t idx, TPoint& pos) const = 0;
     virtual void convVramPosToLayerPos(int32_t idx, float& x, float& y) const = 0;
+
+    // The active layer, and the highest layer index (count - 1).
+    virtual int32_t ActiveLayer() const { return -1; }
+    virtual int32_t MaxLayer() const { return -1; }
+    // The image of layer idx; nullptr when it has none.
+    virtual CBlockVMTC* strokeLayerImage(int32_t idx) const {
+        (void)idx;
+        return nullptr;
+    }
+    // An event file plays in the document's window; the pen-tip preset it plays with (nullptr
+    // when none).
+    virtual bool isEventPlaying() const { return false; }
+    virtual CPenShapeObj* getPlayPenShapeObj() const { return nullptr; }
+    // The version of the event stream being recorded or played; 255 (newer than any) when the
+    // document has none.
+    virtual int32_t getEventFileVersion() const { return 255; }
 };

@@ -484,3 +484,19 @@ TEST_F(PaperTest, GradientFollowsThePalettesRampAndAnswersTheRecorder) {
     EXPECT_EQ(p1.X, -3 << 16);
     EXPECT_EQ(p1.Y, 40 << 16);
 }
+
+TEST_F(PaperTest, TellsTheStrokeManagersAboutPlayback) {
+    const IStrokePaper& sp = *paper;
+    EXPECT_FALSE(sp.isEventPlaying());
+    owner.playing = true;
+    EXPECT_TRUE(sp.isEventPlaying());
+    ASSERT_NE(paper->eventMngr, nullptr);
+    paper->eventMngr->setFileVersion(33);
+    EXPECT_EQ(sp.getEventFileVersion(), 33);
+    // The flow image is what the managers paint into.
+    const IStrokeFlow& target = *flow;
+    EXPECT_EQ(&target.flowImage(), &flow->Image());
+    EXPECT_EQ(target.flowAlpha(), &flow->Alpha());
+    flow->viewPos = {3, 4};
+    EXPECT_EQ(target.flowViewPos().Y, 4);
+}

@@ -317,6 +317,8 @@ TEST_F(RecorderTest, FloorFilterTexturesThenPacket) {
     f.sfloor.farcol = sBGRA{9, 8, 7, 6};
     f.sfloor.version = 3;
     f.sfloor.maxfar = 30;
+    f.sfloor.texEnbFlag = 3;
+    f.sfloor.texTypeFlag = 1;  // texture 1 is enabled but not of the type in use
     f.sfloor.tex0w = 2;
     f.sfloor.tex1h = 0x1234;
     f.sfloor.resv4 = 0xA0B0C0D0;
@@ -352,6 +354,38 @@ TEST_F(RecorderTest, FloorFilterTexturesThenPacket) {
     EXPECT_EQ(Bytes(prm.begin() + 47, prm.begin() + 49), (Bytes{2, 0}));
     EXPECT_EQ(Bytes(prm.begin() + 53, prm.begin() + 55), (Bytes{0x34, 0x12}));
     EXPECT_EQ(Bytes(prm.begin() + 59, prm.begin() + 63), (Bytes{0xD0, 0xC0, 0xB0, 0xA0}));
+}
+
+TEST_F(RecorderTest, FloorFilterWritesOnlyTheTexturesInUse) {
+    TMTC tex(2, 2);
+    fillImage(tex);
+    struct Case {
+        uint8_t enb, type;
+        bool tex1Image;
+        bool ok, packet128, packet129;
+    };
+    const Case cases[] = {
+        // Enabled but not of the type in use: no image packet, though the image is there.
+        {1, 0, true, true, false, false},
+        {0, 1, true, true, false, false},
+        {2, 2, true, true, false, true},
+        {3, 3, true, true, true, true},
+        // Texture 1 in use without an image: the push stops and takes back what it wrote.
+        {3, 3, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SFltFloor f;
+        f.sfloor.texEnbFlag = c.enb;
+        f.sfloor.texTypeFlag = c.type;
+        f.stex[0].tc = &tex;
+        f.stex[1].tc = c.tex1Image ? &tex : nullptr;
+        const uint32_t mark = m.getCurLength();
+        EXPECT_EQ(m.pushEventFilterFloor(0, 0, f), c.ok);
+        const std::vector<Packet> all = since(mark);
+        EXPECT_EQ(hasPacket(all, 0, 128), c.packet128) << int(c.enb) << " " << int(c.type);
+        EXPECT_EQ(hasPacket(all, 0, 129), c.packet129) << int(c.enb) << " " << int(c.type);
+        EXPECT_EQ(hasPacket(all, 38, 99), c.ok);
+    }
 }
 
 }  // namespace

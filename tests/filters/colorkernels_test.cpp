@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "casename.h"
-#include "events/fltobj.h"
 #include "filters/colorkernels.h"
+#include "filters/fltobj.h"
 #include "fltfixture.h"
 #include "foundation/colorconv.h"
 

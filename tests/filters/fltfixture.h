@@ -10,8 +10,8 @@
 
 #include "document/blockvmtc.h"
 #include "document/maskdata.h"
-#include "events/fltobj.h"
 #include "filters/flt4params.h"
+#include "filters/fltobj.h"
 #include "foundation/channel.h"
 #include "foundation/pixelword.h"
 #include "foundation/tmtc.h"
