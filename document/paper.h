@@ -398,8 +398,8 @@ class TPaper final : public IEvDocLayers,
                          bool undo);
     // The renderers of levels 4 and 5 in use: the event player's while the window plays an
     // event file, else the main window's; nullptr when there is none.
-    IPaperPenRender* getActivePenRender() const;
-    IPaperPenRender* getActivePenRender5() const;
+    IStrokeRender4* getActivePenRender() const;
+    IStrokeRender5* getActivePenRender5() const;
     // Whether the stroke paints coverage into the flow alpha: at levels 1 and 2 the draw modes
     // DM_PEN and DM_BLUR2, at levels 4 and 5 the renderer in use when it paints 1-channel.
     bool isUsingAlphaPaint(const TStroke& stroke) const;

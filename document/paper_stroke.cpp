@@ -9,12 +9,12 @@
 
 // ---- managers and renderers ----
 
-IPaperPenRender* TPaper::getActivePenRender() const {
+IStrokeRender4* TPaper::getActivePenRender() const {
     if (m_ownerDW != nullptr && m_ownerDW->eventPlaying()) return m_ownerDW->playPenRender();
     return m_app != nullptr ? m_app->FpenRender() : nullptr;
 }
 
-IPaperPenRender* TPaper::getActivePenRender5() const {
+IStrokeRender5* TPaper::getActivePenRender5() const {
     if (m_ownerDW != nullptr && m_ownerDW->eventPlaying()) return m_ownerDW->playPenRender5();
     return m_app != nullptr ? m_app->FPenRender5() : nullptr;
 }
@@ -25,11 +25,11 @@ bool TPaper::isUsingAlphaPaint(const TStroke& stroke) const {
         case PAINT_LEVEL_pV2:
             return stroke.m_drawMode == DM_PEN || stroke.m_drawMode == DM_BLUR2;
         case PAINT_LEVEL_pV4: {
-            const IPaperPenRender* r = getActivePenRender();
+            const IStrokeRender* r = getActivePenRender();
             return r != nullptr && r->isEnbRender1();
         }
         case PAINT_LEVEL_pV5: {
-            const IPaperPenRender* r = getActivePenRender5();
+            const IStrokeRender* r = getActivePenRender5();
             return r != nullptr && r->isEnbRender1();
         }
     }
@@ -228,7 +228,7 @@ void TPaper::beginManagedStroke(TFlowImage& flow, TStroke& stroke, float x, floa
     if (strokeMngr != nullptr) {
         strokeMngr->reset(stroke.m_drawLayer, &flow, this, &stroke);
         const SStrokeData sd{x, y, p};
-        strokeMngr->start(&sd);
+        strokeMngr->start(sd);
     }
     m_bDirWold = -1;
     prepareStrokePixelFuncs(stroke, this);
@@ -260,7 +260,7 @@ void TPaper::EventStrokeAdd(TFlowImage& flow, TStroke& stroke, float mx, float m
 
 void TPaper::addManagedSample(TFlowImage& flow, TStroke& stroke, const SStrokeData& sd,
                               platform::DeviceContext* dc) {
-    if (strokeMngr != nullptr) strokeMngr->add(&sd);
+    if (strokeMngr != nullptr) strokeMngr->add(sd);
     if (m_fnDraw != nullptr) m_fnDraw(*this, flow, stroke);
     sBox box;
     if (strokeMngr != nullptr) strokeMngr->getUpdateBox(box);

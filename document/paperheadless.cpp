@@ -1,5 +1,6 @@
 #include "document/paperheadless.h"
 
+#include "document/paperstrokemngrs.h"
 #include "foundation/tmtc.h"
 
 void CHeadlessStroke::SetDrawLayer(int32_t idx) {
@@ -65,9 +66,10 @@ void CHeadlessToolPalette::UpdateLayerView(int32_t idx) {
 
 std::unique_ptr<IPaperStrokeMngr> CHeadlessMainWindow::createStrokeMngr(ePaintLevel lv,
                                                                         TStroke* strk,
-                                                                        IPaperPenRender* render) {
+                                                                        IStrokeRender* render) {
     ++createStrokeMngrCalls;
-    return makeStrokeMngr ? makeStrokeMngr(lv, strk, render) : nullptr;
+    return makeStrokeMngr ? makeStrokeMngr(lv, strk, render)
+                          : makePaperStrokeMngr(lv, strk, render);
 }
 
 void CHeadlessPaperOwner::updateViewPart(const sRect& r) {

@@ -78,8 +78,8 @@ class CHeadlessPaperOwner : public IPaperOwner {
     void showGrid() override;
     void EraseBrushGhost() override;
     void invalidate(bool erase) override;
-    IPaperPenRender* playPenRender() const override { return playRender4; }
-    IPaperPenRender* playPenRender5() const override { return playRender5; }
+    IStrokeRender4* playPenRender() const override { return playRender4; }
+    IStrokeRender5* playPenRender5() const override { return playRender5; }
     void setNowStroking(bool v) override { nowStroking = v; }
     int32_t cntStroking() const override { return strokingCount; }
     void setCntStroking(int32_t n) override { strokingCount = n; }
@@ -104,8 +104,8 @@ class CHeadlessPaperOwner : public IPaperOwner {
     int eraseGhostCalls = 0;
     int invalidateCalls = 0;
     bool lastInvalidateErase = false;
-    IPaperPenRender* playRender4 = nullptr;  // not owned
-    IPaperPenRender* playRender5 = nullptr;  // not owned
+    IStrokeRender4* playRender4 = nullptr;  // not owned
+    IStrokeRender5* playRender5 = nullptr;  // not owned
     bool nowStroking = false;
     int32_t strokingCount = 0;
     int updateViewPartCalls = 0;
@@ -140,29 +140,29 @@ class CHeadlessToolPalette : public IPaperToolPalette {
 
 // Makes the stroke managers of a main window without a window.
 using FnMakeStrokeMngr = std::function<std::unique_ptr<IPaperStrokeMngr>(
-    ePaintLevel level, TStroke* stroke, IPaperPenRender* render)>;
+    ePaintLevel level, TStroke* stroke, IStrokeRender* render)>;
 
-// A main window holding its pen state and palette (no tone manager, renderers or stroke
-// managers unless they are given).
+// A main window holding its pen state and palette (no tone manager or renderers unless they
+// are given).
 class CHeadlessMainWindow : public IPaperMainWindow {
   public:
     // The given pen state when there is one, else its own.
     IPaperStroke* GetStroke() override { return givenStroke != nullptr ? givenStroke : &stroke; }
     IEvToneMngr* GetToneMngr() override { return tone; }
     IPaperToolPalette* FTool() override { return &tool; }
-    IPaperPenRender* FpenRender() override { return render4; }
-    IPaperPenRender* FPenRender5() override { return render5; }
+    IStrokeRender4* FpenRender() override { return render4; }
+    IStrokeRender5* FPenRender5() override { return render5; }
     ePaintLevel paintLevel() const override { return level; }
-    // makeStrokeMngr's manager; nullptr without it.
+    // makeStrokeMngr's manager; without it the program's own (makePaperStrokeMngr).
     std::unique_ptr<IPaperStrokeMngr> createStrokeMngr(ePaintLevel lv, TStroke* strk,
-                                                       IPaperPenRender* render) override;
+                                                       IStrokeRender* render) override;
 
     CHeadlessStroke stroke;
     IPaperStroke* givenStroke = nullptr;  // not owned
     CHeadlessToolPalette tool;
-    IEvToneMngr* tone = nullptr;         // not owned
-    IPaperPenRender* render4 = nullptr;  // not owned
-    IPaperPenRender* render5 = nullptr;  // not owned
+    IEvToneMngr* tone = nullptr;        // not owned
+    IStrokeRender4* render4 = nullptr;  // not owned
+    IStrokeRender5* render5 = nullptr;  // not owned
     ePaintLevel level = PAINT_LEVEL_pV5;
     FnMakeStrokeMngr makeStrokeMngr;
     int createStrokeMngrCalls = 0;

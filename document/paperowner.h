@@ -9,11 +9,12 @@
 #include <memory>
 
 #include "base/records.h"
-#include "document/paperpenrender.h"
 #include "document/paperstrokemngr.h"
 #include "events/paintstate.h"
 #include "paint/gradobj.h"
 #include "paint/penstate.h"
+#include "paint/strokerender4.h"
+#include "paint/strokerender5.h"
 
 class TFlowImage;
 class TMTC;
@@ -49,8 +50,8 @@ class IPaperOwner {
     virtual void invalidate(bool erase) = 0;
     // The pen renderers of levels 4 and 5 of the event player that plays in the window
     // (playPenRender, playPenRender5); nullptr when there is none.
-    virtual IPaperPenRender* playPenRender() const = 0;
-    virtual IPaperPenRender* playPenRender5() const = 0;
+    virtual IStrokeRender4* playPenRender() const = 0;
+    virtual IStrokeRender5* playPenRender5() const = 0;
     // A stroke is being drawn in the window (nowStroking).
     virtual void setNowStroking(bool v) = 0;
     // The samples added to the stroke being drawn (cntStroking).
@@ -99,12 +100,12 @@ class IPaperMainWindow {
     virtual IPaperToolPalette* FTool() = 0;
     // The pen renderers of levels 4 and 5 of the user's strokes (FpenRender, FPenRender5);
     // nullptr when none.
-    virtual IPaperPenRender* FpenRender() = 0;
-    virtual IPaperPenRender* FPenRender5() = 0;
+    virtual IStrokeRender4* FpenRender() = 0;
+    virtual IStrokeRender5* FPenRender5() = 0;
     // The paint level the user chose (paintLevel).
     virtual ePaintLevel paintLevel() const = 0;
     // A new stroke manager of level (PAINT_LEVEL_pV4: `CStrokeMngr`, PAINT_LEVEL_pV5:
     // `CStrokeMngr5`) painting with stroke and render; nullptr when it cannot be made.
     virtual std::unique_ptr<IPaperStrokeMngr> createStrokeMngr(ePaintLevel level, TStroke* stroke,
-                                                               IPaperPenRender* render) = 0;
+                                                               IStrokeRender* render) = 0;
 };

@@ -3,7 +3,8 @@
 // What the document asks of its stroke managers of paint levels 4 and 5 (`CStrokeMngr`,
 // `CStrokeMngr5`): the operations its stroke entries, its draw procedures and its paint-level
 // switches call, with the managers' own names and arguments.  The document owns one manager of
-// each level; the main window makes them (IPaperMainWindow.createStrokeMngr).
+// each level; the main window makes them (IPaperMainWindow.createStrokeMngr), the program's
+// own through document/paperstrokemngrs.h.
 
 #include <cstdint>
 
@@ -11,9 +12,9 @@
 #include "foundation/strokedata.h"
 #include "paint/strokemngr5.h"
 
-class IPaperPenRender;
-class TFlowImage;
-class TPaper;
+class IStrokeFlow;
+class IStrokePaper;
+class IStrokeRender;
 class TStroke;
 
 class IPaperStrokeMngr {
@@ -22,16 +23,16 @@ class IPaperStrokeMngr {
     // The pen state the manager paints with; inDraw: set while a stroke is drawn.
     virtual void setObject(TStroke* strk, bool inDraw) = 0;
     // The renderer the manager hands its dabs to (nullptr: none).
-    virtual void setRender(IPaperPenRender* pr) = 0;
+    virtual void setRender(IStrokeRender* pr) = 0;
     // The flow image painted into and the document.
-    virtual void setTarget(TFlowImage* flw, TPaper* pa) = 0;
+    virtual void setTarget(IStrokeFlow* flw, IStrokePaper* pa) = 0;
     // A new stroke on layer idx: setTarget(flw, pa), the counters and rectangles reset, then
     // setObject(strk, true).
-    virtual bool reset(int32_t idx, TFlowImage* flw, TPaper* pa, TStroke* strk) = 0;
+    virtual bool reset(int32_t idx, IStrokeFlow* flw, IStrokePaper* pa, TStroke* strk) = 0;
     // The stroke's first sample; false when the stroke cannot start.
-    virtual bool start(const SStrokeData* sd) = 0;
+    virtual bool start(const SStrokeData& sd) = 0;
     // The next sample.
-    virtual void add(const SStrokeData* sd) = 0;
+    virtual void add(const SStrokeData& sd) = 0;
     // Draws the pending part of the stroke.
     virtual void stroker() = 0;
     // The rectangle touched by the last stroker call / by the whole stroke, in document

@@ -19,16 +19,6 @@
 #include "document/previewsizes.h"
 #include "platform/cursor.h"
 
-// A pen renderer that answers whether it paints 1-channel as it is told.
-class CFixedPenRender : public IPaperPenRender {
-  public:
-    explicit CFixedPenRender(bool oneChannel) : m_oneChannel(oneChannel) {}
-    bool isEnbRender1() const override { return m_oneChannel; }
-
-  private:
-    bool m_oneChannel;
-};
-
 // The four routine slots of the stroke's put chain, given back when the keeper ends.
 class CStrokeSlotsKeeper {
   public:

@@ -16,6 +16,7 @@
 #include "paper_fixture.h"
 #include "platform/bitmapsurface.h"
 #include "tests/foundation/threadcompare.h"
+#include "tests/paint/strokemngr_fakes.h"
 
 namespace {
 
@@ -197,18 +198,25 @@ TEST_F(PaperFlowTest, OnlyThePenAndTheSecondBlurBlitAtTheOldestLevels) {
 TEST_F(PaperFlowTest, NewerLevelsBlitWhenTheirRendererPaintsCoverage) {
     sizePaper(kSide, kSide);
     const int32_t idx = filledLayer(kSide, kSide, 0xFFFFFFFF);
-    CFixedPenRender coverage(true), colour(false);
+    FakeRender4 coverage4, colour4;
+    FakeRender5 coverage5, colour5;
+    coverage4.render1 = true;
+    coverage5.render1 = true;
     stroke.m_drawMode = DM_ERASE;  // the draw mode does not count at these levels
     stroke.m_drawColor = 0x00FF00;
     for (ePaintLevel lv : {PAINT_LEVEL_pV4, PAINT_LEVEL_pV5}) {
         paper->actPaintLevel = lv;
-        IPaperPenRender* const renders[] = {&coverage, &colour, nullptr};
-        for (IPaperPenRender* r : renders) {
-            const bool blits = r == &coverage;
+        // The renderer of the level: one that paints coverage, one that paints colour, none.
+        for (int kind : {0, 1, 2}) {
+            const bool blits = kind == 0;
             SCOPED_TRACE(testing::Message() << int(lv) << " " << blits);
             // The renderer of the other level paints colour.
-            app.render4 = lv == PAINT_LEVEL_pV4 ? r : &colour;
-            app.render5 = lv == PAINT_LEVEL_pV5 ? r : &colour;
+            app.render4 = &colour4;
+            app.render5 = &colour5;
+            if (lv == PAINT_LEVEL_pV4)
+                app.render4 = kind == 0 ? &coverage4 : kind == 1 ? &colour4 : nullptr;
+            if (lv == PAINT_LEVEL_pV5)
+                app.render5 = kind == 0 ? &coverage5 : kind == 1 ? &colour5 : nullptr;
             loadFlow(idx);
             flow->Alpha().fillBox(0, 0, 1, 1, 255);
             EXPECT_EQ(paper->effectAlphaPaint(*flow, stroke, sBox{0, 0, 2, 2}), blits);
@@ -217,8 +225,8 @@ TEST_F(PaperFlowTest, NewerLevelsBlitWhenTheirRendererPaintsCoverage) {
     }
     // While an event file plays, the player's renderers count instead.
     paper->actPaintLevel = PAINT_LEVEL_pV5;
-    app.render5 = &colour;
-    owner.playRender5 = &coverage;
+    app.render5 = &colour5;
+    owner.playRender5 = &coverage5;
     owner.playing = true;
     EXPECT_TRUE(paper->isUsingAlphaPaint(stroke));
     owner.playing = false;

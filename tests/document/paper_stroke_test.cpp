@@ -21,6 +21,7 @@
 #include "platform/bitmapsurface.h"
 #include "tests/events/paintstate_fakes.h"
 #include "tests/foundation/threadcompare.h"
+#include "tests/paint/strokemngr_fakes.h"
 
 namespace {
 
@@ -39,26 +40,26 @@ class CRecordingMngr : public IPaperStrokeMngr {
         object = strk;
         put("setObject", strk != nullptr, inDraw);
     }
-    void setRender(IPaperPenRender* pr) override {
+    void setRender(IStrokeRender* pr) override {
         render = pr;
         put("setRender", pr != nullptr);
     }
-    void setTarget(TFlowImage* flw, TPaper* pa) override {
+    void setTarget(IStrokeFlow* flw, IStrokePaper* pa) override {
         flow = flw;
         put("setTarget", flw != nullptr, pa == m_paper);
     }
-    bool reset(int32_t idx, TFlowImage* flw, TPaper* pa, TStroke* strk) override {
+    bool reset(int32_t idx, IStrokeFlow* flw, IStrokePaper* pa, TStroke* strk) override {
         flow = flw;
         object = strk;
         put("reset", idx, pa == m_paper, strk != nullptr);
         return true;
     }
-    bool start(const SStrokeData* sd) override {
+    bool start(const SStrokeData& sd) override {
         // Whether the stroke's begin was already recorded when the manager started.
-        put("start", sd->x, sd->y, sd->p, m_paper->eventMngr->isStroking());
+        put("start", sd.x, sd.y, sd.p, m_paper->eventMngr->isStroking());
         return true;
     }
-    void add(const SStrokeData* sd) override { put("add", sd->x, sd->y, sd->p); }
+    void add(const SStrokeData& sd) override { put("add", sd.x, sd.y, sd.p); }
     void stroker() override { put("stroker"); }
     void getUpdateBox(sBox& box) const override {
         put("getUpdateBox");
@@ -84,8 +85,8 @@ class CRecordingMngr : public IPaperStrokeMngr {
     }
 
     TStroke* object = nullptr;
-    IPaperPenRender* render = nullptr;
-    TFlowImage* flow = nullptr;
+    IStrokeRender* render = nullptr;
+    IStrokeFlow* flow = nullptr;
     sBox updateBox{0, 0, 4, 4};
     sBox allBox{0, 0, 4, 4};
     SStrokeParam param;
@@ -130,7 +131,7 @@ class PaperStrokeTest : public PaperTest {
         app.givenStroke = &stroke;
         app.render4 = &render4;
         app.render5 = &render5;
-        app.makeStrokeMngr = [this](ePaintLevel lv, TStroke* strk, IPaperPenRender* r) {
+        app.makeStrokeMngr = [this](ePaintLevel lv, TStroke* strk, IStrokeRender* r) {
             made.push_back(lv);
             madeWith.push_back(strk);
             madeRender.push_back(r);
@@ -180,14 +181,14 @@ class PaperStrokeTest : public PaperTest {
     rectest::FakeRender evRender;
     const TPaper* self = nullptr;
     TStroke stroke{0};
-    CFixedPenRender render4{false};
-    CFixedPenRender render5{false};
+    FakeRender4 render4;
+    FakeRender5 render5;
     std::vector<std::string> log4, log5;
     CRecordingMngr* m4 = nullptr;
     CRecordingMngr* m5 = nullptr;
     std::vector<ePaintLevel> made;
     std::vector<TStroke*> madeWith;
-    std::vector<IPaperPenRender*> madeRender;
+    std::vector<IStrokeRender*> madeRender;
     ePaintLevel failLevel = ePaintLevel(0xFF);
     int destroyed = 0;
     int32_t idx = -1;
@@ -249,8 +250,8 @@ TEST_F(PaperStrokeTest, StartPaintModeMakesBothManagersOnce) {
     EXPECT_EQ(made[1], PAINT_LEVEL_pV4);
     EXPECT_EQ(madeWith[0], &stroke);
     EXPECT_EQ(madeWith[1], &stroke);
-    EXPECT_EQ(madeRender[0], &render5);
-    EXPECT_EQ(madeRender[1], &render4);
+    EXPECT_EQ(madeRender[0], static_cast<IStrokeRender*>(&render5));
+    EXPECT_EQ(madeRender[1], static_cast<IStrokeRender*>(&render4));
     EXPECT_EQ(paper->maxPaintLevel, PAINT_LEVEL_pV5);
     // The main window's level, its draw procedure and manager.
     EXPECT_EQ(paper->actPaintLevel, PAINT_LEVEL_pV4);
@@ -297,12 +298,13 @@ TEST_F(PaperStrokeTest, ManagersTakeSettingsAndRenderersOnlyOutsidePlayback) {
     paper->syncStroke();
     EXPECT_EQ(log5, std::vector<std::string>{"syncStroke"});
     // Playback start: the player's renderers and the active stroke; playback end: none.
-    CFixedPenRender play4(true), play5(true);
+    FakeRender4 play4;
+    FakeRender5 play5;
     owner.playRender4 = &play4;
     owner.playRender5 = &play5;
     paper->setActiveObject();
-    EXPECT_EQ(m4->render, &play4);
-    EXPECT_EQ(m5->render, &play5);
+    EXPECT_EQ(m4->render, static_cast<IStrokeRender*>(&play4));
+    EXPECT_EQ(m5->render, static_cast<IStrokeRender*>(&play5));
     EXPECT_EQ(m5->object, &stroke);
     paper->resetStrokeManagers();
     EXPECT_EQ(m4->render, nullptr);
@@ -486,6 +488,50 @@ TEST_F(PaperStrokeTest, StrokeEndClearsStrokingWhenPaintingFails) {
     sBox box;
     EXPECT_THROW(paper->eventStrokeEnd5(*flow, stroke, nullptr, box, false), std::runtime_error);
     EXPECT_FALSE(owner.nowStroking);
+}
+
+TEST_F(PaperStrokeTest, ProgramsOwnManagersDrawThroughTheirRenderers) {
+    app.makeStrokeMngr = nullptr;
+    // The renderer of each level paints colour; a renderer of the wrong kind counts as none.
+    for (ePaintLevel lv : {PAINT_LEVEL_pV5, PAINT_LEVEL_pV4}) {
+        SCOPED_TRACE(int(lv));
+        paper = std::make_unique<TPaper>(&owner, &app);
+        self = paper.get();
+        flow = std::make_unique<TFlowImage>(paper.get());
+        owner.flow = flow.get();
+        sizePaper(kSide, kSide);
+        ASSERT_EQ(addLayer(kSide, kSide), idx);
+        render4 = FakeRender4();
+        render5 = FakeRender5();
+        app.level = lv;
+        ASSERT_TRUE(paper->startPaintModePV5());
+        const FakeRenderCommon<IStrokeRender4>& r4 = render4;
+        const FakeRenderCommon<IStrokeRender5>& r5 = render5;
+        const bool five = lv == PAINT_LEVEL_pV5;
+        paper->setActiveObject();
+        if (five) {
+            paper->eventStrokeBegin5(*flow, stroke, 10, 10, 1, false);
+            for (float x : {14.0f, 18.0f, 22.0f, 26.0f, 30.0f})
+                paper->eventStrokeAdd5(*flow, stroke, x, 10, 1, nullptr, false);
+            paper->eventStrokeAdd5(*flow, stroke, 30, 10, 0, nullptr, false);
+        } else {
+            paper->eventStrokeBegin4(*flow, stroke, 10, 10, 1, false);
+            for (float x : {14.0f, 18.0f, 22.0f})
+                paper->eventStrokeAdd4(*flow, stroke, x, 10, 1, nullptr, false);
+        }
+        sBox box;
+        if (five) {
+            paper->eventStrokeEnd5(*flow, stroke, nullptr, box, false);
+        } else {
+            paper->eventStrokeEnd4(*flow, stroke, nullptr, box, false);
+        }
+        EXPECT_EQ((five ? r5.starts : r4.starts).size(), 1u);
+        EXPECT_FALSE((five ? r5.dabs : r4.dabs).empty());
+        EXPECT_EQ(five ? r5.ends : r4.ends, 1);
+        EXPECT_TRUE((five ? r4.dabs : r5.dabs).empty());
+        EXPECT_GT(box.w, 0);
+        EXPECT_GT(box.h, 0);
+    }
 }
 
 // ---- strokes of levels 1 and 2 ----
