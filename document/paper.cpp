@@ -65,6 +65,7 @@ TPaper::TPaper(IPaperOwner* dw, IPaperMainWindow* app) : m_ownerDW(dw), m_app(ap
 TPaper::~TPaper() {
     m_ready = false;
     doChangeReadyState(false);
+    closePaintModePV5();
     m_grad.reset();
     rotScaler.reset();
     m_vram.reset();
@@ -421,14 +422,29 @@ void TPaper::getGradType(SGradAttr& attr) const {
 
 bool TPaper::switchPaintLevel(ePaintLevel level) {
     if (level > maxPaintLevel) return false;
-    if (level != PAINT_LEVEL_pV2 && level != PAINT_LEVEL_pV4 && level != PAINT_LEVEL_pV5)
-        return false;
-    if (eventMngr != nullptr) eventMngr->updateStrokeMngr();
+    switch (level) {
+        case PAINT_LEVEL_pV2:
+            useDrawProcPV2();
+            strokeMngr = strokeMngr4.get();
+            break;
+        case PAINT_LEVEL_pV4:
+            useDrawProcPV4();
+            strokeMngr = strokeMngr4.get();
+            break;
+        case PAINT_LEVEL_pV5:
+            useDrawProcPV5();
+            strokeMngr = strokeMngr5.get();
+            break;
+        default:
+            return false;
+    }
+    dispatchStrokeMngr(false);
     actPaintLevel = level;
     return true;
 }
 
 bool TPaper::getStrokeParam(SStrokeParam& param) const {
-    (void)param;
-    return false;
+    if (strokeMngr == nullptr) return false;
+    strokeMngr->getParam(param);
+    return true;
 }

@@ -33,6 +33,7 @@
 #include "document/layermngr.h"
 #include "document/maskmngr.h"
 #include "document/paperowner.h"
+#include "document/paperstrokemngr.h"
 #include "document/undomngrex.h"
 #include "document/undopaper.h"
 #include "document/viewcompose.h"
@@ -43,6 +44,7 @@
 #include "events/paintstate.h"
 #include "foundation/layermode.h"
 #include "foundation/scaleimage.h"
+#include "foundation/strokedata.h"
 #include "foundation/tmtc.h"
 #include "foundation/toolkinds.h"
 #include "foundation/ttc.h"
@@ -66,7 +68,7 @@ enum TPaperMode : uint8_t { PM_NORMAL, PM_NETWORK, PM_SHUTDOWN };
 
 // A draw procedure of paint levels 1 and 2: renders the newest part of the stroke into the flow
 // image.
-using fptrDraw = void (*)(TPaper& paper, TFlowImage& flow, IPaperStroke& stroke);
+using fptrDraw = void (*)(TPaper& paper, TFlowImage& flow, TStroke& stroke);
 
 // Fired when the document becomes ready (AValue true) or stops being so.
 using TPaperChangeReadyState = std::function<void(TPaper& Sender, bool AValue)>;
@@ -135,9 +137,8 @@ class TPaper final : public IEvDocLayers,
     void setOldMaskMode(int32_t idx, TLayerMode lm);
     // Under the oldest draw procedure setOldMaskMode and true; otherwise false, nothing done.
     bool chkOldMaskMode(int32_t idx, TLayerMode lm);
-    // Whether the installed draw procedure is a current one (not the oldest).  True: the
-    // oldest procedure is not installed by any document yet.
-    bool isDrawProcNew() const { return true; }
+    // Whether the installed draw procedure is a current one: anything but drawProcPV1.
+    bool isDrawProcNew() const;
     // The initial fill colour of layer idx's blend mode (the default fill colour for an
     // invalid index).
     uint32_t layerModeBgColor(int32_t idx) const override;
@@ -329,11 +330,116 @@ class TPaper final : public IEvDocLayers,
     void getGradType(SGradAttr& attr) const override;
     ePaintLevel getActPaintLevel() const override { return actPaintLevel; }
     // A level above maxPaintLevel or other than PAINT_LEVEL_pV2, PAINT_LEVEL_pV4 and
-    // PAINT_LEVEL_pV5 is refused (false, nothing changed); otherwise actPaintLevel := level.
+    // PAINT_LEVEL_pV5 is refused (false, nothing changed); otherwise the level's draw
+    // procedure is installed, the manager in use is level 4's (levels 2 and 4) or level 5's,
+    // it is handed on (dispatchStrokeMngr(false)) and actPaintLevel := level.
     bool switchPaintLevel(ePaintLevel level) override;
-    // False: the document has no stroke manager yet.
+    // The parameters of the manager in use; false without one.
     bool getStrokeParam(SStrokeParam& param) const override;
 
+    // ---- stroke entries and paint levels (paper_stroke.cpp) ----
+    // m_fnDraw := fn; the oldest procedure (drawProcPV1) drops the document undo manager;
+    // maxPaintLevel raised to lv when lv is higher; actPaintLevel := lv.
+    void changeDrawProc(fptrDraw fn, ePaintLevel lv);
+    void useDrawProcPV1();
+    void useDrawProcPV2();
+    void useDrawProcPV4();
+    void useDrawProcPV5();
+    // After the playback of an oldest-edition stream: level 2 with a document undo manager,
+    // every layer's alpha and the flow alpha made 255, then startPaintModePV5.
+    void changePaintModePV1toPV2();
+    // Unless the maximum is already above level 4: both stroke managers made by the main
+    // window, the maximum raised to level 5 when both exist, the main window's paint level
+    // switched to, the managers handed on and given the active stroke.  Whether both exist.
+    bool startPaintModePV5();
+    // Nothing without a manager in use; else both managers freed (level 5's first), the
+    // maximum PAINT_LEVEL_pV2 and actPaintLevel lowered to it when it was higher.
+    void closePaintModePV5();
+    // The manager in use handed to the event recorder; then, when act and no event file
+    // plays, syncStroke.
+    void dispatchStrokeMngr(bool act);
+    // With a manager in use and no event file playing: both managers take the stroke settings
+    // again.
+    void syncStroke();
+    // Only with both managers: each takes the renderer in use and the active stroke (playback
+    // start), or none of either (playback end).
+    void setActiveObject();
+    void resetStrokeManagers();
+    // The bodies of the draw procedures: Draw (level 1) and Draw2 (level 2) render the newest
+    // part of the stroke from the pen state; Draw4 and Draw5 have the manager in use draw it
+    // into flow.
+    void Draw(TFlowImage& flow, TStroke& stroke);   // (least form) draws nothing yet
+    void Draw2(TFlowImage& flow, TStroke& stroke);  // (least form) draws nothing yet
+    void Draw4(TFlowImage& flow, TStroke& stroke);
+    void Draw5(TFlowImage& flow, TStroke& stroke);
+
+    // Stroke entries: x, y in document pixels, p the pressure 0..1, dc the window to draw into
+    // (nullptr: the owning window draws), undo true for a stroke that is recorded and stocked for
+    // undo (a user's stroke and the replay of the oldest edition), false in the playback of newer
+    // files. Begin: levels 1 and 2 record first, then load the stroke's layer into the flow and
+    // begin the pen state; levels 4 and 5 load the flow, reset and start the manager in use
+    // and record afterwards.  Every begin prepares the stroke's put routines and sets the
+    // window's nowStroking (cntStroking 0).
+    void EventStrokeBeginOld(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
+                             bool undo);
+    void eventStrokeBegin(TFlowImage& flow, TStroke& stroke, float x, float y, float p, bool undo);
+    void eventStrokeBegin4(TFlowImage& flow, TStroke& stroke, float x, float y, float p, bool undo);
+    void eventStrokeBegin5(TFlowImage& flow, TStroke& stroke, float x, float y, float p, bool undo);
+    // Add: recorded, cntStroking + 1, the sample drawn by the installed draw procedure and the
+    // step's box refreshed.  At level 5 a sample of pressure 0 (pen up) is drawn
+    // getSmoothLevel + 1 times, which flushes the smoothing.
+    void EventStrokeAdd(TFlowImage& flow, TStroke& stroke, float mx, float my, float Press,
+                        platform::DeviceContext* dc, bool undo);
+    void eventStrokeAdd4(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
+                         platform::DeviceContext* dc, bool undo);
+    void eventStrokeAdd5(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
+                         platform::DeviceContext* dc, bool undo);
+    // End: box := the whole stroke's rectangle in document coordinates; with undo the end is
+    // recorded and the layer's pixels of that rectangle stocked; then the flow becomes the
+    // layer's content there and the stroke's coverage is cleared.  nowStroking is cleared on
+    // every way out.
+    void EventStrokeEnd(TFlowImage& flow, TStroke& stroke, platform::DeviceContext* dc, sBox& box,
+                        bool undo);
+    void eventStrokeEnd4(TFlowImage& flow, TStroke& stroke, platform::DeviceContext* dc, sBox& box,
+                         bool undo);
+    void eventStrokeEnd5(TFlowImage& flow, TStroke& stroke, platform::DeviceContext* dc, sBox& box,
+                         bool undo);
+    // The renderers of levels 4 and 5 in use: the event player's while the window plays an
+    // event file, else the main window's; nullptr when there is none.
+    IStrokeRender4* getActivePenRender() const;
+    IStrokeRender5* getActivePenRender5() const;
+    // Whether the stroke paints coverage into the flow alpha: at levels 1 and 2 the draw modes
+    // DM_PEN and DM_BLUR2, at levels 4 and 5 the renderer in use when it paints 1-channel.
+    bool isUsingAlphaPaint(const TStroke& stroke) const;
+
+    // ---- flow compositing (paper_flow.cpp) ----
+    // One step of a stroke shown: effectAlphaPaint, then box (document coordinates) clipped to
+    // m_vram in place and recomposed with the flow standing in for the stroke's layer (the
+    // layer untouched), the zoom caches carried along and the box drawn into dc (nullptr: by
+    // the owning window, when there is one).  False, nothing composed, when nothing of the box
+    // lies on the paper.
+    bool refreshStrokeBox(TFlowImage& flow, platform::DeviceContext* dc, sBox& box,
+                          TStroke& stroke);
+    // When the stroke paints coverage into the flow alpha (isUsingAlphaPaint), the box moved
+    // into the stroke layer's coordinates turned into colour: flowBltAlphaPV4 above level 2,
+    // else flowBltAlphaPV2; true.  False otherwise.
+    bool effectAlphaPaint(TFlowImage& flow, TStroke& stroke, const sBox& box);
+    // Levels 1 and 2: DM_PEN gives flowBltAlphaStd, DM_BLUR2 flowBltAlphaBlur2, any other mode
+    // nothing (false).  Levels 4 and 5: always flowBltAlphaStd.
+    bool flowBltAlphaPV2(TFlowImage& flow, TStroke& stroke, const sBox& lbox);
+    bool flowBltAlphaPV4(TFlowImage& flow, TStroke& stroke, const sBox& lbox);
+    // The layer box (the stroke layer's coordinates) of the flow image made the layer's pixels
+    // again, then the stroke's colour (or the gradient through strokeColorPut with the
+    // gradation on) put through the whole stroke's coverage in the flow alpha at the stroke's
+    // opacity.  False without the stroke's layer or when nothing of the box is left.
+    bool flowBltAlphaStd(TFlowImage& flow, TStroke& stroke, const sBox& lbox);
+    // The same copy, then the fill colour of the layer's blend mode put through the coverage:
+    // with the stroke's mask protection by the stroke's colour put (the alpha kept), otherwise
+    // by putAlphaErase (the coverage removes alpha); strokeColorPut is given back on every way
+    // out.
+    bool flowBltAlphaEraseMask(TFlowImage& flow, TStroke& stroke, const sBox& lbox);
+    // The second blur pen: bltBlur2Flow from the layer's image through the flow alpha.
+    bool flowBltAlphaBlur2(TFlowImage& flow, TStroke& stroke, const sBox& lbox);
     // ---- gradation and coordinates (paper_grad.cpp) ----
     // The evaluator's points: whole pixels (shifted into 16.16), Single pixels (floatToFix) or
     // points already in 16.16.
@@ -627,8 +733,7 @@ class TPaper final : public IEvDocLayers,
 
     // ---- fields, in declaration order ----
     // The selections of documents of the
-    // oldest kind (m_select, after maskMngr), the stroke managers (strokeMngr, strokeMngr4,
-    // strokeMngr5, after eventMngr) take their places here with their own units.
+    // oldest kind (m_select, after maskMngr) takes its place here with its own unit.
     std::string m_filename;
     fptrDraw m_fnDraw = nullptr;  // none until a paint level installs its procedure
     ePaintLevel maxPaintLevel = PAINT_LEVEL_pV2;
@@ -672,6 +777,9 @@ class TPaper final : public IEvDocLayers,
     std::unique_ptr<CMaskMngr> maskMngr;
     std::unique_ptr<CUndoMngrEx> undoMngrEx;
     std::unique_ptr<CEventMngr> eventMngr;
+    IPaperStrokeMngr* strokeMngr = nullptr;  // the manager in use, one of the two below
+    std::unique_ptr<IPaperStrokeMngr> strokeMngr4;
+    std::unique_ptr<IPaperStrokeMngr> strokeMngr5;
     bool m_bDirW = false;
     int32_t m_bDirWold = -1;
     sFPos m_lastPos;
@@ -745,7 +853,8 @@ class TPaper final : public IEvDocLayers,
     void freeEventMngr() { eventMngr.reset(); }
     // The view redrawn for layer idx after a change of the canvas display.
     void dispatchCanvasView(int32_t idx);
-    // The pen state in use as the fillers need it; nil when it is not a full pen state.
+    // The pen state in use as the fillers and the stroke managers need it; nil when it is not
+    // a full pen state.
     TStroke* getActiveTStroke() const;
     // The three figure fills: the filler made and initialised (false: nothing to fill), the
     // update box stocked when undo, the figure filled into the flow image of layer idx.
@@ -756,11 +865,34 @@ class TPaper final : public IEvDocLayers,
                             int32_t n);
     bool fillEllipseOnLayer(TFlowImage* flow, int32_t idx, int32_t ver, bool undo, sBox& box,
                             const sFPos& p0, const sFPos& p1);
+    // The stroke end shared by every level: the record, the undo stock and the flow put into
+    // the stroke's layer over box (document coordinates); the layer box is given back.
+    sBox finishStroke(TFlowImage& flow, TStroke& stroke, const sBox& box, bool undo);
+    // The level-4 and level-5 stroke begin and end on the manager in use.
+    void beginManagedStroke(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
+                            bool undo);
+    void endManagedStroke(TFlowImage& flow, TStroke& stroke, sBox& box, bool undo);
+    // One sample drawn by the manager in use and its step refreshed.
+    void addManagedSample(TFlowImage& flow, TStroke& stroke, const SStrokeData& sd,
+                          platform::DeviceContext* dc);
     // What an undone (redone) record's update set ut asks to refresh; rect may become the
     // active layer's whole image.
     void refreshAfterUndo(TFlowImage* flow, int32_t idx, TRect& rect, udUpdateType ut, bool redo);
     // The view is rotated or mirrored.
     bool isViewTurned() const { return m_vr != 0 || bVisReverse; }
+    // The box of m_vram recomposed with flow standing in for layer act, onto the canvas colour
+    // or over a transparent white background.
+    void composeFlowBoxOnCanvas(TFlowImage& flow, const sBox& box, int32_t act);
+    void composeFlowBoxOnWhite(TFlowImage& flow, const sBox& box, int32_t act);
+    // The box moved into the coordinates of layer idx (convVramPosToLayerPos of its corner).
+    sBox toLayerBox(int32_t idx, const sBox& box) const;
 
     IPaperMainWindow* m_app = nullptr;  // not owned
 };
+
+// The draw procedures of the four paint levels, each forwarding to the document's Draw, Draw2,
+// Draw4 or Draw5.
+void drawProcPV1(TPaper& paper, TFlowImage& flow, TStroke& stroke);
+void drawProcPV2(TPaper& paper, TFlowImage& flow, TStroke& stroke);
+void drawProcPV4(TPaper& paper, TFlowImage& flow, TStroke& stroke);
+void drawProcPV5(TPaper& paper, TFlowImage& flow, TStroke& stroke);

@@ -1,5 +1,6 @@
 #include "document/paperheadless.h"
 
+#include "document/paperstrokemngrs.h"
 #include "foundation/tmtc.h"
 
 void CHeadlessStroke::SetDrawLayer(int32_t idx) {
@@ -61,6 +62,14 @@ void CHeadlessToolPalette::UpdateLayerView() {
 void CHeadlessToolPalette::UpdateLayerView(int32_t idx) {
     lastLayerListIndex = idx;
     ++updateLayerListCalls;
+}
+
+std::unique_ptr<IPaperStrokeMngr> CHeadlessMainWindow::createStrokeMngr(ePaintLevel lv,
+                                                                        TStroke* strk,
+                                                                        IStrokeRender* render) {
+    ++createStrokeMngrCalls;
+    return makeStrokeMngr ? makeStrokeMngr(lv, strk, render)
+                          : makePaperStrokeMngr(lv, strk, render);
 }
 
 void CHeadlessPaperOwner::updateViewPart(const sRect& r) {

@@ -5,6 +5,8 @@
 // Each keeps the values it is given and counts the calls it receives.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "base/records.h"
 #include "document/paperowner.h"
@@ -76,6 +78,11 @@ class CHeadlessPaperOwner : public IPaperOwner {
     void showGrid() override;
     void EraseBrushGhost() override;
     void invalidate(bool erase) override;
+    IStrokeRender4* playPenRender() const override { return playRender4; }
+    IStrokeRender5* playPenRender5() const override { return playRender5; }
+    void setNowStroking(bool v) override { nowStroking = v; }
+    int32_t cntStroking() const override { return strokingCount; }
+    void setCntStroking(int32_t n) override { strokingCount = n; }
     // Counts the call and keeps r.
     void updateViewPart(const sRect& r) override;
     void resetScrollBars() override { ++resetScrollBarsCalls; }
@@ -106,6 +113,10 @@ class CHeadlessPaperOwner : public IPaperOwner {
     int eraseGhostCalls = 0;
     int invalidateCalls = 0;
     bool lastInvalidateErase = false;
+    IStrokeRender4* playRender4 = nullptr;  // not owned
+    IStrokeRender5* playRender5 = nullptr;  // not owned
+    bool nowStroking = false;
+    int32_t strokingCount = 0;
     int updateViewPartCalls = 0;
     sRect lastViewPart;
     int resetScrollBarsCalls = 0;
@@ -147,16 +158,32 @@ class CHeadlessToolPalette : public IPaperToolPalette {
     const CGradObj* modGrad = nullptr;            // not owned
 };
 
-// A main window holding its pen state and palette (no tone manager unless one is given).
+// Makes the stroke managers of a main window without a window.
+using FnMakeStrokeMngr = std::function<std::unique_ptr<IPaperStrokeMngr>(
+    ePaintLevel level, TStroke* stroke, IStrokeRender* render)>;
+
+// A main window holding its pen state and palette (no tone manager or renderers unless they
+// are given).
 class CHeadlessMainWindow : public IPaperMainWindow {
   public:
     IPaperStroke* GetStroke() override { return penState != nullptr ? penState : &stroke; }
     IEvToneMngr* GetToneMngr() override { return tone; }
     IPaperToolPalette* FTool() override { return &tool; }
+    IStrokeRender4* FpenRender() override { return render4; }
+    IStrokeRender5* FPenRender5() override { return render5; }
+    ePaintLevel paintLevel() const override { return level; }
+    // makeStrokeMngr's manager; without it the program's own (makePaperStrokeMngr).
+    std::unique_ptr<IPaperStrokeMngr> createStrokeMngr(ePaintLevel lv, TStroke* strk,
+                                                       IStrokeRender* render) override;
 
     CHeadlessStroke stroke;
     // When set, handed out in place of stroke (a full pen state).
     IPaperStroke* penState = nullptr;  // not owned
     CHeadlessToolPalette tool;
-    IEvToneMngr* tone = nullptr;  // not owned
+    IEvToneMngr* tone = nullptr;        // not owned
+    IStrokeRender4* render4 = nullptr;  // not owned
+    IStrokeRender5* render5 = nullptr;  // not owned
+    ePaintLevel level = PAINT_LEVEL_pV5;
+    FnMakeStrokeMngr makeStrokeMngr;
+    int createStrokeMngrCalls = 0;
 };

@@ -6,14 +6,19 @@
 // document/paperheadless.h.
 
 #include <cstdint>
+#include <memory>
 
 #include "base/records.h"
+#include "document/paperstrokemngr.h"
 #include "events/paintstate.h"
 #include "paint/gradobj.h"
 #include "paint/penstate.h"
+#include "paint/strokerender4.h"
+#include "paint/strokerender5.h"
 
 class TFlowImage;
 class TMTC;
+class TStroke;
 
 // The document window that owns the document (`TDrawWindow`).
 class IPaperOwner {
@@ -43,6 +48,15 @@ class IPaperOwner {
     virtual void EraseBrushGhost() = 0;
     // Asks for the whole client area to be painted again, the background erased when erase.
     virtual void invalidate(bool erase) = 0;
+    // The pen renderers of levels 4 and 5 of the event player that plays in the window
+    // (playPenRender, playPenRender5); nullptr when there is none.
+    virtual IStrokeRender4* playPenRender() const = 0;
+    virtual IStrokeRender5* playPenRender5() const = 0;
+    // A stroke is being drawn in the window (nowStroking).
+    virtual void setNowStroking(bool v) = 0;
+    // The samples added to the stroke being drawn (cntStroking).
+    virtual int32_t cntStroking() const = 0;
+    virtual void setCntStroking(int32_t n) = 0;
     // Draws the paper rectangle r of the view into the window at once (the window hands its
     // device context to TPaper.updateViewPart).
     virtual void updateViewPart(const sRect& r) = 0;
@@ -92,4 +106,14 @@ class IPaperMainWindow {
     virtual IEvToneMngr* GetToneMngr() = 0;
     // The tool palette (FTool); nullptr when none.
     virtual IPaperToolPalette* FTool() = 0;
+    // The pen renderers of levels 4 and 5 of the user's strokes (FpenRender, FPenRender5);
+    // nullptr when none.
+    virtual IStrokeRender4* FpenRender() = 0;
+    virtual IStrokeRender5* FPenRender5() = 0;
+    // The paint level the user chose (paintLevel).
+    virtual ePaintLevel paintLevel() const = 0;
+    // A new stroke manager of level (PAINT_LEVEL_pV4: `CStrokeMngr`, PAINT_LEVEL_pV5:
+    // `CStrokeMngr5`) painting with stroke and render; nullptr when it cannot be made.
+    virtual std::unique_ptr<IPaperStrokeMngr> createStrokeMngr(ePaintLevel level, TStroke* stroke,
+                                                               IStrokeRender* render) = 0;
 };

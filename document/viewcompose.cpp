@@ -6,6 +6,7 @@
 
 #include "document/layerdata.h"
 #include "document/layermngr.h"
+#include "document/layermodetable.h"
 #include "document/viewstate.h"
 #include "foundation/parallel.h"
 #include "foundation/pixelput.h"
@@ -169,13 +170,14 @@ constexpr int64_t kStripMinPixels = 1 << 14;
 
 // The composition both kinds share: fill(part) lays the background, then every layer that shows
 // is put by put(layer, clip, part), clip telling whether its clipping group was built into
-// clipTempTC for the part.  Without dithering the box goes by strips of rows on every core, every
+// clipTempTC for the part (from flow for layer act while it is being painted, flow nullptr
+// otherwise).  Without dithering the box goes by strips of rows on every core, every
 // layer over one strip before the next, so that a strip stays in the cache while the layers go
 // over it; each pixel still takes the layers in their order, so the bytes are those of one pass
 // per layer.  With dithering the whole box is one part (each put spreads over the cores itself).
 template <class Fill, class Put>
-void composeLayers(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box, Fill&& fill,
-                   Put&& put) {
+void composeLayers(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC* flow, int32_t act,
+                   const sBox& box, Fill&& fill, Put&& put) {
     sBox b = box;
     if (!vram.isEnable() || !vram.clipping(b)) return;
     const std::vector<SShownLayer> shown = shownLayers(layers);
@@ -184,8 +186,8 @@ void composeLayers(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox&
         fill(part);
         for (const SShownLayer& s : shown) {
             const bool clip =
-                s.members > 0 && updateClippingImage(layers, clipTempTC, s.index, part);
-            put(*s.ld, clip, part);
+                s.members > 0 && buildClippingImage(layers, clipTempTC, flow, s.index, part, act);
+            put(s, clip, part);
         }
     };
     if (anyDithers(layers, shown)) {
@@ -244,37 +246,86 @@ bool updateClippingImage_inFlow(const CLayerMngr& layers, TMTC& clipTempTC, cons
     return buildClippingImage(layers, clipTempTC, &flow, idx, box, act);
 }
 
-void composeVRAMOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
-                         const SPaperViewState& vs) {
+namespace {
+
+constexpr uint32_t kViewMixVersion = 0x30003;
+
+// The canvas composition; flow (nullptr: none) stands in for layer act, and then every layer's
+// dither is seeded afresh and the oldest draw procedure takes the old blit of the layer's mode
+// for the flow and the clipping groups.
+void composeOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC* flow,
+                     int32_t act, const sBox& box, const SPaperViewState& vs) {
     composeLayers(
-        vram, clipTempTC, layers, box,
+        vram, clipTempTC, layers, flow, act, box,
         [&](const sBox& part) { fillCanvasRGB(vram, part, vs.m_canvascolor); },
-        [&](CLayerData& ld, bool clip, const sBox& part) {
+        [&](const SShownLayer& s, bool clip, const sBox& part) {
+            CLayerData& ld = *s.ld;
             const sPos dp{part.x, part.y};
+            const sBox lbox = toLayerBox(ld, part);
+            const int32_t oldType = int32_t(ld.mode);
             if (clip) {
-                bltFlatLayer(vram, clipTempTC, dp, part, ld, true);
+                if (flow != nullptr && !vs.drawProcNew) {
+                    bltOldPart(vram, clipTempTC, dp, part, oldType, ld.trans);
+                } else {
+                    bltFlatLayer(vram, clipTempTC, dp, part, ld, true);
+                }
+            } else if (flow != nullptr && s.index == act) {
+                if (vs.drawProcNew) {
+                    bltFlatLayer(vram, *flow, dp, lbox, ld, true);
+                } else {
+                    bltOldPart(vram, *flow, dp, lbox, oldType, ld.trans);
+                }
+            } else if (ld.imageTC == nullptr) {
+                return;
             } else if (vs.drawProcNew) {
-                if (ld.imageTC != nullptr)
-                    ld.imageTC->layerBltTo(vram, ld, dp, toLayerBox(ld, part), false);
+                ld.imageTC->layerBltTo(vram, ld, dp, lbox, flow != nullptr);
+            } else if (flow != nullptr) {
+                ld.imageTC->layerOldBltTo(vram, ld, dp, lbox);
             } else {
                 ld.oldBltPartTo(vram, part.x, part.y, part.w, part.h);
             }
         });
 }
 
-void composeVRAMTransparent(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
-                            const SPaperViewState& /*vs*/) {
-    constexpr uint32_t kViewMixVersion = 0x30003;
+// The transparent composition; flow (nullptr: none) stands in for layer act.
+void composeTransparent(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC* flow,
+                        int32_t act, const sBox& box) {
     composeLayers(
-        vram, clipTempTC, layers, box, [&](const sBox& part) { fillTransparentWhite(vram, part); },
-        [&](CLayerData& ld, bool clip, const sBox& part) {
+        vram, clipTempTC, layers, flow, act, box,
+        [&](const sBox& part) { fillTransparentWhite(vram, part); },
+        [&](const SShownLayer& s, bool clip, const sBox& part) {
+            const CLayerData& ld = *s.ld;
             const sPos dp{part.x, part.y};
             if (clip) {
                 mixFlatLayer(vram, clipTempTC, ld, dp, part, kViewMixVersion);
+            } else if (flow != nullptr && s.index == act) {
+                mixFlatLayer(vram, *flow, ld, dp, toLayerBox(ld, part), kViewMixVersion);
             } else {
                 ld.mixToEx(vram, dp, toLayerBox(ld, part), kViewMixVersion);
             }
         });
+}
+
+}  // namespace
+
+void composeVRAMOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
+                         const SPaperViewState& vs) {
+    composeOnCanvas(vram, clipTempTC, layers, nullptr, -1, box, vs);
+}
+
+void composeVRAMTransparent(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
+                            const SPaperViewState& /*vs*/) {
+    composeTransparent(vram, clipTempTC, layers, nullptr, -1, box);
+}
+
+void composeFlowOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC& flow,
+                         int32_t act, const sBox& box, const SPaperViewState& vs) {
+    composeOnCanvas(vram, clipTempTC, layers, &flow, act, box, vs);
+}
+
+void composeFlowTransparent(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC& flow,
+                            int32_t act, const sBox& box) {
+    composeTransparent(vram, clipTempTC, layers, &flow, act, box);
 }
 
 void composeVRAM(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,

@@ -61,6 +61,16 @@ void composeVRAMOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const
 // that vram's alpha tells how much of each pixel is covered.
 void composeVRAMTransparent(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
                             const SPaperViewState& vs);
+// The box of vram composed while layer act is being painted in flow (an image in that layer's
+// coordinates), the layer's own image untouched: flow stands in for layer act (bltLayerToTC on
+// the canvas, mixLayerImageTo over the transparent background), the clipping groups are built
+// by updateClippingImage_inFlow, and on the canvas every other layer's dither is seeded afresh.
+// Under the oldest draw procedure the canvas form puts flow and a clipping group by bltOldPart
+// of the layer's mode at its opacity, and the other layers by their image's layerOldBltTo.
+void composeFlowOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC& flow,
+                         int32_t act, const sBox& box, const SPaperViewState& vs);
+void composeFlowTransparent(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC& flow,
+                            int32_t act, const sBox& box);
 // composeVRAMOnCanvas when the canvas is shown, else composeVRAMTransparent.
 void composeVRAM(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
                  const SPaperViewState& vs);

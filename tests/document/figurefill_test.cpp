@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "document/ellipsefiller.h"
@@ -43,19 +44,13 @@ class FigureFillTest : public PaperTest {
   protected:
     void SetUp() override {
         PaperTest::SetUp();
-        saved8 = strokePut8;
-        saved32 = strokePut32;
-        savedV8 = strokeValuePut8;
-        savedC32 = strokeColorPut;
+        slots.emplace();
         addLayer(kW, kH);
         window.doc = paper.get();
         stroke.SetDrawColor(0x00102030);
     }
     void TearDown() override {
-        strokePut8 = saved8;
-        strokePut32 = saved32;
-        strokeValuePut8 = savedV8;
-        strokeColorPut = savedC32;
+        slots.reset();
         installStrokeExPuts(nullptr, nullptr);
         PaperTest::TearDown();
     }
@@ -87,10 +82,7 @@ class FigureFillTest : public PaperTest {
     FillWindow window;
     TStroke stroke{2};
     TMTC image{kW, kH};
-    fptrStrokePut8 saved8 = nullptr;
-    fptrStrokePut32 saved32 = nullptr;
-    fptrPixelPut1 savedV8 = nullptr;
-    fptrPixelPut4core savedC32 = nullptr;
+    std::optional<CStrokeSlotsKeeper> slots;
 };
 
 TEST_F(FigureFillTest, RectangleEdgesAtFractionalBounds) {

@@ -15,8 +15,33 @@
 #include "document/layerdata.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
+#include "document/paperpixelput.h"
 #include "document/previewsizes.h"
 #include "platform/cursor.h"
+
+// The four routine slots of the stroke's put chain, given back when the keeper ends.
+class CStrokeSlotsKeeper {
+  public:
+    CStrokeSlotsKeeper()
+        : m_put8(strokePut8),
+          m_put32(strokePut32),
+          m_value8(strokeValuePut8),
+          m_color32(strokeColorPut) {}
+    ~CStrokeSlotsKeeper() {
+        strokePut8 = m_put8;
+        strokePut32 = m_put32;
+        strokeValuePut8 = m_value8;
+        strokeColorPut = m_color32;
+    }
+    CStrokeSlotsKeeper(const CStrokeSlotsKeeper&) = delete;
+    CStrokeSlotsKeeper& operator=(const CStrokeSlotsKeeper&) = delete;
+
+  private:
+    fptrStrokePut8 m_put8;
+    fptrStrokePut32 m_put32;
+    fptrPixelPut1 m_value8;
+    fptrPixelPut4core m_color32;
+};
 
 inline uint32_t paperTestClock() {
     return 4321;
@@ -46,6 +71,16 @@ class PaperTest : public ::testing::Test {
         setAppProfile(oldProfile);
     }
 
+    // The paper, the size new layers take, the composed view, the clipping image and the zoom
+    // caches made w x h (the caches cleared).
+    void sizePaper(int32_t w, int32_t h) {
+        paper->m_paperSize = sSize{w, h};
+        paper->layerMngr->setPaperSize(w, h);
+        ASSERT_TRUE(paper->m_vram->Resize(w, h));
+        ASSERT_TRUE(paper->resizeClippingImage(w, h));
+        ASSERT_TRUE(paper->resizeZoomCache(w, h));
+        paper->clearZoomCache();
+    }
     // A visible layer of w x h on top, in mode lm; its index.
     int32_t addLayer(int32_t w, int32_t h, TLayerMode lm = LM_STD) {
         const int32_t idx = paper->layerMngr->addLayer(w, h, lm, false, 255, true);
@@ -53,12 +88,6 @@ class PaperTest : public ::testing::Test {
         return idx;
     }
     CLayerData& layer(int32_t idx) { return *paper->getLayerData(idx); }
-    // The paper, the size new layers take and the composed view made w x h.
-    void sizePaper(int32_t w, int32_t h) {
-        paper->m_paperSize = sSize{w, h};
-        paper->layerMngr->setPaperSize(w, h);
-        ASSERT_TRUE(paper->m_vram->Resize(w, h));
-    }
 
     CAppProfile profile;
     CAppProfile* oldProfile = nullptr;

@@ -21,9 +21,6 @@ class PaperViewTest : public PaperTest {
     void SetUp() override {
         PaperTest::SetUp();
         sizePaper(kSide, kSide);
-        ASSERT_TRUE(paper->resizeClippingImage(kSide, kSide));
-        ASSERT_TRUE(paper->resizeZoomCache(kSide, kSide));
-        paper->clearZoomCache();
         owner.client = sSize{40, 40};
         owner.smooth = true;
     }

@@ -17,6 +17,7 @@
 #include "paint/penshapeobj.h"
 #include "paint/stroke.h"
 #include "paint/strokepaper.h"
+#include "tests/document/paper_fixture.h"
 #include "tests/foundation/threadcompare.h"
 
 namespace {
@@ -73,27 +74,6 @@ std::unique_ptr<CPenShapeObj> imageTip(uint8_t v) {
     return obj;
 }
 
-// The four put slots of the stroke, saved on construction and given back on destruction.
-class CPutSlotsSaved {
-  public:
-    CPutSlotsSaved()
-        : put8(strokePut8), put32(strokePut32), value(strokeValuePut8), color(strokeColorPut) {}
-    ~CPutSlotsSaved() {
-        strokePut8 = put8;
-        strokePut32 = put32;
-        strokeValuePut8 = value;
-        strokeColorPut = color;
-    }
-    CPutSlotsSaved(const CPutSlotsSaved&) = delete;
-    CPutSlotsSaved& operator=(const CPutSlotsSaved&) = delete;
-
-  private:
-    fptrStrokePut8 put8;
-    fptrStrokePut32 put32;
-    fptrPixelPut1 value;
-    fptrPixelPut4core color;
-};
-
 class PenRender5Test : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -121,7 +101,7 @@ class PenRender5Test : public ::testing::Test {
         render.changeRenderAttr(&a, 7);
     }
 
-    const CPutSlotsSaved savedSlots;
+    const CStrokeSlotsKeeper savedSlots;
     TStroke stroke{5};
     FakePaper paper;
     CPenRender5 render{&stroke};

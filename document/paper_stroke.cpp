@@ -1,0 +1,331 @@
+// The document's stroke entries and paint levels: which engine generation draws the strokes,
+// the stroke managers of levels 4 and 5, and the begin, add and end of a stroke at each level.
+
+#include "document/flowimage.h"
+#include "document/layerdata.h"
+#include "document/paper.h"
+#include "document/paperpixelput.h"
+#include "paint/stroke.h"
+
+// ---- managers and renderers ----
+
+IStrokeRender4* TPaper::getActivePenRender() const {
+    if (m_ownerDW != nullptr && m_ownerDW->eventPlaying()) return m_ownerDW->playPenRender();
+    return m_app != nullptr ? m_app->FpenRender() : nullptr;
+}
+
+IStrokeRender5* TPaper::getActivePenRender5() const {
+    if (m_ownerDW != nullptr && m_ownerDW->eventPlaying()) return m_ownerDW->playPenRender5();
+    return m_app != nullptr ? m_app->FPenRender5() : nullptr;
+}
+
+bool TPaper::isUsingAlphaPaint(const TStroke& stroke) const {
+    switch (actPaintLevel) {
+        case PAINT_LEVEL_pV1:
+        case PAINT_LEVEL_pV2:
+            return stroke.m_drawMode == DM_PEN || stroke.m_drawMode == DM_BLUR2;
+        case PAINT_LEVEL_pV4: {
+            const IStrokeRender* r = getActivePenRender();
+            return r != nullptr && r->isEnbRender1();
+        }
+        case PAINT_LEVEL_pV5: {
+            const IStrokeRender* r = getActivePenRender5();
+            return r != nullptr && r->isEnbRender1();
+        }
+    }
+    return false;
+}
+
+// ---- draw procedures ----
+
+void drawProcPV1(TPaper& paper, TFlowImage& flow, TStroke& stroke) {
+    paper.Draw(flow, stroke);
+}
+
+void drawProcPV2(TPaper& paper, TFlowImage& flow, TStroke& stroke) {
+    paper.Draw2(flow, stroke);
+}
+
+void drawProcPV4(TPaper& paper, TFlowImage& flow, TStroke& stroke) {
+    paper.Draw4(flow, stroke);
+}
+
+void drawProcPV5(TPaper& paper, TFlowImage& flow, TStroke& stroke) {
+    paper.Draw5(flow, stroke);
+}
+
+bool TPaper::isDrawProcNew() const {
+    return m_fnDraw != drawProcPV1;
+}
+
+void TPaper::Draw(TFlowImage& /*flow*/, TStroke& /*stroke*/) {}
+
+void TPaper::Draw2(TFlowImage& /*flow*/, TStroke& /*stroke*/) {}
+
+void TPaper::Draw4(TFlowImage& flow, TStroke& stroke) {
+    if (strokeMngr == nullptr) return;
+    strokeMngr->setTarget(&flow, this);
+    strokeMngr->setObject(&stroke, true);
+    strokeMngr->stroker();
+}
+
+void TPaper::Draw5(TFlowImage& flow, TStroke& stroke) {
+    Draw4(flow, stroke);
+}
+
+// ---- paint levels ----
+
+void TPaper::changeDrawProc(fptrDraw fn, ePaintLevel lv) {
+    m_fnDraw = fn;
+    // Documents of the oldest level keep no document undo.
+    if (fn == drawProcPV1) freeUndoMngr();
+    if (lv > maxPaintLevel) maxPaintLevel = lv;
+    actPaintLevel = lv;
+}
+
+void TPaper::useDrawProcPV1() {
+    changeDrawProc(drawProcPV1, PAINT_LEVEL_pV1);
+}
+
+void TPaper::useDrawProcPV2() {
+    changeDrawProc(drawProcPV2, PAINT_LEVEL_pV2);
+}
+
+void TPaper::useDrawProcPV4() {
+    changeDrawProc(drawProcPV4, PAINT_LEVEL_pV4);
+}
+
+void TPaper::useDrawProcPV5() {
+    changeDrawProc(drawProcPV5, PAINT_LEVEL_pV5);
+}
+
+void TPaper::changePaintModePV1toPV2() {
+    useDrawProcPV2();
+    createUndoMngr();
+    for (int32_t i = 0; i <= MaxLayer(); ++i) {
+        if (CLayerData* ld = getLayerData(i)) ld->fillAlpha(255);
+    }
+    if (TFlowImage* flow = getActiveFlow()) flow->Alpha().PixelFill(255);
+    maxPaintLevel = PAINT_LEVEL_pV2;
+    actPaintLevel = PAINT_LEVEL_pV2;
+    startPaintModePV5();
+}
+
+bool TPaper::startPaintModePV5() {
+    if (maxPaintLevel > PAINT_LEVEL_pV4) return true;
+    TStroke* stroke = getActiveTStroke();
+    if (m_app != nullptr) {
+        strokeMngr5 = m_app->createStrokeMngr(PAINT_LEVEL_pV5, stroke, getActivePenRender5());
+        strokeMngr4 = m_app->createStrokeMngr(PAINT_LEVEL_pV4, stroke, getActivePenRender());
+    }
+    const bool both = strokeMngr4 != nullptr && strokeMngr5 != nullptr;
+    if (both) maxPaintLevel = PAINT_LEVEL_pV5;
+    if (m_app != nullptr) switchPaintLevel(m_app->paintLevel());
+    dispatchStrokeMngr(true);
+    if (strokeMngr4 != nullptr) strokeMngr4->setObject(stroke, false);
+    if (strokeMngr5 != nullptr) strokeMngr5->setObject(stroke, false);
+    return both;
+}
+
+void TPaper::closePaintModePV5() {
+    if (strokeMngr == nullptr) return;
+    strokeMngr = nullptr;
+    strokeMngr5.reset();
+    strokeMngr4.reset();
+    maxPaintLevel = PAINT_LEVEL_pV2;
+    if (actPaintLevel > PAINT_LEVEL_pV2) actPaintLevel = PAINT_LEVEL_pV2;
+}
+
+// ---- managers ----
+
+void TPaper::dispatchStrokeMngr(bool act) {
+    if (eventMngr != nullptr) eventMngr->updateStrokeMngr();
+    const bool playing = m_ownerDW != nullptr && m_ownerDW->eventPlaying();
+    if (act && !playing) syncStroke();
+}
+
+void TPaper::syncStroke() {
+    if (strokeMngr == nullptr) return;
+    if (m_ownerDW != nullptr && m_ownerDW->eventPlaying()) return;
+    if (strokeMngr4 != nullptr) strokeMngr4->syncStroke();
+    if (strokeMngr5 != nullptr) strokeMngr5->syncStroke();
+}
+
+void TPaper::setActiveObject() {
+    if (strokeMngr4 == nullptr || strokeMngr5 == nullptr) return;
+    TStroke* stroke = getActiveTStroke();
+    strokeMngr4->setRender(getActivePenRender());
+    strokeMngr4->setObject(stroke, false);
+    strokeMngr5->setRender(getActivePenRender5());
+    strokeMngr5->setObject(stroke, false);
+}
+
+void TPaper::resetStrokeManagers() {
+    if (strokeMngr4 == nullptr || strokeMngr5 == nullptr) return;
+    for (IPaperStrokeMngr* m : {strokeMngr4.get(), strokeMngr5.get()}) {
+        m->setRender(nullptr);
+        m->setObject(nullptr, false);
+    }
+}
+
+// ---- stroke entries ----
+
+namespace {
+
+// The window's nowStroking cleared when the scope ends, however it ends.
+class CStrokingEndScope {
+  public:
+    explicit CStrokingEndScope(IPaperOwner* owner) : m_owner(owner) {}
+    ~CStrokingEndScope() {
+        if (m_owner != nullptr) m_owner->setNowStroking(false);
+    }
+    CStrokingEndScope(const CStrokingEndScope&) = delete;
+    CStrokingEndScope& operator=(const CStrokingEndScope&) = delete;
+
+  private:
+    IPaperOwner* m_owner;
+};
+
+void startStroking(IPaperOwner* owner) {
+    if (owner == nullptr) return;
+    owner->setNowStroking(true);
+    owner->setCntStroking(0);
+}
+
+void countStroking(IPaperOwner* owner) {
+    if (owner != nullptr) owner->setCntStroking(owner->cntStroking() + 1);
+}
+
+}  // namespace
+
+void TPaper::EventStrokeBeginOld(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
+                                 bool undo) {
+    if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeBegin(x, y, p);
+    setFlow(&flow, stroke.m_drawLayer, false);
+    stroke.InitBeginStrokeOld(*this, x, y, p, flow.Image());
+    m_bDirWold = -1;
+    prepareStrokePixelFuncs(stroke, this);
+    startStroking(m_ownerDW);
+}
+
+void TPaper::eventStrokeBegin(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
+                              bool undo) {
+    if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeBegin(x, y, p);
+    setFlow(&flow, stroke.m_drawLayer, false);
+    stroke.initBeginStroke(*this, flow.Image(), flow.viewPos, x, y, p);
+    m_bDirWold = -1;
+    prepareStrokePixelFuncs(stroke, this);
+    startStroking(m_ownerDW);
+}
+
+void TPaper::beginManagedStroke(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
+                                bool undo) {
+    setFlow(&flow, stroke.m_drawLayer, false);
+    if (strokeMngr != nullptr) {
+        strokeMngr->reset(stroke.m_drawLayer, &flow, this, &stroke);
+        const SStrokeData sd{x, y, p};
+        strokeMngr->start(sd);
+    }
+    m_bDirWold = -1;
+    prepareStrokePixelFuncs(stroke, this);
+    // Recorded after the managers started, unlike the oldest levels.
+    if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeBegin(x, y, p);
+    startStroking(m_ownerDW);
+}
+
+void TPaper::eventStrokeBegin4(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
+                               bool undo) {
+    beginManagedStroke(flow, stroke, x, y, p, undo);
+}
+
+void TPaper::eventStrokeBegin5(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
+                               bool undo) {
+    beginManagedStroke(flow, stroke, x, y, p, undo);
+}
+
+void TPaper::EventStrokeAdd(TFlowImage& flow, TStroke& stroke, float mx, float my, float Press,
+                            platform::DeviceContext* dc, bool undo) {
+    if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeAdd(mx, my, Press);
+    countStroking(m_ownerDW);
+    stroke.AddStroke(mx, my, Press);
+    if (m_fnDraw != nullptr) m_fnDraw(*this, flow, stroke);
+    sBox box;
+    stroke.GetMinimumMoveRange(box);
+    refreshStrokeBox(flow, dc, box, stroke);
+}
+
+void TPaper::addManagedSample(TFlowImage& flow, TStroke& stroke, const SStrokeData& sd,
+                              platform::DeviceContext* dc) {
+    if (strokeMngr != nullptr) strokeMngr->add(sd);
+    if (m_fnDraw != nullptr) m_fnDraw(*this, flow, stroke);
+    sBox box;
+    if (strokeMngr != nullptr) strokeMngr->getUpdateBox(box);
+    refreshStrokeBox(flow, dc, box, stroke);
+}
+
+void TPaper::eventStrokeAdd4(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
+                             platform::DeviceContext* dc, bool undo) {
+    if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeAdd(x, y, p);
+    countStroking(m_ownerDW);
+    addManagedSample(flow, stroke, SStrokeData{x, y, p}, dc);
+}
+
+void TPaper::eventStrokeAdd5(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
+                             platform::DeviceContext* dc, bool undo) {
+    if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeAdd(x, y, p);
+    countStroking(m_ownerDW);
+    const SStrokeData sd{x, y, p};
+    if (p != 0) {
+        addManagedSample(flow, stroke, sd, dc);
+        return;
+    }
+    // Pen up: the sample goes in once for each point the smoothing holds back, and once more.
+    const int32_t n = strokeMngr != nullptr ? strokeMngr->getSmoothLevel() : -1;
+    for (int64_t i = 0; i <= int64_t(n); ++i) addManagedSample(flow, stroke, sd, dc);
+}
+
+sBox TPaper::finishStroke(TFlowImage& flow, TStroke& stroke, const sBox& box, bool undo) {
+    const int32_t idx = stroke.m_drawLayer;
+    sBox lbox = toLayerBox(idx, box);
+    if (undo) {
+        if (eventMngr != nullptr) eventMngr->pushEventStrokeEnd();
+        // The layer's old pixels are stocked before the flow replaces them.
+        undoStockPart(idx, lbox, udcnImageStroke);
+    }
+    sPos dpos{lbox.x, lbox.y};
+    sBox src = lbox;
+    bltToLayer(idx, flow.Image(), dpos, src, 255);
+    return lbox;
+}
+
+void TPaper::EventStrokeEnd(TFlowImage& flow, TStroke& stroke, platform::DeviceContext* dc,
+                            sBox& box, bool undo) {
+    const CStrokingEndScope ending(m_ownerDW);
+    stroke.GetMinimumStrokeRange(box);
+    const sBox lbox = finishStroke(flow, stroke, box, undo);
+    if (isUsingAlphaPaint(stroke)) flow.Alpha().fillBox(lbox, 0);
+    if (m_paperMode == PM_NETWORK) {
+        sBox b = box;
+        refreshStrokeBox(flow, dc, b, stroke);
+    }
+}
+
+void TPaper::endManagedStroke(TFlowImage& flow, TStroke& stroke, sBox& box, bool undo) {
+    const CStrokingEndScope ending(m_ownerDW);
+    if (strokeMngr != nullptr) strokeMngr->getUpdateAllBox(box);
+    const sBox lbox = finishStroke(flow, stroke, box, undo);
+    if (strokeMngr != nullptr) {
+        strokeMngr->clearFlowAlpha(&lbox, false);
+        strokeMngr->endStroke();
+    }
+}
+
+void TPaper::eventStrokeEnd4(TFlowImage& flow, TStroke& stroke, platform::DeviceContext* /*dc*/,
+                             sBox& box, bool undo) {
+    endManagedStroke(flow, stroke, box, undo);
+}
+
+void TPaper::eventStrokeEnd5(TFlowImage& flow, TStroke& stroke, platform::DeviceContext* /*dc*/,
+                             sBox& box, bool undo) {
+    endManagedStroke(flow, stroke, box, undo);
+}
