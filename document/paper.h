@@ -50,6 +50,7 @@
 
 class CLayerData;
 class TFlowImage;
+struct SKlyHeader;
 namespace platform {
 class DeviceContext;
 }
@@ -465,6 +466,88 @@ class TPaper final : public IEvDocLayers,
     // The mask thumbnails rebuilt and the palette's mask list refreshed.  (least form)
     void updateMaskPreview();
 
+    // ---- layer events, groups and clipping groups ----
+    // (paper_layerevents.cpp, paper_layerpaste.cpp, paper_group.cpp)  With undo an operation
+    // records its event and pushes its undo record; with undo false it only changes the layers.
+    // A refused or failed operation records nothing and changes nothing.
+    // Room for one more layer and, when chklm >= 0, chklm a blend mode (0..21).
+    bool CanLayerAdd(int32_t chklm) const;
+    // More than one layer.
+    bool CanLayerDelete() const;
+    // Layer index may be merged into the layer below.
+    bool CanLayerCombLower(int32_t index) const;
+    // top := the lowest visible layer; at least two visible layers and top 0, and for tp 0 a
+    // bottom mode that the merge onto the background takes (ver not 0: LM_MUL or LM_STD; ver 0:
+    // neither LM_ADD nor LM_SUB).
+    bool canBindLayerAll(int32_t& top, int32_t tp, int32_t ver) const;
+    // Bit 0 (1): the layer moved by (dx, dy) would no longer cover the paper across (down).
+    int32_t calcLayerMoveState(const CLayerData& ld, int32_t dx, int32_t dy) const;
+    // A layer inserted between layers idx - 1 and idx + 1 of a deeper group joins it.
+    bool chgGroupLevelOnInsertLayer(int32_t idx);
+    // A new layer above the active one of the paper's size, opaque and visible.
+    bool eventLayerAdd(TFlowImage* flow, TLayerMode lm, bool undo);
+    bool eventLayerAdd(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, TLayerMode lm,
+                       int32_t trans, bool vis, bool undo);
+    bool EventLayerDelete(TFlowImage* flow, int32_t index, bool undo);
+    // A copy of layer index put above it.
+    bool eventLayerCopy(TFlowImage* flow, int32_t index, bool undo);
+    // Layer src moved to dst.
+    bool EventLayerInsert(TFlowImage* flow, int32_t src, int32_t dst, bool undo);
+    bool eventLayerName(TFlowImage* flow, int32_t idx, const std::string& name, bool undo);
+    // idx < 0: the active layer; val < 0 switches, else val > 0 is the new value.
+    bool eventLayerMaskProtected(int32_t idx, int32_t val, bool undo);
+    // Layer index merged into the layer below: by the compositing puts, or by the merge version
+    // ver (low 16 bits 0..3; any other is refused).
+    bool EventLayerCombLower(TFlowImage* flow, int32_t index, bool undo);
+    bool eventLayerBindBelow(TFlowImage* flow, int32_t idx, int32_t ver, bool undo);
+    // The layer shifted by (dx, dy): within its margin only its view position changes, else
+    // it is replaced by a grown copy (eventLayerMoveEx, t from calcLayerMoveState).
+    bool eventLayerMove(TFlowImage* flow, int32_t index, int32_t dx, int32_t dy, bool undo);
+    bool eventLayerMoveEx(TFlowImage* flow, int32_t idx, int32_t t, int32_t dx, int32_t dy,
+                          int32_t ver, bool undo);
+    // The view position, size and place of the old image of a copy of ld grown for a move.
+    static void calcLayerGrowForMove(const CLayerData& ld, int32_t t, int32_t dx, int32_t dy,
+                                     sPos& pos, sSize& size, sPos& place);
+    // tc as a new layer above the active one (the A form: on top), sized by tc, the paper and
+    // the head hdr (may be nil); false when the head's sizes are out of range.
+    bool eventPasteNewLayer(TFlowImage* flow, const TMTC& tc, const SKlyHeader* hdr,
+                            const std::string& nam, bool undo);
+    bool eventPasteNewLayerA(TFlowImage* flow, const TMTC& tc, const SKlyHeader* hdr,
+                             const std::string& nam, bool undo);
+    // tc put into layer idx at (0, 0); the result of the copy.
+    bool eventLayerPaste(TFlowImage* flow, int32_t idx, const TMTC& tc, const SKlyHeader* hdr,
+                         const std::string& name, bool undo);
+    bool eventLayerPasteA(TFlowImage* flow, int32_t idx, const TMTC& tc, const SKlyHeader* hdr,
+                          const std::string& name, bool undo);
+    // The size of a pasted layer; false unless both sides come out 1..10000 and the head's
+    // offsets and sizes are 0..10000.
+    bool pastedLayerSize(const TMTC& tc, const SKlyHeader* hdr, sSize& size) const;
+    // The attributes of a layer head applied to ld (the mode only when it is one); a non-empty
+    // name becomes the title.  (least form)
+    static bool setClipLayerAttr(CLayerData& ld, const SKlyHeader& hdr, const std::string& name);
+    // The paper rectangle united with the rectangles of layers idx .. idx + cnt - 1 (all
+    // layers) whose visibility is vis (any); how many were united.
+    int32_t findMaxVisRect(int32_t idx, int32_t cnt, sRect& ar, bool vis) const;
+    int32_t findMaxVisRect(sRect& ar, bool vis) const;
+    int32_t findMaxRect(int32_t idx, int32_t cnt, sRect& ar) const;
+    int32_t findMaxRect(sRect& ar) const;
+    bool canGroup(int32_t idx, bool _in, bool mk);
+    bool canGroup(bool _in, bool mk);
+    bool hasLayerGroup() const;
+    // 1 + the members of layer idx (1 for a plain layer).
+    int32_t getLayerGroupCount(int32_t idx) const;
+    int32_t getActiveLayerGroupCount() const;
+    bool canLayerGroupBind(int32_t idx) const;
+    bool canGroupDelLayers(int32_t idx) const;
+    // Layer idx and its members one group level deeper (_in) or higher.
+    bool eventLayerGroup(TFlowImage* flow, int32_t idx, bool _in, bool undo);
+    // cnt layers from idx shown or hidden, when layer idx is not so already.
+    bool eventLayerGroupVisible(int32_t idx, int32_t cnt, bool vis, bool undo);
+    // Layer idx's clipping to the layer below switched.
+    bool eventLayerClipping(int32_t idx, bool undo);
+    // The clipping group of idx merged into one layer at its base.
+    bool eventBindClippingGroup(int32_t idx, bool undo);
+
     // ---- IUndoPaper ----
     uint32_t getPaperColor() const override { return m_canvascolor; }
     // m_canvascolor := color (nothing else).
@@ -557,6 +640,16 @@ class TPaper final : public IEvDocLayers,
     void refreshAfterUndo(TFlowImage* flow, int32_t idx, TRect& rect, udUpdateType ut, bool redo);
     // The view is rotated or mirrored.
     bool isViewTurned() const { return m_vr != 0 || bVisReverse; }
+    // The newest event taken back when it was recorded.
+    void retractEvent(bool recorded);
+    // The merge into the layer below, recorded with code (5 or 10).
+    bool bindBelow(TFlowImage* flow, int32_t idx, int32_t ver, uint8_t code, bool undo);
+    bool pasteNewLayer(TFlowImage* flow, const TMTC& tc, const SKlyHeader* hdr,
+                       const std::string& nam, bool ansi, bool undo);
+    bool pasteIntoLayer(TFlowImage* flow, int32_t idx, const TMTC& tc, const SKlyHeader* hdr,
+                        const std::string& name, uint8_t code, bool undo);
+    // The rectangles of findMaxRect and findMaxVisRect (vis nil: any visibility).
+    int32_t unitLayerRects(int32_t idx, int32_t cnt, sRect& ar, const bool* vis) const;
 
     IPaperMainWindow* m_app = nullptr;  // not owned
 };
