@@ -488,7 +488,14 @@ class TPaper final : public IEvDocLayers,
     bool eventLayerAdd(TFlowImage* flow, TLayerMode lm, bool undo);
     bool eventLayerAdd(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, TLayerMode lm,
                        int32_t trans, bool vis, bool undo);
+    // A layer of mode lm (checked) filled with col (alpha col >> 24), titled str when given.
+    bool eventLayerAddEx(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, TLayerMode lm,
+                         uint32_t trans, uint32_t col, const std::string& str, bool vis, bool undo);
     bool EventLayerDelete(TFlowImage* flow, int32_t index, bool undo);
+    // The oldest edition's forms: never recorded.  The copy puts a copy of the active layer on
+    // top.
+    bool orgEventLayerDelete(TFlowImage* flow, int32_t index);
+    bool orgEventLayerCopy(TFlowImage* flow, int32_t index);
     // A copy of layer index put above it.
     bool eventLayerCopy(TFlowImage* flow, int32_t index, bool undo);
     // Layer src moved to dst.
@@ -547,6 +554,15 @@ class TPaper final : public IEvDocLayers,
     bool eventLayerClipping(int32_t idx, bool undo);
     // The clipping group of idx merged into one layer at its base.
     bool eventBindClippingGroup(int32_t idx, bool undo);
+    // The clipping of the members of idx's clipping group released.
+    bool eventReleaseClippingGroup(int32_t idx, bool undo);
+    // The cnt layers of the group headed by idx merged into one LM_STD layer; the opacity of
+    // the groups that enclose it is left out.
+    bool eventLayerGroupBind(TFlowImage* flow, int32_t idx, int32_t cnt, bool undo);
+    // The group of cnt layers at src moved below the layer at dst.
+    bool eventLayerGroupInsert(TFlowImage* flow, int32_t src, int32_t cnt, int32_t dst, bool undo);
+    // A layer larger than the paper cut back to the paper.
+    bool eventLayerCutOutside(TFlowImage* flow, int32_t idx, bool undo);
 
     // ---- IUndoPaper ----
     uint32_t getPaperColor() const override { return m_canvascolor; }
@@ -642,12 +658,25 @@ class TPaper final : public IEvDocLayers,
     bool isViewTurned() const { return m_vr != 0 || bVisReverse; }
     // The newest event taken back when it was recorded.
     void retractEvent(bool recorded);
+    // With undo, the warning of a layer event that ran out of memory.
+    void warnLayerEventNoMemory(bool undo);
+    // An event was recorded but its undo record could not be pushed: every undo record is
+    // dropped, so that the undo list and the stream stay in step.
+    void keepInStep(bool pushed);
     // The merge into the layer below, recorded with code (5 or 10).
     bool bindBelow(TFlowImage* flow, int32_t idx, int32_t ver, uint8_t code, bool undo);
     bool pasteNewLayer(TFlowImage* flow, const TMTC& tc, const SKlyHeader* hdr,
                        const std::string& nam, bool ansi, bool undo);
     bool pasteIntoLayer(TFlowImage* flow, int32_t idx, const TMTC& tc, const SKlyHeader* hdr,
                         const std::string& name, uint8_t code, bool undo);
+    // A layer made by CreateLayer with its default caption and the group it was inserted into;
+    // nil (warned with undo) when it could not be made.
+    CLayerData* createNamedLayer(int32_t idx, int32_t w, int32_t h, TLayerMode lm, int32_t trans,
+                                 bool vis, bool undo);
+    // merged put in place of the cnt layers from at, which go to the record of cn (n0 at, n1
+    // cnt, n2 the count after, n3) with undo; at made active and the view refreshed.
+    void putMergedRun(TFlowImage* flow, int32_t at, int32_t cnt, std::unique_ptr<CLayerData> merged,
+                      udCmdName cn, int32_t n3, bool undo);
     // The rectangles of findMaxRect and findMaxVisRect (vis nil: any visibility).
     int32_t unitLayerRects(int32_t idx, int32_t cnt, sRect& ar, const bool* vis) const;
 

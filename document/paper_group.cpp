@@ -12,6 +12,7 @@
 #include "document/blockvmtc.h"
 #include "document/flowimage.h"
 #include "document/layerdata.h"
+#include "document/layergeometry.h"
 #include "document/paper.h"
 #include "document/undodata.h"
 #include "foundation/geometry.h"
@@ -105,9 +106,8 @@ bool TPaper::eventLayerGroup(TFlowImage* flow, int32_t idx, bool _in, bool undo)
         if (kept && eventMngr != nullptr)
             eventMngr->pushEventGroupIn(idx, _in, before.num, before.data(), after.data());
         CUndoObj none;
-        kept = kept && pushUndo(none, udcnComplexLayerGroup, idx, layerMngr->index2id(idx), 0, 0);
-        // Without its record the change could not be undone in step with the stream.
-        if (!kept) disposeUndoAll();
+        keepInStep(kept &&
+                   pushUndo(none, udcnComplexLayerGroup, idx, layerMngr->index2id(idx), 0, 0));
     }
     markModified(true);
     dispatchView(idx);
@@ -149,6 +149,27 @@ bool TPaper::eventLayerClipping(int32_t idx, bool undo) {
     return true;
 }
 
+void TPaper::putMergedRun(TFlowImage* flow, int32_t at, int32_t cnt,
+                          std::unique_ptr<CLayerData> merged, udCmdName cn, int32_t n3, bool undo) {
+    auto list = std::make_unique<TLayerList>();
+    list->reserve(size_t(cnt));
+    // The merged layer takes the first layer's place, so that a full list has room for it.
+    list->push_back(layerMngr->__replaceLayerData(at, std::move(merged)));
+    for (int32_t k = at + cnt - 1; k > at; --k)
+        list->insert(list->begin() + 1, layerMngr->popAt(k));
+    layerMngr->chkCurIndex();
+    layerMngr->renumberIndex();
+    if (undo) {
+        CUndoObj held;
+        held.hold(std::move(list));
+        pushUndo(held, cn, at, cnt, getLayerCount(), n3);
+    }
+    EventLayerActive(flow, at);
+    markModified(true);
+    PreviewRefresh(false, at, m_paperSize);
+    UpdateVRAM(true, true);
+}
+
 bool TPaper::eventBindClippingGroup(int32_t idx, bool undo) {
     if (layerMngr == nullptr || !isIndexValid(idx)) return false;
     const int32_t base = layerMngr->getClipParent(idx);
@@ -158,28 +179,145 @@ bool TPaper::eventBindClippingGroup(int32_t idx, bool undo) {
     try {
         std::unique_ptr<CLayerData> merged = layerMngr->bindClipGroup(base);
         if (merged == nullptr) return false;
-        auto list = std::make_unique<TLayerList>();
-        list->reserve(size_t(n) + 1);
         const int32_t count = getLayerCount();
         if (undo && eventMngr != nullptr)
             eventMngr->pushEventLayerClippingGroupData(55, idx, uint16_t(n), uint32_t(count), 0);
-        // The merged layer takes the base's place, so that a full list has room for it.
-        list->push_back(layerMngr->__replaceLayerData(base, std::move(merged)));
-        for (int32_t k = base + n; k > base; --k)
-            list->insert(list->begin() + 1, layerMngr->popAt(k));
-        layerMngr->chkCurIndex();
-        layerMngr->renumberIndex();
-        if (undo) {
-            CUndoObj held;
-            held.hold(std::move(list));
-            pushUndo(held, udcnComplexLayerBindClippingGroup, base, n + 1, getLayerCount(), idx);
-        }
-        EventLayerActive(getActiveFlow(), base);
-        markModified(true);
-        PreviewRefresh(false, base, m_paperSize);
-        UpdateVRAM(true, true);
+        putMergedRun(getActiveFlow(), base, n + 1, std::move(merged),
+                     udcnComplexLayerBindClippingGroup, idx, undo);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+bool TPaper::eventLayerGroupBind(TFlowImage* flow, int32_t idx, int32_t cnt, bool undo) {
+    const CLayerData* head = getLayerData(idx);
+    if (cnt <= 1 || head == nullptr || int64_t(idx) + cnt > getLayerCount()) return false;
+    platform::WaitCursorScope wait;
+    try {
+        sRect r;
+        findMaxVisRect(idx, cnt, r, true);
+        auto merged = std::make_unique<CLayerData>(idx, false);
+        if (!merged->createLayer(r.x1 - r.x0, r.y1 - r.y0, LM_STD)) return false;
+        merged->viewPos = sPos{-r.x0, -r.y0};
+        merged->viewSize = m_paperSize;
+        merged->title = head->title;
+        merged->setGroupLevel(head->groupLevel);
+        merged->imageTC->clearImage(head->mode);
+        // The enclosing groups' opacity stays out of the result.
+        tblLyrGrpAttr tbl{};
+        for (int32_t i = 0; i < idx; ++i) updtGrpLyrTbl(i, tbl);
+        for (int32_t l = 0; l <= head->groupLevel && l < kLyrGrpTableSize; ++l)
+            tbl[size_t(l)].trans = 255;
+        for (int32_t k = 0; k < cnt; ++k) {
+            CLayerData* ld = getLayerData(idx + k);
+            const uint8_t e = updtGrpLyrTbl(idx + k, tbl);
+            if (e == 0 || !ld->visible || ld->imageTC == nullptr) continue;
+            sRect lr;
+            ld->getLayerRect(lr);
+            const sBox box{0, 0, ld->imageTC->width(), ld->imageTC->height()};
+            const sPos pos{lr.x0 - r.x0, lr.y0 - r.y0};
+            const uint8_t keep = ld->trans;
+            ld->trans = e;
+            merged->mixWithEx(*ld, pos, box, 0x30003);
+            ld->trans = keep;
+        }
+        merged->imageTC->shrinkMemory();
+        merged->resizePreview();
+        merged->updatePreview();
+        const int32_t count = getLayerCount();
+        const int32_t headId = head->uniqueID;
+        if (undo && eventMngr != nullptr) {
+            eventMngr->pushEventGroupData2(12, idx, uint16_t(cnt),
+                                           uint32_t(head->groupLevel) | (uint32_t(count) << 16), 0);
+        }
+        putMergedRun(flow, idx, cnt, std::move(merged), udcnComplexBindLayerGroup, headId, undo);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool TPaper::eventLayerCutOutside(TFlowImage* flow, int32_t idx, bool undo) {
+    const CLayerData* ld = getLayerData(idx);
+    if (ld == nullptr || ld->imageTC == nullptr || !ld->hasExtendSize()) return false;
+    platform::WaitCursorScope wait;
+    try {
+        // The paper's part of the layer copied to (0, 0) of a paper-sized layer with all its
+        // attributes.
+        std::unique_ptr<CLayerData> cut =
+            makeLayerOnCanvas(*ld, m_paperSize, layerMngr->getPreviewSize(), m_paperSize,
+                              sPos{0, 0}, sPos{-ld->viewPos.X, -ld->viewPos.Y}, -1);
+        if (cut == nullptr) return false;
+        cut->imageTC->shrinkMemory();
+        const int32_t newId = cut->uniqueID;
+        std::unique_ptr<CLayerData> old = layerMngr->__replaceLayerData(idx, std::move(cut));
+        if (old == nullptr) return false;
+        if (undo) {
+            if (eventMngr != nullptr) eventMngr->pushEventLayerCmd(idx, idx, 8);
+            CUndoObj held;
+            held.hold(std::move(old));
+            pushUndo(held, udcnComplexReplaceLayer, idx, newId, 1, 0);
+        }
+        markModified(true);
+        setFlow(flow, idx, true);
+        refreshView(flow, idx, false);
+        return true;
+    } catch (const std::bad_alloc&) {
+        err_memHandler();
+        return false;
+    }
+}
+
+bool TPaper::eventLayerGroupInsert(TFlowImage* flow, int32_t src, int32_t cnt, int32_t dst,
+                                   bool undo) {
+    if (layerMngr == nullptr || !layerMngr->canMoveLayers(dst, src, cnt, true)) return false;
+    const int32_t level = getLayerData(src)->groupLevel;
+    const int32_t id = layerMngr->index2id(src);
+    const int32_t at = layerMngr->moveLayers(dst, src, cnt);
+    if (at < 0) {
+        warnLayerEventNoMemory(undo);
+        return false;
+    }
+    if (undo) {
+        if (eventMngr != nullptr) {
+            eventMngr->pushEventGroupData2(11, src, uint16_t(dst),
+                                           uint32_t(cnt & 0xFFFF) | (uint32_t(level) << 16), 0);
+        }
+        const int32_t n0 = (src & 0xFFFF) | (dst << 16);
+        const int32_t n1 = (level & 0xFFFF) | (getLayerData(at)->groupLevel << 16);
+        const int32_t n2 = (id & 0xFFFF) | (cnt << 16);
+        CUndoObj none;
+        keepInStep(pushUndo(none, udcnComplexMoveLayerGroup, n0, n1, n2, at));
+    }
+    markModified(true);
+    EventLayerActive(flow, at);
+    UpdateVRAM(true, true);
+    return true;
+}
+
+bool TPaper::eventReleaseClippingGroup(int32_t idx, bool undo) {
+    if (layerMngr == nullptr || !isIndexValid(idx)) return false;
+    const int32_t base = layerMngr->getClipParent(idx);
+    CLayerData* ld = getLayerData(base);
+    const bool lc = ld->getUnderLyrClip();
+    int32_t n = layerMngr->countClipMember(base);
+    const bool selfOff = n == 0 && base == 0 && lc;
+    if (n == 0 && !selfOff) return false;
+    if (selfOff) {
+        // Layer 0 clipping itself has nothing below it: its own clipping is switched off.
+        ld->ChangeUnderLyrClip(false);
+        n = layerMngr->countClipMember(base);
+    }
+    if (undo) {
+        if (eventMngr != nullptr)
+            eventMngr->pushEventLayerClippingGroupData(54, base, uint16_t(n),
+                                                       uint32_t(getLayerCount()), 0);
+        CUndoObj none;
+        keepInStep(pushUndo(none, udcnComplexLayerReleaseClippingGroup, base, lc ? 1 : 0, n, 0));
+    }
+    const bool released = n > 0 && layerMngr->releaseClipGroup(base);
+    markModified(true);
+    UpdateVRAM(true, true);
+    return released || selfOff;
 }

@@ -20,8 +20,6 @@
 #include "foundation/blockimage.h"
 #include "platform/cursor.h"
 
-const char* const kMsgLayerEventNoMemory = "メモリ不足により正常に実行できませんでした！";
-
 namespace {
 
 int32_t idOf(const CLayerMngr& lm, int32_t idx) {
@@ -95,11 +93,33 @@ bool TPaper::chgGroupLevelOnInsertLayer(int32_t idx) {
     return true;
 }
 
+void TPaper::warnLayerEventNoMemory(bool undo) {
+    if (undo) showWarningMsg("メモリ不足により正常に実行できませんでした！");
+}
+
+void TPaper::keepInStep(bool pushed) {
+    if (!pushed) disposeUndoAll();
+}
+
 void TPaper::retractEvent(bool recorded) {
     if (recorded && eventMngr != nullptr) eventMngr->removeLastEvent();
 }
 
 // ---- adding and deleting ----
+
+CLayerData* TPaper::createNamedLayer(int32_t idx, int32_t w, int32_t h, TLayerMode lm,
+                                     int32_t trans, bool vis, bool undo) {
+    const int32_t at = CreateLayer(idx, w, h, lm, trans, vis);
+    CLayerData* ld = getLayerData(at);
+    if (ld == nullptr) {
+        // Nothing was recorded yet: only the message.
+        warnLayerEventNoMemory(undo);
+        return nullptr;
+    }
+    layerMngr->setDefaultCaption(at, 1);
+    chgGroupLevelOnInsertLayer(at);
+    return ld;
+}
 
 bool TPaper::eventLayerAdd(TFlowImage* flow, TLayerMode lm, bool undo) {
     return eventLayerAdd(flow, ActiveLayer() + 1, m_paperSize.x, m_paperSize.y, lm, 255, true,
@@ -111,15 +131,9 @@ bool TPaper::eventLayerAdd(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, 
     // A mode from an event is checked before it reaches the layer.
     if (!CanLayerAdd(-1) || !isValidLayerMode(lm)) return false;
     const int32_t prevActive = ActiveLayer();
-    const int32_t at = CreateLayer(idx, w, h, lm, trans, vis);
-    CLayerData* ld = getLayerData(at);
-    if (ld == nullptr) {
-        // Nothing was recorded yet: only the message.
-        if (undo) showWarningMsg(kMsgLayerEventNoMemory);
-        return false;
-    }
-    layerMngr->setDefaultCaption(at, 1);
-    chgGroupLevelOnInsertLayer(at);
+    CLayerData* ld = createNamedLayer(idx, w, h, lm, trans, vis, undo);
+    if (ld == nullptr) return false;
+    const int32_t at = ld->index;
     if (undo) {
         if (eventMngr != nullptr)
             eventMngr->pushEventLayerCreate(at, w, h, lm, uint8_t(ld->trans), vis, false);
@@ -135,6 +149,50 @@ bool TPaper::eventLayerAdd(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, 
     ld->initPreview(newProc);
     markModified(true);
     refreshView(flow, at, false);
+    return true;
+}
+
+bool TPaper::eventLayerAddEx(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, TLayerMode lm,
+                             uint32_t trans, uint32_t col, const std::string& str, bool vis,
+                             bool undo) {
+    if (!CanLayerAdd(lm)) return false;
+    const int32_t prevActive = ActiveLayer();
+    CLayerData* ld = createNamedLayer(idx, w, h, lm, int32_t(trans & 0xFF), vis, undo);
+    if (ld == nullptr) return false;
+    const int32_t at = ld->index;
+    if (!str.empty()) ld->title = str;
+    sBox whole{0, 0, ld->imageTC->width(), ld->imageTC->height()};
+    ld->imageTC->maskImage(whole, 0xFFFFFFFFu, col);
+    ld->imageTC->shrinkMemory();
+    if (ld->previewTC != nullptr)
+        ld->previewTC->fillBox(0, 0, ld->previewTC->m_dwWidth, ld->previewTC->m_dwHeight, col,
+                               col >> 24);
+    if (undo) {
+        if (eventMngr != nullptr)
+            eventMngr->pushEventLayerCreateEx(at, w, h, lm, trans, col, str, vis, false);
+        CUndoObj none;
+        pushUndo(none, udcnComplexAddLayer, at, ld->uniqueID, prevActive,
+                 idOf(*layerMngr, prevActive));
+    }
+    markModified(true);
+    refreshView(flow, at, false);
+    EventLayerActive(flow, at);
+    return true;
+}
+
+bool TPaper::orgEventLayerDelete(TFlowImage* flow, int32_t index) {
+    return EventLayerDelete(flow, index, false);
+}
+
+bool TPaper::orgEventLayerCopy(TFlowImage* flow, int32_t index) {
+    if (!CanLayerAdd(-1)) return false;
+    const CLayerData* act = getActiveLayerData();
+    if (act == nullptr) return false;
+    const int32_t top = CreateLayer(MaxLayer() + 1, act->mode, 255, true);
+    if (top < 0 || !CopyLayer(ActiveLayer(), top)) return false;
+    UpdateVRAM(true, true);
+    PreviewRefresh(false, index, m_paperSize);
+    EventLayerActive(flow, top);
     return true;
 }
 
@@ -167,7 +225,7 @@ bool TPaper::eventLayerCopy(TFlowImage* flow, int32_t index, bool undo) {
         CreateLayer(index + 1, src->imageTC->width(), src->imageTC->height(), src->mode, 255, true);
     if (idx < 0 || !CopyLayer(index, idx)) {
         if (idx >= 0) DeleteLayer(idx);
-        if (undo) showWarningMsg(kMsgLayerEventNoMemory);
+        warnLayerEventNoMemory(undo);
         return false;
     }
     ResizePreview(idx);
@@ -191,7 +249,7 @@ bool TPaper::EventLayerInsert(TFlowImage* flow, int32_t src, int32_t dst, bool u
     const int32_t id = idOf(*layerMngr, src);
     const int32_t at = layerMngr->moveLayer(dst, src);
     if (at < 0) {
-        if (undo) showWarningMsg(kMsgLayerEventNoMemory);
+        warnLayerEventNoMemory(undo);
         return false;
     }
     if (undo) {

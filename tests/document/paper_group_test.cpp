@@ -90,22 +90,14 @@ TEST_F(PaperGroupTest, MergingAClippingGroupAndBack) {
     const std::vector<LayerSnap> before = snap();
     const uint32_t from = mark();
     ASSERT_TRUE(paper->eventBindClippingGroup(2, true));
-    const std::vector<Packet> ev = eventsSince(from);
-    ASSERT_EQ(ev.size(), 1u);
-    EXPECT_EQ(ev[0].group, 4);
-    EXPECT_EQ(ev[0].code, 55);
     // index 2, one member, 3 layers, 0
-    EXPECT_EQ(ev[0].body, (Bytes{2, 0, 1, 0, 3, 0, 0, 0, 0, 0, 0, 0}));
+    expectOneEvent(from, 4, 55, Bytes{2, 0, 1, 0, 3, 0, 0, 0, 0, 0, 0, 0});
     ASSERT_EQ(paper->getLayerCount(), 2);
     EXPECT_EQ(paper->ActiveLayer(), 1);
     // The base's pixel is kept in the merged layer.
     EXPECT_EQ(layer(1).imageTC->getColor(3, 4), 0xFF102030u);
     EXPECT_FALSE(layer(1).getUnderLyrClip());
-    const std::vector<LayerSnap> after = snap();
-    ASSERT_TRUE(undo());
-    EXPECT_EQ(snap(), before);
-    ASSERT_TRUE(redo());
-    EXPECT_EQ(snap(), after);
+    expectUndoRedo(before);
     EXPECT_EQ(warnings.count, 0);
 }
 
@@ -119,6 +111,132 @@ TEST_F(PaperGroupTest, ShowingAGroupSetsEveryMember) {
     EXPECT_FALSE(layer(1).visible);
     EXPECT_FALSE(layer(2).visible);
     EXPECT_TRUE(layer(0).visible);
+}
+
+}  // namespace
+
+namespace {
+
+using rectest::Bytes;
+using rectest::Packet;
+
+using PaperGroupMergeTest = PaperEventsTest;
+
+// Layer 0 heads a group of layers 1 and 2; layer 1 heads a group of layer 2.
+void makeNestedGroups(TPaper& p) {
+    p.getLayerData(1)->setGroupLevel(1);
+    p.getLayerData(2)->setGroupLevel(2);
+    p.getLayerData(2)->setLayerMode(LM_STD);
+    p.getLayerData(2)->trans = 128;
+    p.getLayerData(2)->imageTC->setPixel(5, 6, 0xFF405060u);
+}
+
+TEST_F(PaperGroupMergeTest, MergingAGroupIsRecordedAndUndone) {
+    makeNestedGroups(*paper);
+    const std::vector<LayerSnap> before = snap();
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventLayerGroupBind(flow.get(), 1, 2, true));
+    // index 1, 2 layers, level 1 in the low and 3 layers in the high half, 0
+    expectOneEvent(from, 5, 12, Bytes{1, 0, 2, 0, 1, 0, 3, 0, 0, 0, 0, 0});
+    ASSERT_EQ(paper->getLayerCount(), 2);
+    EXPECT_EQ(layer(1).mode, LM_STD);
+    EXPECT_EQ(layer(1).groupLevel, 1);
+    EXPECT_EQ(layer(1).title, before[1].title);
+    EXPECT_EQ(layer(1).imageTC->getColor(3, 4), 0xFF102030u);
+    expectUndoRedo(before);
+    EXPECT_FALSE(paper->eventLayerGroupBind(flow.get(), 0, 1, true));
+}
+
+TEST_F(PaperGroupMergeTest, MergingAGroupLeavesOutTheOpacityAroundIt) {
+    makeNestedGroups(*paper);
+    // The same group merged under an enclosing head of opacity 255 and of opacity 60 gives the
+    // same pixel; an opacity inside the group changes it.
+    auto mergedPixel = [&](uint8_t outer, uint8_t inner) {
+        layer(0).trans = outer;
+        layer(2).trans = inner;
+        EXPECT_TRUE(paper->eventLayerGroupBind(flow.get(), 1, 2, true));
+        const uint32_t c = layer(1).imageTC->getColor(5, 6);
+        EXPECT_TRUE(undo());
+        return c;
+    };
+    const uint32_t plain = mergedPixel(255, 128);
+    EXPECT_EQ(mergedPixel(60, 128), plain);
+    EXPECT_NE(mergedPixel(255, 255), plain);
+}
+
+TEST_F(PaperGroupMergeTest, CuttingALayerBackToThePaper) {
+    ASSERT_TRUE(layer(1).fillAlpha(255));
+    ASSERT_TRUE(paper->eventLayerMove(flow.get(), 1, 5, 0, false));
+    ASSERT_EQ(layer(1).imageTC->width(), kW + 5);
+    const std::vector<LayerSnap> before = snap();
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventLayerCutOutside(flow.get(), 1, true));
+    const std::vector<Packet> ev = eventsSince(from);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].code, 8);
+    EXPECT_EQ(ev[0].body, (Bytes{1, 0, 1, 0}));
+    EXPECT_EQ(layer(1).imageTC->width(), kW);
+    EXPECT_EQ(layer(1).viewPos.X, 0);
+    EXPECT_EQ(layer(1).imageTC->getColor(8, 4), 0xFF102030u);
+    EXPECT_EQ(layer(1).title, before[1].title);
+    expectUndoRedo(before);
+    // A paper-sized layer has nothing outside.
+    EXPECT_FALSE(paper->eventLayerCutOutside(flow.get(), 0, true));
+}
+
+TEST_F(PaperGroupMergeTest, MovingAGroupInTheList) {
+    layer(2).setGroupLevel(1);  // layer 1 heads a group of two
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventLayerGroupInsert(flow.get(), 1, 2, 0, true));
+    // src 1, dst 0, 2 layers in the low and level 0 in the high half, 0
+    expectOneEvent(from, 5, 11, Bytes{1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(layer(0).title, "レイヤ2");
+    EXPECT_EQ(layer(1).title, "レイヤ3");
+    EXPECT_EQ(layer(2).title, "レイヤ1");
+    EXPECT_EQ(paper->ActiveLayer(), 0);
+    // Into its own range: refused, nothing recorded.
+    const uint32_t now = mark();
+    EXPECT_FALSE(paper->eventLayerGroupInsert(flow.get(), 0, 2, 1, true));
+    EXPECT_EQ(mark(), now);
+}
+
+TEST_F(PaperGroupMergeTest, ReleasingAClippingGroup) {
+    layer(2).ChangeUnderLyrClip(true);
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventReleaseClippingGroup(2, true));
+    EXPECT_FALSE(layer(2).getUnderLyrClip());
+    const std::vector<Packet> ev = eventsSince(from);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].code, 54);
+    // base 1, one member, 3 layers, 0
+    EXPECT_EQ(ev[0].body, (Bytes{1, 0, 1, 0, 3, 0, 0, 0, 0, 0, 0, 0}));
+    // Nothing left to release: refused.
+    EXPECT_FALSE(paper->eventReleaseClippingGroup(2, true));
+    // Layer 0 clipping with no clipped layer above switches its own clipping off.
+    layer(0).ChangeUnderLyrClip(true);
+    EXPECT_TRUE(paper->eventReleaseClippingGroup(0, false));
+    EXPECT_FALSE(layer(0).getUnderLyrClip());
+}
+
+TEST_F(PaperGroupMergeTest, AddingAFilledLayer) {
+    const uint32_t from = mark();
+    ASSERT_TRUE(
+        paper->eventLayerAddEx(flow.get(), 1, 16, 8, LM_SCR, 200, 0x80112233u, "塗", true, true));
+    const CLayerData& ld = layer(1);
+    EXPECT_EQ(ld.title, "塗");
+    EXPECT_EQ(ld.trans, 200);
+    EXPECT_EQ(ld.imageTC->getColor(15, 7), 0x80112233u);
+    const std::vector<Packet> ev = eventsSince(from);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].code, 14);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(paper->getLayerCount(), 3);
+    // A mode that is none is refused before anything happens.
+    const uint32_t now = mark();
+    EXPECT_FALSE(
+        paper->eventLayerAddEx(flow.get(), 1, 16, 8, TLayerMode(30), 200, 0, "", true, true));
+    EXPECT_EQ(mark(), now);
+    EXPECT_EQ(paper->getLayerCount(), 3);
 }
 
 }  // namespace

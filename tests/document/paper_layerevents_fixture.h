@@ -91,6 +91,22 @@ class PaperEventsTest : public PaperTest {
         return rectest::eventPackets(
             rectest::walkPackets(*paper->eventMngr, from, paper->eventMngr->getCurLength()));
     }
+    // The one event recorded since from is of (group, code) with body.
+    void expectOneEvent(uint32_t from, uint8_t group, uint8_t code, const rectest::Bytes& body) {
+        const std::vector<rectest::Packet> ev = eventsSince(from);
+        ASSERT_EQ(ev.size(), 1u);
+        EXPECT_EQ(ev[0].group, group);
+        EXPECT_EQ(ev[0].code, code);
+        EXPECT_EQ(ev[0].body, body);
+    }
+    // Undo gives before back and redo the document as it is now, bit for bit.
+    void expectUndoRedo(const std::vector<LayerSnap>& before) {
+        const std::vector<LayerSnap> after = snap();
+        ASSERT_TRUE(undo());
+        EXPECT_EQ(snap(), before);
+        ASSERT_TRUE(redo());
+        EXPECT_EQ(snap(), after);
+    }
     bool undo() {
         TRect r;
         return paper->eventLayerUndo(flow.get(), paper->ActiveLayer(), r);

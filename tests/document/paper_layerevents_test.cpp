@@ -408,6 +408,7 @@ TEST_F(PaperEventsTest, AHeadModeThatIsNoModeIsNotStored) {
 // ---- a long sequence ----
 
 TEST_F(PaperEventsTest, SeededSequenceUndoneGivesTheFirstDocumentBack) {
+    layer(2).setGroupLevel(1);  // layer 1 heads a group
     const std::vector<LayerSnap> first = snap();
     const int32_t events = eventCount();
     TMTC tc(4, 3);
@@ -417,14 +418,23 @@ TEST_F(PaperEventsTest, SeededSequenceUndoneGivesTheFirstDocumentBack) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % n;
     };
+    // The first layer from a on (wrapping round) that meets want; a when none does.
+    auto findFrom = [&](int32_t a, const std::function<bool(int32_t)>& want) {
+        const int32_t n = paper->getLayerCount();
+        for (int32_t k = 0; k < n; ++k)
+            if (want((a + k) % n)) return (a + k) % n;
+        return a;
+    };
     int32_t done = 0;
-    for (int32_t step = 0; step < 60; ++step) {
+    int32_t kinds[14] = {};
+    for (int32_t step = 0; step < 150; ++step) {
         TFlowImage* f = flow.get();
         const int32_t n = paper->getLayerCount();
         const int32_t a = int32_t(next(uint32_t(n)));
         const int32_t b = int32_t(next(uint32_t(n)));
         bool ok = false;
-        switch (next(12)) {
+        const uint32_t kind = next(14);
+        switch (kind) {
             case 0:
                 ok = paper->eventLayerAdd(f, TLayerMode(next(22)), true);
                 break;
@@ -459,15 +469,32 @@ TEST_F(PaperEventsTest, SeededSequenceUndoneGivesTheFirstDocumentBack) {
             case 10:
                 ok = paper->eventLayerPaste(f, a, tc, nullptr, "", true);
                 break;
+            case 12:
+                ok = paper->eventLayerCutOutside(f, a, true);
+                break;
+            case 13: {
+                // A group head, when there is one, from a upwards.
+                const int32_t h =
+                    findFrom(a, [&](int32_t i) { return paper->getLayerGroupCount(i) > 1; });
+                ok = paper->eventLayerGroupBind(f, h, paper->getLayerGroupCount(h), true);
+                break;
+            }
             default:
-                ok = paper->eventBindClippingGroup(a, true);
+                // A clipping layer, when there is one, from a upwards.
+                ok = paper->eventBindClippingGroup(
+                    findFrom(a, [&](int32_t i) { return paper->isClippingLayer(i); }), true);
                 break;
         }
-        if (ok) ++done;
+        if (ok) {
+            ++done;
+            ++kinds[kind];
+        }
         ASSERT_EQ(eventCount(), events + done) << "step " << step;
         ASSERT_EQ(undoCount(), done) << "step " << step;
     }
-    EXPECT_GT(done, 30);
+    EXPECT_GT(done, 40);
+    // Every kind of event took part.
+    for (int32_t k = 0; k < 14; ++k) EXPECT_GT(kinds[k], 0) << "kind " << k;
     for (int32_t i = 0; i < done; ++i) ASSERT_TRUE(undo()) << i;
     EXPECT_FALSE(undo());
     EXPECT_EQ(snap(), first);
