@@ -561,6 +561,12 @@ class TPaper final : public IEvDocLayers,
     bool eventLayerGroupBind(TFlowImage* flow, int32_t idx, int32_t cnt, bool undo);
     // The group of cnt layers at src moved below the layer at dst.
     bool eventLayerGroupInsert(TFlowImage* flow, int32_t src, int32_t cnt, int32_t dst, bool undo);
+    // A group head deleted with eventLayerGroupDelete, any other layer with EventLayerDelete.
+    bool doLayerDelete(TFlowImage* flow, int32_t idx, bool undo);
+    // A group head deleted, its members kept one group level up.
+    bool eventLayerGroupDelete(TFlowImage* flow, int32_t idx, bool undo);
+    // cnt layers from idx (a head and its members) deleted together.
+    bool eventGroupDelLayers(TFlowImage* flow, int32_t idx, int32_t cnt, bool undo);
     // A layer larger than the paper cut back to the paper.
     bool eventLayerCutOutside(TFlowImage* flow, int32_t idx, bool undo);
 

@@ -321,3 +321,62 @@ bool TPaper::eventReleaseClippingGroup(int32_t idx, bool undo) {
     UpdateVRAM(true, true);
     return released || selfOff;
 }
+
+// ---- deleting groups ----
+
+bool TPaper::doLayerDelete(TFlowImage* flow, int32_t idx, bool undo) {
+    if (layerMngr != nullptr && layerMngr->countGroupMember(idx, true) > 0)
+        return eventLayerGroupDelete(flow, idx, undo);
+    return EventLayerDelete(flow, idx, undo);
+}
+
+bool TPaper::eventLayerGroupDelete(TFlowImage* flow, int32_t idx, bool undo) {
+    if (layerMngr == nullptr) return false;
+    const int32_t m = layerMngr->countGroupMember(idx, true);
+    if (m <= 0) return EventLayerDelete(flow, idx, undo);
+    if (!CanLayerDelete() || !isIndexValid(idx)) return false;
+    const int32_t count = getLayerCount();
+    if (undo) {
+        if (eventMngr != nullptr)
+            eventMngr->pushEventGroupData2(8, idx, uint16_t(m), uint32_t(count), 0);
+        const int32_t ids =
+            (layerMngr->index2id(idx) & 0xFFFF) | (layerMngr->index2id(ActiveLayer()) << 16);
+        CUndoObj none;
+        keepInStep(
+            pushUndo(none, udcnComplexDelLayerGroup, idx, ids, (count & 0xFFFF) | (m << 16), 0));
+    }
+    // The members stay, one level up.
+    layerMngr->modifyGroup(idx + 1, m, -1, false);
+    layerMngr->deleteLayer(idx);
+    markModified(true);
+    EventLayerActive(flow, ActiveLayer());
+    UpdateVRAM(true, true);
+    return true;
+}
+
+bool TPaper::eventGroupDelLayers(TFlowImage* flow, int32_t idx, int32_t cnt, bool undo) {
+    if (!canGroupDelLayers(idx) || cnt <= 0 || int64_t(idx) + cnt > getLayerCount()) return false;
+    const int32_t count = getLayerCount();
+    if (undo && eventMngr != nullptr) {
+        eventMngr->pushEventGroupData2(
+            13, idx, uint16_t(cnt),
+            uint32_t(getLayerData(idx)->groupLevel & 0xFFFF) | (uint32_t(count) << 16), 0);
+    }
+    auto list = std::make_unique<TLayerList>();
+    list->reserve(size_t(cnt));
+    for (int32_t k = 0; k < cnt; ++k) list->push_back(layerMngr->popAt(idx));
+    layerMngr->chkCurIndex();
+    layerMngr->renumberIndex();
+    const int32_t active = std::max(idx - 1, 0);
+    EventLayerActive(flow, active);
+    if (undo) {
+        CUndoObj held;
+        held.hold(std::move(list));
+        const int32_t n3 = (active & 0xFFFF) | (layerMngr->index2id(active) << 16);
+        keepInStep(pushUndo(held, udcnComplexDelGroupLayers, idx, cnt, getLayerCount(), n3));
+    }
+    markModified(true);
+    PreviewRefresh(false, active, m_paperSize);
+    UpdateVRAM(true, true);
+    return true;
+}

@@ -239,4 +239,34 @@ TEST_F(PaperGroupMergeTest, AddingAFilledLayer) {
     EXPECT_EQ(paper->getLayerCount(), 3);
 }
 
+TEST_F(PaperGroupMergeTest, DeletingAGroupHeadKeepsItsMembers) {
+    layer(2).setGroupLevel(1);  // layer 1 heads a group of layer 2
+    const int32_t memberId = layer(2).uniqueID;
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->doLayerDelete(flow.get(), 1, true));
+    // index 1, one member, 3 layers, 0
+    expectOneEvent(from, 5, 8, Bytes{1, 0, 1, 0, 3, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(paper->getLayerCount(), 2);
+    EXPECT_EQ(layer(1).uniqueID, memberId);
+    EXPECT_EQ(layer(1).groupLevel, 0);
+    // A plain layer goes the plain way.
+    const uint32_t now = mark();
+    ASSERT_TRUE(paper->doLayerDelete(flow.get(), 1, true));
+    expectOneEvent(now, 4, 1, Bytes{1, 0, 1, 0});
+    EXPECT_EQ(paper->getLayerCount(), 1);
+}
+
+TEST_F(PaperGroupMergeTest, DeletingAWholeGroup) {
+    layer(2).setGroupLevel(1);
+    paper->layerMngr->setCurIndex(1);
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventGroupDelLayers(flow.get(), 1, 2, true));
+    // index 1, 2 layers, level 0 in the low and 3 layers in the high half, 0
+    expectOneEvent(from, 5, 13, Bytes{1, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0, 0});
+    ASSERT_EQ(paper->getLayerCount(), 1);
+    EXPECT_EQ(paper->ActiveLayer(), 0);
+    // The active layer alone is no group: refused.
+    EXPECT_FALSE(paper->eventGroupDelLayers(flow.get(), 0, 1, true));
+}
+
 }  // namespace
