@@ -512,6 +512,15 @@ class TPaper final : public IEvDocLayers,
     bool eventLayerMove(TFlowImage* flow, int32_t index, int32_t dx, int32_t dy, bool undo);
     bool eventLayerMoveEx(TFlowImage* flow, int32_t idx, int32_t t, int32_t dx, int32_t dy,
                           int32_t ver, bool undo);
+    // Mask midx shifted by ofs on the paper, its thumbnail rebuilt; with updt the ants and the
+    // palette's mask view too.
+    bool moveSelect(int32_t midx, const sPos& ofs, bool updt);
+    // The layer moved with the selection midx (without that mask, eventLayerMove).
+    bool eventLayerSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, const sPos& ofs,
+                              bool undo);
+    // The cnt layers from idx moved by ofs, each grown where it would uncover the paper.
+    bool eventLayerGroupMove(TFlowImage* flow, int32_t idx, int32_t cnt, const sPos& ofs,
+                             bool undo);
     // The view position, size and place of the old image of a copy of ld grown for a move.
     static void calcLayerGrowForMove(const CLayerData& ld, int32_t t, int32_t dx, int32_t dy,
                                      sPos& pos, sSize& size, sPos& place);
@@ -662,6 +671,8 @@ class TPaper final : public IEvDocLayers,
     void refreshAfterUndo(TFlowImage* flow, int32_t idx, TRect& rect, udUpdateType ut, bool redo);
     // The view is rotated or mirrored.
     bool isViewTurned() const { return m_vr != 0 || bVisReverse; }
+    // After a layer was moved or replaced: modified, the flow reloaded and the view refreshed.
+    void refreshMovedLayer(TFlowImage* flow, int32_t idx);
     // The newest event taken back when it was recorded.
     void retractEvent(bool recorded);
     // With undo, the warning of a layer event that ran out of memory.

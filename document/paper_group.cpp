@@ -259,9 +259,7 @@ bool TPaper::eventLayerCutOutside(TFlowImage* flow, int32_t idx, bool undo) {
             held.hold(std::move(old));
             pushUndo(held, udcnComplexReplaceLayer, idx, newId, 1, 0);
         }
-        markModified(true);
-        setFlow(flow, idx, true);
-        refreshView(flow, idx, false);
+        refreshMovedLayer(flow, idx);
         return true;
     } catch (const std::bad_alloc&) {
         err_memHandler();

@@ -101,6 +101,12 @@ void TPaper::keepInStep(bool pushed) {
     if (!pushed) disposeUndoAll();
 }
 
+void TPaper::refreshMovedLayer(TFlowImage* flow, int32_t idx) {
+    markModified(true);
+    setFlow(flow, idx, true);
+    refreshView(flow, idx, false);
+}
+
 void TPaper::retractEvent(bool recorded) {
     if (recorded && eventMngr != nullptr) eventMngr->removeLastEvent();
 }
@@ -347,6 +353,9 @@ bool TPaper::bindBelow(TFlowImage* flow, int32_t idx, int32_t ver, uint8_t code,
 bool TPaper::eventLayerMove(TFlowImage* flow, int32_t index, int32_t dx, int32_t dy, bool undo) {
     CLayerData* ld = getLayerData(index);
     if (ld == nullptr || (dx == 0 && dy == 0)) return ld != nullptr;
+    // A group head moves its whole group.
+    const int32_t members = layerMngr->countGroupMember(index, true);
+    if (members > 0) return eventLayerGroupMove(flow, index, members + 1, sPos{dx, dy}, undo);
     const int32_t t = calcLayerMoveState(*ld, dx, dy);
     if (t != 0) return eventLayerMoveEx(flow, index, t, dx, dy, 1, undo);
     const sPos old = ld->viewPos;
@@ -355,9 +364,7 @@ bool TPaper::eventLayerMove(TFlowImage* flow, int32_t index, int32_t dx, int32_t
         if (eventMngr != nullptr) eventMngr->pushEventLayerMove(index, dx, dy);
         pushUndo(ld, old.X, old.Y, udcnValueLayerPos);
     }
-    markModified(true);
-    setFlow(flow, index, true);
-    refreshView(flow, index, false);
+    refreshMovedLayer(flow, index);
     return true;
 }
 

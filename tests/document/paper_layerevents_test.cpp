@@ -263,6 +263,46 @@ TEST_F(PaperEventsTest, MovingAPaperSizedLayerGrowsItsImage) {
     EXPECT_EQ(mark(), now);
 }
 
+TEST_F(PaperEventsTest, MovingALayerWithTheSelection) {
+    ASSERT_TRUE(layer(1).fillAlpha(255));
+    ASSERT_TRUE(paper->eventLayerMove(flow.get(), 1, 5, 0, false));
+    CMaskData* md = paper->maskMngr->getMask(0);
+    ASSERT_NE(md, nullptr);
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventLayerSelectMove(flow.get(), 1, 0, sPos{-2, 0}, true));
+    const std::vector<Packet> ev = eventsSince(from);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].code, 12);
+    // layer 1, mask 0, (-2, 0), 8 zeros
+    Bytes body{1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+    body.insert(body.end(), 8, 0);
+    EXPECT_EQ(ev[0].body, body);
+    // Within the layer's margin both view positions lose the offset.
+    EXPECT_EQ(layer(1).viewPos.X, 2);
+    EXPECT_EQ(md->viewPos.X, 2);
+    EXPECT_EQ(md->viewPos.Y, 0);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(layer(1).viewPos.X, 0);
+    EXPECT_EQ(md->viewPos.X, 0);
+    EXPECT_EQ(md->viewPos.Y, 0);
+}
+
+TEST_F(PaperEventsTest, MovingAGroupHeadMovesItsMembers) {
+    layer(2).setGroupLevel(1);  // layer 1 heads a group of layer 2
+    ASSERT_TRUE(layer(1).fillAlpha(255));
+    // Layer 1 is grown by the move; layer 2 too (both paper-sized).
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventLayerMove(flow.get(), 1, 3, 0, true));
+    const std::vector<Packet> ev = eventsSince(from);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].group, 5);
+    EXPECT_EQ(ev[0].code, 9);
+    EXPECT_EQ(layer(1).imageTC->width(), kW + 3);
+    EXPECT_EQ(layer(1).imageTC->getColor(6, 4), 0xFF102030u);
+    EXPECT_EQ(layer(2).imageTC->getColor(8, 6), 0x80405060u);
+    EXPECT_EQ(layer(0).imageTC->getColor(1, 1), 0xFFAABBCCu);
+}
+
 TEST_F(PaperEventsTest, MoveStateBits) {
     const CLayerData& ld = layer(0);
     struct Case {
@@ -457,7 +497,10 @@ TEST_F(PaperEventsTest, SeededSequenceUndoneGivesTheFirstDocumentBack) {
                 ok = paper->eventLayerBindBelow(f, a, int32_t(next(4)), true);
                 break;
             case 7:
-                ok = paper->eventLayerMove(f, a, int32_t(next(7)) - 3, int32_t(next(7)) - 3, true);
+                // A layer that heads no group (a group moves as a whole, test below).
+                ok = paper->eventLayerMove(
+                    f, findFrom(a, [&](int32_t i) { return paper->getLayerGroupCount(i) == 1; }),
+                    int32_t(next(7)) - 3, int32_t(next(7)) - 3, true);
                 break;
             case 8:
                 ok = paper->eventLayerClipping(a, true);
