@@ -242,8 +242,9 @@ class CLayerMngr : public IUndoLayerList {
     // the copy has alpha.  The replaced dst goes to *replaced when undo is true and replaced is
     // given (for the caller's undo record), else it is freed.  src stays in the list.  False
     // for invalid or equal indices or layers without image (nothing changed), when the copy
-    // cannot be made (warned, nothing changed) and when nothing was merged (the copy still
-    // replaces dst).
+    // cannot be made (warned, nothing changed) and when nothing could be merged (a version
+    // other than 0..3 for a layer that does not clip; nothing changed either: the copy is
+    // composed before it replaces dst).
     bool bindLayer(int32_t dst, int32_t src, uint32_t ver, bool undo,
                    std::unique_ptr<CLayerData>* replaced = nullptr);
 

@@ -64,13 +64,11 @@ bool CLayerMngr::bindLayer(int32_t dst, int32_t src, uint32_t ver, bool undo,
             copy->title = lower.title;
             copy->trans = lower.trans;
         }
+        // The copy is composed in full before it takes the lower layer's place; a version that
+        // composes nothing is refused with the list untouched.
         CLayerData& merged = *copy;
-        std::unique_ptr<CLayerData> old = std::move(m_layers[size_t(dst)]);
-        m_layers[size_t(dst)] = std::move(copy);
-        // lower is no longer in the list; it lives on in old until handed out or freed.
-        if (undo && replaced != nullptr) *replaced = std::move(old);
-        old.reset();
-
+        const bool clipped = upper.underLyrClip && !merged.underLyrClip;
+        if (!clipped && (ver & 0xFFFF) > 3) return false;
         const sPos spos{saturate32(rs.x0 - ux0), saturate32(rs.y0 - uy0)};
         const sBox sbox{0, 0, upper.imageTC->width(), upper.imageTC->height()};
         bool result = false;
@@ -80,14 +78,20 @@ bool CLayerMngr::bindLayer(int32_t dst, int32_t src, uint32_t ver, bool undo,
             if (merged.groupLevel < upper.groupLevel)
                 upper.trans = static_cast<uint8_t>(mulDiv255(upper.trans, merged.trans));
             const uint32_t v = ver & 0xFFFF;
-            if (upper.underLyrClip && !merged.underLyrClip) {
+            if (clipped) {
                 result = merged.imageTC->clipBltBlkTCToLyr(*upper.imageTC, upper, spos, sbox, true);
             } else if (v == 0) {
                 result = merged.mixWith(upper, spos, sbox);
-            } else if (v <= 3) {
+            } else {
                 result = merged.mixWithEx(upper, spos, sbox, ver);
             }
         }
+        if (!result) return false;
+        std::unique_ptr<CLayerData> old = std::move(m_layers[size_t(dst)]);
+        m_layers[size_t(dst)] = std::move(copy);
+        // lower is no longer in the list; it lives on in old until handed out or freed.
+        if (undo && replaced != nullptr) *replaced = std::move(old);
+        old.reset();
         merged.imageTC->shrinkMemory();
         merged.updatePreview();
         renumberIndex();

@@ -58,6 +58,7 @@ class TFlowImage;
 class TStroke;
 class TStream;
 class ILegacyEventPacket;
+struct SKlyHeader;
 namespace platform {
 class DeviceContext;
 }
@@ -621,9 +622,6 @@ class TPaper final : public IEvDocLayers,
     bool canSplitLayerWithMask() const;
     // Every mask moved by -pos (its position reduced by pos), thumbnails rebuilt.
     bool moveMask(const sPos& pos) override;  // (least form)
-    // Mask midx (negative: the current one) moved by -ofs, its thumbnail rebuilt and, with ants,
-    // the ants; false when it has no image.
-    bool moveSelect(int32_t midx, const sPos& ofs, bool ants) override;  // (least form)
 
     // The selection and mask events: with undo each records its event and its undo record, in
     // that order; without (playback) neither.  flow is the window's flow image, idx the layer
@@ -718,6 +716,119 @@ class TPaper final : public IEvDocLayers,
     // The same from a stream (the stream's name is filename).
     bool loadYhb(TFlowImage* flow, TStream& s, const std::string& filename,
                  ILegacyEventPacket* event);
+
+    // ---- layer events, groups and clipping groups ----
+    // (paper_layerevents.cpp, paper_layerpaste.cpp, paper_group.cpp)  With undo an operation
+    // records its event and pushes its undo record; with undo false it only changes the layers.
+    // A refused or failed operation records nothing and changes nothing.
+    // Room for one more layer and, when chklm >= 0, chklm a blend mode (0..21).
+    bool CanLayerAdd(int32_t chklm) const;
+    // More than one layer.
+    bool CanLayerDelete() const;
+    // Layer index may be merged into the layer below.
+    bool CanLayerCombLower(int32_t index) const;
+    // top := the lowest visible layer; at least two visible layers and top 0, and for tp 0 a
+    // bottom mode that the merge onto the background takes (ver not 0: LM_MUL or LM_STD; ver 0:
+    // neither LM_ADD nor LM_SUB).
+    bool canBindLayerAll(int32_t& top, int32_t tp, int32_t ver) const;
+    // Bit 0 (1): the layer moved by (dx, dy) would no longer cover the paper across (down).
+    int32_t calcLayerMoveState(const CLayerData& ld, int32_t dx, int32_t dy) const;
+    // A layer inserted between layers idx - 1 and idx + 1 of a deeper group joins it.
+    bool chgGroupLevelOnInsertLayer(int32_t idx);
+    // A new layer above the active one of the paper's size, opaque and visible.
+    bool eventLayerAdd(TFlowImage* flow, TLayerMode lm, bool undo);
+    bool eventLayerAdd(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, TLayerMode lm,
+                       int32_t trans, bool vis, bool undo);
+    // A layer of mode lm (checked) filled with col (alpha col >> 24), titled str when given.
+    bool eventLayerAddEx(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, TLayerMode lm,
+                         uint32_t trans, uint32_t col, const std::string& str, bool vis, bool undo);
+    bool EventLayerDelete(TFlowImage* flow, int32_t index, bool undo);
+    // The oldest edition's forms: never recorded.  The copy puts a copy of the active layer on
+    // top.
+    bool orgEventLayerDelete(TFlowImage* flow, int32_t index);
+    bool orgEventLayerCopy(TFlowImage* flow, int32_t index);
+    // A copy of layer index put above it.
+    bool eventLayerCopy(TFlowImage* flow, int32_t index, bool undo);
+    // Layer src moved to dst.
+    bool EventLayerInsert(TFlowImage* flow, int32_t src, int32_t dst, bool undo);
+    bool eventLayerName(TFlowImage* flow, int32_t idx, const std::string& name, bool undo);
+    // idx < 0: the active layer; val < 0 switches, else val > 0 is the new value.
+    bool eventLayerMaskProtected(int32_t idx, int32_t val, bool undo);
+    // Layer index merged into the layer below: by the compositing puts, or by the merge version
+    // ver (low 16 bits 0..3; any other is refused).
+    bool EventLayerCombLower(TFlowImage* flow, int32_t index, bool undo);
+    bool eventLayerBindBelow(TFlowImage* flow, int32_t idx, int32_t ver, bool undo);
+    // The layer shifted by (dx, dy): within its margin only its view position changes, else
+    // it is replaced by a grown copy (eventLayerMoveEx, t from calcLayerMoveState).
+    bool eventLayerMove(TFlowImage* flow, int32_t index, int32_t dx, int32_t dy, bool undo);
+    bool eventLayerMoveEx(TFlowImage* flow, int32_t idx, int32_t t, int32_t dx, int32_t dy,
+                          int32_t ver, bool undo);
+    // Mask midx (negative: the current one) shifted by -ofs on the paper, its thumbnail
+    // rebuilt; with updt the ants and the palette's mask view too.
+    bool moveSelect(int32_t midx, const sPos& ofs, bool updt) override;
+    // The layer moved with the selection midx (without that mask, eventLayerMove).
+    bool eventLayerSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, const sPos& ofs,
+                              bool undo);
+    // The cnt layers from idx moved by ofs, each grown where it would uncover the paper.
+    bool eventLayerGroupMove(TFlowImage* flow, int32_t idx, int32_t cnt, const sPos& ofs,
+                             bool undo);
+    // The view position, size and place of the old image of a copy of ld grown for a move.
+    static void calcLayerGrowForMove(const CLayerData& ld, int32_t t, int32_t dx, int32_t dy,
+                                     sPos& pos, sSize& size, sPos& place);
+    // tc as a new layer above the active one (the A form: on top), sized by tc, the paper and
+    // the head hdr (may be nil); false when the head's sizes are out of range.
+    bool eventPasteNewLayer(TFlowImage* flow, const TMTC& tc, const SKlyHeader* hdr,
+                            const std::string& nam, bool undo);
+    bool eventPasteNewLayerA(TFlowImage* flow, const TMTC& tc, const SKlyHeader* hdr,
+                             const std::string& nam, bool undo);
+    // tc put into layer idx at (0, 0); the result of the copy.
+    bool eventLayerPaste(TFlowImage* flow, int32_t idx, const TMTC& tc, const SKlyHeader* hdr,
+                         const std::string& name, bool undo);
+    bool eventLayerPasteA(TFlowImage* flow, int32_t idx, const TMTC& tc, const SKlyHeader* hdr,
+                          const std::string& name, bool undo);
+    // The size of a pasted layer; false unless both sides come out 1..10000 and the head's
+    // offsets and sizes are 0..10000.
+    bool pastedLayerSize(const TMTC& tc, const SKlyHeader* hdr, sSize& size) const;
+    // The attributes of a layer head applied to ld (the mode only when it is one); a non-empty
+    // name becomes the title.  (least form)
+    static bool setClipLayerAttr(CLayerData& ld, const SKlyHeader& hdr, const std::string& name);
+    // The paper rectangle united with the rectangles of layers idx .. idx + cnt - 1 (all
+    // layers) whose visibility is vis (any); how many were united.
+    int32_t findMaxVisRect(int32_t idx, int32_t cnt, sRect& ar, bool vis) const;
+    int32_t findMaxVisRect(sRect& ar, bool vis) const;
+    int32_t findMaxRect(int32_t idx, int32_t cnt, sRect& ar) const;
+    int32_t findMaxRect(sRect& ar) const;
+    bool canGroup(int32_t idx, bool _in, bool mk);
+    bool canGroup(bool _in, bool mk);
+    bool hasLayerGroup() const;
+    // 1 + the members of layer idx (1 for a plain layer).
+    int32_t getLayerGroupCount(int32_t idx) const;
+    int32_t getActiveLayerGroupCount() const;
+    bool canLayerGroupBind(int32_t idx) const;
+    bool canGroupDelLayers(int32_t idx) const;
+    // Layer idx and its members one group level deeper (_in) or higher.
+    bool eventLayerGroup(TFlowImage* flow, int32_t idx, bool _in, bool undo);
+    // cnt layers from idx shown or hidden, when layer idx is not so already.
+    bool eventLayerGroupVisible(int32_t idx, int32_t cnt, bool vis, bool undo);
+    // Layer idx's clipping to the layer below switched.
+    bool eventLayerClipping(int32_t idx, bool undo);
+    // The clipping group of idx merged into one layer at its base.
+    bool eventBindClippingGroup(int32_t idx, bool undo);
+    // The clipping of the members of idx's clipping group released.
+    bool eventReleaseClippingGroup(int32_t idx, bool undo);
+    // The cnt layers of the group headed by idx merged into one LM_STD layer; the opacity of
+    // the groups that enclose it is left out.
+    bool eventLayerGroupBind(TFlowImage* flow, int32_t idx, int32_t cnt, bool undo);
+    // The group of cnt layers at src moved below the layer at dst.
+    bool eventLayerGroupInsert(TFlowImage* flow, int32_t src, int32_t cnt, int32_t dst, bool undo);
+    // A group head deleted with eventLayerGroupDelete, any other layer with EventLayerDelete.
+    bool doLayerDelete(TFlowImage* flow, int32_t idx, bool undo);
+    // A group head deleted, its members kept one group level up.
+    bool eventLayerGroupDelete(TFlowImage* flow, int32_t idx, bool undo);
+    // cnt layers from idx (a head and its members) deleted together.
+    bool eventGroupDelLayers(TFlowImage* flow, int32_t idx, int32_t cnt, bool undo);
+    // A layer larger than the paper cut back to the paper.
+    bool eventLayerCutOutside(TFlowImage* flow, int32_t idx, bool undo);
 
     // ---- IUndoPaper ----
     uint32_t getPaperColor() const override { return m_canvascolor; }
@@ -886,6 +997,31 @@ class TPaper final : public IEvDocLayers,
     void composeFlowBoxOnWhite(TFlowImage& flow, const sBox& box, int32_t act);
     // The box moved into the coordinates of layer idx (convVramPosToLayerPos of its corner).
     sBox toLayerBox(int32_t idx, const sBox& box) const;
+    // After a layer was moved or replaced: modified, the flow reloaded and the view refreshed.
+    void refreshMovedLayer(TFlowImage* flow, int32_t idx);
+    // The newest event taken back when it was recorded.
+    void retractEvent(bool recorded);
+    // With undo, the warning of a layer event that ran out of memory.
+    void warnLayerEventNoMemory(bool undo);
+    // An event was recorded but its undo record could not be pushed: every undo record is
+    // dropped, so that the undo list and the stream stay in step.
+    void keepInStep(bool pushed);
+    // The merge into the layer below, recorded with code (5 or 10).
+    bool bindBelow(TFlowImage* flow, int32_t idx, int32_t ver, uint8_t code, bool undo);
+    bool pasteNewLayer(TFlowImage* flow, const TMTC& tc, const SKlyHeader* hdr,
+                       const std::string& nam, bool ansi, bool undo);
+    bool pasteIntoLayer(TFlowImage* flow, int32_t idx, const TMTC& tc, const SKlyHeader* hdr,
+                        const std::string& name, uint8_t code, bool undo);
+    // A layer made by CreateLayer with its default caption and the group it was inserted into;
+    // nil (warned with undo) when it could not be made.
+    CLayerData* createNamedLayer(int32_t idx, int32_t w, int32_t h, TLayerMode lm, int32_t trans,
+                                 bool vis, bool undo);
+    // merged put in place of the cnt layers from at, which go to the record of cn (n0 at, n1
+    // cnt, n2 the count after, n3) with undo; at made active and the view refreshed.
+    void putMergedRun(TFlowImage* flow, int32_t at, int32_t cnt, std::unique_ptr<CLayerData> merged,
+                      udCmdName cn, int32_t n3, bool undo);
+    // The rectangles of findMaxRect and findMaxVisRect (vis nil: any visibility).
+    int32_t unitLayerRects(int32_t idx, int32_t cnt, sRect& ar, const bool* vis) const;
 
     IPaperMainWindow* m_app = nullptr;  // not owned
 };

@@ -134,16 +134,6 @@ bool TPaper::moveMask(const sPos& pos) {
     return true;
 }
 
-bool TPaper::moveSelect(int32_t midx, const sPos& ofs, bool ants) {
-    CMaskData* md = getMaskData(midx < 0 ? getActiveMaskIndex() : midx);
-    if (!hasMask(md)) return false;
-    md->viewPos.X -= ofs.X;
-    md->viewPos.Y -= ofs.Y;
-    maskMngr->updatePreview(md);
-    if (ants) createAnts(&m_paperSize);
-    return true;
-}
-
 // ---- helpers ------------------------------------------------------------------------------
 
 bool TPaper::pushMaskRecord(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2,

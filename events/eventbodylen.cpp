@@ -138,8 +138,9 @@ SEventBodyRule getEventBodyRule(uint8_t group, uint8_t code) {
         case 10:
             return selectRule(code);
         case 12:
-            // The pixels follow the 22-byte head; codes 0 and 3 are not valid.
-            return in(code, {1, 2, 4, 5}) ? varLen(22, 4, 12) : kInvalid;
+            // The pixels follow the 22-byte head: codes 0 and 3 paste into a layer, 1 and 4 as
+            // a new layer, 2 and 5 open an image.
+            return code <= 5 ? varLen(22, 4, 12) : kInvalid;
         case 13:
             // The packed coverage image follows the head.
             if (in(code, {0, 1, 4, 16, 17, 32})) return varLen(54, 4, 42);

@@ -401,10 +401,10 @@ class CEventMngr : private IEvStatusDrop {
 
     // ---- group 12: pasted image; group 13: alpha image ----
 
-    // Codes 1, 2, 4, 5; lyr may be nil.
+    // Codes 0-5; lyr may be nil.
     bool pushEventImage(int32_t idx, const TMTC& tc, const SKlyHeader* lyr, const std::string& nam,
                         uint8_t code);
-    // An image packet (group 12 codes 1, 2, 4, 5 or group 0 codes 128, 129), not committed and
+    // An image packet (group 12 codes 0-5 or group 0 codes 128, 129), not committed and
     // without status records.
     bool pushEventImagePacket(int32_t idx, const TMTC& tc, const SKlyHeader* lyr,
                               const std::string& nam, uint8_t grp, uint8_t code);

@@ -18,7 +18,7 @@ constexpr uint64_t kU32Max = 0xFFFFFFFFu;
 constexpr int32_t kPackStart = 65536;
 
 bool isImagePacketKind(uint8_t grp, uint8_t code) {
-    if (grp == 12) return evCodeIn(code, {{1, 2}, {4, 5}});
+    if (grp == 12) return code <= 5;
     return grp == 0 && (code == 128 || code == 129);
 }
 

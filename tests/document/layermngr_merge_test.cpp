@@ -147,19 +147,20 @@ TEST_F(LayerMergeTest, MergedLayerCoversBothRectangles) {
     EXPECT_EQ(merged->imageTC->getColor(9, 0), kStdFill);
 }
 
-TEST_F(LayerMergeTest, UnknownVersionMergesNothingButReplacesTheLowerLayer) {
+TEST_F(LayerMergeTest, UnknownVersionIsRefusedWithTheListUntouched) {
     auto m = makePair(LM_STD, 200, kBlue200, LM_STD, 128, kRed100);
-    CLayerData* before = m->getLayer(0);
-    const int32_t id = before->uniqueID;
-    std::unique_ptr<CLayerData> kept;
-    EXPECT_FALSE(m->bindLayer(0, 1, 5, true, &kept));
-    EXPECT_EQ(kept.get(), before);
-    const CLayerData* now = m->getLayer(0);
-    EXPECT_NE(now, before);
-    EXPECT_EQ(now->uniqueID, id);
-    EXPECT_EQ(now->imageTC->getColor(0, 0), kBlue200);
-    EXPECT_EQ(now->trans, 200);
-    EXPECT_EQ(now->previewTC->m_dwWidth, kPreviewMax);
+    CLayerData* lower = m->getLayer(0);
+    CLayerData* upper = m->getLayer(1);
+    for (const uint32_t ver : {4u, 5u, 0xFFFFu, 0x30004u}) {
+        SCOPED_TRACE(ver);
+        std::unique_ptr<CLayerData> kept;
+        EXPECT_FALSE(m->bindLayer(0, 1, ver, true, &kept));
+        EXPECT_EQ(kept, nullptr);
+        EXPECT_EQ(m->getLayer(0), lower);
+        EXPECT_EQ(m->getLayer(1), upper);
+        EXPECT_EQ(lower->imageTC->getColor(0, 0), kBlue200);
+        EXPECT_EQ(lower->trans, 200);
+    }
 }
 
 TEST_F(LayerMergeTest, UndoKeepsTheLowerLayerForTheRecord) {

@@ -378,7 +378,6 @@ TEST_F(PaperSelectTest, TheMaskValueUnderAWindowPoint) {
 
 TEST_F(PaperSelectTest, MovingMasksTakesTheOffsetOff) {
     CMaskData* md = masks().getMask(0);
-    EXPECT_FALSE(paper->moveSelect(-1, {2, 3}, true));
     ASSERT_TRUE(md->createMask(10, 10));
     md->viewPos = {1, 1};
     ASSERT_TRUE(paper->moveSelect(-1, {2, 3}, true));

@@ -90,6 +90,26 @@ TEST_F(RecorderTest, ImagePacketWithLayerHeadAndJapaneseName) {
     EXPECT_EQ(tail(b, 100), pixelsOf(tc));
 }
 
+TEST_F(RecorderTest, ImagesPastedIntoALayerAreRecordedLikeTheOthers) {
+    // Codes 0 and 3 carry a pasted image into an existing layer; the same body as code 2.
+    for (const uint8_t code : {uint8_t(0), uint8_t(3)}) {
+        SCOPED_TRACE(int(code));
+        TMTC tc(1, 1);
+        fillImage(tc);
+        const uint32_t mark = m.getCurLength();
+        ASSERT_TRUE(m.pushEventImage(2, tc, nullptr, "", code));
+        const std::vector<Packet> ev = eventPackets(since(mark));
+        ASSERT_EQ(ev.size(), 1u);
+        EXPECT_EQ(ev[0].group, 12);
+        EXPECT_EQ(ev[0].code, code);
+        // idx 2, 1 x 1, 32 bits, no head, 4 bytes follow, no name, 4 pixel bytes
+        const Bytes head{0x02, 0x00, 1, 0, 0, 0, 1, 0, 0, 0, 32, 0, 4, 0, 0, 0, 0, 0, 4, 0, 0, 0};
+        ASSERT_EQ(ev[0].body.size(), 22u + 4u);
+        EXPECT_EQ(Bytes(ev[0].body.begin(), ev[0].body.begin() + 22), head);
+        EXPECT_EQ(tail(ev[0].body, 22), pixelsOf(tc));
+    }
+}
+
 TEST_F(RecorderTest, ImageWithoutPixelsIsRefused) {
     TMTC empty;
     const uint32_t len = m.getCurLength();

@@ -330,10 +330,10 @@ std::vector<BadCodeCase> badCodeCases() {
              return m.pushEventAlphaFont(0, 0, ch, nullptr, matNew, "a", platform::LOGFONTW{}, 0, 0,
                                          18);
          }},
-        {"Image3",
+        {"Image6",
          [](CEventMngr& m) {
              TMTC tc(2, 2);
-             return m.pushEventImage(0, tc, nullptr, "", 3);
+             return m.pushEventImage(0, tc, nullptr, "", 6);
          }},
         {"ImagePacket0_130",
          [](CEventMngr& m) {

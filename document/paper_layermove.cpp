@@ -1,0 +1,114 @@
+// Moves that carry the selection along, and moves of whole layer groups.  A layer whose move
+// would uncover the paper is replaced by a grown copy; any other layer only shifts its view
+// position.
+
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "document/blockvmtc.h"
+#include "document/flowimage.h"
+#include "document/layerdata.h"
+#include "document/layergeometry.h"
+#include "document/maskdata.h"
+#include "document/paper.h"
+#include "document/undodata.h"
+#include "foundation/blockimage.h"
+#include "platform/cursor.h"
+
+// One item per layer of a moved group: nil for a layer that only shifts, else its grown copy.
+using TLayerMoveList = std::vector<std::unique_ptr<CLayerData>>;
+
+bool TPaper::moveSelect(int32_t midx, const sPos& ofs, bool updt) {
+    if (maskMngr == nullptr) return false;
+    CMaskData* md = maskMngr->getMask(midx < 0 ? getActiveMaskIndex() : midx);
+    if (md == nullptr) return false;
+    md->viewPos.X -= ofs.X;
+    md->viewPos.Y -= ofs.Y;
+    maskMngr->updatePreview(md);
+    if (updt) {
+        maskMngr->createAnts(m_paperSize, -1);
+        updateSelectWindow(-1);
+    }
+    return true;
+}
+
+bool TPaper::eventLayerSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, const sPos& ofs,
+                                  bool undo) {
+    CLayerData* ld = getLayerData(idx);
+    if (ld == nullptr || (ofs.X == 0 && ofs.Y == 0)) return ld != nullptr;
+    if (maskMngr == nullptr || maskMngr->getMask(midx) == nullptr)
+        return eventLayerMove(flow, idx, ofs.X, ofs.Y, undo);
+    const int32_t t = calcLayerMoveState(*ld, ofs.X, ofs.Y);
+    if (t != 0) {
+        // The layer is replaced by a grown copy; the selection moves with it.
+        if (!eventLayerMoveEx(flow, idx, t, ofs.X, ofs.Y, 1, false)) return false;
+        if (undo) {
+            if (eventMngr != nullptr) eventMngr->pushEventLayerSelectMoveEx(idx, midx, t, ofs);
+            CUndoObj none;
+            keepInStep(pushUndo(none, udcnComplexMoveLayerSelectPos, idx, midx, ofs.X, ofs.Y));
+        }
+        return moveSelect(midx, ofs, true);
+    }
+    const bool result = moveSelect(midx, ofs, true);
+    ld->moveParallel(ofs);
+    if (undo) {
+        if (eventMngr != nullptr) eventMngr->pushEventLayerSelectMove(idx, midx, ofs);
+        pushUndo(ld, ofs.X, ofs.Y, udcnValueLayerSelectPos);
+    }
+    refreshMovedLayer(flow, idx);
+    return result;
+}
+
+bool TPaper::eventLayerGroupMove(TFlowImage* flow, int32_t idx, int32_t cnt, const sPos& ofs,
+                                 bool undo) {
+    if (!isIndexValid(idx) || cnt <= 0 || int64_t(idx) + cnt > getLayerCount()) return false;
+    platform::WaitCursorScope wait;
+    try {
+        // Every grown copy is made before the list changes.
+        TLayerMoveList items;
+        items.reserve(size_t(cnt));
+        for (int32_t k = 0; k < cnt; ++k) {
+            const CLayerData& ld = *getLayerData(idx + k);
+            const int32_t t = calcLayerMoveState(ld, ofs.X, ofs.Y);
+            if (t == 0 || ld.imageTC == nullptr) {
+                items.push_back(nullptr);
+                continue;
+            }
+            sPos pos;
+            sSize size;
+            sPos place;
+            calcLayerGrowForMove(ld, t, ofs.X, ofs.Y, pos, size, place);
+            if (size.x > CBlockImage::kMaxSide || size.y > CBlockImage::kMaxSide) return false;
+            std::unique_ptr<CLayerData> grown = makeLayerOnCanvas(
+                ld, size, layerMngr->getPreviewSize(), m_paperSize, pos, place, 1);
+            if (grown == nullptr) return false;
+            items.push_back(std::move(grown));
+        }
+        if (undo && eventMngr != nullptr) {
+            eventMngr->pushEventGroupMovePos(9, idx, -1, ofs, uint32_t(cnt),
+                                             uint32_t(getLayerCount()));
+        }
+        for (int32_t k = 0; k < cnt; ++k) {
+            if (items[size_t(k)] != nullptr) {
+                items[size_t(k)] =
+                    layerMngr->__replaceLayerData(idx + k, std::move(items[size_t(k)]));
+            } else {
+                getLayerData(idx + k)->moveParallel(ofs);
+            }
+        }
+        if (undo) {
+            CUndoObj held;
+            held.hold(std::make_unique<TLayerMoveList>(std::move(items)));
+            keepInStep(pushUndo(held, udcnComplexMoveLayerGroupPos, idx, cnt, ofs.X, ofs.Y));
+        }
+        markModified(true);
+        if (flow != nullptr) flow->changeSize(false);
+        setFlow(flow, ActiveLayer(), true);
+        refreshView(flow, idx, false);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
