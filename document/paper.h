@@ -32,6 +32,7 @@
 #include "document/layermngr.h"
 #include "document/maskmngr.h"
 #include "document/paperowner.h"
+#include "document/selectmng.h"
 #include "document/undomngrex.h"
 #include "document/undopaper.h"
 #include "document/viewcompose.h"
@@ -450,11 +451,12 @@ class TPaper final : public IEvDocLayers,
                          int32_t lw, int32_t lh, int32_t dpi, bool ctp, bool ltp);
     bool EventEditCreate(const std::string& filename, TFlowImage* flow, int32_t x, int32_t y,
                          int32_t dpi, bool ctp, bool ltp);
-    // The document of the oldest edition: EventEditCreate with no resolution, an opaque canvas
-    // and a transparent first layer.
+    // The document of the oldest edition: its selection table (m_select) made width x height,
+    // then EventEditCreate with no resolution, an opaque canvas and a transparent first layer.
     bool LayerCreate(const std::string& filename, TFlowImage* flow, int32_t width, int32_t height);
     void eventBeginRecording();
-    // The paper made w x h with everything sized by it (nil flow: the window's).
+    // The paper made w x h with everything sized by it (nil flow: the window's), the selection
+    // table of a document of the oldest kind included (its active entry emptied).
     void changePaperSize(TFlowImage* flow, int32_t w, int32_t h);
     // The canvas colour set and the view recomposed; with undo recorded and undoable first.
     void EventEditPC(uint32_t color, bool undo);
@@ -524,8 +526,7 @@ class TPaper final : public IEvDocLayers,
     IAntView* maskAntView() const override { return const_cast<TPaper*>(this); }
 
     // ---- fields, in declaration order ----
-    // The selections of documents of the
-    // oldest kind (m_select, after maskMngr), the stroke managers (strokeMngr, strokeMngr4,
+    // The stroke managers (strokeMngr, strokeMngr4,
     // strokeMngr5, after eventMngr) and the free transform (FFreeTransformer, after
     // FOnChangeReadyState) take their places here with their own units.
     std::string m_filename;
@@ -569,6 +570,8 @@ class TPaper final : public IEvDocLayers,
     std::unique_ptr<CScaleImageTMTC> rotScaler;
     std::unique_ptr<CLayerMngr> layerMngr;
     std::unique_ptr<CMaskMngr> maskMngr;
+    // The selections of a document of the oldest kind; nil for every other document.
+    std::unique_ptr<TSelectMng> m_select;
     std::unique_ptr<CUndoMngrEx> undoMngrEx;
     std::unique_ptr<CEventMngr> eventMngr;
     bool m_bDirW = false;
