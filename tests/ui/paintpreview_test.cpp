@@ -1,0 +1,107 @@
+// The density profiles of the air maps and the mirrored profile picture.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/colorconversions.h"
+#include "ui/paintpreview.h"
+
+namespace {
+
+TEST(PaintPreviewTest, ProfileValues) {
+    struct Case {
+        TPaintAirMap map;
+        float x;
+        float expected;
+    };
+    const Case cases[] = {
+        {pamLinear, 0.0f, 1.0f},   {pamLinear, 0.25f, 0.75f}, {pamLinear, 1.0f, 0.0f},
+        {pamRoundTop, 0.0f, 1.0f}, {pamRoundTop, 0.5f, 0.5f}, {pamRoundTop, 1.0f, 0.0f},
+        {pamGamma, 0.0f, 1.0f},    {pamGamma, 0.7f, 0.5f},    {pamGamma, 1.0f, 0.0f},
+        {pamCircle, 0.0f, 1.0f},   {pamCircle, 0.6f, 0.8f},   {pamCircle, 1.0f, 0.0f},
+        {pamSquare, 0.5f, 0.75f},  {pamSquare, 1.0f, 0.0f},   {pamPinTop, 0.0f, 1.0f},
+        {pamPinTop, 0.4f, 0.2f},   {pamPinTop, 1.0f, 0.0f},   {pamFlat, 0.9f, 1.0f},
+        {pamNo, 0.3f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.map)) + " at " + std::to_string(c.x));
+        EXPECT_NEAR(paintAirMapProc(c.map)(c.x), c.expected, 1e-5f);
+    }
+}
+
+TEST(PaintPreviewTest, FlatAndAddShapeTheShownValue) {
+    const TMapProc linear = paintAirMapProc(pamLinear);
+    // Flat 0.5: everything up to x = 0.5 at full density, then (x - 0.5) / 0.5 along the curve.
+    EXPECT_EQ(calcAirMapValue(linear, 0.3f, 0.5f, 0.0f), 1.0f);
+    EXPECT_EQ(calcAirMapValue(linear, 0.5f, 0.5f, 0.0f), 1.0f);
+    EXPECT_NEAR(calcAirMapValue(linear, 0.75f, 0.5f, 0.0f), 0.5f, 1e-6f);
+    // Add 0.2: the rim shows 0.2.
+    EXPECT_NEAR(calcAirMapValue(linear, 1.0f, 0.0f, 0.2f), 0.2f, 1e-6f);
+}
+
+TEST(PaintPreviewTest, ProfilePictureOfTheLinearMap) {
+    struct Case {
+        int32_t w, h;
+        // The grey of each pixel, rows from the top.
+        std::vector<uint8_t> grey;
+    };
+    // Black over white, mixByte(255, 0, k) = 255 - Trunc(255 k).
+    // 1 x 1: sub-columns at x = 1, 0.5, 0, 1 hold 0, 2, 4, 0 cells: 6/16 -> 160.
+    // 2 x 1: x = 1, .75, .5, .25, 0, .5, .75, 1 hold 0, 1, 2, 3, 4, 2, 1, 0 cells:
+    //        6/16 -> 160 and 7/16 -> 144.
+    // 1 x 2: 0, 4, 8, 0 cells of 8: the bottom row 8/16 -> 128, the top row 4/16 -> 192.
+    const Case cases[] = {
+        {1, 1, {160}},
+        {2, 1, {160, 144}},
+        {1, 2, {192, 128}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        TMemoryGraphic g(c.w + 2, c.h + 2, TColor32{255, 255, 255, 0});
+        ASSERT_TRUE(drawAirMapProfile(g, TRect{1, 1, 1 + c.w, 1 + c.h}, pamLinear, cBlack32, 0, 0));
+        for (int32_t y = 0; y < c.h; ++y) {
+            for (int32_t x = 0; x < c.w; ++x) {
+                const TColor32 p = g.GetPixel(1 + x, 1 + y);
+                const uint8_t e = c.grey[size_t(y * c.w + x)];
+                EXPECT_EQ(p.B, e);
+                EXPECT_EQ(p.G, e);
+                EXPECT_EQ(p.R, e);
+                EXPECT_EQ(p.A, 255);
+            }
+        }
+        // The border around the rectangle is untouched.
+        EXPECT_EQ(g.GetPixel(0, 0).word(), 0x00FFFFFFu);
+        EXPECT_EQ(g.GetPixel(c.w + 1, c.h + 1).word(), 0x00FFFFFFu);
+    }
+}
+
+TEST(PaintPreviewTest, FullDensityCoversTheWholeRectangle) {
+    // A flat map, or Add 1, shows 1 everywhere: every cell set, the colour itself.
+    const TPaintAirMap maps[] = {pamFlat, pamLinear};
+    const float adds[] = {0.0f, 1.0f};
+    for (int32_t k = 0; k < 2; ++k) {
+        TMemoryGraphic g(3, 2, TColor32{255, 255, 255, 0});
+        ASSERT_TRUE(drawAirMapProfile(g, TRect{0, 0, 3, 2}, maps[k], cRed32, adds[k], 0));
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(g.GetPixel(x, y).word(), 0xFFFF0000u);
+    }
+}
+
+TEST(PaintPreviewTest, RectangleOutsideOrEmptyDrawsNothing) {
+    const TRect rects[] = {
+        {-1, 0, 2, 2}, {0, -1, 2, 2}, {0, 0, 5, 2}, {0, 0, 2, 5}, {1, 1, 1, 3}, {2, 2, 1, 3},
+    };
+    for (const TRect& r : rects) {
+        TMemoryGraphic g(4, 4, TColor32{255, 255, 255, 0});
+        EXPECT_FALSE(drawAirMapProfile(g, r, pamLinear, cBlack32, 0, 0));
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(g.GetPixel(x, y).word(), 0x00FFFFFFu);
+    }
+    TMemoryGraphic empty;
+    EXPECT_FALSE(drawAirMapProfile(empty, TRect{0, 0, 1, 1}, pamLinear, cBlack32, 0, 0));
+}
+
+}  // namespace
