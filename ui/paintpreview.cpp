@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "foundation/imagereduce.h"
 #include "paint/grademap.h"
 #include "ui/colorconversions.h"
 
@@ -74,6 +75,84 @@ bool drawAirMapProfile(TMemoryGraphic& image, const TRect& rect, TPaintAirMap ma
             p.G = mixByte(p.G, color.G, k);
             p.R = mixByte(p.R, color.R, k);
             p.A = 255;
+        }
+    }
+    return true;
+}
+
+void initShapeImageParam(TShapeImageParam& p) {
+    p = TShapeImageParam{};
+}
+
+void freeShapeImageParam(TShapeImageParam& p) {
+    p.ownImage.clear();
+    p.ownImage.shrink_to_fit();
+    p.ShapeImage = nullptr;
+    p.UseShapeImage = false;
+    p.ShapeImageSize = sSize{};
+    p.ShapeImageScale = 1.0f;
+}
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool hasShapeImage(const TShapeImageParam& p) {
+    return p.UseShapeImage && p.ShapeImage != nullptr && p.ShapeImageSize.x > 0 &&
+           p.ShapeImageSize.y > 0;
+}
+
+}  // namespace
+
+bool drawPenShapePreview(TMemoryGraphic& image, const TShapeImageParam& p, TColor32 AHeavy,
+                         float AScale, bool AGradient, TColor32 ALight) {
+    image.Clear();
+    const TBlendProc blend = p.Digitize ? &blendTake : &mixByte;
+    const TPointSingle centre{float(image.Width()) / 2 - 0.5f, float(image.Height()) / 2 - 0.5f};
+    const float angle = float(double(p.Rotation) * kPi / 180.0);
+    const TMapProc profile = paintAirMapProc(p.AirMap);
+    if (!hasShapeImage(p)) {
+        const float rx = AScale * p.Radius;
+        const TPointSingle radii{rx, rx * p.Aspect};
+        if (AGradient)
+            return image.GradientEllipse(centre, radii, angle, AHeavy, profile, p.Flat, p.Add,
+                                         blend, blend);
+        return image.FillEllipse(centre, radii, p.MinRadius, angle, AHeavy, ALight, blend, blend);
+    }
+    const float scale = AScale * p.ShapeImageScale;
+    if (!p.Digitize) {
+        const float sq2 = std::sqrt(2.0f);
+        const TPointSingle radii{sq2 * scale * float(p.ShapeImageSize.x) / 2,
+                                 sq2 * scale * float(p.ShapeImageSize.y) / 2 * p.Aspect};
+        if (!image.GradientEllipse(centre, radii, angle, AHeavy, profile, p.Flat, p.Add, &mixByte,
+                                   &mixByte))
+            return false;
+    }
+    if (!image.Prepared()) return false;
+    const int32_t w = image.Width();
+    const int32_t h = image.Height();
+    std::vector<uint8_t> buf;
+    try {
+        buf.resize(size_t(w) * size_t(h));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const sPos imgCentre{p.ShapeImageSize.x / 2, p.ShapeImageSize.y / 2};
+    if (!scaleRotateBytes(buf.data(), p.ShapeImage, sSize{w, h}, p.ShapeImageSize, imgCentre,
+                          -angle, scale, scale * p.Aspect, 0))
+        return false;
+    const TColor32 colour = p.Digitize ? AHeavy : image.Color();
+    for (int32_t y = 0; y < h; ++y) {
+        TColor32* row = image.Seek(0, y);
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t v = buf[size_t(y) * size_t(w) + size_t(x)];
+            const float k = p.Digitize ? float(v) / 255 : float(255 - v) / 255;
+            if (k <= 0) continue;
+            TColor32& px = row[x];
+            px.B = blend(px.B, colour.B, k);
+            px.G = blend(px.G, colour.G, k);
+            px.R = blend(px.R, colour.R, k);
+            px.A = 255;
         }
     }
     return true;

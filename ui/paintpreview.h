@@ -4,6 +4,7 @@
 // curves of the air maps and the filled, mirrored picture of a profile.
 
 #include <cstdint>
+#include <vector>
 
 #include "base/records.h"
 #include "paint/paintparam.h"
@@ -26,3 +27,43 @@ TMapProc paintAirMapProc(TPaintAirMap map);
 // becomes 255.  False, nothing drawn, when the rectangle is empty or leaves the image.
 bool drawAirMapProfile(TMemoryGraphic& image, const TRect& rect, TPaintAirMap map, TColor32 color,
                        float Add, float Flat);
+
+// What the tip preview draws: a standard tip's radii, profile and two-colour core, or an image
+// tip (ink = 255) with its scale.
+struct TShapeImageParam {
+    float Radius = 1.0f;
+    float MinRadius = 1.0f;
+    float Aspect = 1.0f;
+    // Degrees.
+    float Rotation = 0;
+    TPaintAirMap AirMap = pamLinear;
+    float Flat = 0;
+    float Add = 0;
+    bool UseShapeImage = false;
+    // ShapeImageSize.cx x ShapeImageSize.cy bytes, rows top-down; nil for none.  Points at
+    // ownImage or at bytes of the caller's.
+    const uint8_t* ShapeImage = nullptr;
+    sSize ShapeImageSize;
+    float ShapeImageScale = 1.0f;
+    // Anti-aliasing off.
+    bool Digitize = false;
+    // The buffer ShapeImage points at when the parameter owns its image.
+    std::vector<uint8_t> ownImage;
+};
+
+// Radius, MinRadius, Aspect and ShapeImageScale 1; everything else 0, false or nil.
+void initShapeImageParam(TShapeImageParam& p);
+// The image buffer freed; UseShapeImage false, the size 0, the scale 1.
+void freeShapeImageParam(TShapeImageParam& p);
+
+// The tip drawn centred on the cleared image (centre (width / 2 - 0.5, height / 2 - 0.5), the
+// angle Rotation).  A standard tip: radii AScale x Radius and that x Aspect, as a gradient
+// ellipse in AHeavy following the profile (AGradient) or filled AHeavy inside the MinRadius
+// share and ALight at the rim.  An image tip: unless Digitize, first the gradient ellipse
+// round the image (radii sqrt 2 x AScale x side / 2 x ShapeImageScale, the height's x
+// Aspect); then the image turned by minus the angle and scaled by AScale x ShapeImageScale
+// (down also x Aspect) about its centre, each pixel's colour moved toward AHeavy by v / 255
+// (Digitize) or toward the image's current colour by (255 - v) / 255, its alpha 255 where
+// covered.  Colours are replaced under Digitize, else mixed.  The drawing's result.
+bool drawPenShapePreview(TMemoryGraphic& image, const TShapeImageParam& p, TColor32 AHeavy,
+                         float AScale, bool AGradient, TColor32 ALight);

@@ -104,4 +104,85 @@ TEST(PaintPreviewTest, RectangleOutsideOrEmptyDrawsNothing) {
     EXPECT_FALSE(drawAirMapProfile(empty, TRect{0, 0, 1, 1}, pamLinear, cBlack32, 0, 0));
 }
 
+TEST(PaintPreviewTest, InitAndFreeShapeImageParam) {
+    TShapeImageParam p;
+    p.Radius = 7;
+    p.Rotation = 30;
+    p.AirMap = pamPinTop;
+    p.Digitize = true;
+    initShapeImageParam(p);
+    EXPECT_EQ(p.Radius, 1.0f);
+    EXPECT_EQ(p.MinRadius, 1.0f);
+    EXPECT_EQ(p.Aspect, 1.0f);
+    EXPECT_EQ(p.ShapeImageScale, 1.0f);
+    EXPECT_EQ(p.Rotation, 0.0f);
+    EXPECT_EQ(p.AirMap, pamLinear);
+    EXPECT_FALSE(p.Digitize);
+    EXPECT_FALSE(p.UseShapeImage);
+    EXPECT_EQ(p.ShapeImage, nullptr);
+    p.ownImage.assign(6, 255);
+    p.ShapeImage = p.ownImage.data();
+    p.ShapeImageSize = sSize{3, 2};
+    p.ShapeImageScale = 2;
+    p.UseShapeImage = true;
+    freeShapeImageParam(p);
+    EXPECT_FALSE(p.UseShapeImage);
+    EXPECT_EQ(p.ShapeImage, nullptr);
+    EXPECT_TRUE(p.ownImage.empty());
+    EXPECT_EQ(p.ShapeImageSize.x, 0);
+    EXPECT_EQ(p.ShapeImageSize.y, 0);
+    EXPECT_EQ(p.ShapeImageScale, 1.0f);
+}
+
+TEST(PaintPreviewTest, StandardTipTurnsWithItsRotation) {
+    // Radius 8, aspect 0.5 on 21 x 21: centre (10, 10), long axis 8 and short axis 4.  Six
+    // pixels out along the long axis lie well inside (coverage above 1, the heavy colour
+    // itself); six out along the short one lie outside (untouched background).
+    struct Case {
+        float rotation;
+        TPoint inside, outside;
+    };
+    const Case cases[] = {
+        {0, {4, 10}, {10, 4}},
+        {90, {10, 4}, {4, 10}},
+    };
+    const TColor32 heavy{10, 20, 30, 255};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        TShapeImageParam p;
+        initShapeImageParam(p);
+        p.Radius = 8;
+        p.Aspect = 0.5f;
+        p.Rotation = c.rotation;
+        TMemoryGraphic g(21, 21, cWhiteClear32);
+        ASSERT_TRUE(drawPenShapePreview(g, p, heavy, 1.0f, false, cWhite32));
+        EXPECT_EQ(g.GetPixel(c.inside.X, c.inside.Y).word(), heavy.word());
+        EXPECT_EQ(g.GetPixel(10, 10).word(), heavy.word());
+        EXPECT_EQ(g.GetPixel(c.outside.X, c.outside.Y).word(), cWhiteClear32.word());
+        EXPECT_EQ(g.GetPixel(0, 0).word(), cWhiteClear32.word());
+    }
+}
+
+TEST(PaintPreviewTest, DigitizedImageTipStampsItsInk) {
+    // A 2 x 2 tip all ink at scale 1 on 4 x 4: the preview's pixel x samples the source
+    // [x - 1, x), so columns and rows 1 and 2 take the ink and the border misses the image.
+    const uint8_t ink[4] = {255, 255, 255, 255};
+    TShapeImageParam p;
+    initShapeImageParam(p);
+    p.UseShapeImage = true;
+    p.ShapeImage = ink;
+    p.ShapeImageSize = sSize{2, 2};
+    p.Digitize = true;
+    const TColor32 heavy{1, 2, 3, 255};
+    TMemoryGraphic g(4, 4, cWhiteClear32);
+    ASSERT_TRUE(drawPenShapePreview(g, p, heavy, 1.0f, false, cWhite32));
+    for (int32_t y = 0; y < 4; ++y) {
+        for (int32_t x = 0; x < 4; ++x) {
+            const bool in = x >= 1 && x <= 2 && y >= 1 && y <= 2;
+            EXPECT_EQ(g.GetPixel(x, y).word(), in ? heavy.word() : cWhiteClear32.word())
+                << x << "," << y;
+        }
+    }
+}
+
 }  // namespace
