@@ -5,8 +5,10 @@
 #include <new>
 #include <vector>
 
+#include "foundation/channel.h"
 #include "foundation/imagereduce.h"
 #include "paint/grademap.h"
+#include "paint/paintmodetables.h"
 #include "ui/colorconversions.h"
 
 float airMapGamma(float x) {
@@ -91,6 +93,38 @@ void freeShapeImageParam(TShapeImageParam& p) {
     p.UseShapeImage = false;
     p.ShapeImageSize = sSize{};
     p.ShapeImageScale = 1.0f;
+}
+
+bool shapeObjToShapeImageParam(const CPenShapeObj* tip, TShapeImageParam& p) {
+    if (tip == nullptr) return true;
+    const SPenParam& pen = tip->PenParam();
+    const SGradeMapParam& map = tip->GradeMap();
+    p.Radius = tip->RealRadius();
+    p.MinRadius = float(pen.radiusMin) / 1000;
+    p.Aspect = float(pen.flatRate) / 1000;
+    p.Rotation = float(pen.degree) / 10;
+    p.AirMap = gradeMapToPaintAirMap(map.mapType);
+    p.Flat = float(map.flatRate) / 1000;
+    p.Add = float(map.addRate) / 1000;
+    p.Digitize = tip->PenAttr().antiOff != 0;
+    freeShapeImageParam(p);
+    if (!tip->hasImage()) return true;
+    const TChannel& img = *tip->Image();
+    const int32_t w = img.m_dwWidth;
+    const int32_t h = img.m_dwHeight;
+    try {
+        p.ownImage.resize(size_t(w) * size_t(h));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            p.ownImage[size_t(y) * size_t(w) + size_t(x)] = uint8_t(255 - img.getColor(x, y));
+    p.ShapeImage = p.ownImage.data();
+    p.ShapeImageSize = sSize{w, h};
+    p.ShapeImageScale = tip->getImageScale();
+    p.UseShapeImage = true;
+    return true;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "base/records.h"
 #include "paint/paintparam.h"
+#include "paint/penshapeobj.h"
 #include "ui/color32.h"
 #include "ui/memorygraphic.h"
 
@@ -55,6 +56,12 @@ struct TShapeImageParam {
 void initShapeImageParam(TShapeImageParam& p);
 // The image buffer freed; UseShapeImage false, the size 0, the scale 1.
 void freeShapeImageParam(TShapeImageParam& p);
+
+// From a pen-tip preset: its real radius, radiusMin, flatRate and the rates / 1000, degree / 10,
+// its profile and its anti-alias-off flag; an image tip adds its image size and scale and a
+// buffer of 255 minus each image byte, a standard tip gives size 0 and scale 1.  Nothing for a
+// nil tip; false when the buffer cannot be had.
+bool shapeObjToShapeImageParam(const CPenShapeObj* tip, TShapeImageParam& p);
 
 // The tip drawn centred on the cleared image (centre (width / 2 - 0.5, height / 2 - 0.5), the
 // angle Rotation).  A standard tip: radii AScale x Radius and that x Aspect, as a gradient

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/channel.h"
+#include "paint/grademap.h"
+#include "paint/penparam.h"
 #include "ui/colorconversions.h"
 #include "ui/paintpreview.h"
 
@@ -132,6 +135,57 @@ TEST(PaintPreviewTest, InitAndFreeShapeImageParam) {
     EXPECT_EQ(p.ShapeImageSize.x, 0);
     EXPECT_EQ(p.ShapeImageSize.y, 0);
     EXPECT_EQ(p.ShapeImageScale, 1.0f);
+}
+
+TEST(PaintPreviewTest, FromAPenTipPreset) {
+    SGradeMapParam map;
+    map.mapType = GMAP_ROUNDTOP;
+    map.flatRate = 250;
+    map.addRate = 100;
+    SPenParam pen;
+    penParamInit(pen, 5);
+    pen.radiusMin = 300;
+    pen.flatRate = 500;
+    pen.degree = 900;
+    SPenAttr attr;
+    attr.antiOff = 1;
+    CPenShapeObj tip(&map, &pen, &attr);
+    TShapeImageParam p;
+    initShapeImageParam(p);
+    ASSERT_TRUE(shapeObjToShapeImageParam(&tip, p));
+    EXPECT_FLOAT_EQ(p.Radius, 5.0f);
+    EXPECT_FLOAT_EQ(p.MinRadius, 0.3f);
+    EXPECT_FLOAT_EQ(p.Aspect, 0.5f);
+    EXPECT_FLOAT_EQ(p.Rotation, 90.0f);
+    EXPECT_EQ(p.AirMap, pamRoundTop);
+    EXPECT_FLOAT_EQ(p.Flat, 0.25f);
+    EXPECT_FLOAT_EQ(p.Add, 0.1f);
+    EXPECT_TRUE(p.Digitize);
+    EXPECT_FALSE(p.UseShapeImage);
+    EXPECT_EQ(p.ShapeImageSize.x, 0);
+    EXPECT_EQ(p.ShapeImageScale, 1.0f);
+    // An image tip: each byte becomes 255 minus it, rows from the top.
+    TChannel ch(2, 2);
+    *ch.seek(0, 0) = 0;
+    *ch.seek(1, 0) = 200;
+    *ch.seek(0, 1) = 255;
+    *ch.seek(1, 1) = 5;
+    CPenShapeObj imageTip;
+    ASSERT_TRUE(imageTip.setImage(ch, true));
+    ASSERT_TRUE(shapeObjToShapeImageParam(&imageTip, p));
+    EXPECT_TRUE(p.UseShapeImage);
+    ASSERT_EQ(p.ShapeImageSize.x, 2);
+    ASSERT_EQ(p.ShapeImageSize.y, 2);
+    ASSERT_NE(p.ShapeImage, nullptr);
+    EXPECT_EQ(p.ShapeImage[0], 255);
+    EXPECT_EQ(p.ShapeImage[1], 55);
+    EXPECT_EQ(p.ShapeImage[2], 0);
+    EXPECT_EQ(p.ShapeImage[3], 250);
+    // The zoom keeps the 2-pixel side at least 4 pixels: 200, a scale of 2.
+    EXPECT_EQ(p.ShapeImageScale, 2.0f);
+    // A nil tip changes nothing.
+    ASSERT_TRUE(shapeObjToShapeImageParam(nullptr, p));
+    EXPECT_TRUE(p.UseShapeImage);
 }
 
 TEST(PaintPreviewTest, StandardTipTurnsWithItsRotation) {
