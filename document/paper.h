@@ -34,6 +34,7 @@
 #include "document/maskmngr.h"
 #include "document/paperowner.h"
 #include "document/paperstrokemngr.h"
+#include "document/selectmng.h"
 #include "document/undomngrex.h"
 #include "document/undopaper.h"
 #include "document/viewcompose.h"
@@ -560,11 +561,12 @@ class TPaper final : public IEvDocLayers,
                          int32_t lw, int32_t lh, int32_t dpi, bool ctp, bool ltp);
     bool EventEditCreate(const std::string& filename, TFlowImage* flow, int32_t x, int32_t y,
                          int32_t dpi, bool ctp, bool ltp);
-    // The document of the oldest edition: EventEditCreate with no resolution, an opaque canvas
-    // and a transparent first layer.
+    // The document of the oldest edition: its selection table (m_select) made width x height,
+    // then EventEditCreate with no resolution, an opaque canvas and a transparent first layer.
     bool LayerCreate(const std::string& filename, TFlowImage* flow, int32_t width, int32_t height);
     void eventBeginRecording();
-    // The paper made w x h with everything sized by it (nil flow: the window's).
+    // The paper made w x h with everything sized by it (nil flow: the window's), the selection
+    // table of a document of the oldest kind included (its active entry emptied).
     void changePaperSize(TFlowImage* flow, int32_t w, int32_t h);
     // The canvas colour set and the view recomposed; with undo recorded and undoable first.
     void EventEditPC(uint32_t color, bool undo);
@@ -843,8 +845,6 @@ class TPaper final : public IEvDocLayers,
     IAntView* maskAntView() const override { return const_cast<TPaper*>(this); }
 
     // ---- fields, in declaration order ----
-    // The selections of documents of the
-    // oldest kind (m_select, after maskMngr) takes its place here with its own unit.
     std::string m_filename;
     fptrDraw m_fnDraw = nullptr;  // none until a paint level installs its procedure
     ePaintLevel maxPaintLevel = PAINT_LEVEL_pV2;
@@ -886,6 +886,8 @@ class TPaper final : public IEvDocLayers,
     std::unique_ptr<CScaleImageTMTC> rotScaler;
     std::unique_ptr<CLayerMngr> layerMngr;
     std::unique_ptr<CMaskMngr> maskMngr;
+    // The selections of a document of the oldest kind; nil for every other document.
+    std::unique_ptr<TSelectMng> m_select;
     std::unique_ptr<CUndoMngrEx> undoMngrEx;
     std::unique_ptr<CEventMngr> eventMngr;
     IPaperStrokeMngr* strokeMngr = nullptr;  // the manager in use, one of the two below

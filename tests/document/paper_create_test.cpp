@@ -65,6 +65,34 @@ TEST_F(PaperCreateTest, TransparentCanvasAndLayerOfItsOwnSize) {
     EXPECT_EQ(layer(0).imageTC->getColor(3, 3) >> 24, 0u);
 }
 
+TEST_F(PaperCreateTest, OldestDocumentGetsASelectionTable) {
+    // Other documents have none.
+    create();
+    EXPECT_EQ(paper->m_select, nullptr);
+    paper->changePaperSize(flow.get(), 40, 30);
+    EXPECT_EQ(paper->m_select, nullptr);
+}
+
+TEST_F(PaperCreateTest, SelectionTableFollowsThePaperSize) {
+    ASSERT_TRUE(paper->LayerCreate("old.yhb", flow.get(), 30, 20));
+    ASSERT_NE(paper->m_select, nullptr);
+    TSelectMng& sel = *paper->m_select;
+    EXPECT_EQ(sel.SelectImage()->m_dwWidth, 30);
+    EXPECT_EQ(sel.SelectImage()->m_dwHeight, 20);
+    EXPECT_TRUE(sel.SelectDisabled(0));
+    ASSERT_TRUE(sel.EventSelectAll(0));
+    paper->changePaperSize(flow.get(), 12, 16);
+    // The active entry made anew at the new size, empty and disabled.
+    EXPECT_EQ(sel.width(), 12);
+    EXPECT_EQ(sel.SelectImage()->m_dwWidth, 12);
+    EXPECT_EQ(sel.SelectImage()->m_dwHeight, 16);
+    EXPECT_TRUE(sel.SelectDisabled(0));
+    EXPECT_FALSE(sel.SelectOn(5, 5));
+    // 16 >= 12: q = 48 / 16 = 3, 12 x 3 = 36, so 37 x 48.
+    EXPECT_EQ(sel.SelectPreview(0)->m_dwWidth, 37);
+    EXPECT_EQ(sel.SelectPreview(0)->m_dwHeight, 48);
+}
+
 TEST_F(PaperCreateTest, PaperColourWithAndWithoutUndo) {
     create();
     const int32_t events = paper->eventMngr->getUndoCnt();
