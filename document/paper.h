@@ -832,6 +832,80 @@ class TPaper final : public IEvDocLayers,
     // A layer larger than the paper cut back to the paper.
     bool eventLayerCutOutside(TFlowImage* flow, int32_t idx, bool undo);
 
+    // ---- layer and document commands (paper_commands.cpp) ----
+    // Command cn run on the whole image of layer index (flips, inversion, 180-degree turn); with
+    // undo the event (flips, turn and inversion only) and the command record.  A failed command
+    // is warned and records nothing.
+    bool eventLayerCmd(TFlowImage* flow, int32_t index, udCmdName cn, bool undo);
+    bool orgEventLayerMirror(TFlowImage* flow, int32_t index, bool undo);
+    bool orgEventLayerUpsideDown(TFlowImage* flow, int32_t index, bool undo);
+    bool orgEventLayerNegaposi(TFlowImage* flow, int32_t index, bool undo);
+    bool orgEventLayer180(TFlowImage* flow, int32_t index, bool undo);
+    // cn run inside the enabled rectangle of mask midx (negative: the current one) and put back
+    // through the mask (its alpha too when noprt); without a mask image eventLayerCmd.
+    bool eventLayerCmdEx(TFlowImage* flow, int32_t idx, int32_t midx, udCmdName cn, bool noprt,
+                         bool undo);
+    bool isLayerMaskProtected(int32_t idx) const;
+    bool eventLayerFlipLR(TFlowImage* flow, int32_t idx, bool undo);
+    bool eventLayerFlipTB(TFlowImage* flow, int32_t idx, bool undo);
+    bool eventLayerNega(TFlowImage* flow, int32_t idx, bool undo);
+    bool eventLayerRot180(TFlowImage* flow, int32_t idx, bool undo);
+    // Layer idx replaced by a copy turned by 90 degrees, turned by deg (older and current
+    // sampling) or scaled to w x h (older and current); with undo the event and a record that
+    // holds the old layer.  False, nothing changed, when the copy cannot be made.
+    bool eventLayerRotate90(TFlowImage* flow, int32_t idx, bool right, bool undo);
+    bool eventLayerRotate(TFlowImage* flow, int32_t idx, float deg, bool undo);
+    bool eventLayerRotate2(TFlowImage* flow, int32_t idx, float deg, bool undo);
+    bool eventLayerZoom(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, bool undo);
+    bool eventLayerZoom2(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, bool undo);
+    // One of the four whole-document commands (udcnCmdVisFlipLR .. udcnCmdVisRot180) run on
+    // every visible layer, or on every layer; with undo the event and a record whose undo
+    // reaches the same layers.  With undo another command is refused.
+    bool eventVisLayerCmd(TFlowImage* flow, udCmdName cn, bool undo);
+    bool eventAllLayerCmd(TFlowImage* flow, udCmdName cn, bool undo);
+    // The user's commands: every layer when all, else the visible ones; always recorded.
+    void EventEditMirror(TFlowImage* flow, bool all);
+    void EventEditUpsideDown(TFlowImage* flow, bool all);
+    void EventEditNegaPosi(TFlowImage* flow, bool all);
+    void EventEdit180(TFlowImage* flow, bool all);
+    // The canvas and every layer turned by 90 degrees.  Every turned image is built first: when
+    // one cannot be, the failure is warned and the document is left as it was.
+    bool doRot90(bool right) override;
+    // doRot90 with, when undo, the event and the record after the turn.
+    bool EventEditRotate(TFlowImage* flow, bool right, bool undo);
+
+  private:
+    bool replaceLayerWith(TFlowImage* flow, int32_t idx, bool undo,
+                          const std::function<std::unique_ptr<CLayerData>(const CLayerData&)>& make,
+                          const std::function<void()>& record);
+    bool rotateLayerBy(TFlowImage* flow, int32_t idx, float deg, bool undo, bool current);
+    bool zoomLayerTo(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, bool undo, bool current);
+    bool runDocCmd(TFlowImage* flow, udCmdName cn, bool undo, bool visibleOnly);
+
+  public:
+    // ---- layer attributes (paper_attr.cpp) ----
+    int32_t getVisibleLayerCount() const;
+    // One attribute of layer index set; with undo the event and the value record first.  False
+    // for an invalid index.  Showing a layer that is already shown does nothing (true).
+    bool EventLayerVisible(int32_t index, bool vis, bool undo);
+    // The opacity alone: no event, no undo, no refresh.
+    void SetLayerTrans(int32_t index, uint8_t alpha);
+    bool EventLayerTrans(int32_t index, uint8_t alpha, bool undo);
+    bool eventLayerDither(int32_t idx, bool enb, uint8_t diz, bool undo);
+    bool EventLayerMode(int32_t index, TLayerMode mode, bool undo);
+    // Only layer idx shown (refused when it alone is shown already and the active layer is
+    // shown); every layer shown or hidden; every visibility inverted.
+    bool eventLayerVisOnly(int32_t idx, bool undo);
+    bool eventLayerVisAll(int32_t idx, bool vis, bool undo);
+    void eventLayerVisFlip(int32_t idx, bool undo);
+    // The parts of the view layer idx (a group head: its whole group) covers redrawn, with the
+    // thumbnails when prv.
+    bool dispatchLayerView(int32_t idx, bool prv);
+
+  private:
+    bool recordGlobalVis(int32_t idx, int32_t dt, uint8_t code, udCmdName cn, bool undo);
+
+  public:
     // ---- IUndoPaper ----
     uint32_t getPaperColor() const override { return m_canvascolor; }
     // m_canvascolor := color (nothing else).

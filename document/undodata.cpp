@@ -696,6 +696,10 @@ bool CUndoData::doCmd(IUndoLayerList& layers) {
     for (int32_t i = 0; i < n; ++i) {
         CLayerData* ld = layers.getUndoLayer(i);
         if (ld == nullptr || !ld->imageTC) continue;
+        // A record that lists its layers reaches only those.
+        if (dataVal3.all == 1 &&
+            std::find(dataIDs.begin(), dataIDs.end(), ld->uniqueID) == dataIDs.end())
+            continue;
         const sBox whole{0, 0, ld->imageTC->width(), ld->imageTC->height()};
         doLayerImageCmd(ld, cmdName, *ld->imageTC, whole);
         ld->updatePreview();

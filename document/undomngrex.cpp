@@ -150,6 +150,26 @@ bool CUndoMngrEx::pushUndo(CLayerData* ld, sBox& box, udCmdName cn) {
     }
 }
 
+bool CUndoMngrEx::pushUndoCmdLayers(CLayerData* ld, udCmdName cn, const std::vector<int32_t>& ids) {
+    if (!isUndoEnable() || ld == nullptr || !ld->imageTC) return false;
+    if (cn < udcnCmdVisFlipLR || cn > udcnCmdVisRot180) return false;
+    try {
+        checkFailHook();
+        auto rec = std::make_unique<CUndoData>(ld->uniqueID);
+        sBox box{0, 0, ld->imageTC->width(), ld->imageTC->height()};
+        rec->setCmd(ld->uniqueID, box, cn);
+        rec->layerIdx = ld->index;
+        rec->dataObj.refer(ld);
+        rec->dataIDs = ids;
+        rec->dataVal3 = 1;
+        pushRecord(std::move(rec));
+        return true;
+    } catch (const std::bad_alloc&) {
+        showWarningMsg(kMsgUndoSaveFailed);
+        return false;
+    }
+}
+
 bool CUndoMngrEx::pushUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2,
                            int32_t n3) {
     if (!isUndoEnable()) return false;

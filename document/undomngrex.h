@@ -100,6 +100,10 @@ class CUndoMngrEx : public CUndoMngr {
     // For a layer, by the kind of cn: image (the pixels of box, widened in place to the 32-pixel
     // grid), alpha (the alpha bytes of box clipped to the image) or command record.
     bool pushUndo(CLayerData* ld, sBox& box, udCmdName cn);
+    // A command record of the whole list (udcnCmdVisFlipLR .. udcnCmdVisRot180) for the active
+    // layer ld that undoes the command only on the layers of ids (their unique ids).  False
+    // for another command.
+    bool pushUndoCmdLayers(CLayerData* ld, udCmdName cn, const std::vector<int32_t>& ids);
     // A value record of a layer: val1, val2 as the table of each command says (the current
     // value is captured here).  False when ld is nil or cn is not a value command; for
     // udcnValuePaperColor use the document form.

@@ -49,6 +49,9 @@ inline uint32_t paperTestClock() {
 
 class PaperTest : public ::testing::Test {
   protected:
+    // The put chain the operations install (fills, strokes) is given back after every test.
+    const CStrokeSlotsKeeper putSlots;
+
     void SetUp() override {
         profile.undoMax = 5;
         oldProfile = setAppProfile(&profile);
