@@ -25,17 +25,9 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchvips.h"
 #include "foundation/scaleimage.h"
 #include "foundation/tmtc.h"
-
-// vips.h is found on the plain include path, but it needs glib's headers, which come only
-// with the flags of pkg-config vips.
-#if __has_include(<vips/vips.h>) && __has_include(<glib.h>)
-#define PV_BENCH_WITH_VIPS 1
-#include <vips/vips.h>
-#else
-#define PV_BENCH_WITH_VIPS 0
-#endif
 
 namespace {
 
@@ -97,16 +89,6 @@ void runOurs(benchmark::State& state, int f) {
 
 #if PV_BENCH_WITH_VIPS
 
-bool vipsReady() {
-    static const bool ok = [] {
-        if (VIPS_INIT("bench_scale") != 0) return false;
-        // Every run must compute: the operation cache would hand back the previous result.
-        vips_cache_set_max(0);
-        return true;
-    }();
-    return ok;
-}
-
 enum class VipsOp { Shrink, ReduceLinear };
 
 // One reduction by whole factor f through libvips into out (outSide(f)^2 x 4 bytes).
@@ -151,7 +133,7 @@ bool resultsAgree(int f) {
 }
 
 void runVips(benchmark::State& state, int f, VipsOp op, int threads) {
-    if (!vipsReady()) {
+    if (!benchvips::ready("bench_scale")) {
         state.SkipWithError("libvips did not start");
         return;
     }

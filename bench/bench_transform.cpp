@@ -22,18 +22,12 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchvips.h"
 #include "document/blockvmtc.h"
 #include "document/freetransformer.h"
 #include "document/layerdata.h"
 #include "document/transformwindow.h"
 #include "foundation/tmtc.h"
-
-#if __has_include(<vips/vips.h>) && __has_include(<glib.h>)
-#define PV_BENCH_WITH_VIPS 1
-#include <vips/vips.h>
-#else
-#define PV_BENCH_WITH_VIPS 0
-#endif
 
 namespace {
 
@@ -125,15 +119,6 @@ void runOurs(benchmark::State& state) {
 
 #if PV_BENCH_WITH_VIPS
 
-bool vipsReady() {
-    static const bool ok = [] {
-        if (VIPS_INIT("bench_transform") != 0) return false;
-        vips_cache_set_max(0);
-        return true;
-    }();
-    return ok;
-}
-
 enum class VipsOp { Rotate, Affine };
 
 bool vipsTurn(VipsOp op, uint8_t* out) {
@@ -175,7 +160,7 @@ bool vipsTurn(VipsOp op, uint8_t* out) {
 }
 
 void runVips(benchmark::State& state, VipsOp op, int threads) {
-    if (!vipsReady()) {
+    if (!benchvips::ready("bench_transform")) {
         state.SkipWithError("libvips did not start");
         return;
     }

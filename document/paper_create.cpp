@@ -1,5 +1,6 @@
 #include "base/warningbox.h"
 #include "document/blockvmtc.h"
+#include "document/eventmessages.h"
 #include "document/flowimage.h"
 #include "document/layerdata.h"
 #include "document/paper.h"
@@ -10,7 +11,6 @@
 namespace {
 
 const char* const kMsgEventStateRepaired = "イベント状態の問題を修正しました!";
-const char* const kMsgEventRecordBroken = "イベント記録に問題が検出されました!";
 const char* const kMsgUndoEventFailed = "failed to undo event!";
 const char* const kMsgRedoEventFailed = "failed to redo event!";
 

@@ -4,6 +4,8 @@
 #include <limits>
 #include <new>
 
+#include "base/warningbox.h"
+#include "document/eventmessages.h"
 #include "document/flowimage.h"
 #include "document/layerdata.h"
 #include "document/maskdata.h"
@@ -168,40 +170,62 @@ bool CFlt4Core::Filter(const void* argp, int32_t args, const sRect* viewRect) {
 
 // ---- the final run ----------------------------------------------------------------------------
 
+bool CFlt4Core::filterOrRestore(const void* argp, int32_t args, const sRect* viewRect) {
+    if (!CheckParams()) return false;
+    bool ran = false;
+    bool noMemory = false;
+    try {
+        ran = Filter(argp, args, viewRect);
+    } catch (const std::bad_alloc&) {
+        noMemory = true;
+    }
+    if (ran) return true;
+    // The kernel may have written part of its rectangle before it stopped.
+    sRect r = FMaskRect;
+    if (viewRect != nullptr && !clipRect(r, *viewRect)) r = sRect{};
+    if (r.x0 < r.x1 && r.y0 < r.y1) {
+        sPos dpos = r._p0();
+        sBox box = rectToBox(r);
+        FLayerData->imageTC->copyArea(*FBkupTC, dpos, box);
+    }
+    if (noMemory) FDrawWindow->paper()->err_memHandler();
+    return false;
+}
+
 template <class PushFn>
 bool CFlt4Core::runFinal(const void* obj, int32_t len, PushFn&& push) {
     const platform::WaitCursorScope wait;
-    if (!Filter(obj, len, nullptr)) return false;
+    if (!filterOrRestore(obj, len, nullptr)) return false;
     updateAfterFilter(FFlowImage, FDrawWindow, FLayerIndex);
     if (Push) {
-        push();
+        if (!push()) reportEventNotRecorded();
         PushUndo();
     }
     return true;
 }
 
 bool CFlt4Core::EventFilter(uint8_t code) {
-    return runFinal(nullptr, 0, [&] { PushEvent(code); });
+    return runFinal(nullptr, 0, [&] { return PushEvent(code); });
 }
 
 bool CFlt4Core::EventFilter(uint8_t code, const sFltObj2* obj) {
-    return runFinal(obj, 8, [&] { PushEvent(code, obj); });
+    return runFinal(obj, 8, [&] { return PushEvent(code, obj); });
 }
 
 bool CFlt4Core::EventFilter(uint8_t code, const sFltObj4* obj) {
-    return runFinal(obj, 16, [&] { PushEvent(code, obj); });
+    return runFinal(obj, 16, [&] { return PushEvent(code, obj); });
 }
 
 bool CFlt4Core::EventFilter(uint8_t code, const sFltObj6* obj) {
-    return runFinal(obj, 24, [&] { PushEvent(code, obj); });
+    return runFinal(obj, 24, [&] { return PushEvent(code, obj); });
 }
 
 bool CFlt4Core::EventFilter(uint8_t code, const sFltObjComplex* obj) {
-    return runFinal(obj, kFltObjComplexLen, [&] { PushEvent(code, obj); });
+    return runFinal(obj, kFltObjComplexLen, [&] { return PushEvent(code, obj); });
 }
 
 bool CFlt4Core::EventFilter(uint8_t code, const SFltFloor* obj) {
-    return runFinal(obj, kFltFloorLen, [&] { PushEvent(code, obj); });
+    return runFinal(obj, kFltFloorLen, [&] { return PushEvent(code, obj); });
 }
 
 // ---- recording --------------------------------------------------------------------------------
@@ -209,6 +233,16 @@ bool CFlt4Core::EventFilter(uint8_t code, const SFltFloor* obj) {
 CEventMngr* CFlt4Core::recorder() const {
     TPaper* paper = FDrawWindow != nullptr ? FDrawWindow->paper() : nullptr;
     return paper != nullptr ? paper->eventMngr.get() : nullptr;
+}
+
+void CFlt4Core::reportEventNotRecorded() const {
+    // A write that failed inside the recorder broke the stream and was reported there (a
+    // stream already broken was reported when it broke); a recorder that is not recording, or
+    // a document without one, records nothing at all.  A refusal while recording is reported
+    // here.
+    const CEventMngr* m = recorder();
+    if (m == nullptr || m->isStreamBroken() || !m->isRecording()) return;
+    showWarningMsg(kMsgEventRecordBroken);
 }
 
 int32_t CFlt4Core::activeMaskIndex() const {
@@ -270,11 +304,17 @@ bool CFlt4Core::PushUndo() {
 
 bool CFlt4Core::Updates(const void* argp, int32_t args) {
     const platform::WaitCursorScope wait;
-    Recovery(nullptr);
+    sRect previous;
+    const bool restored = Recovery(&previous);
     if (!CheckParams()) return false;
     const sRect view = FDrawWindow->viewRect();
     const sRect local = docToLayer(*FLayerData, view);
-    if (!Filter(argp, args, &local)) return false;
+    if (!filterOrRestore(argp, args, &local)) {
+        // The layer is as it was before any preview: the last preview's pixels go from the
+        // view too.
+        if (restored) FDrawWindow->dispatchViewFast(FLayerIndex, previous, false);
+        return false;
+    }
     AddDirtyRect(local);
     sRect shown = layerToDoc(*FLayerData, local);
     if (clipRect(shown, view)) FDrawWindow->dispatchViewFast(FLayerIndex, shown, false);

@@ -16,7 +16,9 @@
 // Rectangles handed to kernels and kept here are layer-local (a document point plus the
 // layer's viewPos); the window's visible rectangle and the redraws are in document
 // coordinates.  The kernels themselves run on every core (filters/fltscan.h); the core does
-// its own work on the calling thread.  Exceptions (std::bad_alloc) pass through; the wait
+// its own work on the calling thread.  A kernel that stops part-way (it answers false, or runs
+// out of memory) leaves nothing behind: its rectangle is put back from the backup, a memory
+// failure is reported through the document, and the run or preview answers false.  The wait
 // cursor is restored on every way out.
 
 #include <cstdint>
@@ -76,9 +78,10 @@ class CFlt4Core {
     bool Filter(const void* argp, int32_t args, const sRect* viewRect);
 
     // The final run with a record of each shape (sizes 0, 8, 16, 24, 50 and 87 for the kernel):
-    // the whole filter rectangle filtered; when the kernel refuses, false and nothing else
-    // happens.  Otherwise updateAfterFilter, and with Push the event recorded (its result not
-    // looked at) and the undo step pushed; true.
+    // the whole filter rectangle filtered; when the kernel refuses or stops part-way, the
+    // rectangle is put back and false, nothing else happens.  Otherwise updateAfterFilter, and
+    // with Push the event recorded (an event that could not be recorded is reported) and the
+    // undo step pushed either way; true.
     bool EventFilter(uint8_t code);
     bool EventFilter(uint8_t code, const sFltObj2* obj);
     bool EventFilter(uint8_t code, const sFltObj4* obj);
@@ -102,7 +105,9 @@ class CFlt4Core {
 
     // One live preview: the previous one put back, then the kernel over the part of the filter
     // rectangle the window shows; the rectangle handed to the kernel becomes dirty and its
-    // visible part is redrawn without thumbnails.  False when the kernel refuses.
+    // visible part is redrawn without thumbnails.  When the kernel refuses or stops part-way,
+    // the layer is left as before any preview (the last preview's rectangle redrawn) and
+    // false.
     bool Updates(const void* argp, int32_t args);
     // Puts the dirty rectangle of the layer back from the backup; ARect (when given) receives it
     // in document coordinates.  False, nothing done, when nothing is dirty.
@@ -128,9 +133,17 @@ class CFlt4Core {
   private:
     // The parameter block of a kernel call (false when CheckParams fails).
     bool makeFlt4Params(sFlt4Params& params, const sRect* viewRect) const;
-    // The final run shared by the shapes: obj of len bytes, then push(), the shape's event.
+    // Filter, and when the kernel answers false or runs out of memory (std::bad_alloc) the
+    // rectangle it was given put back from the backup, the memory failure reported through the
+    // document's handler, and false.
+    bool filterOrRestore(const void* argp, int32_t args, const sRect* viewRect);
+    // The final run shared by the shapes: obj of len bytes, then push(), the shape's event;
+    // a push that fails is reported (reportEventNotRecorded) and the undo step kept.
     template <class Push>
     bool runFinal(const void* obj, int32_t len, Push&& push);
+    // The warning of an event the recorder refused while recording, unless it gave one itself
+    // (its stream broke: at this push or before).
+    void reportEventNotRecorded() const;
     // The recorder of the window's document; nullptr without one.
     CEventMngr* recorder() const;
     int32_t activeMaskIndex() const;

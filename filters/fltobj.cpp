@@ -1,6 +1,9 @@
 #include "filters/fltobj.h"
 
 #include <cmath>
+#include <new>
+
+#include "paint/gradsetfile.h"
 
 static_assert(cRecordBytes<sFltObj2> == 8 && cRecordBytes<sFltObj4> == 16 &&
               cRecordBytes<sFltObj6> == 24);
@@ -173,6 +176,27 @@ void initFltObjGradientMap(sFltObjGradientMap& rec) {
     initGradAttr(rec.attr);
     rec.reverse = false;
     rec.protect = true;
+}
+
+bool readFltGradientMapEvent(const SEvFilterComplex& head, std::span<const uint8_t> block,
+                             bool protect, SFltGradientMapPlay& out) {
+    const int32_t slots = gradChunkSlotCount(block);
+    if (slots < 2 || slots >= CColorSlotGroup::kMaxSlots) return false;
+    try {
+        // One growth step that holds every slot: the ramp is allocated once.
+        auto ramp = std::make_unique<CColorSlotGroup>(slots);
+        ByteReader r(block.data(), block.size());
+        SGradAttr attr;
+        if (readGradChunk(r, *ramp, attr) != cGsOK || !ramp->refresh()) return false;
+        out.rec.crsg = ramp.get();
+        out.rec.attr = attr;
+        out.rec.reverse = head.data[1].b0() != 0;
+        out.rec.protect = protect;
+        out.ramp = std::move(ramp);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 // ---- the floor filter and the colour-range selection ------------------------------------------

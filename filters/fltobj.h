@@ -14,6 +14,8 @@
 // the wrong size or with values no filter can use.
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "base/bytebuffer.h"
@@ -176,6 +178,18 @@ inline constexpr int32_t kFltObjGradientMapLen = 14;
 
 // No ramp, the default gradient attributes, not reversed, protected.
 void initFltObjGradientMap(sFltObjGradientMap& rec);
+
+// A gradient map record read back from its event, with the ramp it points at.
+struct SFltGradientMapPlay {
+    std::unique_ptr<CColorSlotGroup> ramp;
+    sFltObjGradientMap rec;
+};
+// The record of a gradient map event (head and block as readFltComplexEvent gives them for
+// code 54): the block's gradient chunk read into a ramp made to hold every slot the chunk has,
+// refreshed; attr from the chunk, reverse := data1.b0, protect as given.  False, out untouched,
+// when the chunk cannot be read or its ramp has no stop widths to run over.
+bool readFltGradientMapEvent(const SEvFilterComplex& head, std::span<const uint8_t> block,
+                             bool protect, SFltGradientMapPlay& out);
 
 // ---- the floor filter and the colour-range selection ------------------------------------------
 

@@ -102,6 +102,15 @@ int32_t readGradChunk(ByteReader& r, CColorSlotGroup& ramp, SGradAttr& attr) {
     return read < 2 ? cGsTooFewSlots : cGsOK;
 }
 
+int32_t gradChunkSlotCount(std::span<const uint8_t> bytes) {
+    if (bytes.size() < cGradChunkHeadBytes || !isTag(bytes.data(), cChunkTag)) return -1;
+    const uint32_t padded = paddedLength(loadLE16(bytes.data() + 34));
+    if (bytes.size() - cGradChunkHeadBytes < padded) return -1;
+    const int64_t bySize = (int64_t(loadLE32(bytes.data() + 4)) - cHeadRest - padded);
+    const int64_t present = int64_t(bytes.size()) - cGradChunkHeadBytes - padded;
+    return int32_t(std::max<int64_t>(0, std::min(bySize, present)) / cCRSlotBytes);
+}
+
 int32_t readGradChunkAt(ByteReader& r, CColorSlotGroup& ramp, SGradAttr& attr) {
     // Read through a copy so that a failure leaves r where the chunk began.
     ByteReader at = r;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "base/bytebuffer.h"
@@ -54,6 +55,10 @@ int32_t writeGradChunk(ByteWriter& w, const CColorSlotGroup& ramp, const SGradAt
 // and record size of the head are not consulted: the slots are what the chunk's size leaves
 // after the name.
 int32_t readGradChunk(ByteReader& r, CColorSlotGroup& ramp, SGradAttr& attr);
+// The slot records the gradient chunk at the start of bytes holds by its size and name length,
+// at most as many as the bytes after its head and name can hold; -1 when the head or the name is
+// cut short or the chunk's tag is another.
+int32_t gradChunkSlotCount(std::span<const uint8_t> bytes);
 // readGradChunk guarded: an allocation failure gives 3, and on any failure the reader stays
 // where the chunk began.
 int32_t readGradChunkAt(ByteReader& r, CColorSlotGroup& ramp, SGradAttr& attr);

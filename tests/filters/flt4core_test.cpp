@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "document/paper_fixture.h"
@@ -56,6 +58,23 @@ bool refusingKernel(psFlt4Params p, const void* obj, int32_t len) {
     g_call.obj = obj;
     g_call.params = *p;
     return false;
+}
+
+// Paints the top half of dstRect, then stops as a kernel that fails part-way does: by its answer
+// or by running out of memory.
+void paintTopHalf(psFlt4Params p) {
+    ++g_call.calls;
+    const sRect& r = p->dstRect;
+    for (int32_t y = r.y0; y < r.y0 + (r.y1 - r.y0) / 2; ++y)
+        for (int32_t x = r.x0; x < r.x1; ++x) p->layerTC->setPixel(x, y, 0xFF123456u);
+}
+bool halfThenFalse(psFlt4Params p, const void*, int32_t) {
+    paintTopHalf(p);
+    return false;
+}
+bool halfThenNoMemory(psFlt4Params p, const void*, int32_t) {
+    paintTopHalf(p);
+    throw std::bad_alloc();
 }
 
 class FltCoreTest : public PaperTest {
@@ -359,6 +378,57 @@ TEST_F(FltCoreTest, RecordTheKernelRefusesRecordsNothing) {
     EXPECT_EQ(pixels(), original);
 }
 
+TEST_F(FltCoreTest, KernelThatStopsPartWayLeavesTheLayerAsItWas) {
+    const struct Case {
+        fptrFilter4 kernel;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {halfThenFalse, {}},
+        {halfThenNoMemory, {"メモリ不足のため実行できませんでした！"}},
+    };
+    for (const Case& c : cases) {
+        warnings = CWarningLog{};
+        g_call = SKernelCall{};
+        // The final run: the rectangle put back, nothing refreshed, recorded or pushed.
+        {
+            CFlt4Core core(win.get(), flow.get(), idx, c.kernel, true);
+            ASSERT_TRUE(core.CheckParams());
+            EXPECT_FALSE(core.EventFilter(0));
+            EXPECT_EQ(g_call.calls, 1);
+            EXPECT_EQ(pixels(), original);
+            EXPECT_EQ(win->setModifiedCalls, 0);
+            EXPECT_TRUE(win->redraws.empty());
+            EXPECT_TRUE(events().empty());
+            EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+            EXPECT_NE(core.FBkupTC, nullptr);
+            EXPECT_EQ(cursor.currentCursor(), platform::IDC_ARROW);
+            EXPECT_EQ(warnings.texts, c.warnings);
+        }
+        // A preview after a good one: the good one is put back, the failed one leaves nothing,
+        // and the good one's rectangle is redrawn.
+        warnings = CWarningLog{};
+        win->view = {10, 5, 30, 25};
+        CFlt4Core core(win.get(), flow.get(), idx, strengthKernel, true);
+        ASSERT_TRUE(core.Updates(nullptr, 0));
+        win->redraws.clear();
+        win->view = {0, 20, 60, 50};
+        core.AttachFilter(c.kernel);
+        EXPECT_FALSE(core.Updates(nullptr, 0));
+        EXPECT_EQ(pixels(), original);
+        EXPECT_FALSE(core.FDirty);
+        EXPECT_FALSE(core.Revert(true));
+        ASSERT_EQ(win->redraws.size(), 1u);
+        EXPECT_EQ(win->redraws[0].rect.x0, 10);
+        EXPECT_EQ(win->redraws[0].rect.y0, 5);
+        EXPECT_EQ(win->redraws[0].rect.x1, 30);
+        EXPECT_EQ(win->redraws[0].rect.y1, 25);
+        EXPECT_FALSE(win->redraws[0].prv);
+        EXPECT_EQ(warnings.texts, c.warnings);
+        win->redraws.clear();
+        win->view = {0, 0, kW, kH};
+    }
+}
+
 TEST_F(FltCoreTest, FailedUndoPushKeepsTheBackupAndEmptiesTheLists) {
     // An earlier step in the list.
     {
@@ -454,9 +524,35 @@ TEST_F(FltCoreTest, CodeOfAnotherGroupIsNotRecorded) {
     const sFltObj2 r2{LDATA(1), LDATA(2)};
     CFlt4Core core(win.get(), flow.get(), idx, strengthKernel, true);
     ASSERT_TRUE(core.EventFilter(62, &r2));
+    // The missing event is reported once, by the run.
+    EXPECT_EQ(warnings.texts, std::vector<std::string>{"イベント記録に問題が検出されました!"});
     EXPECT_FALSE(core.PushEvent(62, &r2));
     EXPECT_TRUE(events().empty());
     EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    expectPaintedOnly({0, 0, kW, kH});
+}
+
+TEST_F(FltCoreTest, AFaultOfTheRecorderIsReportedOnceByTheRecorder) {
+    // The stream may not grow by a whole filter packet: the first push faults, the recorder
+    // reports it and its stream is broken; the next push fails quietly.  Both runs stand and
+    // keep their undo steps.
+    CEventMngr& m = *paper->eventMngr;
+    m.setMaxStreamLength(m.getLimitLength());
+    // Small events up to the end of the stream's last unit, leaving less than a filter packet.
+    while (m.getLimitLength() - m.getCurLength() >= 6) ASSERT_TRUE(m.pushEventGlobalCmd(4));
+    ASSERT_FALSE(m.isStreamBroken());
+    mark = m.getCurLength();
+    for (int run = 0; run < 2; ++run) {
+        CFlt4Core core(win.get(), flow.get(), idx, strengthKernel, true);
+        ASSERT_TRUE(core.EventFilter(0));
+        EXPECT_EQ(core.FBkupTC, nullptr);
+        EXPECT_TRUE(paper->eventMngr->isStreamBroken());
+    }
+    EXPECT_EQ(warnings.texts,
+              std::vector<std::string>{
+                  "イベント記録中に例外が発生しました!\r以降のイベント記録は停止します..."});
+    EXPECT_TRUE(events().empty());
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 2);
     expectPaintedOnly({0, 0, kW, kH});
 }
 

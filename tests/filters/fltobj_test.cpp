@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "base/bytebuffer.h"
 #include "filters/fltobj.h"
+#include "paint/gradsetfile.h"
 
 namespace {
 
@@ -414,3 +417,95 @@ TEST(FltComplexHead, EventReadTakesHeadAndBlockOrNothing) {
 }
 
 }  // namespace
+
+// ---- the gradient map read back from its event ------------------------------------------------
+
+namespace gradmap {
+
+// A refreshed ramp of n stops: stop i grey 255 * i / (n - 1) of width 0x100 + i, opacity
+// 255 - i % 7.
+std::unique_ptr<CColorSlotGroup> rampOf(int32_t n) {
+    auto g = std::make_unique<CColorSlotGroup>();
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t v = uint8_t(255 * i / (n - 1));
+        EXPECT_TRUE(g->setColor(i, sRGBA{v, v, v, 255}, 0x100 + i, uint8_t(255 - i % 7)));
+    }
+    g->refresh();
+    return g;
+}
+
+// The chunk of the ramp as a gradient map event carries it.
+Bytes chunkOf(const CColorSlotGroup& g, const SGradAttr& attr) {
+    ByteWriter w;
+    EXPECT_EQ(writeGradChunk(w, g, attr), 0);
+    return w.data();
+}
+
+SEvFilterComplex headOf(const Bytes& chunk, uint8_t reverse) {
+    sFltObjComplex rec;
+    initFltObjComplex(rec, 1, uint16_t(chunk.size()));
+    rec.data1 = LDATA::fromBytes(reverse, 1, 0, 0);
+    return makeEvFilterComplex(rec, 0, 0);
+}
+
+}  // namespace gradmap
+
+TEST(FltGradientMapEvent, EveryStopOfTheChunkComesBack) {
+    SGradAttr attr;
+    attr.enbAttr = true;
+    attr.gradType = gtRot;
+    attr.gradMap = gmReturn;
+    attr.gradRep = grEndless;
+    attr.gradRepCnt = 3;
+    // Fewer, just more, and many more stops than a fixed group of 16 would hold.
+    for (const int32_t n : {2, 17, 256}) {
+        const std::unique_ptr<CColorSlotGroup> src = gradmap::rampOf(n);
+        ASSERT_TRUE(src->isPacked());
+        const Bytes chunk = gradmap::chunkOf(*src, attr);
+        EXPECT_EQ(gradChunkSlotCount(chunk), n);
+        for (const bool protect : {false, true}) {
+            SFltGradientMapPlay play;
+            ASSERT_TRUE(readFltGradientMapEvent(gradmap::headOf(chunk, protect ? 0 : 1), chunk,
+                                                protect, play))
+                << n;
+            ASSERT_NE(play.ramp, nullptr);
+            EXPECT_EQ(play.rec.crsg, play.ramp.get());
+            // One growth step of exactly the chunk's stops.
+            EXPECT_EQ(play.ramp->growNum, std::max(n, 4));
+            EXPECT_EQ(play.ramp->endIdx, n - 1);
+            EXPECT_TRUE(play.ramp->compare(src.get())) << n;
+            EXPECT_TRUE(play.rec.attr.enbAttr);
+            EXPECT_EQ(play.rec.attr.gradType, gtRot);
+            EXPECT_EQ(play.rec.attr.gradMap, gmReturn);
+            EXPECT_EQ(play.rec.attr.gradRep, grEndless);
+            EXPECT_EQ(play.rec.attr.gradRepCnt, 3);
+            EXPECT_EQ(play.rec.reverse, !protect);
+            EXPECT_EQ(play.rec.protect, protect);
+        }
+    }
+}
+
+TEST(FltGradientMapEvent, ChunksThatGiveNoRampAreRefused) {
+    SGradAttr attr;
+    const Bytes good = gradmap::chunkOf(*gradmap::rampOf(20), attr);
+    Bytes cut(good.begin(), good.end() - 30);  // the last slot record cut short
+    Bytes wrongTag = good;
+    wrongTag[0] = 'X';
+    // Two stops whose widths sum to nothing.
+    const Bytes flat = gradmap::chunkOf(*gradmap::rampOf(2), attr);
+    Bytes flatWidths = flat;
+    for (size_t at : {size_t(36 + 16 + 12), size_t(36 + 16 + 24 + 12)})
+        for (size_t k = 0; k < 4; ++k) flatWidths[at + k] = 0;
+    // One stop: the size claims two slots, the second is missing.
+    Bytes oneStop(flat.begin(), flat.end() - 24);
+    const Bytes cases[] = {
+        Bytes{}, Bytes(good.begin(), good.begin() + 20), cut, wrongTag, flatWidths, oneStop};
+    for (const Bytes& b : cases) {
+        SFltGradientMapPlay play;
+        play.rec.protect = false;
+        EXPECT_FALSE(readFltGradientMapEvent(gradmap::headOf(good, 0), b, true, play)) << b.size();
+        EXPECT_EQ(play.ramp, nullptr);
+        EXPECT_EQ(play.rec.crsg, nullptr);
+        EXPECT_FALSE(play.rec.protect);
+    }
+}
