@@ -17,26 +17,11 @@
 #include "paint/penshapeobj.h"
 #include "paint/stroke.h"
 #include "paint/strokepaper.h"
+#include "tests/document/putslots_saved.h"
+#include "tests/document/strokepaper_fake.h"
 #include "tests/foundation/threadcompare.h"
 
 namespace {
-
-class FakePaper : public IStrokePaper {
-  public:
-    uint32_t layerModeBgColor(int32_t idx) const override {
-        askedLayer = idx;
-        return bgColor;
-    }
-    ePaintLevel getActPaintLevel() const override { return level; }
-    uint32_t activeMaskEffect(int32_t x, int32_t, uint32_t a) const override {
-        // A mask that hides the columns from maskFrom on.
-        return x >= maskFrom ? 0 : a;
-    }
-    uint32_t bgColor = 0x00FFFFFF;
-    ePaintLevel level = PAINT_LEVEL_pV5;
-    int32_t maskFrom = INT32_MAX;
-    mutable int32_t askedLayer = -2;
-};
 
 SPenParam penOf(float radius, int32_t flatRate, int32_t degree) {
     SPenParam p;
@@ -72,27 +57,6 @@ std::unique_ptr<CPenShapeObj> imageTip(uint8_t v) {
     EXPECT_TRUE(obj->setImage(img, true));
     return obj;
 }
-
-// The four put slots of the stroke, saved on construction and given back on destruction.
-class CPutSlotsSaved {
-  public:
-    CPutSlotsSaved()
-        : put8(strokePut8), put32(strokePut32), value(strokeValuePut8), color(strokeColorPut) {}
-    ~CPutSlotsSaved() {
-        strokePut8 = put8;
-        strokePut32 = put32;
-        strokeValuePut8 = value;
-        strokeColorPut = color;
-    }
-    CPutSlotsSaved(const CPutSlotsSaved&) = delete;
-    CPutSlotsSaved& operator=(const CPutSlotsSaved&) = delete;
-
-  private:
-    fptrStrokePut8 put8;
-    fptrStrokePut32 put32;
-    fptrPixelPut1 value;
-    fptrPixelPut4core color;
-};
 
 class PenRender5Test : public ::testing::Test {
   protected:
