@@ -65,32 +65,6 @@ void setDabRate(benchmark::State& s) {
         benchmark::Counter(double(s.iterations()) * kDabs, benchmark::Counter::kIsRate);
 }
 
-void runOurs(benchmark::State& s, int32_t r) {
-    TStroke stroke(5);
-    CPenRender5 render(&stroke);
-    SPenParam prm;
-    penParamInit(prm, float(r));
-    render.changePenParam(&prm);
-    SGradeMapParam map;
-    gradeMapParamInit(map);
-    map.mapType = GMAP_LINEAR;
-    map.flatRate = int32_t(kHardness * 1000);
-    render.changeGradeParam(&map);
-    const fptrStrokePut32 savedPut = strokePut32;
-    const fptrPixelPut4core savedColour = strokeColorPut;
-    strokePut32 = put32Plain;
-    strokeColorPut = putAlphaOver;
-    TMTC flow(kSide, kSide);
-    const std::vector<SStrokeData> dabs = dabList(r);
-    for (auto _ : s) {
-        for (const SStrokeData& d : dabs) render.render4chPen(flow, d, float(r), kColour);
-        benchmark::ClobberMemory();
-    }
-    strokePut32 = savedPut;
-    strokeColorPut = savedColour;
-    setDabRate(s);
-}
-
 // The tip of radius r with the soft fall-off, for either renderer.
 template <class Render>
 void softRoundTip(Render& render, int32_t r) {
@@ -104,23 +78,51 @@ void softRoundTip(Render& render, int32_t r) {
     render.changeGradeParam(&map);
 }
 
-void runOurs4(benchmark::State& s, int32_t r) {
+// The plain colour puts of the normal mode for the life of the object.
+class CPlainPuts {
+  public:
+    CPlainPuts() : savedPut(strokePut32), savedColour(strokeColorPut) {
+        strokePut32 = put32Plain;
+        strokeColorPut = putAlphaOver;
+    }
+    ~CPlainPuts() {
+        strokePut32 = savedPut;
+        strokeColorPut = savedColour;
+    }
+    CPlainPuts(const CPlainPuts&) = delete;
+    CPlainPuts& operator=(const CPlainPuts&) = delete;
+
+  private:
+    fptrStrokePut32 savedPut;
+    fptrPixelPut4core savedColour;
+};
+
+// The dabs of radius r through paintDab(flow, dab) of a renderer of that tip.
+template <class Render, class Paint>
+void runDabs(benchmark::State& s, int32_t r, Paint paintDab) {
     TStroke stroke(5);
-    CPenRender render(&stroke);
+    Render render(&stroke);
     softRoundTip(render, r);
-    const fptrStrokePut32 savedPut = strokePut32;
-    const fptrPixelPut4core savedColour = strokeColorPut;
-    strokePut32 = put32Plain;
-    strokeColorPut = putAlphaOver;
+    const CPlainPuts puts;
     TMTC flow(kSide, kSide);
     const std::vector<SStrokeData> dabs = dabList(r);
     for (auto _ : s) {
-        for (const SStrokeData& d : dabs) render.render(flow, &d, float(r), kColour);
+        for (const SStrokeData& d : dabs) paintDab(render, flow, d);
         benchmark::ClobberMemory();
     }
-    strokePut32 = savedPut;
-    strokeColorPut = savedColour;
     setDabRate(s);
+}
+
+void runOurs(benchmark::State& s, int32_t r) {
+    runDabs<CPenRender5>(s, r, [r](CPenRender5& render, TMTC& flow, const SStrokeData& d) {
+        render.render4chPen(flow, d, float(r), kColour);
+    });
+}
+
+void runOurs4(benchmark::State& s, int32_t r) {
+    runDabs<CPenRender>(s, r, [r](CPenRender& render, TMTC& flow, const SStrokeData& d) {
+        render.render(flow, &d, float(r), kColour);
+    });
 }
 
 // A flow image and a document of one level-5 layer, as the stroke manager sees them.
@@ -152,10 +154,7 @@ void runStroke5(benchmark::State& s) {
     TStroke stroke(5);
     CPenRender5 render(&stroke);
     softRoundTip(render, kStrokeRadius);
-    const fptrStrokePut32 savedPut = strokePut32;
-    const fptrPixelPut4core savedColour = strokeColorPut;
-    strokePut32 = put32Plain;
-    strokeColorPut = putAlphaOver;
+    const CPlainPuts puts;
     stroke.SetDrawColor(kColour);
     BenchFlow flow;
     BenchPaper paper;
@@ -180,8 +179,6 @@ void runStroke5(benchmark::State& s) {
         mngr.endStroke();
         benchmark::ClobberMemory();
     }
-    strokePut32 = savedPut;
-    strokeColorPut = savedColour;
     s.SetItemsProcessed(s.iterations() * kStrokeSamples);
     s.counters["samples/s"] =
         benchmark::Counter(double(s.iterations()) * kStrokeSamples, benchmark::Counter::kIsRate);
