@@ -385,4 +385,33 @@ TEST_F(PenRenderTest, BlurWeightsByAlphaUnlessTheMaskIsProtected) {
     }
 }
 
+// The rub pens stamp what they picked up where it has alpha, else the dab's colour.  The
+// double rub pen stamps the square of the step before, so a dab at the start pixel has none.
+TEST_F(PenRenderTest, RubPensStampThePickedUpImage) {
+    roundTip(2.0f, true);
+    struct Case {
+        uint8_t mode;
+        float x;
+        uint32_t canvas;
+        uint32_t want;  // at the dab's centre, the coverage as alpha; 0 nothing painted
+    };
+    const Case cases[] = {{PRMODE_RubSingle, 8.0f, 0xFF112233u, 0xFF112233u},
+                          {PRMODE_RubSingle, 8.0f, 0x00112233u, 0xFF445566u},
+                          {PRMODE_RubDouble, 8.0f, 0xFF112233u, 0xFF112233u},
+                          {PRMODE_RubDouble, 9.0f, 0xFF112233u, 0xFF112233u},
+                          {PRMODE_RubDouble, 9.0f, 0x00112233u, 0xFF445566u}};
+    for (const Case& c : cases) {
+        setMode(c.mode);
+        TMTC tc(16, 16);
+        tc.PixelFill(c.canvas);
+        render.startRender(tc, 8.0f, 8.0f, 1.0f);
+        const SStrokeData s{c.x, 8.0f, 1.0f};
+        const bool stepped = c.mode == PRMODE_RubSingle || c.x != 8.0f;
+        EXPECT_EQ(render.render(tc, &s, 2.0f, 0x00445566), stepped) << int(c.mode) << " " << c.x;
+        EXPECT_EQ(pixel(tc, int32_t(c.x), 8), stepped ? c.want : c.canvas)
+            << int(c.mode) << " " << c.x;
+        EXPECT_EQ(strokeColorPut, &colourPutMarker);
+    }
+}
+
 }  // namespace
