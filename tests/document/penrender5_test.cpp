@@ -17,6 +17,7 @@
 #include "paint/penshapeobj.h"
 #include "paint/stroke.h"
 #include "paint/strokepaper.h"
+#include "tests/document/pentip_fixture.h"
 #include "tests/document/putslots_saved.h"
 #include "tests/document/strokepaper_fake.h"
 #include "tests/foundation/threadcompare.h"
@@ -41,21 +42,6 @@ bool inRoundDab(int32_t x, int32_t y) {
     if (y == 2 || y == 6) return x >= 3 && x <= 5;
     if (y >= 3 && y <= 5) return x >= 2 && x <= 6;
     return false;
-}
-
-// A 4 x 4 tip image of value v: zoom range 100..500, zoom 100, image radius 4.
-std::unique_ptr<CPenShapeObj> imageTip(uint8_t v) {
-    auto obj = std::make_unique<CPenShapeObj>();
-    SGradeMapParam map;
-    gradeMapParamInit(map);
-    map.flatRate = 1000;  // no fall-off
-    SPenParam prm = penOf(10.0f, 1000, 0);
-    SPenAttr atr;
-    obj->setData(&map, &prm, &atr);
-    TChannel img(4, 4);
-    img.PixelFill(v);
-    EXPECT_TRUE(obj->setImage(img, true));
-    return obj;
 }
 
 class PenRender5Test : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "foundation/tmtc.h"
 #include "paint/penshapeobj.h"
 #include "paint/stroke.h"
+#include "tests/document/pentip_fixture.h"
 #include "tests/document/putslots_saved.h"
 #include "tests/document/strokepaper_fake.h"
 
@@ -149,6 +150,41 @@ TEST_F(PenRenderTest, RadiusSpacingAndDabSizeOfARoundTip) {
     render.calcEffectivePenSize(2.2f, &sz);
     EXPECT_EQ(sz.x, 3);
     EXPECT_EQ(sz.y, 3);
+}
+
+TEST_F(PenRenderTest, RadiusSpacingAndDabSizeOfAnImageTip) {
+    auto tip = imageTip(0);
+    tip->PenParamPtr()->radiusMin = 500;
+    render.setPenShapeObj(tip.get(), true, true, true);
+    // No zoom is saved before the stroke starts.
+    EXPECT_FLOAT_EQ(render.getPenRadius(), 0.0f);
+    TMTC tc(16, 16);
+    tc.PixelFill(0);
+    render.startRender(tc, 8, 8, 1);
+    EXPECT_FLOAT_EQ(render.getPenRadius(), 100.0f);
+    // zmin 100 + 50 x (100 - 100) div 100; at zoom 300: 100 + 50 x 200 div 100 = 200.
+    EXPECT_FLOAT_EQ(render.getPenMinRadius(100.0f), 100.0f);
+    ASSERT_TRUE(tip->changeZoom(300));
+    EXPECT_FLOAT_EQ(render.getPenMinRadius(100.0f), 200.0f);
+    // spacing x image radius 4 x zoom 300 x 0.01.
+    EXPECT_FLOAT_EQ(render.calcPenSpacing(1.0f, 0.5f), 6.0f);
+    // A dab at zoom 100 (the radius given) paints the dark tip round its centre.
+    const SStrokeData s{8.0f, 8.0f, 1.0f};
+    EXPECT_TRUE(render.render(tc, &s, 100.0f, 0x00112233));
+    EXPECT_EQ(tip->ZoomRate(), 100);
+    EXPECT_GT(alphaAt(tc, 8, 8), 0);
+    sSize sz;
+    render.calcEffectivePenSize(100.0f, &sz);
+    EXPECT_EQ(sz.x, fixCeil(render.shape().szR.x));
+    EXPECT_GE(sz.x, 2);
+    ASSERT_TRUE(tip->changeZoom(300));
+    // The stroke's end gives the preset its zoom back.
+    render.endRender();
+    EXPECT_EQ(tip->ZoomRate(), 100);
+    // Without an image the dab size is the radius's ceiling again.
+    render.setPenShapeObj(nullptr, false, false, false);
+    render.calcEffectivePenSize(2.2f, &sz);
+    EXPECT_EQ(sz.x, 3);
 }
 
 // ---- stamping ---------------------------------------------------------------------------------
