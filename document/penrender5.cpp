@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "document/colorputscope.h"
 #include "document/dabraster5.h"
 #include "document/paperpixelput.h"
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
 #include "foundation/pixelput.h"
+#include "paint/penrenderconfig.h"
 #include "paint/penshapeobj.h"
 #include "paint/stroke.h"
 #include "paint/strokepaper.h"
@@ -17,8 +19,6 @@ namespace {
 
 constexpr float kDegToRad = 0.017453292519943295769f;
 constexpr float kMinHalfSize = 0.1f;
-// 0.35 in 16.16: the share of the opacity a watercolour dab paints with.
-constexpr int32_t kWaterColorShare = 22937;
 // The side of the square of canvas the watercolour start colour is picked up from.
 constexpr int32_t kPickSide = 11;
 
@@ -56,24 +56,8 @@ void colForm(float r, float g, float th, SDabGeometry5& geo) {
     geo.colShear = true;
 }
 
-// The 32-bit put slot replaced for one dab, restored on every way out.
-class CColorPutScope {
-  public:
-    explicit CColorPutScope(fptrPixelPut4core put) : saved(strokeColorPut) { strokeColorPut = put; }
-    ~CColorPutScope() { strokeColorPut = saved; }
-    CColorPutScope(const CColorPutScope&) = delete;
-    CColorPutScope& operator=(const CColorPutScope&) = delete;
-
-  private:
-    fptrPixelPut4core saved;
-};
-
 uint8_t byteOf(int64_t v) {
     return uint8_t(std::clamp<int64_t>(v, 0, 255));
-}
-
-int32_t alphaOf(int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, 0, 255));
 }
 
 }  // namespace
@@ -155,15 +139,11 @@ void CPenRender5::setPenShapeObj(CPenShapeObj* obj, bool map, bool prm, bool atr
 }
 
 bool CPenRender5::changePenParam(const SPenParam* prm) {
-    if (prm == nullptr || penParamEqual(FPenParam, *prm)) return false;
-    FPenParam = *prm;
-    return true;
+    return takePenParam(FPenParam, prm);
 }
 
 bool CPenRender5::changePenAttr(const SPenAttr* atr) {
-    if (atr == nullptr || FPenAttr.antiOff == atr->antiOff) return false;
-    FPenAttr.antiOff = atr->antiOff;
-    return true;
+    return takePenAttr(FPenAttr, atr);
 }
 
 bool CPenRender5::changeGradeParam(const SGradeMapParam* prm) {
@@ -176,27 +156,11 @@ bool CPenRender5::changeRenderMode(const SPenRenderAttr* attr) {
 }
 
 bool CPenRender5::changeMode(uint8_t ren, uint8_t shp, int32_t sub, uint8_t rentype) {
-    const SPenRenderAttr old = FRenderAttr;
-    if (ren != 255) FRenderAttr.renderMode = ren;
-    if (sub >= 0) FRenderAttr.subRenderMode = uint8_t(sub);
-    if (shp != 255) FRenderAttr.shapeMode = shp;
-    FRenderAttr.renderType = rentype;
-    return old.renderMode != FRenderAttr.renderMode ||
-           old.subRenderMode != FRenderAttr.subRenderMode ||
-           old.shapeMode != FRenderAttr.shapeMode || old.renderType != FRenderAttr.renderType;
+    return changeRenderModeOf(FRenderAttr, ren, shp, sub, rentype);
 }
 
 bool CPenRender5::changeRenderParam(const SPenRenderAttr* attr, uint32_t f) {
-    if (attr == nullptr) return false;
-    bool changed = false;
-    auto take = [&changed](LDATA& dst, const LDATA& src) {
-        if (dst.all != src.all) changed = true;
-        dst = src;
-    };
-    if ((f & 1) != 0) take(FRenderAttr.param1, attr->param1);
-    if ((f & 2) != 0) take(FRenderAttr.param2, attr->param2);
-    if ((f & 4) != 0) take(FRenderAttr.param3, attr->param3);
-    return changed;
+    return changeRenderParamOf(FRenderAttr, attr, f);
 }
 
 bool CPenRender5::changeRenderAttr(const SPenRenderAttr* attr, uint32_t f) {
@@ -206,10 +170,7 @@ bool CPenRender5::changeRenderAttr(const SPenRenderAttr* attr, uint32_t f) {
 }
 
 bool CPenRender5::updatePenColor() {
-    if (FStroke == nullptr) return false;
-    FPenColor.fgCol = FStroke->getDrawColor();
-    FPenColor.bgCol = FStroke->getBgColor();
-    return true;
+    return takeStrokeColors(FPenColor, FStroke);
 }
 
 float CPenRender5::getRadius() const {
@@ -274,16 +235,9 @@ void CPenRender5::initRender(const TMTC& dst, float x, float y, float /*p*/) {
         for (int32_t i = -kPickSide / 2; i <= kPickSide / 2; ++i)
             sampleCanvasColor5(dst, clampToInt32(int64_t(ix) + i), clampToInt32(int64_t(iy) + j),
                                fg, sum);
-    SWaterColorWork& wc = FStroke->m_wcWork;
     constexpr int64_t n = int64_t(kPickSide) * kPickSide;
-    wc.firstCol = sBGRA{};
-    wc.firstCol.R = byteOf(sum[0] / n);
-    wc.firstCol.G = byteOf(sum[1] / n);
-    wc.firstCol.B = byteOf(sum[2] / n);
-    wc.penCol = {float(wc.firstCol.R), float(wc.firstCol.G), float(wc.firstCol.B), 0.0f};
-    wc.blendCol[0] = wc.firstCol;
-    const int32_t keep = alphaOf(int64_t(effect1Of(FRenderAttr)) * 255 / 100);
-    pixelPutBlend(&wc.blendCol[0], FPenColor.fgCol, uint32_t(255 - keep));
+    startWaterColor(FStroke->m_wcWork, byteOf(sum[0] / n), byteOf(sum[1] / n), byteOf(sum[2] / n),
+                    FPenColor.fgCol, FRenderAttr);
 }
 
 void CPenRender5::endRender() {
@@ -394,8 +348,7 @@ uint32_t CPenRender5::waterColorStep(const TMTC& tc, const SStrokeData& locus, f
     int64_t progress = FIX_ONE;
     if (len != 0.0f)
         progress = std::clamp<int64_t>(floatToFix(FStroke->m_penProgress / len), 0, FIX_ONE);
-    wc.blendCol[1] = wc.blendCol[0];
-    pixelPutBlend(&wc.blendCol[1], FRenderParam.color, uint32_t((progress * 255) >> 16));
+    waterColorTarget(wc, FRenderParam.color, progress);
 
     // The canvas just outside the dab's box on its four sides, under the work colour.
     const float x = FRenderParam.pos.x;
@@ -410,29 +363,11 @@ uint32_t CPenRender5::waterColorStep(const TMTC& tc, const SStrokeData& locus, f
     sampleCanvasColor5(tc, roundSingle(x - bx + 1.0f), ry, wc.blendCol[1], sum);
     sampleCanvasColor5(tc, roundSingle(x + bx + 1.0f), ry, wc.blendCol[1], sum);
 
-    // The running pen colour moves toward the picked-up colour by at most step a dab.
-    const float step = fixToFloat(fixDiv(effect2Of(FRenderAttr), 10));
-    auto follow = [step](float& pen, int64_t s) {
-        const float avg = float(s / 4);
-        if (std::fabs(avg - pen) <= step)
-            pen = avg;
-        else
-            pen += avg > pen ? step : -step;
-    };
-    follow(wc.penCol.r, sum[0]);
-    follow(wc.penCol.g, sum[1]);
-    follow(wc.penCol.b, sum[2]);
-    sBGRA pen;
-    pen.R = byteOf(int64_t(std::trunc(wc.penCol.r)));
-    pen.G = byteOf(int64_t(std::trunc(wc.penCol.g)));
-    pen.B = byteOf(int64_t(std::trunc(wc.penCol.b)));
-    const int32_t mix = alphaOf(int64_t(std::trunc(float(effect2Of(FRenderAttr)) * 2.55f)));
-    pixelPutBlend(&wc.blendCol[1], pen.word(), uint32_t(mix));
-    FRenderParam.color = wc.blendCol[1].word();
+    FRenderParam.color = waterColorFollow(wc, FRenderAttr, sum);
 
     const float base = FStroke->m_penIfTrans ? locus.p : FStroke->getOpaque();
     FRenderParam.pres = fixToFloat(fixMul(floatToFix(base), kWaterColorShare));
-    return wc.blendCol[1].word();
+    return FRenderParam.color;
 }
 
 void CPenRender5::render4chPen(TMTC& tc, const SStrokeData& locus, float r, uint32_t col) {

@@ -17,27 +17,12 @@
 #include "paint/penshapeobj.h"
 #include "paint/stroke.h"
 #include "paint/strokepaper.h"
-#include "tests/document/paper_fixture.h"
+#include "tests/document/pentip_fixture.h"
+#include "tests/document/putslots_saved.h"
+#include "tests/document/strokepaper_fake.h"
 #include "tests/foundation/threadcompare.h"
 
 namespace {
-
-class FakePaper : public IStrokePaper {
-  public:
-    uint32_t layerModeBgColor(int32_t idx) const override {
-        askedLayer = idx;
-        return bgColor;
-    }
-    ePaintLevel getActPaintLevel() const override { return level; }
-    uint32_t activeMaskEffect(int32_t x, int32_t, uint32_t a) const override {
-        // A mask that hides the columns from maskFrom on.
-        return x >= maskFrom ? 0 : a;
-    }
-    uint32_t bgColor = 0x00FFFFFF;
-    ePaintLevel level = PAINT_LEVEL_pV5;
-    int32_t maskFrom = INT32_MAX;
-    mutable int32_t askedLayer = -2;
-};
 
 SPenParam penOf(float radius, int32_t flatRate, int32_t degree) {
     SPenParam p;
@@ -57,21 +42,6 @@ bool inRoundDab(int32_t x, int32_t y) {
     if (y == 2 || y == 6) return x >= 3 && x <= 5;
     if (y >= 3 && y <= 5) return x >= 2 && x <= 6;
     return false;
-}
-
-// A 4 x 4 tip image of value v: zoom range 100..500, zoom 100, image radius 4.
-std::unique_ptr<CPenShapeObj> imageTip(uint8_t v) {
-    auto obj = std::make_unique<CPenShapeObj>();
-    SGradeMapParam map;
-    gradeMapParamInit(map);
-    map.flatRate = 1000;  // no fall-off
-    SPenParam prm = penOf(10.0f, 1000, 0);
-    SPenAttr atr;
-    obj->setData(&map, &prm, &atr);
-    TChannel img(4, 4);
-    img.PixelFill(v);
-    EXPECT_TRUE(obj->setImage(img, true));
-    return obj;
 }
 
 class PenRender5Test : public ::testing::Test {

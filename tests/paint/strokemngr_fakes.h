@@ -192,6 +192,8 @@ class FakeStrokePaper : public IStrokePaper {
     bool isEventPlaying() const override { return playing; }
     CPenShapeObj* getPlayPenShapeObj() const override { return playTip; }
     int32_t getEventFileVersion() const override { return fileVersion; }
+    ePaintLevel getActPaintLevel() const override { return level; }
+    uint32_t activeMaskEffect(int32_t, int32_t, uint32_t a) const override { return a; }
 
     TPoint offset(int32_t idx) const {
         return idx >= 0 && idx < int32_t(offsets.size()) ? offsets[size_t(idx)] : TPoint{};
@@ -202,6 +204,7 @@ class FakeStrokePaper : public IStrokePaper {
     bool playing = false;
     CPenShapeObj* playTip = nullptr;
     int32_t fileVersion = 49;
+    ePaintLevel level = PAINT_LEVEL_pV5;
 };
 
 class FakeStrokeFlow : public IStrokeFlow {

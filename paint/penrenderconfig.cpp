@@ -1,0 +1,99 @@
+#include "paint/penrenderconfig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/fixedpoint.h"
+#include "foundation/pixelput.h"
+#include "paint/stroke.h"
+
+namespace {
+
+uint8_t byteOf(int64_t v) {
+    return uint8_t(std::clamp<int64_t>(v, 0, 255));
+}
+
+}  // namespace
+
+bool takePenParam(SPenParam& dst, const SPenParam* src) {
+    if (src == nullptr || penParamEqual(dst, *src)) return false;
+    dst = *src;
+    return true;
+}
+
+bool takePenAttr(SPenAttr& dst, const SPenAttr* src) {
+    if (src == nullptr || dst.antiOff == src->antiOff) return false;
+    dst.antiOff = src->antiOff;
+    return true;
+}
+
+bool changeRenderModeOf(SPenRenderAttr& attr, uint8_t ren, uint8_t shp, int32_t sub,
+                        uint8_t rentype) {
+    const SPenRenderAttr old = attr;
+    if (ren != 255) attr.renderMode = ren;
+    if (sub >= 0) attr.subRenderMode = uint8_t(sub);
+    if (shp != 255) attr.shapeMode = shp;
+    attr.renderType = rentype;
+    return old.renderMode != attr.renderMode || old.subRenderMode != attr.subRenderMode ||
+           old.shapeMode != attr.shapeMode || old.renderType != attr.renderType;
+}
+
+bool changeRenderParamOf(SPenRenderAttr& attr, const SPenRenderAttr* src, uint32_t f) {
+    if (src == nullptr) return false;
+    bool changed = false;
+    auto take = [&changed](LDATA& dst, const LDATA& from) {
+        if (dst.all != from.all) changed = true;
+        dst = from;
+    };
+    if ((f & 1) != 0) take(attr.param1, src->param1);
+    if ((f & 2) != 0) take(attr.param2, src->param2);
+    if ((f & 4) != 0) take(attr.param3, src->param3);
+    return changed;
+}
+
+bool takeStrokeColors(SPenColor& col, const TStroke* stroke) {
+    if (stroke == nullptr) return false;
+    col.fgCol = stroke->getDrawColor();
+    col.bgCol = stroke->getBgColor();
+    return true;
+}
+
+void startWaterColor(SWaterColorWork& wc, uint8_t r, uint8_t g, uint8_t b, uint32_t fgCol,
+                     const SPenRenderAttr& attr) {
+    wc.firstCol = sBGRA{};
+    wc.firstCol.R = r;
+    wc.firstCol.G = g;
+    wc.firstCol.B = b;
+    wc.penCol = {float(r), float(g), float(b), 0.0f};
+    wc.blendCol[0] = wc.firstCol;
+    const int32_t keep = int32_t(std::clamp<int64_t>(int64_t(effect1Of(attr)) * 255 / 100, 0, 255));
+    pixelPutBlend(&wc.blendCol[0], fgCol, uint32_t(255 - keep));
+}
+
+void waterColorTarget(SWaterColorWork& wc, uint32_t col, int64_t progress) {
+    wc.blendCol[1] = wc.blendCol[0];
+    pixelPutBlend(&wc.blendCol[1], col,
+                  uint32_t((std::clamp<int64_t>(progress, 0, FIX_ONE) * 255) >> 16));
+}
+
+uint32_t waterColorFollow(SWaterColorWork& wc, const SPenRenderAttr& attr, const int64_t sum[3]) {
+    const float step = fixToFloat(fixDiv(effect2Of(attr), 10));
+    auto follow = [step](float& pen, int64_t s) {
+        const float avg = float(s / 4);
+        if (std::fabs(avg - pen) <= step)
+            pen = avg;
+        else
+            pen += avg > pen ? step : -step;
+    };
+    follow(wc.penCol.r, sum[0]);
+    follow(wc.penCol.g, sum[1]);
+    follow(wc.penCol.b, sum[2]);
+    sBGRA pen;
+    pen.R = byteOf(int64_t(std::trunc(wc.penCol.r)));
+    pen.G = byteOf(int64_t(std::trunc(wc.penCol.g)));
+    pen.B = byteOf(int64_t(std::trunc(wc.penCol.b)));
+    const int64_t mix =
+        std::clamp<int64_t>(int64_t(std::trunc(float(effect2Of(attr)) * 2.55f)), 0, 255);
+    pixelPutBlend(&wc.blendCol[1], pen.word(), uint32_t(mix));
+    return wc.blendCol[1].word();
+}
