@@ -27,6 +27,9 @@ class FakePaper : public IStrokePaper {
         askedLayer = idx;
         return bgColor;
     }
+    void convLayerPosToVramPos(int32_t, TPoint&) const override {}
+    void convVramPosToLayerPos(int32_t, TPoint&) const override {}
+    void convVramPosToLayerPos(int32_t, float&, float&) const override {}
     ePaintLevel getActPaintLevel() const override { return level; }
     uint32_t activeMaskEffect(int32_t x, int32_t, uint32_t a) const override {
         // A mask that hides the columns from maskFrom on.

@@ -172,6 +172,8 @@ class FakeRender4 : public FakeRenderCommon<IStrokeRender4> {
 class FakeStrokePaper : public IStrokePaper {
   public:
     uint32_t layerModeBgColor(int32_t) const override { return 0; }
+    ePaintLevel getActPaintLevel() const override { return PAINT_LEVEL_pV5; }
+    uint32_t activeMaskEffect(int32_t, int32_t, uint32_t a) const override { return a; }
     int32_t ActiveLayer() const override { return active; }
     int32_t MaxLayer() const override { return int32_t(offsets.size()) - 1; }
     void convVramPosToLayerPos(int32_t idx, TPoint& pos) const override {
