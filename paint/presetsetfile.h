@@ -39,6 +39,12 @@ inline constexpr int32_t cGsSlotStore = 48;    // a slot or an item cannot be st
 inline constexpr uint32_t cSetHeaderBodyBytes = 24;
 inline constexpr uint32_t cSetHeaderBytes = 8 + cSetHeaderBodyBytes;
 
+// The name bytes of an item record: UTF-16LE when utf16, else the system code page; the text
+// ends at its first zero character.
+std::string decodeSetName(const std::string& bytes, bool utf16);
+// A name as UTF-16LE bytes, cut to the 0x7FFF units a record's name length can hold.
+std::string encodeSetName(const std::string& name);
+
 // Reads the set file at path whole: 0, 4 when it is missing, 6 when it cannot be opened or
 // is larger than any set file.
 int32_t readSetFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
