@@ -125,62 +125,27 @@ int32_t readPenMethodItemOrThrow(ByteReader& r, std::unique_ptr<CPenMethodObj>& 
 
 int32_t readPenMethodItem(ByteReader& r, std::unique_ptr<CPenMethodObj>& brush, uint64_t& extra) {
     extra = 0;
-    // Read through a copy so that a failure leaves r where the brush began.
-    ByteReader at = r;
-    int32_t code = cGsException;
-    try {
-        code = readPenMethodItemOrThrow(at, brush, extra);
-    } catch (const std::bad_alloc&) {
-        code = cGsException;
-    }
-    if (code == cGsOK) r = at;
-    return code;
+    return readSetItemAt(
+        r, [&](ByteReader& at) { return readPenMethodItemOrThrow(at, brush, extra); });
 }
 
 int32_t readPenMethodItems(ByteReader& r, int32_t wanted,
                            std::vector<std::unique_ptr<CPenMethodObj>>& out) {
-    return readSetItems(r, wanted, cItemTag, [&](ByteReader& at, uint64_t& extra) {
-        std::unique_ptr<CPenMethodObj> brush;
-        if (readPenMethodItem(at, brush, extra) != cGsOK) return false;
-        try {
-            out.push_back(std::move(brush));
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        return true;
-    });
+    return readSetItemsInto(r, wanted, cItemTag, out, readPenMethodItem);
 }
 
 int32_t readPenMethodSet(const std::string& path, CPenMethodMngr& mngr, bool append) {
-    std::vector<uint8_t> bytes;
-    if (const int32_t code = readSetFileBytes(path, bytes); code != cGsOK) return code;
-    ByteReader r(bytes.data(), bytes.size());
-    SPenSetHeader head;
-    if (const int32_t code = readPenSetHeader(r, cSetTag, head); code != cGsOK) return code;
-    if (!append) mngr.reset();
-
-    std::vector<std::unique_ptr<CPenMethodObj>> read;
-    const int32_t code = readPenMethodItems(r, head.count, read);
-    int32_t loaded = 0;
-    for (auto& brush : read) {
-        if (mngr.appendMethod(std::move(brush)) >= 0) ++loaded;
-    }
-    if (loaded == 0) return cGsNothing;
-
-    if (!append) {
-        mngr.setCurIndex(std::clamp<int32_t>(head.current, 0, mngr.Count() - 1));
-        if ((head.flags & SPenSetHeader::cFlagSubIndex) && mngr.isValid(head.subIndex))
-            mngr.setSubIndex(head.subIndex, false);
-        if (head.flags & SPenSetHeader::cFlagShortcuts) {
-            const uint8_t* s = head.shortcuts;
-            mngr.setShortcutIdx(s[0], s[1], s[2], s[3], s[4]);
-        }
-        mngr.setLastPath(path);
-    }
-    mngr.setModified(append);
-    if (loaded < head.count)
-        showWarningMsg(setShortfallText(head.count - loaded, kPenMethodSetKind));
-    return code;
+    return loadPenSetInto<CPenMethodObj>(
+        path, cSetTag, kPenMethodSetKind, mngr, append, readPenMethodItems,
+        [&](std::unique_ptr<CPenMethodObj> brush) { return mngr.appendMethod(std::move(brush)); },
+        [&](const SPenSetHeader& head) {
+            if ((head.flags & SPenSetHeader::cFlagSubIndex) && mngr.isValid(head.subIndex))
+                mngr.setSubIndex(head.subIndex, false);
+            if (head.flags & SPenSetHeader::cFlagShortcuts) {
+                const uint8_t* s = head.shortcuts;
+                mngr.setShortcutIdx(s[0], s[1], s[2], s[3], s[4]);
+            }
+        });
 }
 
 int32_t writePenMethodItem(ByteWriter& w, const CPenMethodObj& brush) {

@@ -115,56 +115,20 @@ void writePenSetHeader(ByteWriter& w, const char (&tag)[4], const SPenSetHeader&
 
 int32_t readPenShapeItem(ByteReader& r, std::unique_ptr<CPenShapeObj>& tip, uint64_t& imageLength) {
     imageLength = 0;
-    // Read through a copy so that a failure leaves r where the tip began.
-    ByteReader at = r;
-    int32_t code = cGsException;
-    try {
-        code = readPenShapeItemOrThrow(at, tip, imageLength);
-    } catch (const std::bad_alloc&) {
-        code = cGsException;
-    }
-    if (code == cGsOK) r = at;
-    return code;
+    return readSetItemAt(
+        r, [&](ByteReader& at) { return readPenShapeItemOrThrow(at, tip, imageLength); });
 }
 
 int32_t readPenShapeItems(ByteReader& r, int32_t wanted,
                           std::vector<std::unique_ptr<CPenShapeObj>>& out) {
-    return readSetItems(r, wanted, cItemTag, [&](ByteReader& at, uint64_t& extra) {
-        std::unique_ptr<CPenShapeObj> tip;
-        if (readPenShapeItem(at, tip, extra) != cGsOK) return false;
-        try {
-            out.push_back(std::move(tip));
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        return true;
-    });
+    return readSetItemsInto(r, wanted, cItemTag, out, readPenShapeItem);
 }
 
 int32_t readPenShapeSet(const std::string& path, CPenShapeMngr& mngr, bool append) {
-    std::vector<uint8_t> bytes;
-    if (const int32_t code = readSetFileBytes(path, bytes); code != cGsOK) return code;
-    ByteReader r(bytes.data(), bytes.size());
-    SPenSetHeader head;
-    if (const int32_t code = readPenSetHeader(r, cSetTag, head); code != cGsOK) return code;
-    if (!append) mngr.reset();
-
-    std::vector<std::unique_ptr<CPenShapeObj>> read;
-    const int32_t code = readPenShapeItems(r, head.count, read);
-    int32_t loaded = 0;
-    for (auto& tip : read) {
-        if (mngr.appendShape(std::move(tip)) >= 0) ++loaded;
-    }
-    if (loaded == 0) return cGsNothing;
-
-    if (!append) {
-        mngr.setCurIndex(std::clamp<int32_t>(head.current, 0, mngr.Count() - 1));
-        mngr.setLastPath(path);
-    }
-    mngr.setModified(append);
-    if (loaded < head.count)
-        showWarningMsg(setShortfallText(head.count - loaded, kPenShapeSetKind));
-    return code;
+    return loadPenSetInto<CPenShapeObj>(
+        path, cSetTag, kPenShapeSetKind, mngr, append, readPenShapeItems,
+        [&](std::unique_ptr<CPenShapeObj> tip) { return mngr.appendShape(std::move(tip)); },
+        [](const SPenSetHeader&) {});
 }
 
 int32_t writePenShapeItem(ByteWriter& w, const CPenShapeObj& tip) {

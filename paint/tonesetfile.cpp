@@ -57,30 +57,16 @@ int32_t readToneSetHeader(ByteReader& r, SToneSetHeader& head) {
 int32_t readTonePattern(ByteReader& r, CToneMaker* maker, std::unique_ptr<CPat8>& pat,
                         uint64_t& imageLength) {
     imageLength = 0;
-    // Read through a copy so that a failure leaves r where the pattern began.
-    ByteReader at = r;
-    int32_t code = cGsException;
-    try {
-        code = readTonePatternOrThrow(at, maker, pat, imageLength);
-    } catch (const std::bad_alloc&) {
-        code = cGsException;
-    }
-    if (code == cGsOK) r = at;
-    return code;
+    return readSetItemAt(
+        r, [&](ByteReader& at) { return readTonePatternOrThrow(at, maker, pat, imageLength); });
 }
 
 int32_t readTonePatterns(ByteReader& r, int32_t wanted, CToneMaker* maker,
                          std::vector<std::unique_ptr<CPat8>>& out) {
-    return readSetItems(r, wanted, cItemTag, [&](ByteReader& at, uint64_t& extra) {
-        std::unique_ptr<CPat8> pat;
-        if (readTonePattern(at, maker, pat, extra) != cGsOK) return false;
-        try {
-            out.push_back(std::move(pat));
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        return true;
-    });
+    return readSetItemsInto(r, wanted, cItemTag, out,
+                            [maker](ByteReader& at, std::unique_ptr<CPat8>& pat, uint64_t& extra) {
+                                return readTonePattern(at, maker, pat, extra);
+                            });
 }
 
 int32_t loadToneSet(const std::string& path, CToneMngr& mngr, bool append) {
