@@ -44,14 +44,12 @@ bool sameData(const SPenMethodData& a, const SPenMethodData& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::quietWarnings();
     ByteReader r(data, size);
-    SPenSetHeader head;
-    // Without a valid header the bytes are taken as chunks from the start.
-    int32_t wanted = 0xFFFF;
-    if (readPenSetHeader(r, {'P', 'M', 'S', 'T'}, head) == cGsOK) {
-        wanted = head.count;
-    } else {
-        r = ByteReader(data, size);
-    }
+    const int32_t wanted = fuzzing::wantedItems(r, data, size, [](ByteReader& at, int32_t& n) {
+        SPenSetHeader head;
+        const int32_t code = readPenSetHeader(at, {'P', 'M', 'S', 'T'}, head);
+        n = head.count;
+        return code;
+    });
     std::vector<std::unique_ptr<CPenMethodObj>> brushes;
     readPenMethodItems(r, wanted, brushes);
     fuzzing::check(brushes.size() <= size_t(wanted), "no more brushes than asked for");

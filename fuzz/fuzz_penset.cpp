@@ -12,30 +12,15 @@
 #include "paint/pensetfile.h"
 #include "platform/textconv.h"
 
-namespace {
-
-bool sameImage(const TChannel* x, const TChannel* y) {
-    if (x == nullptr || y == nullptr) return x == y;
-    if (x->m_dwWidth != y->m_dwWidth || x->m_dwHeight != y->m_dwHeight) return false;
-    for (int32_t j = 0; j < x->m_dwHeight; ++j)
-        for (int32_t i = 0; i < x->m_dwWidth; ++i)
-            if (x->getColor(i, j) != y->getColor(i, j)) return false;
-    return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::quietWarnings();
     ByteReader r(data, size);
-    SPenSetHeader head;
-    // Without a valid header the bytes are taken as chunks from the start.
-    int32_t wanted = 0xFFFF;
-    if (readPenSetHeader(r, {'P', 'S', 'S', 'T'}, head) == cGsOK) {
-        wanted = head.count;
-    } else {
-        r = ByteReader(data, size);
-    }
+    const int32_t wanted = fuzzing::wantedItems(r, data, size, [](ByteReader& at, int32_t& n) {
+        SPenSetHeader head;
+        const int32_t code = readPenSetHeader(at, {'P', 'S', 'S', 'T'}, head);
+        n = head.count;
+        return code;
+    });
     std::vector<std::unique_ptr<CPenShapeObj>> tips;
     readPenShapeItems(r, wanted, tips);
     fuzzing::check(tips.size() <= size_t(wanted), "no more tips than asked for");
@@ -68,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        "the same record comes back");
         if (platform::utf8ToUtf16(t->Name()).size() <= 0x7FFF)
             fuzzing::check(again->Name() == t->Name(), "the same name comes back");
-        fuzzing::check(sameImage(again->Image(), t->Image()), "the same image comes back");
+        fuzzing::check(fuzzing::sameChannel(again->Image(), t->Image()),
+                       "the same image comes back");
     }
     return 0;
 }
