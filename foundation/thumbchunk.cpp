@@ -83,23 +83,32 @@ int32_t readThumbnailData(ByteReader& r, SThumbnailHead& head, std::vector<uint8
     return cThumbOK;
 }
 
-int32_t readThumbnailChannel(ByteReader& r, SThumbnailHead& head, TChannel& ch, uint32_t& length) {
+namespace {
+
+// readThumbnailData into img, whose kind isKind accepts: img becomes an image of the stated
+// size holding the start of the unpacked buffer; img is only changed on success.
+int32_t readThumbnailInto(ByteReader& r, SThumbnailHead& head, CDibCore& img, uint32_t& length,
+                          bool (*isKind)(uint16_t)) {
     std::vector<uint8_t> pixels;
     SThumbnailHead h;
     const int32_t code = readThumbnailData(r, h, pixels, length);
     if (code != cThumbOK) return code;
     head = h;
-    if (!isGreyKind(h.imageKind)) return cThumbImageKind;
-    if (!ch.Resize(h.width, h.height) || !ch.isEnable()) return cThumbNoMemory;
-    std::memcpy(ch.m_pBuffer, pixels.data(), ch.getImageDataBytes());
+    if (!isKind(h.imageKind)) return cThumbImageKind;
+    if (!img.Resize(h.width, h.height) || !img.isEnable()) return cThumbNoMemory;
+    std::memcpy(img.m_pBuffer, pixels.data(), img.getImageDataBytes());
     return cThumbOK;
 }
 
-int32_t writeThumbnailChannel(ByteWriter& w, const TChannel& ch, uint16_t imageKind) {
-    if (!ch.isEnable() || !isGreyKind(imageKind)) return cThumbImageKind;
-    const uint32_t unpacked = ch.getImageDataBytes();
+bool isColorKind(uint16_t kind) {
+    return kind == SThumbnailHead::cImageColor;
+}
+
+// Writes img as a plain thumbnail chunk of imageKind, the document size being the image's.
+int32_t writeThumbnailOf(ByteWriter& w, const CDibCore& img, uint16_t imageKind) {
+    const uint32_t unpacked = img.getImageDataBytes();
     std::vector<uint8_t> packed;
-    if (platform::packToVector(ch.m_pBuffer, unpacked, packed) != GDLLERR_NOTHING)
+    if (platform::packToVector(img.m_pBuffer, unpacked, packed) != GDLLERR_NOTHING)
         return cThumbNoMemory;
     const uint32_t packedLength = uint32_t(packed.size());
     const uint32_t padding = (4 - packedLength % 4) % 4;
@@ -108,14 +117,34 @@ int32_t writeThumbnailChannel(ByteWriter& w, const TChannel& ch, uint16_t imageK
     w.u16(SThumbnailHead::cKindPlain);
     w.u16(imageKind);
     w.zeros(4);
-    w.i32(ch.m_dwWidth);
-    w.i32(ch.m_dwHeight);
-    w.i32(ch.m_dwWidth);
-    w.i32(ch.m_dwHeight);
+    w.i32(img.m_dwWidth);
+    w.i32(img.m_dwHeight);
+    w.i32(img.m_dwWidth);
+    w.i32(img.m_dwHeight);
     w.u32(packedLength);
     w.u32(unpacked);
     w.zeros(8);
     w.bytes(packed.data(), packed.size());
     w.zeros(padding);
     return cThumbOK;
+}
+
+}  // namespace
+
+int32_t readThumbnailChannel(ByteReader& r, SThumbnailHead& head, TChannel& ch, uint32_t& length) {
+    return readThumbnailInto(r, head, ch, length, isGreyKind);
+}
+
+int32_t readThumbnailImage(ByteReader& r, SThumbnailHead& head, TMTC& tc, uint32_t& length) {
+    return readThumbnailInto(r, head, tc, length, isColorKind);
+}
+
+int32_t writeThumbnailChannel(ByteWriter& w, const TChannel& ch, uint16_t imageKind) {
+    if (!ch.isEnable() || !isGreyKind(imageKind)) return cThumbImageKind;
+    return writeThumbnailOf(w, ch, imageKind);
+}
+
+int32_t writeThumbnailImage(ByteWriter& w, const TMTC& tc) {
+    if (!tc.isEnable()) return cThumbImageKind;
+    return writeThumbnailOf(w, tc, SThumbnailHead::cImageColor);
 }

@@ -18,6 +18,7 @@
 
 #include "base/bytebuffer.h"
 #include "foundation/channel.h"
+#include "foundation/tmtc.h"
 
 // The result codes of the chunk readers (0 is success).
 inline constexpr int32_t cThumbOK = 0;
@@ -63,8 +64,15 @@ int32_t readThumbnailData(ByteReader& r, SThumbnailHead& head, std::vector<uint8
 // the stated size holding the start of the unpacked buffer.  ch is only changed on success.
 int32_t readThumbnailChannel(ByteReader& r, SThumbnailHead& head, TChannel& ch, uint32_t& length);
 
+// readThumbnailData for a 32-bit colour image (image kind 0, else 15): tc becomes an image of
+// the stated size holding the start of the unpacked buffer.  tc is only changed on success.
+int32_t readThumbnailImage(ByteReader& r, SThumbnailHead& head, TMTC& tc, uint32_t& length);
+
 // Writes ch as a plain thumbnail chunk of the given 8-bit image kind, the document size being
 // the image's.  0, 15 for an empty channel or a kind that is not 8-bit (nothing written), 1 when
 // the pixels cannot be packed (nothing written).
 int32_t writeThumbnailChannel(ByteWriter& w, const TChannel& ch,
                               uint16_t imageKind = SThumbnailHead::cImageGrey);
+// Writes tc as a plain thumbnail chunk of the colour kind, the document size being the
+// image's.  0, 15 for an empty image (nothing written), 1 when the pixels cannot be packed.
+int32_t writeThumbnailImage(ByteWriter& w, const TMTC& tc);

@@ -19,16 +19,6 @@ bool sameBits(float a, float b) {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 
-bool sameImage(const CPat8& a, const CPat8& b) {
-    const TChannel* x = a.channel();
-    const TChannel* y = b.channel();
-    if (x->m_dwWidth != y->m_dwWidth || x->m_dwHeight != y->m_dwHeight) return false;
-    for (int32_t j = 0; j < x->m_dwHeight; ++j)
-        for (int32_t i = 0; i < x->m_dwWidth; ++i)
-            if (x->getColor(i, j) != y->getColor(i, j)) return false;
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -70,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Names longer than a record holds are cut when written.
         if (platform::utf8ToUtf16(p->Fname).size() <= 0x7FFF)
             fuzzing::check(again->Fname == p->Fname, "the same name comes back");
-        fuzzing::check(sameImage(*again, *p), "the same image comes back");
+        fuzzing::check(fuzzing::sameChannel(again->channel(), p->channel()),
+                       "the same image comes back");
         if (tone != nullptr) {
             const auto* t = dynamic_cast<const CPat8Tone*>(again.get());
             fuzzing::check(t != nullptr, "a screen tone comes back as one");

@@ -11,6 +11,7 @@
 
 #include "base/bytebuffer.h"
 #include "base/warningbox.h"
+#include "foundation/channel.h"
 #include "platform/gdllerr.h"
 #include "platform/imagedecode.h"
 
@@ -29,6 +30,26 @@ std::vector<uint8_t> written(const T& rec, Write write) {
     ByteWriter w;
     write(w, rec);
     return w.data();
+}
+
+// Two 8-bit images of one size with the same pixels; two missing images count as the same.
+inline bool sameChannel(const TChannel* x, const TChannel* y) {
+    if (x == nullptr || y == nullptr) return x == y;
+    if (x->m_dwWidth != y->m_dwWidth || x->m_dwHeight != y->m_dwHeight) return false;
+    for (int32_t j = 0; j < x->m_dwHeight; ++j)
+        for (int32_t i = 0; i < x->m_dwWidth; ++i)
+            if (x->getColor(i, j) != y->getColor(i, j)) return false;
+    return true;
+}
+
+// The items a set reader is asked for: the header's count once readHeader(r) answers 0 with
+// it, else every item the format can announce, read from the first byte on.
+template <class ReadHeader>
+int32_t wantedItems(ByteReader& r, const uint8_t* data, size_t size, ReadHeader&& readHeader) {
+    int32_t count = 0;
+    if (readHeader(r, count) == 0) return count;
+    r = ByteReader(data, size);
+    return 0xFFFF;
 }
 
 // The warning box of a reader that meets a damaged stream: counted, not shown.

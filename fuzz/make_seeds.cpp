@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,13 @@
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
 #include "fuzz/statustags.h"
+#include "paint/brushsetfile.h"
 #include "paint/gradmngr.h"
 #include "paint/gradsetfile.h"
 #include "paint/paintparam.h"
+#include "paint/penmethodmngr.h"
+#include "paint/pensetfile.h"
+#include "paint/penshapemngr.h"
 #include "paint/tonemngr.h"
 #include "paint/tonesetfile.h"
 #include "platform/datapack.h"
@@ -34,6 +39,7 @@
 #include "tests/events/recorder_fakes.h"
 #include "tests/foundation/thumbfixture.h"
 #include "tests/paint/gradsetfixture.h"
+#include "tests/paint/pensetfixture.h"
 #include "tests/paint/toneattrs.h"
 #include "tests/paint/tonesetfixture.h"
 #include "tests/platform/pngfixture.h"
@@ -406,6 +412,50 @@ void toneSetSeeds() {
                     thumbChunkBytes(thumb)}));
 }
 
+// ---- pen-tip and brush set files ------------------------------------------------------------
+
+void penSetSeeds() {
+    // The built-in tips and an image tip, as the writer lays them out.
+    CPenShapeMngr tips;
+    tips.appendDefaultShapes();
+    const SPenShapeData base = defaultPenShapeData(0);
+    auto image = std::make_unique<CPenShapeObj>(&base);
+    TChannel ch(6, 4);
+    ch.PixelFill(128);
+    if (!image->setImage(ch, true)) fail("an image tip is not made");
+    tips.appendShape(std::move(image));
+    ByteWriter w;
+    if (writePenShapeSet(w, tips) != cGsOK) fail("the pen-tip set is not written");
+    seed("penset", "builtin", w.data());
+    // A version-0 file: a name in the code page and a chunk of another kind.
+    SPenSetHeaderSpec head;
+    head.version = 0;
+    head.count = 2;
+    STipChunkSpec tip;
+    tip.version = 1;
+    tip.name = {'t', 'i', 'p'};
+    ByteWriter other;
+    other.chars("OTHR");
+    other.u32(4);
+    other.zeros(4);
+    seed(
+        "penset", "version0",
+        joinBytes({penSetHeaderBytes(head), tipChunkBytes(tip), other.data(), tipChunkBytes(tip)}));
+
+    // The built-in brushes, one with an icon and one with an image tip.
+    CPenMethodMngr brushes;
+    if (!brushes.makeDefault()) fail("the built-in brushes are not made");
+    TMTC icon(4, 4);
+    icon.PixelFill(0xFF102030u);
+    brushes.getObj(0)->setIcon(&icon);
+    brushes.getObj(1)->ShapeObj()->setImage(ch, true);
+    brushes.setSubIndex(2, false);
+    brushes.setShortcutIdx(0, 1, 2, 3, 4);
+    ByteWriter b;
+    if (writePenMethodSet(b, brushes) != cGsOK) fail("the brush set is not written");
+    seed("brushset", "builtin", b.data());
+}
+
 // ---- settings files -----------------------------------------------------------------------
 
 void settingsSeeds() {
@@ -640,6 +690,7 @@ int main(int argc, char** argv) {
     gradSetSeeds();
     paintParamSeeds();
     toneSetSeeds();
+    penSetSeeds();
     eventSeeds();
     fltRecordSeeds();
     yhbSeeds();

@@ -4,6 +4,10 @@
 #include <bitset>
 #include <new>
 
+#include "base/appprofile.h"
+#include "base/warningbox.h"
+#include "paint/brushsetfile.h"
+
 #include "paint/paintmodetables.h"
 #include "paint/paintparam.h"
 
@@ -141,4 +145,32 @@ bool CPenMethodMngr::makeDefault() {
     if (!check()) return false;
     if (!isValid(curIndex)) setCurIndex(0);
     return true;
+}
+
+namespace {
+
+constexpr const char* cDefaultFile = "default.pmt";
+
+}  // namespace
+
+bool CPenMethodMngr::load(const std::string& path, bool append) {
+    const int32_t code = readPenMethodSet(path, *this, append);
+    if (code != cGsOK) showWarningMsg(setLoadFailedText(kPenMethodSetKind, code));
+    return check() || makeDefault();
+}
+
+bool CPenMethodMngr::loadDefault(bool make) {
+    CAppProfile& p = AppProfile();
+    return loadDefaultSet(
+        p.brushFile, p.penPath, cDefaultFile, make,
+        [this](const std::string& f) { return load(f, false) && check(); },
+        [this] { return makeDefault(); }, [this] { FLastPath.clear(); });
+}
+
+int32_t CPenMethodMngr::save(const std::string& path) {
+    const int32_t code = savePenMethodSet(path, *this);
+    if (code != cGsOK) return code;
+    setLastPath(path);
+    setModified(false);
+    return code;
 }

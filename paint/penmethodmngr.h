@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "paint/penmethodobj.h"
 #include "paint/presetlist.h"
@@ -67,6 +68,20 @@ class CPenMethodMngr : public CPresetList<CPenMethodMngr, CPenMethodObj> {
     // brush 0 when all kinds are then present and curIndex is not valid.  Whether all 13 kinds
     // are present; false as soon as a brush cannot be made.
     bool makeDefault();
+
+    // ---- the set files ----
+    // Reads the brush set at path (readPenMethodSet); a failure is shown in the warning box.
+    // Then, unless the list holds every brush kind, makeDefault completes it.  Whether the list
+    // holds every kind.
+    bool load(const std::string& path, bool append);
+    // The settings' brush set file, else "default.pmt" in the pen folder, the preset folder's
+    // "preset" folder or the program's "preset" folder, loaded replacing the list; without one,
+    // or when it fails to load or leaves a kind missing, makeDefault when make, the settings'
+    // file and LastPath emptied.  Whether a set was loaded or completed.
+    bool loadDefault(bool make);
+    // Writes the list as a brush set file at path (savePenMethodSet); on success the file
+    // becomes LastPath and Modified is cleared.  The code of the writer.
+    int32_t save(const std::string& path);
 
   private:
     // Moves the slots after an insertion (+1) or deletion (-1) at position p.

@@ -2,7 +2,13 @@
 
 #include <new>
 
+#include "base/appprofile.h"
+#include "base/warningbox.h"
+#include "paint/pensetfile.h"
+
 namespace {
+
+constexpr const char* cDefaultFile = "default.psh";
 
 struct SDefaultTip {
     eGradeMap mapType;
@@ -95,4 +101,26 @@ bool CPenShapeMngr::makeDefault() {
     const int32_t added = appendDefaultShapes();
     if (added > 0 && !isValid(curIndex)) setCurIndex(0);
     return added > 0;
+}
+
+bool CPenShapeMngr::load(const std::string& path, bool append) {
+    const int32_t code = readPenShapeSet(path, *this, append);
+    if (code != cGsOK) showWarningMsg(setLoadFailedText(kPenShapeSetKind, code));
+    return code == cGsOK;
+}
+
+bool CPenShapeMngr::loadDefault(bool make) {
+    CAppProfile& p = AppProfile();
+    return loadDefaultSet(
+        p.nibFile, p.penPath, cDefaultFile, make,
+        [this](const std::string& f) { return load(f, false); }, [this] { return makeDefault(); },
+        [this] { FLastPath.clear(); });
+}
+
+int32_t CPenShapeMngr::save(const std::string& path) {
+    const int32_t code = savePenShapeSet(path, *this);
+    if (code != cGsOK) return code;
+    setLastPath(path);
+    setModified(false);
+    return code;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "paint/penshapeobj.h"
 #include "paint/presetlist.h"
@@ -42,6 +43,19 @@ class CPenShapeMngr : public CPresetList<CPenShapeMngr, CPenShapeObj> {
     // appendDefaultShapes; selects 0 when something was added and curIndex is not valid.
     // Whether something was added.
     bool makeDefault();
+
+    // ---- the set files ----
+    // Reads the pen-tip set at path (readPenShapeSet); a failure is shown in the warning box.
+    // True when it read without error.
+    bool load(const std::string& path, bool append);
+    // The settings' pen-tip set file, else "default.psh" in the pen folder, the preset
+    // folder's "preset" folder or the program's "preset" folder, loaded replacing the list;
+    // without one (or when it fails to load), the built-in tips when make, the settings' file
+    // and LastPath emptied.  Whether a set was loaded or built.
+    bool loadDefault(bool make);
+    // Writes the list as a pen-tip set file at path (savePenShapeSet); on success the file
+    // becomes LastPath and Modified is cleared.  The code of the writer.
+    int32_t save(const std::string& path);
 
   private:
     // Takes the tip at idx out of the list and frees it, with its notification.

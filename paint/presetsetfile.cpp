@@ -1,22 +1,51 @@
 #include "paint/presetsetfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "base/appprofile.h"
 #include "foundation/helpers.h"
 #include "platform/filesystem.h"
+#include "platform/textconv.h"
 
 namespace {
 
 // No set file comes near this; a larger file is not read.
 constexpr uint64_t cMaxSetFileBytes = 64u << 20;
 
+// The longest name written, in UTF-16 units.
+constexpr size_t cMaxNameUnits = 0x7FFF;
+
 bool isTag(const uint8_t* p, const char (&tag)[4]) {
     return std::memcmp(p, tag, 4) == 0;
 }
 
 }  // namespace
+
+std::string decodeSetName(const std::string& bytes, bool utf16) {
+    if (utf16) {
+        std::u16string units;
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            const char16_t u = char16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
+            if (u == 0) break;
+            units.push_back(u);
+        }
+        return platform::utf16ToUtf8(units);
+    }
+    return platform::ansiToUtf8(bytes.substr(0, bytes.find('\0')));
+}
+
+std::string encodeSetName(const std::string& name) {
+    const std::u16string units = platform::utf8ToUtf16(name);
+    const size_t n = std::min(units.size(), cMaxNameUnits);
+    std::string bytes(2 * n, '\0');
+    for (size_t i = 0; i < n; ++i) {
+        bytes[2 * i] = char(units[i] & 0xFF);
+        bytes[2 * i + 1] = char(units[i] >> 8);
+    }
+    return bytes;
+}
 
 int32_t readSetFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
     switch (platform::readWholeFile(path, bytes, cMaxSetFileBytes)) {

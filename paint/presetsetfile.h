@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +41,12 @@ inline constexpr int32_t cGsSlotStore = 48;    // a slot or an item cannot be st
 inline constexpr uint32_t cSetHeaderBodyBytes = 24;
 inline constexpr uint32_t cSetHeaderBytes = 8 + cSetHeaderBodyBytes;
 
+// The name bytes of an item record: UTF-16LE when utf16, else the system code page; the text
+// ends at its first zero character.
+std::string decodeSetName(const std::string& bytes, bool utf16);
+// A name as UTF-16LE bytes, cut to the 0x7FFF units a record's name length can hold.
+std::string encodeSetName(const std::string& name);
+
 // Reads the set file at path whole: 0, 4 when it is missing, 6 when it cannot be opened or
 // is larger than any set file.
 int32_t readSetFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
@@ -59,6 +67,38 @@ using SetItemReader = std::function<bool(ByteReader& r, uint64_t& extra)>;
 // bytes after its lead (the reading stops there, what was read before stays read).
 int32_t readSetItems(ByteReader& r, int32_t wanted, const char (&tag)[4],
                      const SetItemReader& readItem);
+
+// Reads one item through read(at) on a copy at of the reader: r moves on only when read answers
+// 0; an exception while reading answers 3.
+template <class Read>
+int32_t readSetItemAt(ByteReader& r, Read&& read) {
+    ByteReader at = r;
+    int32_t code = cGsException;
+    try {
+        code = read(at);
+    } catch (const std::bad_alloc&) {
+        code = cGsException;
+    }
+    if (code == cGsOK) r = at;
+    return code;
+}
+
+// readSetItems with readOne(r, item, extra), each item read going to out (an item that cannot
+// be kept counts as failed).
+template <class Item, class ReadOne>
+int32_t readSetItemsInto(ByteReader& r, int32_t wanted, const char (&tag)[4],
+                         std::vector<std::unique_ptr<Item>>& out, ReadOne&& readOne) {
+    return readSetItems(r, wanted, tag, [&](ByteReader& at, uint64_t& extra) {
+        std::unique_ptr<Item> item;
+        if (readOne(at, item, extra) != cGsOK) return false;
+        try {
+            out.push_back(std::move(item));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    });
+}
 
 // The search for a list's default set file: file when it exists; else name in folder; else
 // folder becomes the preset folder's "preset" folder and file name in it; else the same in the

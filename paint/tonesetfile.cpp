@@ -8,42 +8,12 @@
 #include "paint/tonemngr.h"
 #include "paint/tonerecord.h"
 #include "platform/filesystem.h"
-#include "platform/textconv.h"
 
 namespace {
 
 constexpr char cSetTag[4] = {'P', 'T', 'S', 'T'};
 constexpr char cItemTag[4] = {'P', 'P', 'A', 'T'};
 constexpr const char* cSetKind = "トーン集";
-// The longest name written, in UTF-16 units.
-constexpr size_t cMaxNameUnits = 0x7FFF;
-
-// The name bytes of a record: UTF-16LE from version 2, the system code page below; the text
-// ends at its first zero character.
-std::string decodeName(const std::string& bytes, uint16_t version) {
-    if (version >= 2) {
-        std::u16string units;
-        for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            const char16_t u = char16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
-            if (u == 0) break;
-            units.push_back(u);
-        }
-        return platform::utf16ToUtf8(units);
-    }
-    return platform::ansiToUtf8(bytes.substr(0, bytes.find('\0')));
-}
-
-std::string encodeName(const std::string& name) {
-    const std::u16string units = platform::utf8ToUtf16(name);
-    const size_t n = std::min(units.size(), cMaxNameUnits);
-    std::string bytes(2 * n, '\0');
-    for (size_t i = 0; i < n; ++i) {
-        bytes[2 * i] = char(units[i] & 0xFF);
-        bytes[2 * i + 1] = char(units[i] >> 8);
-    }
-    return bytes;
-}
-
 int32_t readTonePatternOrThrow(ByteReader& r, CToneMaker* maker, std::unique_ptr<CPat8>& pat,
                                uint64_t& imageLength) {
     const std::span<const uint8_t> lead = r.view(8);
@@ -62,7 +32,7 @@ int32_t readTonePatternOrThrow(ByteReader& r, CToneMaker* maker, std::unique_ptr
 
     std::unique_ptr<CPat8> made;
     if (const int32_t c = patternFromToneRecord(rec, image, maker, made); c != 0) return c;
-    made->setName(decodeName(nameBytes, rec.version));
+    made->setName(decodeSetName(nameBytes, rec.version >= 2));
     pat = std::move(made);
     return cGsOK;
 }
@@ -87,30 +57,16 @@ int32_t readToneSetHeader(ByteReader& r, SToneSetHeader& head) {
 int32_t readTonePattern(ByteReader& r, CToneMaker* maker, std::unique_ptr<CPat8>& pat,
                         uint64_t& imageLength) {
     imageLength = 0;
-    // Read through a copy so that a failure leaves r where the pattern began.
-    ByteReader at = r;
-    int32_t code = cGsException;
-    try {
-        code = readTonePatternOrThrow(at, maker, pat, imageLength);
-    } catch (const std::bad_alloc&) {
-        code = cGsException;
-    }
-    if (code == cGsOK) r = at;
-    return code;
+    return readSetItemAt(
+        r, [&](ByteReader& at) { return readTonePatternOrThrow(at, maker, pat, imageLength); });
 }
 
 int32_t readTonePatterns(ByteReader& r, int32_t wanted, CToneMaker* maker,
                          std::vector<std::unique_ptr<CPat8>>& out) {
-    return readSetItems(r, wanted, cItemTag, [&](ByteReader& at, uint64_t& extra) {
-        std::unique_ptr<CPat8> pat;
-        if (readTonePattern(at, maker, pat, extra) != cGsOK) return false;
-        try {
-            out.push_back(std::move(pat));
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        return true;
-    });
+    return readSetItemsInto(r, wanted, cItemTag, out,
+                            [maker](ByteReader& at, std::unique_ptr<CPat8>& pat, uint64_t& extra) {
+                                return readTonePattern(at, maker, pat, extra);
+                            });
 }
 
 int32_t loadToneSet(const std::string& path, CToneMngr& mngr, bool append) {
@@ -151,7 +107,7 @@ int32_t writeTonePattern(ByteWriter& w, const CPat8& pat) {
     } else {
         patternToToneRecord(rec, pat);
     }
-    const std::string name = encodeName(pat.Fname);
+    const std::string name = encodeSetName(pat.Fname);
     const uint32_t body = SToneRecord::cLength + uint32_t(name.size());
     const uint32_t padding = (4 - body % 4) % 4;
     w.bytes(cItemTag, 4);

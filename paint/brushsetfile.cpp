@@ -1,0 +1,236 @@
+#include "paint/brushsetfile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "base/warningbox.h"
+#include "foundation/thumbchunk.h"
+#include "foundation/tmtc.h"
+#include "paint/penmethodmngr.h"
+#include "paint/pensetfile.h"
+#include "platform/filesystem.h"
+
+namespace {
+
+constexpr char cSetTag[4] = {'P', 'M', 'S', 'T'};
+constexpr char cItemTag[4] = {'P', 'M', 'T', 'D'};
+constexpr char cTipTag[4] = {'P', 'S', 'H', 'P'};
+
+// The brush record: its length, the version written and the first version refused.
+constexpr uint32_t cBrushRecordBytes = 72;
+constexpr uint16_t cBrushRecordVersion = 3;
+constexpr uint16_t cBrushRecordTooNew = 4;
+
+// The record's flags.
+constexpr uint32_t cFlagShape = 1u << 0;
+constexpr uint32_t cFlagIcon = 1u << 1;
+constexpr uint32_t cFlagOneChannel = 1u << 4;
+constexpr uint32_t cFlagGrad = 1u << 8;
+constexpr uint32_t cFlagTone = 1u << 9;
+constexpr uint32_t cFlagPrsRadius = 1u << 16;
+constexpr uint32_t cFlagPrsOpaque = 1u << 17;
+constexpr uint32_t cFlagLevel5 = 1u << 20;
+// The renderType bits the flags carry.
+constexpr uint8_t cTypeOneChannel = 0x01;
+constexpr uint8_t cTypeLevel5 = 0x10;
+
+struct SBrushRecord {
+    uint16_t nameLength = 0;
+    uint16_t version = cBrushRecordVersion;
+    uint32_t flags = 0;
+    SPenMethodData data;
+};
+
+void parseBrushRecord(const uint8_t* b, SBrushRecord& rec) {
+    rec.nameLength = loadLE16(b + 2);
+    rec.version = loadLE16(b + 4);
+    rec.flags = loadLE32(b + 8);
+    SPenMethodData& d = rec.data;
+    d.renderAttr.renderMode = b[16];
+    d.renderAttr.subRenderMode = b[17];
+    d.renderAttr.shapeMode = b[18];
+    d.renderAttr.renderType = uint8_t(((rec.flags & cFlagOneChannel) ? cTypeOneChannel : 0) |
+                                      ((rec.flags & cFlagLevel5) ? cTypeLevel5 : 0));
+    d.renderAttr.param1 = LDATA(int32_t(loadLE32(b + 20)));
+    d.renderAttr.param2 = LDATA(int32_t(loadLE32(b + 24)));
+    d.renderAttr.param3 = LDATA(int32_t(loadLE32(b + 28)));
+    d.renderOpt.enbGrad = (rec.flags & cFlagGrad) != 0;
+    d.renderOpt.enbTone = (rec.flags & cFlagTone) != 0;
+    SStrokeParam& s = d.strokeParam;
+    s.enbPrsRadius = (rec.flags & cFlagPrsRadius) != 0;
+    s.enbPrsOpaque = (rec.flags & cFlagPrsOpaque) != 0;
+    s.opaque = loadLE16(b + 40);
+    s.prsGamma = loadLE16(b + 42);
+    s.spacing = loadLE16(b + 44);
+    s.everyFreqR = loadLE16(b + 46);
+    s.highDensityR = loadLE16(b + 48);
+    s.smooth = b[50];
+    s.interpolateType = eInterpolateType(b[51]);
+}
+
+int32_t readPenMethodItemOrThrow(ByteReader& r, std::unique_ptr<CPenMethodObj>& brush,
+                                 uint64_t& extra) {
+    const std::span<const uint8_t> lead = r.view(8);
+    if (lead.empty()) return cGsShortRead;
+    const uint32_t bodySize = loadLE32(lead.data() + 4);
+    if (bodySize < cBrushRecordBytes) return cGsItemTooShort;
+    const std::span<const uint8_t> b = r.view(cBrushRecordBytes);
+    if (b.empty()) return cGsShortRead;
+    SBrushRecord rec;
+    parseBrushRecord(b.data(), rec);
+    const uint32_t rest = bodySize - cBrushRecordBytes;
+    if (rec.nameLength > rest) return cGsItemTooShort;
+    std::string name(rec.nameLength, '\0');
+    if (!r.bytes(name.data(), name.size())) return cGsShortRead;
+    if (!r.skip(rest - rec.nameLength)) return cGsShortRead;
+    if (rec.version >= cBrushRecordTooNew) return cGsTooNew;
+
+    std::unique_ptr<TMTC> icon;
+    if (rec.flags & cFlagIcon) {
+        ByteReader at = r;
+        SThumbnailHead head;
+        auto image = std::make_unique<TMTC>();
+        uint32_t length = 0;
+        if (readThumbnailImage(at, head, *image, length) == cThumbOK) {
+            extra += length;
+            icon = std::move(image);
+            r = at;
+        }
+    }
+    std::unique_ptr<CPenShapeObj> tip;
+    if (rec.flags & cFlagShape) {
+        // The tip's reader checks the lead again; its chunk is measured once the tag is right.
+        ByteReader peek = r;
+        const std::span<const uint8_t> tipLead = peek.view(8);
+        if (tipLead.empty()) return cGsShortRead;
+        if (std::memcmp(tipLead.data(), cTipTag, 4) != 0) return cGsWrongTag;
+        extra += 8 + uint64_t(loadLE32(tipLead.data() + 4));
+        uint64_t tipImage = 0;
+        const int32_t code = readPenShapeItem(r, tip, tipImage);
+        extra += tipImage;
+        if (code != cGsOK) return code;
+    }
+
+    auto made = std::make_unique<CPenMethodObj>(&rec.data);
+    if (!made->Enable()) return cGsSlotStore;
+    made->setName(decodeSetName(name, rec.version >= cBrushRecordVersion));
+    if (icon != nullptr) made->setIcon(icon.get());
+    if (tip != nullptr) made->attachShape(std::move(tip));
+    brush = std::move(made);
+    return cGsOK;
+}
+
+}  // namespace
+
+int32_t readPenMethodItem(ByteReader& r, std::unique_ptr<CPenMethodObj>& brush, uint64_t& extra) {
+    extra = 0;
+    return readSetItemAt(
+        r, [&](ByteReader& at) { return readPenMethodItemOrThrow(at, brush, extra); });
+}
+
+int32_t readPenMethodItems(ByteReader& r, int32_t wanted,
+                           std::vector<std::unique_ptr<CPenMethodObj>>& out) {
+    return readSetItemsInto(r, wanted, cItemTag, out, readPenMethodItem);
+}
+
+int32_t readPenMethodSet(const std::string& path, CPenMethodMngr& mngr, bool append) {
+    return loadPenSetInto<CPenMethodObj>(
+        path, cSetTag, kPenMethodSetKind, mngr, append, readPenMethodItems,
+        [&](std::unique_ptr<CPenMethodObj> brush) { return mngr.appendMethod(std::move(brush)); },
+        [&](const SPenSetHeader& head) {
+            if ((head.flags & SPenSetHeader::cFlagSubIndex) && mngr.isValid(head.subIndex))
+                mngr.setSubIndex(head.subIndex, false);
+            if (head.flags & SPenSetHeader::cFlagShortcuts) {
+                const uint8_t* s = head.shortcuts;
+                mngr.setShortcutIdx(s[0], s[1], s[2], s[3], s[4]);
+            }
+        });
+}
+
+int32_t writePenMethodItem(ByteWriter& w, const CPenMethodObj& brush) {
+    SPenMethodData d;
+    if (!brush.getData(d)) return cGsKind;
+    ByteWriter behind;
+    uint32_t flags = 0;
+    if (brush.hasIcon()) {
+        if (writeThumbnailImage(behind, *brush.OrgIconTC()) != cThumbOK) return cGsKind;
+        flags |= cFlagIcon;
+    }
+    if (brush.hasShape()) {
+        if (writePenShapeItem(behind, *brush.ShapeObj()) != cGsOK) return cGsKind;
+        flags |= cFlagShape;
+    }
+    const SPenRenderAttr& a = d.renderAttr;
+    const SStrokeParam& s = d.strokeParam;
+    if (a.renderType & cTypeOneChannel) flags |= cFlagOneChannel;
+    if (a.renderType & cTypeLevel5) flags |= cFlagLevel5;
+    if (d.renderOpt.enbGrad) flags |= cFlagGrad;
+    if (d.renderOpt.enbTone) flags |= cFlagTone;
+    if (s.enbPrsRadius) flags |= cFlagPrsRadius;
+    if (s.enbPrsOpaque) flags |= cFlagPrsOpaque;
+
+    const std::string name = encodeSetName(brush.Name());
+    const uint32_t body = cBrushRecordBytes + uint32_t(name.size());
+    const uint32_t padding = (4 - body % 4) % 4;
+    w.bytes(cItemTag, 4);
+    w.u32(body + padding);
+    w.zeros(2);
+    w.u16(uint16_t(name.size()));
+    w.u16(cBrushRecordVersion);
+    w.zeros(2);
+    w.u32(flags);
+    w.zeros(4);
+    w.u8(a.renderMode);
+    w.u8(a.subRenderMode);
+    w.u8(a.shapeMode);
+    w.u8(0);
+    w.i32(a.param1.all);
+    w.i32(a.param2.all);
+    w.i32(a.param3.all);
+    w.zeros(8);
+    w.u16(uint16_t(s.opaque));
+    w.u16(uint16_t(s.prsGamma));
+    w.u16(uint16_t(s.spacing));
+    w.u16(uint16_t(s.everyFreqR));
+    w.u16(uint16_t(s.highDensityR));
+    w.u8(uint8_t(s.smooth));
+    w.u8(s.interpolateType);
+    w.zeros(20);
+    w.bytes(name.data(), name.size());
+    w.zeros(padding);
+    w.bytes(behind.data().data(), behind.size());
+    return cGsOK;
+}
+
+int32_t writePenMethodSet(ByteWriter& w, const CPenMethodMngr& mngr) {
+    ByteWriter items;
+    int32_t count = 0;
+    for (int32_t i = 0; i < mngr.Count() && count < UINT16_MAX; ++i) {
+        const CPenMethodObj* brush = mngr.getObj(i);
+        if (brush != nullptr && writePenMethodItem(items, *brush) == cGsOK) ++count;
+    }
+    if (count == 0) return cGsNothing;
+    SPenSetHeader head;
+    head.count = uint16_t(count);
+    head.current = int16_t(std::clamp(mngr.CurIndex(), -1, count - 1));
+    if (mngr.isSubIndexValid() && mngr.SubIndex() < count) {
+        head.flags |= SPenSetHeader::cFlagSubIndex;
+        head.subIndex = int16_t(mngr.SubIndex());
+    }
+    int32_t sc[kPenSetShortcuts];
+    if (mngr.getShortcutIdx(sc[0], sc[1], sc[2], sc[3], sc[4])) {
+        head.flags |= SPenSetHeader::cFlagShortcuts;
+        for (int32_t i = 0; i < kPenSetShortcuts; ++i)
+            head.shortcuts[i] = uint8_t(std::clamp(sc[i], 0, 255));
+    }
+    writePenSetHeader(w, cSetTag, head);
+    w.bytes(items.data().data(), items.size());
+    return cGsOK;
+}
+
+int32_t savePenMethodSet(const std::string& path, const CPenMethodMngr& mngr) {
+    ByteWriter w;
+    if (const int32_t code = writePenMethodSet(w, mngr); code != cGsOK) return code;
+    return platform::writeFileAtomic(path, w.data()) ? cGsOK : cGsShortWrite;
+}

@@ -1,0 +1,192 @@
+#include "paint/pensetfile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "base/warningbox.h"
+#include "foundation/channel.h"
+#include "foundation/thumbchunk.h"
+#include "paint/penshapemngr.h"
+#include "platform/filesystem.h"
+
+namespace {
+
+constexpr char cSetTag[4] = {'P', 'S', 'S', 'T'};
+constexpr char cItemTag[4] = {'P', 'S', 'H', 'P'};
+
+// The tip record: its length, the version written and the first version refused.
+constexpr uint32_t cTipRecordBytes = 120;
+constexpr uint16_t cTipRecordVersion = 2;
+constexpr uint16_t cTipRecordTooNew = 3;
+
+// The record's fields as read.
+struct STipRecord {
+    uint8_t kind = pstStd;
+    uint16_t nameLength = 0;
+    uint16_t version = cTipRecordVersion;
+    SPenShapeData data;
+    uint16_t zoom = 100;
+};
+
+void parseTipRecord(const uint8_t* b, STipRecord& rec) {
+    rec.kind = b[0];
+    rec.nameLength = loadLE16(b + 2);
+    rec.version = loadLE16(b + 4);
+    SPenShapeData& d = rec.data;
+    d.map.mapType = eGradeMap(b[16]);
+    d.map.flatRate = loadLE16(b + 20);
+    d.map.addRate = loadLE16(b + 22);
+    d.param.radius = loadLE16(b + 40);
+    d.param.radiusMin = loadLE16(b + 42);
+    d.param.flatRate = loadLE16(b + 44);
+    d.param.degree = loadLE16(b + 46);
+    d.attr.antiOff = int32_t(loadLE32(b + 64));
+    rec.zoom = loadLE16(b + 88);
+}
+
+int32_t readPenShapeItemOrThrow(ByteReader& r, std::unique_ptr<CPenShapeObj>& tip,
+                                uint64_t& imageLength) {
+    const std::span<const uint8_t> lead = r.view(8);
+    if (lead.empty()) return cGsShortRead;
+    if (std::memcmp(lead.data(), cItemTag, 4) != 0) return cGsWrongTag;
+    const uint32_t bodySize = loadLE32(lead.data() + 4);
+    if (bodySize < cTipRecordBytes) return cGsItemTooShort;
+    const std::span<const uint8_t> b = r.view(cTipRecordBytes);
+    if (b.empty()) return cGsShortRead;
+    STipRecord rec;
+    parseTipRecord(b.data(), rec);
+    const uint32_t rest = bodySize - cTipRecordBytes;
+    if (rec.nameLength > rest) return cGsItemTooShort;
+    std::string name(rec.nameLength, '\0');
+    if (!r.bytes(name.data(), name.size())) return cGsShortRead;
+    if (!r.skip(rest - rec.nameLength)) return cGsShortRead;
+    if (rec.version >= cTipRecordTooNew) return cGsTooNew;
+
+    auto made = std::make_unique<CPenShapeObj>(&rec.data);
+    if (rec.kind == pstImage) {
+        SThumbnailHead head;
+        auto image = std::make_unique<TChannel>();
+        uint32_t length = 0;
+        const int32_t code = readThumbnailChannel(r, head, *image, length);
+        imageLength = length;
+        if (code != cThumbOK) return code;
+        if (!made->attachImage(std::move(image), false)) return cGsSlotStore;
+        if (rec.zoom != made->ZoomRate()) made->changeZoom(rec.zoom);
+    } else if (rec.kind != pstStd) {
+        return cGsKind;
+    }
+    made->setName(decodeSetName(name, rec.version >= cTipRecordVersion));
+    tip = std::move(made);
+    return cGsOK;
+}
+
+}  // namespace
+
+int32_t readPenSetHeader(ByteReader& r, const char (&tag)[4], SPenSetHeader& head) {
+    std::span<const uint8_t> b;
+    if (const int32_t code = readSetFileHeader(r, tag, b); code != cGsOK) return code;
+    SPenSetHeader h;
+    h.version = loadLE16(b.data());
+    if (h.version > SPenSetHeader::cMaxVersion) return cGsTooNew;
+    h.count = loadLE16(b.data() + 4);
+    if (h.count == 0) return cGsNothing;
+    h.current = int16_t(loadLE16(b.data() + 6));
+    h.flags = b[8];
+    h.subIndex = int16_t(loadLE16(b.data() + 12));
+    std::memcpy(h.shortcuts, b.data() + 14, kPenSetShortcuts);
+    head = h;
+    return cGsOK;
+}
+
+void writePenSetHeader(ByteWriter& w, const char (&tag)[4], const SPenSetHeader& head) {
+    w.bytes(tag, 4);
+    w.u32(cSetHeaderBodyBytes);
+    w.u16(SPenSetHeader::cMaxVersion);
+    w.u16(0);
+    w.u16(head.count);
+    w.i16(head.current);
+    w.u8(head.flags);
+    w.zeros(3);
+    w.i16(head.subIndex);
+    w.bytes(head.shortcuts, kPenSetShortcuts);
+    w.zeros(5);
+}
+
+int32_t readPenShapeItem(ByteReader& r, std::unique_ptr<CPenShapeObj>& tip, uint64_t& imageLength) {
+    imageLength = 0;
+    return readSetItemAt(
+        r, [&](ByteReader& at) { return readPenShapeItemOrThrow(at, tip, imageLength); });
+}
+
+int32_t readPenShapeItems(ByteReader& r, int32_t wanted,
+                          std::vector<std::unique_ptr<CPenShapeObj>>& out) {
+    return readSetItemsInto(r, wanted, cItemTag, out, readPenShapeItem);
+}
+
+int32_t readPenShapeSet(const std::string& path, CPenShapeMngr& mngr, bool append) {
+    return loadPenSetInto<CPenShapeObj>(
+        path, cSetTag, kPenShapeSetKind, mngr, append, readPenShapeItems,
+        [&](std::unique_ptr<CPenShapeObj> tip) { return mngr.appendShape(std::move(tip)); },
+        [](const SPenSetHeader&) {});
+}
+
+int32_t writePenShapeItem(ByteWriter& w, const CPenShapeObj& tip) {
+    if (!tip.Enable()) return cGsKind;
+    const bool image = tip.hasImage();
+    ByteWriter thumb;
+    if (image && writeThumbnailChannel(thumb, *tip.Image()) != cThumbOK) return cGsKind;
+
+    const std::string name = encodeSetName(tip.Name());
+    const uint32_t body = cTipRecordBytes + uint32_t(name.size());
+    const uint32_t padding = (4 - body % 4) % 4;
+    const SGradeMapParam& map = tip.GradeMap();
+    const SPenParam& prm = tip.PenParam();
+    w.bytes(cItemTag, 4);
+    w.u32(body + padding);
+    w.u8(image ? pstImage : pstStd);
+    w.u8(0);
+    w.u16(uint16_t(name.size()));
+    w.u16(cTipRecordVersion);
+    w.zeros(10);
+    w.u8(map.mapType);
+    w.zeros(3);
+    w.u16(uint16_t(map.flatRate));
+    w.u16(uint16_t(map.addRate));
+    w.zeros(16);
+    w.u16(uint16_t(prm.radius));
+    w.u16(uint16_t(prm.radiusMin));
+    w.u16(uint16_t(prm.flatRate));
+    w.u16(uint16_t(prm.degree));
+    w.zeros(16);
+    w.u32(uint32_t(tip.PenAttr().antiOff));
+    w.zeros(20);
+    w.u16(uint16_t(tip.ZoomRate()));
+    w.zeros(30);
+    w.bytes(name.data(), name.size());
+    w.zeros(padding);
+    w.bytes(thumb.data().data(), thumb.size());
+    return cGsOK;
+}
+
+int32_t writePenShapeSet(ByteWriter& w, const CPenShapeMngr& mngr) {
+    ByteWriter items;
+    int32_t count = 0;
+    for (int32_t i = 0; i < mngr.Count() && count < UINT16_MAX; ++i) {
+        const CPenShapeObj* tip = mngr.getObj(i);
+        if (tip != nullptr && writePenShapeItem(items, *tip) == cGsOK) ++count;
+    }
+    if (count == 0) return cGsNothing;
+    SPenSetHeader head;
+    head.count = uint16_t(count);
+    head.current = int16_t(std::clamp(mngr.CurIndex(), -1, count - 1));
+    writePenSetHeader(w, cSetTag, head);
+    w.bytes(items.data().data(), items.size());
+    return cGsOK;
+}
+
+int32_t savePenShapeSet(const std::string& path, const CPenShapeMngr& mngr) {
+    ByteWriter w;
+    if (const int32_t code = writePenShapeSet(w, mngr); code != cGsOK) return code;
+    return platform::writeFileAtomic(path, w.data()) ? cGsOK : cGsShortWrite;
+}
