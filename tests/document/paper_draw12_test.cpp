@@ -14,7 +14,6 @@
 #include "foundation/tmtc.h"
 #include "paint/stroke.h"
 #include "paper_fixture.h"
-#include "tests/foundation/threadcompare.h"
 
 namespace {
 
@@ -33,11 +32,7 @@ class PaperDraw12Test : public PaperTest {
         PaperTest::SetUp();
         slots.emplace();
         app.penState = &stroke;
-        sizePaper(kSide, kSide);
-        idx = addLayer(kSide, kSide);
-        TMTC white(kSide, kSide);
-        white.fillAll(kWhite);
-        ASSERT_TRUE(paper->bltToLayer(idx, white, 0, 0, 255));
+        idx = addFilledLayer(kSide, kWhite);
         stroke.m_drawLayer = idx;
         stroke.m_drawMode = DM_PEN;
         stroke.m_drawColor = kInk;
@@ -49,11 +44,7 @@ class PaperDraw12Test : public PaperTest {
         slots.reset();
         PaperTest::TearDown();
     }
-    std::vector<uint8_t> layerBytes() {
-        TMTC copy(kSide, kSide);
-        EXPECT_TRUE(paper->bltFromLayer(copy, idx, 0, 0, 255, false));
-        return pixelBytes(copy);
-    }
+    std::vector<uint8_t> layerBytes() { return layerPixels(idx, kSide, kSide); }
     uint32_t layerAt(int32_t x, int32_t y) { return layer(idx).imageTC->PixelGet(x, y); }
     uint32_t coverage(int32_t x, int32_t y) { return flow->Alpha().getColor(x, y); }
     // Each point of the table fully covered in the flow alpha, or not at all.
@@ -133,11 +124,7 @@ TEST_F(PaperDraw12Test, LevelTwoPenStopsShortOfTheNewerSampleAndUndoesBitForBit)
 
     const std::vector<uint8_t> after = layerBytes();
     EXPECT_NE(after, before);
-    TRect changed;
-    ASSERT_TRUE(paper->eventLayerUndo(flow.get(), idx, changed));
-    EXPECT_EQ(layerBytes(), before);
-    ASSERT_TRUE(paper->eventLayerRedo(flow.get(), idx, changed));
-    EXPECT_EQ(layerBytes(), after);
+    expectUndoRedoBitForBit(idx, kSide, kSide, before, after);
 }
 
 // Level 2: a segment of no length stamps nothing and does not count.
