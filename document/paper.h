@@ -370,8 +370,9 @@ class TPaper final : public IEvDocLayers,
     // The bodies of the draw procedures: Draw (level 1) and Draw2 (level 2) render the newest
     // part of the stroke from the pen state; Draw4 and Draw5 have the manager in use draw it
     // into flow.
-    void Draw(TFlowImage& flow, TStroke& stroke);   // (least form) draws nothing yet
-    void Draw2(TFlowImage& flow, TStroke& stroke);  // (least form) draws nothing yet
+    // (paper_draw12.cpp)
+    void Draw(TFlowImage& flow, TStroke& stroke);
+    void Draw2(TFlowImage& flow, TStroke& stroke);
     void Draw4(TFlowImage& flow, TStroke& stroke);
     void Draw5(TFlowImage& flow, TStroke& stroke);
 

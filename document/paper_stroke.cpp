@@ -58,10 +58,6 @@ bool TPaper::isDrawProcNew() const {
     return m_fnDraw != drawProcPV1;
 }
 
-void TPaper::Draw(TFlowImage& /*flow*/, TStroke& /*stroke*/) {}
-
-void TPaper::Draw2(TFlowImage& /*flow*/, TStroke& /*stroke*/) {}
-
 void TPaper::Draw4(TFlowImage& flow, TStroke& stroke) {
     if (strokeMngr == nullptr) return;
     strokeMngr->setTarget(&flow, this);

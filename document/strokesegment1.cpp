@@ -42,14 +42,29 @@ void waterColorDab1(TStroke& s, TMTC& flow, float cx, float cy, float p) {
     waterColorWorkColor(wc, s.m_drawColor, uint32_t(std::trunc(f * 255)));
 
     // The colour round the dab: four pixels just outside its rim, read clamped.
-    const uint32_t around[4] = {flow.PixelGet(truncCoord(cx), truncCoord(cy + r + 1)),
-                                flow.PixelGet(truncCoord(cx), truncCoord(cy - r - 1)),
-                                flow.PixelGet(truncCoord(cx + r + 1), truncCoord(cy)),
-                                flow.PixelGet(truncCoord(cx - r - 1), truncCoord(cy))};
+    const float weight = std::clamp(std::trunc(s.m_penEnv * 255 / 100), 0.0f, 255.0f);
+    waterColorTakeAround(wc, flow,
+                         {TPoint{truncCoord(cx), truncCoord(cy + r + 1)},
+                          TPoint{truncCoord(cx), truncCoord(cy - r - 1)},
+                          TPoint{truncCoord(cx + r + 1), truncCoord(cy)},
+                          TPoint{truncCoord(cx - r - 1), truncCoord(cy)}},
+                         s.m_penEnv / 10, uint32_t(weight));
+    flow.pv11_DrawCircle(cx, cy, r, wc.blendCol[1].word(), a, true, s.m_penIfEdge);
+}
+
+}  // namespace
+
+int32_t truncSegmentCoord(float v) {
+    return truncCoord(v);
+}
+
+void waterColorTakeAround(SWaterColorWork& wc, const TMTC& flow, const std::array<TPoint, 4>& at,
+                          float step, uint32_t weight) {
     int32_t sum[3] = {0, 0, 0};  // B, G, R
-    for (const uint32_t c : around)
+    for (const TPoint& q : at) {
+        const uint32_t c = flow.PixelGet(q.X, q.Y);
         for (int32_t k = 0; k < 3; ++k) sum[k] += int32_t((c >> (8 * k)) & 0xFF);
-    const float step = s.m_penEnv / 10;
+    }
     float* pen[3] = {&wc.penCol.b, &wc.penCol.g, &wc.penCol.r};
     for (int32_t k = 0; k < 3; ++k) {
         const float avg = float(sum[k] / 4);
@@ -63,12 +78,8 @@ void waterColorDab1(TStroke& s, TMTC& flow, float cx, float cy, float p) {
     const auto channel = [](float v) { return uint32_t(std::clamp(std::trunc(v), 0.0f, 255.0f)); };
     const uint32_t picked =
         channel(wc.penCol.b) | (channel(wc.penCol.g) << 8) | (channel(wc.penCol.r) << 16);
-    const float weight = std::clamp(std::trunc(s.m_penEnv * 255 / 100), 0.0f, 255.0f);
-    pixelPutHalfDelta(&wc.blendCol[1], picked, uint32_t(weight));
-    flow.pv11_DrawCircle(cx, cy, r, wc.blendCol[1].word(), a, true, s.m_penIfEdge);
+    pixelPutHalfDelta(&wc.blendCol[1], picked, weight);
 }
-
-}  // namespace
 
 int32_t segmentDabInterval1(const TStroke& stroke, float p1, float p2) {
     const float w = stroke.m_penWidth;

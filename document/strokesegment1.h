@@ -7,13 +7,27 @@
 // watercolour and blur modes paint into the flow colour image.  Coordinates are pixels of the
 // flow image as given; pressures are 0..1 (a pressure outside is clamped when a dab uses it).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
+#include "base/records.h"
+
 class CLayerData;
+struct SWaterColorWork;
 class TChannel;
 class TMTC;
 class TStroke;
+
+// Trunc(v) held inside the 32-bit range (positions far outside every image stay outside).
+int32_t truncSegmentCoord(float v);
+
+// The watercolour's pick-up round a dab: the average of the flow's pixels at the four points
+// (read clamped to the image; per channel the sum div 4) pulls each of penCol's R, G, B to
+// itself when it lies within step, else by step toward it; then the working colour blendCol[1]
+// moves toward penCol (each channel truncated) by pixelPutHalfDelta at weight.
+void waterColorTakeAround(SWaterColorWork& wc, const TMTC& flow, const std::array<TPoint, 4>& at,
+                          float step, uint32_t weight);
 
 // The longest walk: a segment whose major axis spans more pixels only walks this many
 // (undoubled) steps.

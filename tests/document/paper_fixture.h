@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/appprofile.h"
 #include "base/warningbox.h"
@@ -19,6 +20,7 @@
 #include "document/previewsizes.h"
 #include "platform/cursor.h"
 #include "tests/document/putslots_saved.h"
+#include "tests/foundation/threadcompare.h"
 
 inline uint32_t paperTestClock() {
     return 4321;
@@ -68,6 +70,31 @@ class PaperTest : public ::testing::Test {
         return idx;
     }
     CLayerData& layer(int32_t idx) { return *paper->getLayerData(idx); }
+    // A paper of side x side with one layer of that size filled with colour; its index.
+    int32_t addFilledLayer(int32_t side, uint32_t colour) {
+        sizePaper(side, side);
+        const int32_t i = addLayer(side, side);
+        TMTC fill(side, side);
+        fill.fillAll(colour);
+        EXPECT_TRUE(paper->bltToLayer(i, fill, 0, 0, 255));
+        return i;
+    }
+    // The bytes of layer idx read into a w x h image from the layer's corner.
+    std::vector<uint8_t> layerPixels(int32_t idx, int32_t w, int32_t h) {
+        TMTC copy(w, h);
+        EXPECT_TRUE(paper->bltFromLayer(copy, idx, 0, 0, 255, false));
+        return pixelBytes(copy);
+    }
+    // The document's undo of layer idx gives its w x h bytes before back, the redo after.
+    void expectUndoRedoBitForBit(int32_t idx, int32_t w, int32_t h,
+                                 const std::vector<uint8_t>& before,
+                                 const std::vector<uint8_t>& after) {
+        TRect changed;
+        ASSERT_TRUE(paper->eventLayerUndo(flow.get(), idx, changed));
+        EXPECT_EQ(layerPixels(idx, w, h), before);
+        ASSERT_TRUE(paper->eventLayerRedo(flow.get(), idx, changed));
+        EXPECT_EQ(layerPixels(idx, w, h), after);
+    }
 
     CAppProfile profile;
     CAppProfile* oldProfile = nullptr;

@@ -143,11 +143,7 @@ class PaperStrokeTest : public PaperTest {
             m = std::move(rec);
             return m;
         };
-        sizePaper(kSide, kSide);
-        idx = addLayer(kSide, kSide);
-        TMTC white(kSide, kSide);
-        white.fillAll(kWhite);
-        ASSERT_TRUE(paper->bltToLayer(idx, white, 0, 0, 255));
+        idx = addFilledLayer(kSide, kWhite);
         stroke.m_drawLayer = idx;
         // The recorder reads the renderers' settings when a stroke of levels 4 and 5 begins.
         paper->eventMngr->setPaintSources(paper.get(), &app.stroke, &evRender, &evRender, nullptr,
@@ -166,11 +162,7 @@ class PaperStrokeTest : public PaperTest {
         log4.clear();
         log5.clear();
     }
-    std::vector<uint8_t> layerBytes() {
-        TMTC copy(kSide, kSide);
-        EXPECT_TRUE(paper->bltFromLayer(copy, idx, 0, 0, 255, false));
-        return pixelBytes(copy);
-    }
+    std::vector<uint8_t> layerBytes() { return layerPixels(idx, kSide, kSide); }
     uint32_t layerAt(int32_t x, int32_t y) { return layer(idx).imageTC->PixelGet(x, y); }
     // The log entries of one stroke step at levels 4 and 5.
     static std::vector<std::string> step(const std::string& add) {
@@ -457,11 +449,7 @@ TEST_F(PaperStrokeTest, StrokeEndPutsTheFlowIntoTheLayerAndUndoesBitForBit) {
 
     // The document's undo and redo commands give the layer back bit for bit.
     const std::vector<uint8_t> after = layerBytes();
-    TRect changed;
-    ASSERT_TRUE(paper->eventLayerUndo(flow.get(), idx, changed));
-    EXPECT_EQ(layerBytes(), before);
-    ASSERT_TRUE(paper->eventLayerRedo(flow.get(), idx, changed));
-    EXPECT_EQ(layerBytes(), after);
+    expectUndoRedoBitForBit(idx, kSide, kSide, before, after);
 }
 
 TEST_F(PaperStrokeTest, PlaybackRecordsAndStocksNothingButPaints) {
