@@ -105,9 +105,14 @@ bool TPaper::eventLayerGroup(TFlowImage* flow, int32_t idx, bool _in, bool undo)
         bool kept = layerMngr->makeGroupAry(after);
         if (kept && eventMngr != nullptr)
             eventMngr->pushEventGroupIn(idx, _in, before.num, before.data(), after.data());
+        SUndoPushData data;
+        if (kept) {
+            data.table0.assign(before.data(), before.data() + before.num);
+            data.table1.assign(after.data(), after.data() + after.num);
+        }
         CUndoObj none;
-        keepInStep(kept &&
-                   pushUndo(none, udcnComplexLayerGroup, idx, layerMngr->index2id(idx), 0, 0));
+        keepInStep(kept && pushMaskRecord(none, udcnComplexLayerGroup, idx,
+                                          layerMngr->index2id(idx), 0, 0, &data));
     }
     markModified(true);
     dispatchView(idx);

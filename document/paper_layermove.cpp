@@ -101,7 +101,9 @@ bool TPaper::eventLayerGroupMove(TFlowImage* flow, int32_t idx, int32_t cnt, con
         if (undo) {
             CUndoObj held;
             held.hold(std::make_unique<TLayerMoveList>(std::move(items)));
-            keepInStep(pushUndo(held, udcnComplexMoveLayerGroupPos, idx, cnt, ofs.X, ofs.Y));
+            SUndoPushData data;
+            data.offset = ofs;
+            keepInStep(pushMaskRecord(held, udcnComplexMoveLayerGroupPos, idx, cnt, 0, 0, &data));
         }
         markModified(true);
         if (flow != nullptr) flow->changeSize(false);

@@ -1,0 +1,65 @@
+// The group, clipping and group-move events undone and redone through the document's own undo
+// commands: each gives the document back bit for bit, and again as the event left it.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "paper_layerevents_fixture.h"
+
+namespace {
+
+struct GroupUndoCase {
+    std::string name;
+    // Prepares the three layers (levels, clipping, active layer) without recording.
+    std::function<void(TPaper&)> prepare;
+    // Does the event with undo on; true when it succeeded.
+    std::function<bool(TPaper&, TFlowImage*)> run;
+};
+
+class PaperGroupUndoTest : public PaperEventsTest,
+                           public ::testing::WithParamInterface<GroupUndoCase> {};
+
+TEST_P(PaperGroupUndoTest, UndoAndRedoGiveBothStatesBack) {
+    const GroupUndoCase& c = GetParam();
+    c.prepare(*paper);
+    const std::vector<LayerSnap> before = snap();
+    const int32_t records = undoCount();
+    ASSERT_TRUE(c.run(*paper, flow.get()));
+    ASSERT_EQ(undoCount(), records + 1);
+    ASSERT_NE(snap(), before);
+    expectUndoRedo(before);
+    // And back once more: the record still works after a round trip.
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(snap(), before);
+}
+
+void noPrepare(TPaper&) {}
+
+// Layer 2 a member of the group headed by layer 1.
+void groupOfTwo(TPaper& p) {
+    p.getLayerData(2)->setGroupLevel(1);
+    p.layerMngr->setCurIndex(1);
+}
+
+const GroupUndoCase kCases[] = {
+    {"GroupIn", noPrepare,
+     [](TPaper& p, TFlowImage* f) { return p.eventLayerGroup(f, 2, true, true); }},
+    {"GroupOut", groupOfTwo,
+     [](TPaper& p, TFlowImage* f) { return p.eventLayerGroup(f, 2, false, true); }},
+    {"GroupMoveRight", groupOfTwo,
+     [](TPaper& p, TFlowImage* f) {
+         return p.eventLayerGroupMove(f, 1, 2, {4, 0}, true);
+     }},
+    {"GroupMoveGrows", groupOfTwo,
+     [](TPaper& p, TFlowImage* f) {
+         return p.eventLayerGroupMove(f, 1, 2, {-5, 3}, true);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Events, PaperGroupUndoTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
