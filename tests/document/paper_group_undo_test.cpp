@@ -44,6 +44,11 @@ void groupOfTwo(TPaper& p) {
     p.layerMngr->setCurIndex(1);
 }
 
+// Layer 2 clipped on layer 1.
+void clippedOnOne(TPaper& p) {
+    p.getLayerData(2)->ChangeUnderLyrClip(true);
+}
+
 const GroupUndoCase kCases[] = {
     {"GroupIn", noPrepare,
      [](TPaper& p, TFlowImage* f) { return p.eventLayerGroup(f, 2, true, true); }},
@@ -57,6 +62,14 @@ const GroupUndoCase kCases[] = {
      [](TPaper& p, TFlowImage* f) {
          return p.eventLayerGroupMove(f, 1, 2, {-5, 3}, true);
      }},
+    {"ReleaseClipping", clippedOnOne,
+     [](TPaper& p, TFlowImage*) { return p.eventReleaseClippingGroup(2, true); }},
+    {"DeleteGroupHead", groupOfTwo,
+     [](TPaper& p, TFlowImage* f) { return p.eventLayerGroupDelete(f, 1, true); }},
+    {"DeleteWholeGroup", groupOfTwo,
+     [](TPaper& p, TFlowImage* f) { return p.eventGroupDelLayers(f, 1, 2, true); }},
+    {"MoveGroupDown", groupOfTwo,
+     [](TPaper& p, TFlowImage* f) { return p.eventLayerGroupInsert(f, 1, 2, 0, true); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Events, PaperGroupUndoTest, ::testing::ValuesIn(kCases),
