@@ -764,8 +764,9 @@ class TPaper final : public IEvDocLayers,
     // The layer shifted by (dx, dy): within its margin only its view position changes, else
     // it is replaced by a grown copy (eventLayerMoveEx, t from calcLayerMoveState).
     bool eventLayerMove(TFlowImage* flow, int32_t index, int32_t dx, int32_t dy, bool undo);
+    // Without undo, a given replaced receives the layer the grown copy replaced.
     bool eventLayerMoveEx(TFlowImage* flow, int32_t idx, int32_t t, int32_t dx, int32_t dy,
-                          int32_t ver, bool undo);
+                          int32_t ver, bool undo, std::unique_ptr<CLayerData>* replaced = nullptr);
     // Mask midx (negative: the current one) shifted by -ofs on the paper, its thumbnail
     // rebuilt; with updt the ants and the palette's mask view too.
     bool moveSelect(int32_t midx, const sPos& ofs, bool updt) override;

@@ -105,9 +105,14 @@ bool TPaper::eventLayerGroup(TFlowImage* flow, int32_t idx, bool _in, bool undo)
         bool kept = layerMngr->makeGroupAry(after);
         if (kept && eventMngr != nullptr)
             eventMngr->pushEventGroupIn(idx, _in, before.num, before.data(), after.data());
+        SUndoPushData data;
+        if (kept) {
+            data.table0.assign(before.data(), before.data() + before.num);
+            data.table1.assign(after.data(), after.data() + after.num);
+        }
         CUndoObj none;
-        keepInStep(kept &&
-                   pushUndo(none, udcnComplexLayerGroup, idx, layerMngr->index2id(idx), 0, 0));
+        keepInStep(kept && pushMaskRecord(none, udcnComplexLayerGroup, idx,
+                                          layerMngr->index2id(idx), 0, 0, &data));
     }
     markModified(true);
     dispatchView(idx);
@@ -334,18 +339,24 @@ bool TPaper::eventLayerGroupDelete(TFlowImage* flow, int32_t idx, bool undo) {
     if (m <= 0) return EventLayerDelete(flow, idx, undo);
     if (!CanLayerDelete() || !isIndexValid(idx)) return false;
     const int32_t count = getLayerCount();
+    bool held = false;
     if (undo) {
         if (eventMngr != nullptr)
             eventMngr->pushEventGroupData2(8, idx, uint16_t(m), uint32_t(count), 0);
         const int32_t ids =
             (layerMngr->index2id(idx) & 0xFFFF) | (layerMngr->index2id(ActiveLayer()) << 16);
         CUndoObj none;
-        keepInStep(
-            pushUndo(none, udcnComplexDelLayerGroup, idx, ids, (count & 0xFFFF) | (m << 16), 0));
+        held = pushUndo(none, udcnComplexDelLayerGroup, idx, ids, (count & 0xFFFF) | (m << 16), 0);
+        keepInStep(held);
     }
-    // The members stay, one level up.
+    // The members stay, one level up; the head goes into the record that undoes it.
     layerMngr->modifyGroup(idx + 1, m, -1, false);
-    layerMngr->deleteLayer(idx);
+    CUndoData* top = nullptr;
+    if (held && undoMngrEx->getTopUndo(top) && top != nullptr) {
+        top->dataObj.hold(layerMngr->removeAt(idx));
+    } else {
+        layerMngr->deleteLayer(idx);
+    }
     markModified(true);
     EventLayerActive(flow, ActiveLayer());
     UpdateVRAM(true, true);

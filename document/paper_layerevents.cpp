@@ -378,7 +378,7 @@ void TPaper::calcLayerGrowForMove(const CLayerData& ld, int32_t t, int32_t dx, i
 }
 
 bool TPaper::eventLayerMoveEx(TFlowImage* flow, int32_t idx, int32_t t, int32_t dx, int32_t dy,
-                              int32_t ver, bool undo) {
+                              int32_t ver, bool undo, std::unique_ptr<CLayerData>* replaced) {
     CLayerData* ld = getLayerData(idx);
     if (ld == nullptr || ld->imageTC == nullptr) return false;
     // The grown image stays within the side limit.
@@ -402,6 +402,8 @@ bool TPaper::eventLayerMoveEx(TFlowImage* flow, int32_t idx, int32_t t, int32_t 
             CUndoObj held;
             held.hold(std::move(old));
             pushUndo(held, udcnComplexMoveLayerPos, idx, newId, 1, 0);
+        } else if (replaced != nullptr) {
+            *replaced = std::move(old);
         }
         markModified(true);
         if (flow != nullptr) flow->changeSize(false);

@@ -43,11 +43,19 @@ bool TPaper::eventLayerSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, c
     const int32_t t = calcLayerMoveState(*ld, ofs.X, ofs.Y);
     if (t != 0) {
         // The layer is replaced by a grown copy; the selection moves with it.
-        if (!eventLayerMoveEx(flow, idx, t, ofs.X, ofs.Y, 1, false)) return false;
+        std::unique_ptr<CLayerData> old;
+        if (!eventLayerMoveEx(flow, idx, t, ofs.X, ofs.Y, 1, false, &old)) return false;
         if (undo) {
             if (eventMngr != nullptr) eventMngr->pushEventLayerSelectMoveEx(idx, midx, t, ofs);
-            CUndoObj none;
-            keepInStep(pushUndo(none, udcnComplexMoveLayerSelectPos, idx, midx, ofs.X, ofs.Y));
+            // The layer and the mask named by index and the low 16 bits of their ids; the
+            // record owns the layer the grown copy replaced.
+            const CMaskData* md = maskMngr->getMask(midx);
+            const int32_t li =
+                LDATA::fromWords(uint16_t(idx), uint16_t(layerMngr->index2id(idx))).all;
+            const int32_t mi = LDATA::fromWords(uint16_t(midx), uint16_t(md->uniqueID)).all;
+            CUndoObj held;
+            held.hold(std::move(old));
+            keepInStep(pushUndo(held, udcnComplexMoveLayerSelectPos, li, mi, ofs.X, ofs.Y));
         }
         return moveSelect(midx, ofs, true);
     }
@@ -101,7 +109,9 @@ bool TPaper::eventLayerGroupMove(TFlowImage* flow, int32_t idx, int32_t cnt, con
         if (undo) {
             CUndoObj held;
             held.hold(std::make_unique<TLayerMoveList>(std::move(items)));
-            keepInStep(pushUndo(held, udcnComplexMoveLayerGroupPos, idx, cnt, ofs.X, ofs.Y));
+            SUndoPushData data;
+            data.offset = ofs;
+            keepInStep(pushMaskRecord(held, udcnComplexMoveLayerGroupPos, idx, cnt, 0, 0, &data));
         }
         markModified(true);
         if (flow != nullptr) flow->changeSize(false);
