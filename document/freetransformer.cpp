@@ -77,6 +77,7 @@ void TSelectTransform::initParam() {
     FRotateAngle = 0;
     FLastOptAngle = 0;
     FDistortionH = 0;
+    FDistortionV = 0;
 }
 
 void TSelectTransform::setTarget(CLayerData* layer, CMaskData* mask) {

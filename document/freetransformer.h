@@ -52,7 +52,7 @@ class TSelectTransform {
     TSelectTransform& operator=(const TSelectTransform&) = delete;
 
     // ---- setup ----
-    // Scales 100, rotation and last typed angle 0, FDistortionH 0.
+    // Scales 100, rotation and last typed angle 0, FDistortionH and FDistortionV 0.
     void initParam();
     // The frame on the mask's enabled rectangle when the mask has one, else on the layer's
     // content rectangle (paper pixels); false when the layer has no content.  The layer and
