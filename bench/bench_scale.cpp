@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchpicture.h"
 #include "bench/benchvips.h"
 #include "foundation/scaleimage.h"
 #include "foundation/tmtc.h"
@@ -35,23 +36,7 @@ constexpr int kSide = 4096;
 
 // A picture with smooth areas, edges and some noise.
 const TMTC& source() {
-    static const std::unique_ptr<TMTC> img = [] {
-        auto t = std::make_unique<TMTC>(kSide, kSide);
-        uint32_t seed = 12345;
-        for (int y = 0; y < kSide; ++y) {
-            for (int x = 0; x < kSide; ++x) {
-                seed = seed * 1103515245u + 12345u;
-                const int noise = int((seed >> 16) & 7);
-                uint8_t* p = t->seek(x, y);
-                const bool disc = ((x - 2048) * (x - 2048) + (y - 1500) * (y - 1500)) < 900000;
-                p[0] = uint8_t(x / 16 + noise);
-                p[1] = uint8_t(disc ? 220 : y / 16);
-                p[2] = uint8_t(((x >> 5) ^ (y >> 5)) & 1 ? 180 : 40 + noise);
-                p[3] = uint8_t(disc ? 255 : 128 + (x >> 5));
-            }
-        }
-        return t;
-    }();
+    static const std::unique_ptr<TMTC> img = benchpic::makePicture(kSide, false);
     return *img;
 }
 

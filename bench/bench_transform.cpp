@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchpicture.h"
 #include "bench/benchvips.h"
 #include "document/blockvmtc.h"
 #include "document/freetransformer.h"
@@ -36,23 +37,7 @@ constexpr double kAngleDeg = 30.0;
 
 // The picture: smooth areas, edges, some noise, opaque.
 const TMTC& source() {
-    static const std::unique_ptr<TMTC> img = [] {
-        auto t = std::make_unique<TMTC>(kSide, kSide);
-        uint32_t seed = 12345;
-        for (int y = 0; y < kSide; ++y) {
-            for (int x = 0; x < kSide; ++x) {
-                seed = seed * 1103515245u + 12345u;
-                const int noise = int((seed >> 16) & 7);
-                uint8_t* p = t->seek(x, y);
-                const bool disc = ((x - 2048) * (x - 2048) + (y - 1500) * (y - 1500)) < 900000;
-                p[0] = uint8_t(x / 16 + noise);
-                p[1] = uint8_t(disc ? 220 : y / 16);
-                p[2] = uint8_t(((x >> 5) ^ (y >> 5)) & 1 ? 180 : 40 + noise);
-                p[3] = 255;
-            }
-        }
-        return t;
-    }();
+    static const std::unique_ptr<TMTC> img = benchpic::makePicture(kSide, true);
     return *img;
 }
 
