@@ -88,6 +88,9 @@ TFraction zoomStepDown(const TFraction& f);
 extern const char* const kMsgPaperException;  // "例外発生のため実行できません！"
 extern const char* const kMsgPaperNoMemory;  // "メモリ不足のため実行できませんでした！"
 
+// What the magic wand and the seed fill search: the layer alone, or the composed image.
+enum wandOptTarget : uint8_t { wotLayer = 0, wotVram = 1 };
+
 class TPaper final : public IEvDocLayers,
                      public IEvPaperState,
                      public IUndoPaper,
@@ -704,6 +707,46 @@ class TPaper final : public IEvDocLayers,
     bool orgEventLayerClearPart(TFlowImage* flow, int32_t index, int32_t x, int32_t y, int32_t w,
                                 int32_t h);
 
+    // ---- magic wand, seed fill and text selection (paper_seedfill.cpp) ----
+    // The tolerance the fill engine is given for a limit setting: 2 x limit x limit, at most the
+    // largest 32-bit value.
+    static int32_t squareLimit(int32_t limit);
+    // A new paper-sized image to search, owned by the caller; nullptr when it cannot be made.
+    // wotLayer: transparent black with layer idx copied in at its place on the paper; wotVram:
+    // the canvas colour (opaque while the canvas is shown, else transparent) with every visible
+    // layer put in from the bottom, groups and clipping not applied.
+    std::unique_ptr<TMTC> makeViewImage(int32_t idx, wandOptTarget target) const;
+    // ar := the rectangle covering the paper and every layer.  Unless flow already holds the
+    // composed view, flow is sized, filled as above and every visible layer put in at its place
+    // in ar; flow then holds the view.  False when the document has no layer.
+    bool makeViewImage(TFlowImage& flow, sRect& ar);
+    // The area connected to pos (layer coordinates) on the image of the wand's target, within
+    // the wand's tolerance, combined into the active mask by mat.  The coverage is worked in
+    // flow's alpha.  False when nothing could be searched, the search ran out of its work queue
+    // (a warning; nothing changes) or the mask could not be made.
+    bool eventMagicWand(TFlowImage* flow, int32_t idx, const sPos& pos, eMaskAddType mat, bool anti,
+                        bool undo);
+    // The coverage in flow's alpha (paper coordinates) made the active mask: the old form takes
+    // the layer's size and place, the other sz at ofs.  With undo the event and the mask record.
+    bool __eventMagicWand_Old(TFlowImage* flow, int32_t idx, const sPos& pos, eMaskAddType mat,
+                              bool anti, bool undo);
+    bool __eventMagicWandEx(TFlowImage* flow, int32_t idx, const sPos& pos, const sPos& ofs,
+                            const sSize& sz, eMaskAddType mat, bool anti, bool undo);
+    // The area connected to pos on the image of the fill's target, kept inside the active
+    // selection, painted with the active pen (erased with erase) on layer idx.  False as the wand.
+    bool eventSeedFill(TFlowImage* flow, int32_t idx, const sPos& pos, bool anti, bool erase,
+                       bool undo);
+    // The coverage in flow's alpha (layer coordinates) put into layer idx through the pen.  The
+    // old form stocks the changed box; the other rebuilds the layer at ofs with size sz first and
+    // keeps the old layer in its record.  False when the coverage is empty.
+    bool __eventSeedFill_Old(TFlowImage* flow, int32_t idx, const sPos& pos, bool anti, bool erase,
+                             bool undo);
+    bool __eventSeedFillEx(TFlowImage* flow, int32_t idx, const sPos& pos, const sPos& ofs,
+                           const sSize& sz, bool anti, bool erase, bool undo);
+    // The rendered text coverage in flow's alpha (layer coordinates) combined into the active
+    // mask by the modifier keys held now; the alpha is cleared afterwards.  box is not used.
+    bool eventSelectText(TFlowImage* flow, int32_t idx, const sBox& box, bool undo);
+
     // ---- files of the oldest edition (paper_load.cpp) ----
     // Not available: both warn "not implemented!" and answer false.
     bool SaveToFile2(const std::string& filename, int32_t version, ILegacyEventPacket* event);
@@ -1002,6 +1045,13 @@ class TPaper final : public IEvDocLayers,
         const std::function<std::unique_ptr<CFillMngr>(IStrokeDrawWindow*, TStroke&)>& make,
         const std::function<int32_t(CFillMngr&, TChannel&)>& fill,
         const std::function<void(int32_t cur)>& record);
+    // The coverage in flow's alpha (the area sz lying on the paper at -ofs) combined into the
+    // active mask by mat; with undo record(cur) records the event (when the document records)
+    // and the replaced mask is kept in a udcnMaskReplace record; both mask switches on, the ants
+    // made and the view refreshed.  False when the mask cannot be made, else createAnts' result.
+    bool replaceActiveMask(TFlowImage& flow, int32_t idx, const sSize& sz, const sPos& ofs,
+                           eMaskAddType mat, bool undo,
+                           const std::function<void(int32_t cur)>& record);
     // body run in the exception frame of the selection events: out of memory goes to
     // err_memHandler, anything else to err_stdHandler, and the result is then false.
     bool guardedEdit(const std::function<bool()>& body);
