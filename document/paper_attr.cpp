@@ -6,6 +6,7 @@
 
 #include "document/layerdata.h"
 #include "document/paper.h"
+#include "foundation/layermode.h"
 
 int32_t TPaper::getVisibleLayerCount() const {
     return layerMngr ? layerMngr->getVisibleCount() : 0;
@@ -61,12 +62,14 @@ bool TPaper::eventLayerDither(int32_t idx, bool enb, uint8_t diz, bool undo) {
 
 bool TPaper::EventLayerMode(int32_t index, TLayerMode mode, bool undo) {
     CLayerData* ld = getLayerData(index);
-    if (ld == nullptr) return false;
+    // A mode the layer's setter refuses (a byte from an event past the 22 modes) changes and
+    // records nothing.
+    if (ld == nullptr || !isValidLayerMode(mode)) return false;
     if (undo) {
         if (eventMngr) eventMngr->pushEventLayerMode(index, mode);
         pushUndo(ld, int32_t(mode), 0, udcnValueLayerMode);
     }
-    ld->mode = mode;
+    ld->setLayerMode(mode);
     dispatchLayerView(index, true);
     return true;
 }

@@ -15,6 +15,7 @@
 #include "document/layergeometry.h"
 #include "document/maskdata.h"
 #include "document/paper.h"
+#include "document/undolayerops.h"
 #include "platform/cursor.h"
 
 const char* const kMsgLayerCmdFailed = "Failed to execute layer command!";
@@ -55,10 +56,6 @@ uint8_t docCmdCode(udCmdName cn, uint8_t base) {
     }
 }
 
-sBox wholeBox(const CLayerData& ld) {
-    return sBox{0, 0, ld.imageTC->width(), ld.imageTC->height()};
-}
-
 }  // namespace
 
 // ---- one layer ----------------------------------------------------------------------------
@@ -68,7 +65,7 @@ bool TPaper::eventLayerCmd(TFlowImage* flow, int32_t index, udCmdName cn, bool u
     if (ld == nullptr || !ld->imageTC) return false;
     setFlow(flow, index, false);
     // The command records stock nothing: the command itself is its own undo.
-    if (!doLayerImageCmd(ld, cn, *ld->imageTC, wholeBox(*ld))) {
+    if (!doLayerImageCmd(ld, cn, *ld->imageTC, undoLayerBox(*ld))) {
         showWarningMsg(kMsgLayerCmdFailed);
         return false;
     }
@@ -267,7 +264,7 @@ bool TPaper::runDocCmd(TFlowImage* flow, udCmdName cn, bool undo, bool visibleOn
     for (int32_t i = 0; i < n; ++i) {
         CLayerData* ld = getLayerData(i);
         if (ld == nullptr || !ld->imageTC || (visibleOnly && !ld->visible)) continue;
-        doLayerImageCmd(ld, cn, *ld->imageTC, wholeBox(*ld));
+        doLayerImageCmd(ld, cn, *ld->imageTC, undoLayerBox(*ld));
         ld->updatePreview();
     }
     UpdateVRAM(true, true);

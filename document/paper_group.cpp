@@ -364,8 +364,11 @@ bool TPaper::eventLayerGroupDelete(TFlowImage* flow, int32_t idx, bool undo) {
 }
 
 bool TPaper::eventGroupDelLayers(TFlowImage* flow, int32_t idx, int32_t cnt, bool undo) {
-    if (!canGroupDelLayers(idx) || cnt <= 0 || int64_t(idx) + cnt > getLayerCount()) return false;
+    // cnt names the whole group headed at idx (a head and its members), and at least one
+    // layer stays.
     const int32_t count = getLayerCount();
+    if (!canGroupDelLayers(idx) || cnt <= 1 || cnt != getLayerGroupCount(idx) || cnt >= count)
+        return false;
     if (undo && eventMngr != nullptr) {
         eventMngr->pushEventGroupData2(
             13, idx, uint16_t(cnt),

@@ -8,6 +8,7 @@
 #include "document/legacyevent.h"
 #include "document/paper.h"
 #include "document/yhbfile.h"
+#include "foundation/layermode.h"
 #include "foundation/tmtc.h"
 #include "platform/filestream.h"
 
@@ -19,8 +20,9 @@ const char* const kMsgEventPartBroken = "イベントデータ部が壊れてい
 // The largest event part read into memory.
 constexpr uint32_t kMaxEventPartBytes = uint32_t(1) << 30;
 
-// Walks the layer records from the stream's position, checking each announced length against
-// the bytes left; the end of the last pixel block, or -1 when the file ends early.
+// Walks the layer records from the stream's position, checking each record's layer mode and
+// each announced length against the bytes left; the end of the last pixel block, or -1 when a
+// mode is not a layer mode or the file ends early.
 int64_t checkYhbLayers(TStream& s, int64_t size, int32_t count) {
     int64_t pos = s.Position();
     uint8_t rec[kYhbLayerRecordBytes];
@@ -28,7 +30,7 @@ int64_t checkYhbLayers(TStream& s, int64_t size, int32_t count) {
         if (size - pos < int64_t(kYhbLayerRecordBytes) || !s.ReadBuffer(rec, sizeof rec)) return -1;
         pos += int64_t(kYhbLayerRecordBytes);
         const SYhbLayerRecord r = parseYhbLayerRecord(rec);
-        if (int64_t(r.dataLength) > size - pos) return -1;
+        if (!isValidLayerMode(r.mode) || int64_t(r.dataLength) > size - pos) return -1;
         pos += r.dataLength;
         if (!s.SetPosition(pos)) return -1;
     }
@@ -90,7 +92,6 @@ bool TPaper::loadYhb(TFlowImage* flow, TStream& s, const std::string& filename,
         err_memHandler();
         return false;
     }
-    work.fillAll(0);
 
     if (!EventEditCreate(filename, flow, h.width, h.height, 0, false, true)) return false;
     m_canvascolor = h.canvasColor;
@@ -113,6 +114,8 @@ bool TPaper::loadYhb(TFlowImage* flow, TStream& s, const std::string& filename,
                 break;
             }
             layerMngr->setDefaultCaption(idx, 1);
+            // A short pixel block leaves the rest of the layer empty.
+            work.fillAll(0);
             CYhbRunDecoder dec(work, h.width, h.height);
             result = decodeYhbRuns(s, r.dataLength, dec);
             CLayerData* ld = getLayerData(idx);

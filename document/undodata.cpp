@@ -577,7 +577,7 @@ uint64_t CUndoData::getUsedMemSize() const {
                 case udcnComplexSplitWithMask:
                     if (bNowRedo) sum += dataObj.memSize();
                     // The saved alpha bytes of the source image.
-                    sum += uint64_t(dataPtr.size());
+                    sum += dataSubObj.memSize();
                     break;
                 case udcnComplexReso:
                     sum += dataObj.memSize() + dataSubObj.memSize();

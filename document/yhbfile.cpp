@@ -49,13 +49,27 @@ SYhbLayerRecord parseYhbLayerRecord(std::span<const uint8_t> bytes) {
 }
 
 CYhbRunDecoder::CYhbRunDecoder(TMTC& dst, int32_t width, int32_t height)
-    : m_dst(dst), m_width(width), m_height(height), m_total(int64_t(width) * height) {}
+    : m_dst(dst),
+      m_width(width),
+      m_height(height),
+      m_total(int64_t(width) * height),
+      m_rowY(height - 1) {}
 
-void CYhbRunDecoder::put(uint32_t value) {
-    const int32_t x = static_cast<int32_t>(m_pos % m_width);
-    const int32_t y = m_height - 1 - static_cast<int32_t>(m_pos / m_width);
-    std::memcpy(m_dst.seek(x, y), &value, sizeof value);
-    ++m_pos;
+void CYhbRunDecoder::fill(uint32_t value, int64_t n) {
+    while (n > 0) {
+        // The file goes from the bottom row up, each row left to right.
+        if (m_col == 0) m_row = m_dst.seek(0, m_rowY);
+        const int32_t k = static_cast<int32_t>(std::min<int64_t>(n, m_width - m_col));
+        uint8_t* p = m_row + 4 * static_cast<ptrdiff_t>(m_col);
+        for (int32_t i = 0; i < k; ++i, p += 4) std::memcpy(p, &value, sizeof value);
+        m_col += k;
+        m_pos += k;
+        n -= k;
+        if (m_col == m_width) {
+            m_col = 0;
+            --m_rowY;
+        }
+    }
 }
 
 bool CYhbRunDecoder::feed(std::span<const uint8_t> bytes) {
@@ -79,12 +93,11 @@ bool CYhbRunDecoder::feed(std::span<const uint8_t> bytes) {
         m_pxFill = 0;
         const uint32_t value = uint32_t(m_px[0]) << 16 | uint32_t(m_px[1]) << 8 | m_px[2];
         if (m_literal > 0) {
-            put(value);
+            fill(value, 1);
             if (--m_literal == 0) m_haveCount = false;
         } else {
             // A run never writes past the image.
-            const int64_t n = std::min<int64_t>(m_repeat, m_total - m_pos);
-            for (int64_t i = 0; i < n; ++i) put(value);
+            fill(value, std::min<int64_t>(m_repeat, m_total - m_pos));
             m_haveCount = false;
         }
     }

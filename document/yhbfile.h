@@ -66,13 +66,18 @@ class CYhbRunDecoder {
     bool full() const { return m_pos >= m_total; }
 
   private:
-    void put(uint32_t value);
+    // Writes value into the next n pixels; n is at most the pixels left.
+    void fill(uint32_t value, int64_t n);
 
     TMTC& m_dst;
     int32_t m_width;
     int32_t m_height;
     int64_t m_total;
     int64_t m_pos = 0;
+    // Where the next pixel goes: its column, its row and that row's first pixel.
+    int32_t m_col = 0;
+    int32_t m_rowY;
+    uint8_t* m_row = nullptr;
     // The piece being read: a count byte, then the pixel bytes that follow it.
     bool m_haveCount = false;
     int32_t m_repeat = 0;   // the repeat count of a run (its pixel not complete yet)

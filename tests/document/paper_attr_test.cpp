@@ -63,6 +63,20 @@ TEST_F(PaperAttrTest, EachAttributeIsRecordedAndUndone) {
     EXPECT_FALSE(layer(1).ditherEnable);
 }
 
+TEST_F(PaperAttrTest, AModePastTheLayerModesIsRefusedUnrecorded) {
+    for (const uint8_t m : {uint8_t(22), uint8_t(0x80), uint8_t(255)}) {
+        SCOPED_TRACE(int(m));
+        const uint32_t from = mark();
+        EXPECT_FALSE(paper->EventLayerMode(1, TLayerMode(m), true));
+        EXPECT_EQ(packetsSince(from), 0u);
+        EXPECT_FALSE(paper->undoMngrEx->canUndo());
+        EXPECT_EQ(layer(1).mode, LM_STD);
+    }
+    // The last mode is one.
+    ASSERT_TRUE(paper->EventLayerMode(1, LM_PINLIGHT, false));
+    EXPECT_EQ(layer(1).mode, LM_PINLIGHT);
+}
+
 TEST_F(PaperAttrTest, ShowingAShownLayerRecordsNothing) {
     const uint32_t from = mark();
     EXPECT_TRUE(paper->EventLayerVisible(0, true, true));

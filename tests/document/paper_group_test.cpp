@@ -269,4 +269,38 @@ TEST_F(PaperGroupMergeTest, DeletingAWholeGroup) {
     EXPECT_FALSE(paper->eventGroupDelLayers(flow.get(), 0, 1, true));
 }
 
+TEST_F(PaperGroupMergeTest, DeletingLayersTakesExactlyTheGroupAtTheIndex) {
+    struct Case {
+        const char* name;
+        int32_t member;  // the layer made level 1, a member of the group headed below it
+        int32_t active;
+        int32_t idx;
+        int32_t cnt;
+    };
+    const Case cases[] = {
+        // Layers 0 and 1 make the group: three would take every layer, one only the head.
+        {"every layer", 1, 0, 0, 3},
+        {"head only", 1, 0, 0, 1},
+        // Layers 1 and 2 make the active group, but layer 0 is a plain layer.
+        {"plain layer", 2, 1, 0, 2},
+        {"past the group", 2, 1, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t i = 0; i < 3; ++i) layer(i).setGroupLevel(i == c.member ? 1 : 0);
+        paper->layerMngr->setCurIndex(c.active);
+        ASSERT_TRUE(paper->canGroupDelLayers(c.idx));
+        const uint32_t from = mark();
+        EXPECT_FALSE(paper->eventGroupDelLayers(flow.get(), c.idx, c.cnt, true));
+        EXPECT_EQ(paper->getLayerCount(), 3);
+        EXPECT_TRUE(eventsSince(from).empty());
+    }
+    // The group at index 0 as a whole goes.
+    layer(1).setGroupLevel(1);
+    layer(2).setGroupLevel(0);
+    paper->layerMngr->setCurIndex(0);
+    ASSERT_TRUE(paper->eventGroupDelLayers(flow.get(), 0, 2, true));
+    EXPECT_EQ(paper->getLayerCount(), 1);
+}
+
 }  // namespace

@@ -226,6 +226,22 @@ TEST_F(PaperLoadTest, OtherStorageKindMakesAnEmptyPaper) {
     EXPECT_TRUE(paper->m_noEventAddMode);
 }
 
+TEST_F(PaperLoadTest, AShortPixelBlockLeavesTheRestOfItsLayerEmpty) {
+    yhbfix::File f = sample();
+    // The second layer, standard, holds only the two bottom-left pixels of its six.
+    f.layers[1].mode = 3;
+    f.layers[1].data = {2};
+    px(f.layers[1].data, 0x0A0B0C);
+    ASSERT_TRUE(load(yhbfix::build(f)));
+    const CLayerData& b = layer(1);
+    EXPECT_EQ(b.imageTC->getColor(0, 1), 0x000A0B0Cu);
+    EXPECT_EQ(b.imageTC->getColor(1, 1), 0x000A0B0Cu);
+    // Not what the first layer left in the work image (0x300203, 0x400203, 0x600203).
+    EXPECT_EQ(b.imageTC->getColor(2, 1), 0u);
+    EXPECT_EQ(b.imageTC->getColor(0, 0), 0u);
+    EXPECT_EQ(b.imageTC->getColor(2, 0), 0u);
+}
+
 TEST_F(PaperLoadTest, DamagedOrHostileFilesChangeNothing) {
     struct Case {
         const char* name;
@@ -257,6 +273,13 @@ TEST_F(PaperLoadTest, DamagedOrHostileFilesChangeNothing) {
     f = sample();
     f.eventLength = 0x7FFFFFFF;
     cases.push_back({"event length", yhbfix::build(f), false});
+    // A mode byte past the 22 layer modes, in the first record and in the last one.
+    f = sample();
+    f.layers[0].mode = 22;
+    cases.push_back({"first mode", yhbfix::build(f), false});
+    f = sample();
+    f.layers[1].mode = 0x80;
+    cases.push_back({"last mode", yhbfix::build(f), false});
     Bytes longRun = good;
     // The second layer's length (at 35 + 11 + 19 + 7) made larger than the file.
     longRun[35 + 11 + 19 + 7] = 0xFF;

@@ -251,6 +251,10 @@ TEST_F(UndoGroupTest, SplitWithMaskPutsTheAlphaBack) {
     obj.refer(partPtr);
     ASSERT_TRUE(um->pushUndo(obj, udcnComplexSplitWithMask, 1, src->uniqueID, 0, 0, data));
     EXPECT_FALSE(isByteImageValid(data.alpha));
+    // The record counts the 64 x 64 alpha bytes it keeps; the new part is in the document.
+    CUndoData* pushed = nullptr;
+    ASSERT_TRUE(um->getTopUndo(pushed));
+    EXPECT_EQ(pushed->getUsedMemSize(), 64u * 64u);
     roundTrip(before, after, 1, 2);
     CUndoData* top = nullptr;
     ASSERT_TRUE(um->getTopRedo(top));

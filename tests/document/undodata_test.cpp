@@ -446,8 +446,9 @@ TEST(UndoDataTest, MemoryOfComplexAndMaskRecordsFollowsTheirState) {
         {uddtComplex, udcnComplexBindLayer, true, 0, 1000},
         {uddtComplex, udcnComplexBindAllLayers, false, 0, 1000},
         {uddtComplex, udcnComplexBindAllLayers, false, 1, 0},
-        {uddtComplex, udcnComplexSplitWithMask, false, 0, 3},
-        {uddtComplex, udcnComplexSplitWithMask, true, 0, 1003},
+        // The saved alpha is the second object.
+        {uddtComplex, udcnComplexSplitWithMask, false, 0, 20},
+        {uddtComplex, udcnComplexSplitWithMask, true, 0, 1020},
         {uddtComplex, udcnComplexReso, false, 0, 1020},
         {uddtComplex, udcnComplexCrop, true, 0, 1000},
         {uddtComplex, udcnComplexMoveLayer, false, 0, 0},
