@@ -17,10 +17,6 @@ constexpr uint64_t cMaxSetFileBytes = 64u << 20;
 // The longest name written, in UTF-16 units.
 constexpr size_t cMaxNameUnits = 0x7FFF;
 
-bool isTag(const uint8_t* p, const char (&tag)[4]) {
-    return std::memcmp(p, tag, 4) == 0;
-}
-
 }  // namespace
 
 std::string decodeSetName(const std::string& bytes, bool utf16) {
@@ -61,7 +57,7 @@ int32_t readSetFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
 int32_t readSetFileHeader(ByteReader& r, const char (&tag)[4], std::span<const uint8_t>& body) {
     const std::span<const uint8_t> b = r.view(cSetHeaderBytes);
     if (b.empty()) return cGsShortRead;
-    if (!isTag(b.data(), tag)) return cGsWrongTag;
+    if (!isSetTag(b.data(), tag)) return cGsWrongTag;
     if (loadLE32(b.data() + 4) != cSetHeaderBodyBytes) return cGsWrongSize;
     body = b.subspan(8);
     return cGsOK;
@@ -77,7 +73,7 @@ int32_t readSetItems(ByteReader& r, int32_t wanted, const char (&tag)[4],
         if (size > r.remaining()) return cGsChunkTooLarge;
         uint64_t extra = 0;
         bool loaded = false;
-        if (isTag(lead.data(), tag)) {
+        if (isSetTag(lead.data(), tag)) {
             r.seek(start);
             loaded = readItem(r, extra);
         }
@@ -125,4 +121,8 @@ std::string setShortfallText(int32_t missing, const char* kind) {
     char buf[160];
     std::snprintf(buf, sizeof buf, "%d個の%sが読み込めませんでした！", int(missing), kind);
     return buf;
+}
+
+bool isSetTag(const uint8_t* p, const char (&tag)[4]) {
+    return std::memcmp(p, tag, 4) == 0;
 }

@@ -118,3 +118,6 @@ bool loadDefaultSet(std::string& file, std::string& folder, const char* name, bo
 std::string setLoadFailedText(const char* kind, int32_t code);
 // "<missing>個の<kind>が読み込めませんでした！".
 std::string setShortfallText(int32_t missing, const char* kind);
+
+// Whether the 4 bytes at p are the tag.
+bool isSetTag(const uint8_t* p, const char (&tag)[4]);
