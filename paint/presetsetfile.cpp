@@ -126,3 +126,12 @@ std::string setShortfallText(int32_t missing, const char* kind) {
 bool isSetTag(const uint8_t* p, const char (&tag)[4]) {
     return std::memcmp(p, tag, 4) == 0;
 }
+
+int32_t readSetItemNameBytes(ByteReader& r, uint32_t rest, uint16_t nameLength, std::string& name) {
+    if (nameLength > rest) return cGsItemTooShort;
+    std::string bytes(nameLength, '\0');
+    if (!r.bytes(bytes.data(), bytes.size())) return cGsShortRead;
+    if (!r.skip(rest - nameLength)) return cGsShortRead;
+    name = std::move(bytes);
+    return cGsOK;
+}

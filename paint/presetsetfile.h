@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
+#include "base/fieldlist.h"
 
 // Result codes of the set-file readers (0 is success).
 inline constexpr int32_t cGsOK = 0;
@@ -121,3 +122,19 @@ std::string setShortfallText(int32_t missing, const char* kind);
 
 // Whether the 4 bytes at p are the tag.
 bool isSetTag(const uint8_t* p, const char (&tag)[4]);
+
+// The name of an item record, the nameLength bytes that follow the record inside the rest of
+// the item's body, read and the rest passed over: 0, 11 when the name runs past the rest, 9
+// when a read comes up short.
+int32_t readSetItemNameBytes(ByteReader& r, uint32_t rest, uint16_t nameLength, std::string& name);
+
+// Reads the record rec (a field record with a nameLength) at the head of an item body of
+// bodySize bytes, then its name, the rest of the body passed over: 0 with the reader behind
+// the body, 11 for a body shorter than the record or a name running past it, 9 for a short
+// read.  The record's version is the caller's to check.
+template <class Rec>
+int32_t readSetItemName(ByteReader& r, uint32_t bodySize, Rec& rec, std::string& name) {
+    if (bodySize < cRecordBytes<Rec>) return cGsItemTooShort;
+    if (!rec.get(r)) return cGsShortRead;
+    return readSetItemNameBytes(r, uint32_t(bodySize - cRecordBytes<Rec>), rec.nameLength, name);
+}
