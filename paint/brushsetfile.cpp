@@ -206,10 +206,8 @@ int32_t writePenMethodItem(ByteWriter& w, const CPenMethodObj& brush) {
     }
 
     const std::string name = encodeSetName(brush.Name());
-    const uint32_t body = cBrushRecordBytes + uint32_t(name.size());
-    const uint32_t padding = (4 - body % 4) % 4;
-    w.bytes(cItemTag, 4);
-    w.u32(body + padding);
+    const uint32_t padding =
+        writeSetItemLead(w, cItemTag, cBrushRecordBytes + uint32_t(name.size()));
     brushRecordOf(d, flags, uint16_t(name.size())).put(w);
     w.bytes(name.data(), name.size());
     w.zeros(padding);
@@ -218,33 +216,30 @@ int32_t writePenMethodItem(ByteWriter& w, const CPenMethodObj& brush) {
 }
 
 int32_t writePenMethodSet(ByteWriter& w, const CPenMethodMngr& mngr) {
-    ByteWriter items;
-    int32_t count = 0;
-    for (int32_t i = 0; i < mngr.Count() && count < UINT16_MAX; ++i) {
-        const CPenMethodObj* brush = mngr.getObj(i);
-        if (brush != nullptr && writePenMethodItem(items, *brush) == cGsOK) ++count;
-    }
-    if (count == 0) return cGsNothing;
-    SPenSetHeader head;
-    head.count = uint16_t(count);
-    head.current = int16_t(std::clamp(mngr.CurIndex(), -1, count - 1));
-    if (mngr.isSubIndexValid() && mngr.SubIndex() < count) {
-        head.flags |= SPenSetHeader::cFlagSubIndex;
-        head.subIndex = int16_t(mngr.SubIndex());
-    }
-    int32_t sc[kPenSetShortcuts];
-    if (mngr.getShortcutIdx(sc[0], sc[1], sc[2], sc[3], sc[4])) {
-        head.flags |= SPenSetHeader::cFlagShortcuts;
-        for (int32_t i = 0; i < kPenSetShortcuts; ++i)
-            head.shortcuts[i] = uint8_t(std::clamp(sc[i], 0, 255));
-    }
-    writePenSetHeader(w, cSetTag, head);
-    w.bytes(items.data().data(), items.size());
-    return cGsOK;
+    return writeSetItems(
+        w, mngr.Count(), mngr.CurIndex(),
+        [&mngr](ByteWriter& items, int32_t i) {
+            const CPenMethodObj* brush = mngr.getObj(i);
+            return brush != nullptr && writePenMethodItem(items, *brush) == cGsOK;
+        },
+        [&mngr](ByteWriter& out, int32_t written, int32_t current) {
+            SPenSetHeader head;
+            head.count = uint16_t(written);
+            head.current = int16_t(current);
+            if (mngr.isSubIndexValid() && mngr.SubIndex() < written) {
+                head.flags |= SPenSetHeader::cFlagSubIndex;
+                head.subIndex = int16_t(mngr.SubIndex());
+            }
+            int32_t sc[kPenSetShortcuts];
+            if (mngr.getShortcutIdx(sc[0], sc[1], sc[2], sc[3], sc[4])) {
+                head.flags |= SPenSetHeader::cFlagShortcuts;
+                for (int32_t i = 0; i < kPenSetShortcuts; ++i)
+                    head.shortcuts[i] = uint8_t(std::clamp(sc[i], 0, 255));
+            }
+            writePenSetHeader(out, cSetTag, head);
+        });
 }
 
 int32_t savePenMethodSet(const std::string& path, const CPenMethodMngr& mngr) {
-    ByteWriter w;
-    if (const int32_t code = writePenMethodSet(w, mngr); code != cGsOK) return code;
-    return platform::writeFileAtomic(path, w.data()) ? cGsOK : cGsShortWrite;
+    return saveSetFile(path, [&mngr](ByteWriter& w) { return writePenMethodSet(w, mngr); });
 }

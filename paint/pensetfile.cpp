@@ -163,10 +163,7 @@ int32_t writePenShapeItem(ByteWriter& w, const CPenShapeObj& tip) {
     if (image && writeThumbnailChannel(thumb, *tip.Image()) != cThumbOK) return cGsKind;
 
     const std::string name = encodeSetName(tip.Name());
-    const uint32_t body = cTipRecordBytes + uint32_t(name.size());
-    const uint32_t padding = (4 - body % 4) % 4;
-    w.bytes(cItemTag, 4);
-    w.u32(body + padding);
+    const uint32_t padding = writeSetItemLead(w, cItemTag, cTipRecordBytes + uint32_t(name.size()));
     tipRecordOf(tip, uint16_t(name.size())).put(w);
     w.bytes(name.data(), name.size());
     w.zeros(padding);
@@ -175,23 +172,20 @@ int32_t writePenShapeItem(ByteWriter& w, const CPenShapeObj& tip) {
 }
 
 int32_t writePenShapeSet(ByteWriter& w, const CPenShapeMngr& mngr) {
-    ByteWriter items;
-    int32_t count = 0;
-    for (int32_t i = 0; i < mngr.Count() && count < UINT16_MAX; ++i) {
-        const CPenShapeObj* tip = mngr.getObj(i);
-        if (tip != nullptr && writePenShapeItem(items, *tip) == cGsOK) ++count;
-    }
-    if (count == 0) return cGsNothing;
-    SPenSetHeader head;
-    head.count = uint16_t(count);
-    head.current = int16_t(std::clamp(mngr.CurIndex(), -1, count - 1));
-    writePenSetHeader(w, cSetTag, head);
-    w.bytes(items.data().data(), items.size());
-    return cGsOK;
+    return writeSetItems(
+        w, mngr.Count(), mngr.CurIndex(),
+        [&mngr](ByteWriter& items, int32_t i) {
+            const CPenShapeObj* tip = mngr.getObj(i);
+            return tip != nullptr && writePenShapeItem(items, *tip) == cGsOK;
+        },
+        [](ByteWriter& out, int32_t written, int32_t current) {
+            SPenSetHeader head;
+            head.count = uint16_t(written);
+            head.current = int16_t(current);
+            writePenSetHeader(out, cSetTag, head);
+        });
 }
 
 int32_t savePenShapeSet(const std::string& path, const CPenShapeMngr& mngr) {
-    ByteWriter w;
-    if (const int32_t code = writePenShapeSet(w, mngr); code != cGsOK) return code;
-    return platform::writeFileAtomic(path, w.data()) ? cGsOK : cGsShortWrite;
+    return saveSetFile(path, [&mngr](ByteWriter& w) { return writePenShapeSet(w, mngr); });
 }

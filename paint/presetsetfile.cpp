@@ -135,3 +135,31 @@ int32_t readSetItemNameBytes(ByteReader& r, uint32_t rest, uint16_t nameLength, 
     name = std::move(bytes);
     return cGsOK;
 }
+
+uint32_t writeSetItemLead(ByteWriter& w, const char (&tag)[4], uint32_t bodyBytes) {
+    const uint32_t padding = (4 - bodyBytes % 4) % 4;
+    w.bytes(tag, 4);
+    w.u32(bodyBytes + padding);
+    return padding;
+}
+
+int32_t writeSetItems(
+    ByteWriter& w, int32_t count, int32_t current,
+    const std::function<bool(ByteWriter& items, int32_t i)>& writeItem,
+    const std::function<void(ByteWriter& w, int32_t written, int32_t current)>& writeHeader) {
+    ByteWriter items;
+    int32_t written = 0;
+    for (int32_t i = 0; i < count && written < UINT16_MAX; ++i) {
+        if (writeItem(items, i)) ++written;
+    }
+    if (written == 0) return cGsNothing;
+    writeHeader(w, written, std::clamp(current, -1, written - 1));
+    w.bytes(items.data().data(), items.size());
+    return cGsOK;
+}
+
+int32_t saveSetFile(const std::string& path, const std::function<int32_t(ByteWriter& w)>& write) {
+    ByteWriter w;
+    if (const int32_t code = write(w); code != cGsOK) return code;
+    return platform::writeFileAtomic(path, w.data()) ? cGsOK : cGsShortWrite;
+}

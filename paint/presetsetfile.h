@@ -138,3 +138,20 @@ int32_t readSetItemName(ByteReader& r, uint32_t bodySize, Rec& rec, std::string&
     if (!rec.get(r)) return cGsShortRead;
     return readSetItemNameBytes(r, uint32_t(bodySize - cRecordBytes<Rec>), rec.nameLength, name);
 }
+
+// Writes the lead of an item chunk whose body (record and name) holds bodyBytes: the tag and
+// the body's size rounded up to a multiple of 4.  The zero bytes the caller writes behind the
+// body to fill it up.
+uint32_t writeSetItemLead(ByteWriter& w, const char (&tag)[4], uint32_t bodyBytes);
+
+// Writes a whole set: writeItem(items, i) for i in 0 .. count - 1 (true when it wrote item i)
+// into a buffer until 65535 are written, then writeHeader(w, written, current clamped into
+// -1 .. written - 1) and the items.  0, or 37 (nothing written) when no item was written.
+int32_t writeSetItems(
+    ByteWriter& w, int32_t count, int32_t current,
+    const std::function<bool(ByteWriter& items, int32_t i)>& writeItem,
+    const std::function<void(ByteWriter& w, int32_t written, int32_t current)>& writeHeader);
+
+// The set write(w) makes into the file at path (replaced whole, or left as it was on
+// failure): the code of write when not 0, else 0, or 8 when the file cannot be written.
+int32_t saveSetFile(const std::string& path, const std::function<int32_t(ByteWriter& w)>& write);
