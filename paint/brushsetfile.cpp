@@ -15,7 +15,6 @@ namespace {
 
 constexpr char cSetTag[4] = {'P', 'M', 'S', 'T'};
 constexpr char cItemTag[4] = {'P', 'M', 'T', 'D'};
-constexpr char cTipTag[4] = {'P', 'S', 'H', 'P'};
 
 // The brush record: its length, the version written and the first version refused.
 constexpr uint32_t cBrushRecordBytes = 72;
@@ -142,21 +141,15 @@ int32_t readPenMethodItemOrThrow(ByteReader& r, std::unique_ptr<CPenMethodObj>& 
     }
     std::unique_ptr<CPenShapeObj> tip;
     if (rec.flags & cFlagShape) {
-        // The tip's reader checks the lead again; its chunk is measured once the tag is right.
-        ByteReader peek = r;
-        const std::span<const uint8_t> tipLead = peek.view(8);
-        if (tipLead.empty()) return cGsShortRead;
-        if (!isSetTag(tipLead.data(), cTipTag)) return cGsWrongTag;
-        extra += 8 + uint64_t(loadLE32(tipLead.data() + 4));
         uint64_t tipImage = 0;
-        const int32_t code = readPenShapeItem(r, tip, tipImage);
-        extra += tipImage;
+        uint64_t tipChunk = 0;
+        const int32_t code = readPenShapeItem(r, tip, tipImage, tipChunk);
+        extra += tipChunk + tipImage;
         if (code != cGsOK) return code;
     }
 
     const SPenMethodData data = brushRecordData(rec);
     auto made = std::make_unique<CPenMethodObj>(&data);
-    if (!made->Enable()) return cGsSlotStore;
     made->setName(decodeSetName(name, rec.version >= cBrushRecordVersion));
     if (icon != nullptr) made->setIcon(icon.get());
     if (tip != nullptr) made->attachShape(std::move(tip));

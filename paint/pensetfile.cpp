@@ -77,11 +77,12 @@ STipRecord tipRecordOf(const CPenShapeObj& tip, uint16_t nameLength) {
 }
 
 int32_t readPenShapeItemOrThrow(ByteReader& r, std::unique_ptr<CPenShapeObj>& tip,
-                                uint64_t& imageLength) {
+                                uint64_t& imageLength, uint64_t& chunkLength) {
     const std::span<const uint8_t> lead = r.view(8);
     if (lead.empty()) return cGsShortRead;
     if (!isSetTag(lead.data(), cItemTag)) return cGsWrongTag;
     const uint32_t bodySize = loadLE32(lead.data() + 4);
+    chunkLength = 8 + uint64_t(bodySize);
     STipRecord rec;
     std::string name;
     if (const int32_t code = readSetItemName(r, bodySize, rec, name); code != cGsOK) return code;
@@ -138,15 +139,27 @@ void writePenSetHeader(ByteWriter& w, const char (&tag)[4], const SPenSetHeader&
     w.zeros(5);
 }
 
-int32_t readPenShapeItem(ByteReader& r, std::unique_ptr<CPenShapeObj>& tip, uint64_t& imageLength) {
+int32_t readPenShapeItem(ByteReader& r, std::unique_ptr<CPenShapeObj>& tip, uint64_t& imageLength,
+                         uint64_t& chunkLength) {
     imageLength = 0;
-    return readSetItemAt(
-        r, [&](ByteReader& at) { return readPenShapeItemOrThrow(at, tip, imageLength); });
+    chunkLength = 0;
+    return readSetItemAt(r, [&](ByteReader& at) {
+        return readPenShapeItemOrThrow(at, tip, imageLength, chunkLength);
+    });
+}
+
+int32_t readPenShapeItem(ByteReader& r, std::unique_ptr<CPenShapeObj>& tip, uint64_t& imageLength) {
+    uint64_t chunkLength = 0;
+    return readPenShapeItem(r, tip, imageLength, chunkLength);
 }
 
 int32_t readPenShapeItems(ByteReader& r, int32_t wanted,
                           std::vector<std::unique_ptr<CPenShapeObj>>& out) {
-    return readSetItemsInto(r, wanted, cItemTag, out, readPenShapeItem);
+    return readSetItemsInto(
+        r, wanted, cItemTag, out,
+        [](ByteReader& at, std::unique_ptr<CPenShapeObj>& tip, uint64_t& imageLength) {
+            return readPenShapeItem(at, tip, imageLength);
+        });
 }
 
 int32_t readPenShapeSet(const std::string& path, CPenShapeMngr& mngr, bool append) {
