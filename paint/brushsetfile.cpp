@@ -9,7 +9,6 @@
 #include "foundation/tmtc.h"
 #include "paint/penmethodmngr.h"
 #include "paint/pensetfile.h"
-#include "platform/filesystem.h"
 
 namespace {
 

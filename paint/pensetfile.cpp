@@ -1,6 +1,5 @@
 #include "paint/pensetfile.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -9,7 +8,6 @@
 #include "foundation/channel.h"
 #include "foundation/thumbchunk.h"
 #include "paint/penshapemngr.h"
-#include "platform/filesystem.h"
 
 namespace {
 
