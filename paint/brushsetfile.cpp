@@ -1,21 +1,19 @@
 #include "paint/brushsetfile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
+#include "base/fieldlist.h"
 #include "base/warningbox.h"
 #include "foundation/thumbchunk.h"
 #include "foundation/tmtc.h"
 #include "paint/penmethodmngr.h"
 #include "paint/pensetfile.h"
-#include "platform/filesystem.h"
 
 namespace {
 
 constexpr char cSetTag[4] = {'P', 'M', 'S', 'T'};
 constexpr char cItemTag[4] = {'P', 'M', 'T', 'D'};
-constexpr char cTipTag[4] = {'P', 'S', 'H', 'P'};
 
 // The brush record: its length, the version written and the first version refused.
 constexpr uint32_t cBrushRecordBytes = 72;
@@ -35,38 +33,87 @@ constexpr uint32_t cFlagLevel5 = 1u << 20;
 constexpr uint8_t cTypeOneChannel = 0x01;
 constexpr uint8_t cTypeLevel5 = 0x10;
 
-struct SBrushRecord {
+// The record's fields as the file holds them.
+struct SBrushRecord : SFieldRecord<SBrushRecord> {
     uint16_t nameLength = 0;
     uint16_t version = cBrushRecordVersion;
     uint32_t flags = 0;
-    SPenMethodData data;
-};
+    uint8_t renderMode = 0;
+    uint8_t subRenderMode = 0;
+    uint8_t shapeMode = 0;
+    LDATA param1;
+    LDATA param2;
+    LDATA param3;
+    uint16_t opaque = 0;
+    uint16_t prsGamma = 0;
+    uint16_t spacing = 0;
+    uint16_t everyFreqR = 0;
+    uint16_t highDensityR = 0;
+    uint8_t smooth = 0;
+    uint8_t interpolateType = 0;
 
-void parseBrushRecord(const uint8_t* b, SBrushRecord& rec) {
-    rec.nameLength = loadLE16(b + 2);
-    rec.version = loadLE16(b + 4);
-    rec.flags = loadLE32(b + 8);
-    SPenMethodData& d = rec.data;
-    d.renderAttr.renderMode = b[16];
-    d.renderAttr.subRenderMode = b[17];
-    d.renderAttr.shapeMode = b[18];
+    template <class S, class F>
+    static auto fields(S& s, F&& f) {
+        return f(SZeros<2>{}, s.nameLength, s.version, SZeros<2>{}, s.flags, SZeros<4>{},
+                 s.renderMode, s.subRenderMode, s.shapeMode, SZeros<1>{}, s.param1, s.param2,
+                 s.param3, SZeros<8>{}, s.opaque, s.prsGamma, s.spacing, s.everyFreqR,
+                 s.highDensityR, s.smooth, s.interpolateType, SZeros<20>{});
+    }
+};
+static_assert(cRecordBytes<SBrushRecord> == cBrushRecordBytes);
+
+SPenMethodData brushRecordData(const SBrushRecord& rec) {
+    SPenMethodData d;
+    d.renderAttr.renderMode = rec.renderMode;
+    d.renderAttr.subRenderMode = rec.subRenderMode;
+    d.renderAttr.shapeMode = rec.shapeMode;
     d.renderAttr.renderType = uint8_t(((rec.flags & cFlagOneChannel) ? cTypeOneChannel : 0) |
                                       ((rec.flags & cFlagLevel5) ? cTypeLevel5 : 0));
-    d.renderAttr.param1 = LDATA(int32_t(loadLE32(b + 20)));
-    d.renderAttr.param2 = LDATA(int32_t(loadLE32(b + 24)));
-    d.renderAttr.param3 = LDATA(int32_t(loadLE32(b + 28)));
+    d.renderAttr.param1 = rec.param1;
+    d.renderAttr.param2 = rec.param2;
+    d.renderAttr.param3 = rec.param3;
     d.renderOpt.enbGrad = (rec.flags & cFlagGrad) != 0;
     d.renderOpt.enbTone = (rec.flags & cFlagTone) != 0;
     SStrokeParam& s = d.strokeParam;
     s.enbPrsRadius = (rec.flags & cFlagPrsRadius) != 0;
     s.enbPrsOpaque = (rec.flags & cFlagPrsOpaque) != 0;
-    s.opaque = loadLE16(b + 40);
-    s.prsGamma = loadLE16(b + 42);
-    s.spacing = loadLE16(b + 44);
-    s.everyFreqR = loadLE16(b + 46);
-    s.highDensityR = loadLE16(b + 48);
-    s.smooth = b[50];
-    s.interpolateType = eInterpolateType(b[51]);
+    s.opaque = rec.opaque;
+    s.prsGamma = rec.prsGamma;
+    s.spacing = rec.spacing;
+    s.everyFreqR = rec.everyFreqR;
+    s.highDensityR = rec.highDensityR;
+    s.smooth = rec.smooth;
+    s.interpolateType = eInterpolateType(rec.interpolateType);
+    return d;
+}
+
+// The record of a brush's values; flags holds the bits of the chunks that follow it.
+SBrushRecord brushRecordOf(const SPenMethodData& d, uint32_t flags, uint16_t nameLength) {
+    const SPenRenderAttr& a = d.renderAttr;
+    const SStrokeParam& s = d.strokeParam;
+    if (a.renderType & cTypeOneChannel) flags |= cFlagOneChannel;
+    if (a.renderType & cTypeLevel5) flags |= cFlagLevel5;
+    if (d.renderOpt.enbGrad) flags |= cFlagGrad;
+    if (d.renderOpt.enbTone) flags |= cFlagTone;
+    if (s.enbPrsRadius) flags |= cFlagPrsRadius;
+    if (s.enbPrsOpaque) flags |= cFlagPrsOpaque;
+    SBrushRecord rec;
+    rec.nameLength = nameLength;
+    rec.flags = flags;
+    rec.renderMode = a.renderMode;
+    rec.subRenderMode = a.subRenderMode;
+    rec.shapeMode = a.shapeMode;
+    rec.param1 = a.param1;
+    rec.param2 = a.param2;
+    rec.param3 = a.param3;
+    rec.opaque = uint16_t(s.opaque);
+    rec.prsGamma = uint16_t(s.prsGamma);
+    rec.spacing = uint16_t(s.spacing);
+    rec.everyFreqR = uint16_t(s.everyFreqR);
+    rec.highDensityR = uint16_t(s.highDensityR);
+    rec.smooth = uint8_t(s.smooth);
+    rec.interpolateType = uint8_t(s.interpolateType);
+    return rec;
 }
 
 int32_t readPenMethodItemOrThrow(ByteReader& r, std::unique_ptr<CPenMethodObj>& brush,
@@ -74,16 +121,9 @@ int32_t readPenMethodItemOrThrow(ByteReader& r, std::unique_ptr<CPenMethodObj>& 
     const std::span<const uint8_t> lead = r.view(8);
     if (lead.empty()) return cGsShortRead;
     const uint32_t bodySize = loadLE32(lead.data() + 4);
-    if (bodySize < cBrushRecordBytes) return cGsItemTooShort;
-    const std::span<const uint8_t> b = r.view(cBrushRecordBytes);
-    if (b.empty()) return cGsShortRead;
     SBrushRecord rec;
-    parseBrushRecord(b.data(), rec);
-    const uint32_t rest = bodySize - cBrushRecordBytes;
-    if (rec.nameLength > rest) return cGsItemTooShort;
-    std::string name(rec.nameLength, '\0');
-    if (!r.bytes(name.data(), name.size())) return cGsShortRead;
-    if (!r.skip(rest - rec.nameLength)) return cGsShortRead;
+    std::string name;
+    if (const int32_t code = readSetItemName(r, bodySize, rec, name); code != cGsOK) return code;
     if (rec.version >= cBrushRecordTooNew) return cGsTooNew;
 
     std::unique_ptr<TMTC> icon;
@@ -100,20 +140,15 @@ int32_t readPenMethodItemOrThrow(ByteReader& r, std::unique_ptr<CPenMethodObj>& 
     }
     std::unique_ptr<CPenShapeObj> tip;
     if (rec.flags & cFlagShape) {
-        // The tip's reader checks the lead again; its chunk is measured once the tag is right.
-        ByteReader peek = r;
-        const std::span<const uint8_t> tipLead = peek.view(8);
-        if (tipLead.empty()) return cGsShortRead;
-        if (std::memcmp(tipLead.data(), cTipTag, 4) != 0) return cGsWrongTag;
-        extra += 8 + uint64_t(loadLE32(tipLead.data() + 4));
         uint64_t tipImage = 0;
-        const int32_t code = readPenShapeItem(r, tip, tipImage);
-        extra += tipImage;
+        uint64_t tipChunk = 0;
+        const int32_t code = readPenShapeItem(r, tip, tipImage, tipChunk);
+        extra += tipChunk + tipImage;
         if (code != cGsOK) return code;
     }
 
-    auto made = std::make_unique<CPenMethodObj>(&rec.data);
-    if (!made->Enable()) return cGsSlotStore;
+    const SPenMethodData data = brushRecordData(rec);
+    auto made = std::make_unique<CPenMethodObj>(&data);
     made->setName(decodeSetName(name, rec.version >= cBrushRecordVersion));
     if (icon != nullptr) made->setIcon(icon.get());
     if (tip != nullptr) made->attachShape(std::move(tip));
@@ -161,42 +196,11 @@ int32_t writePenMethodItem(ByteWriter& w, const CPenMethodObj& brush) {
         if (writePenShapeItem(behind, *brush.ShapeObj()) != cGsOK) return cGsKind;
         flags |= cFlagShape;
     }
-    const SPenRenderAttr& a = d.renderAttr;
-    const SStrokeParam& s = d.strokeParam;
-    if (a.renderType & cTypeOneChannel) flags |= cFlagOneChannel;
-    if (a.renderType & cTypeLevel5) flags |= cFlagLevel5;
-    if (d.renderOpt.enbGrad) flags |= cFlagGrad;
-    if (d.renderOpt.enbTone) flags |= cFlagTone;
-    if (s.enbPrsRadius) flags |= cFlagPrsRadius;
-    if (s.enbPrsOpaque) flags |= cFlagPrsOpaque;
 
     const std::string name = encodeSetName(brush.Name());
-    const uint32_t body = cBrushRecordBytes + uint32_t(name.size());
-    const uint32_t padding = (4 - body % 4) % 4;
-    w.bytes(cItemTag, 4);
-    w.u32(body + padding);
-    w.zeros(2);
-    w.u16(uint16_t(name.size()));
-    w.u16(cBrushRecordVersion);
-    w.zeros(2);
-    w.u32(flags);
-    w.zeros(4);
-    w.u8(a.renderMode);
-    w.u8(a.subRenderMode);
-    w.u8(a.shapeMode);
-    w.u8(0);
-    w.i32(a.param1.all);
-    w.i32(a.param2.all);
-    w.i32(a.param3.all);
-    w.zeros(8);
-    w.u16(uint16_t(s.opaque));
-    w.u16(uint16_t(s.prsGamma));
-    w.u16(uint16_t(s.spacing));
-    w.u16(uint16_t(s.everyFreqR));
-    w.u16(uint16_t(s.highDensityR));
-    w.u8(uint8_t(s.smooth));
-    w.u8(s.interpolateType);
-    w.zeros(20);
+    const uint32_t padding =
+        writeSetItemLead(w, cItemTag, cBrushRecordBytes + uint32_t(name.size()));
+    brushRecordOf(d, flags, uint16_t(name.size())).put(w);
     w.bytes(name.data(), name.size());
     w.zeros(padding);
     w.bytes(behind.data().data(), behind.size());
@@ -204,33 +208,30 @@ int32_t writePenMethodItem(ByteWriter& w, const CPenMethodObj& brush) {
 }
 
 int32_t writePenMethodSet(ByteWriter& w, const CPenMethodMngr& mngr) {
-    ByteWriter items;
-    int32_t count = 0;
-    for (int32_t i = 0; i < mngr.Count() && count < UINT16_MAX; ++i) {
-        const CPenMethodObj* brush = mngr.getObj(i);
-        if (brush != nullptr && writePenMethodItem(items, *brush) == cGsOK) ++count;
-    }
-    if (count == 0) return cGsNothing;
-    SPenSetHeader head;
-    head.count = uint16_t(count);
-    head.current = int16_t(std::clamp(mngr.CurIndex(), -1, count - 1));
-    if (mngr.isSubIndexValid() && mngr.SubIndex() < count) {
-        head.flags |= SPenSetHeader::cFlagSubIndex;
-        head.subIndex = int16_t(mngr.SubIndex());
-    }
-    int32_t sc[kPenSetShortcuts];
-    if (mngr.getShortcutIdx(sc[0], sc[1], sc[2], sc[3], sc[4])) {
-        head.flags |= SPenSetHeader::cFlagShortcuts;
-        for (int32_t i = 0; i < kPenSetShortcuts; ++i)
-            head.shortcuts[i] = uint8_t(std::clamp(sc[i], 0, 255));
-    }
-    writePenSetHeader(w, cSetTag, head);
-    w.bytes(items.data().data(), items.size());
-    return cGsOK;
+    return writeSetItems(
+        w, mngr.Count(), mngr.CurIndex(),
+        [&mngr](ByteWriter& items, int32_t i) {
+            const CPenMethodObj* brush = mngr.getObj(i);
+            return brush != nullptr && writePenMethodItem(items, *brush) == cGsOK;
+        },
+        [&mngr](ByteWriter& out, int32_t written, int32_t current) {
+            SPenSetHeader head;
+            head.count = uint16_t(written);
+            head.current = int16_t(current);
+            if (mngr.isSubIndexValid() && mngr.SubIndex() < written) {
+                head.flags |= SPenSetHeader::cFlagSubIndex;
+                head.subIndex = int16_t(mngr.SubIndex());
+            }
+            int32_t sc[kPenSetShortcuts];
+            if (mngr.getShortcutIdx(sc[0], sc[1], sc[2], sc[3], sc[4])) {
+                head.flags |= SPenSetHeader::cFlagShortcuts;
+                for (int32_t i = 0; i < kPenSetShortcuts; ++i)
+                    head.shortcuts[i] = uint8_t(std::clamp(sc[i], 0, 255));
+            }
+            writePenSetHeader(out, cSetTag, head);
+        });
 }
 
 int32_t savePenMethodSet(const std::string& path, const CPenMethodMngr& mngr) {
-    ByteWriter w;
-    if (const int32_t code = writePenMethodSet(w, mngr); code != cGsOK) return code;
-    return platform::writeFileAtomic(path, w.data()) ? cGsOK : cGsShortWrite;
+    return saveSetFile(path, [&mngr](ByteWriter& w) { return writePenMethodSet(w, mngr); });
 }

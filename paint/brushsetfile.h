@@ -26,8 +26,8 @@ class CPenMethodMngr;
 // Reads one brush at the reader's position (the lead of its "PMTD" chunk) with the icon and
 // tip chunks behind it.  0 with the reader behind all of it, or a code (the reader unmoved):
 // 9 short, 11 a chunk shorter than its record or a name running past it, 12 a record version
-// of 4 or more, 16 a tip chunk of another tag, the codes of the tip reader, 48 a brush that
-// cannot be made, 3 an exception.  An icon that cannot be read leaves the brush without one,
+// of 4 or more, 16 a tip chunk of another tag, the codes of the tip reader, 3 an exception.
+// An icon that cannot be read leaves the brush without one,
 // the tip (if any) then being looked for where the icon chunk stands.  extra is the length of
 // the chunks behind the brush's chunk as far as they were measured (0 before).
 int32_t readPenMethodItem(ByteReader& r, std::unique_ptr<CPenMethodObj>& brush, uint64_t& extra);

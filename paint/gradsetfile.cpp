@@ -1,7 +1,6 @@
 #include "paint/gradsetfile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <string>
 
@@ -14,10 +13,6 @@ constexpr char cSetTag[4] = {'G', 'R', 'S', 'T'};
 constexpr char cChunkTag[4] = {'P', 'G', 'R', 'D'};
 // The chunk bytes after its 8-byte lead that come before the name.
 constexpr uint32_t cHeadRest = cGradChunkHeadBytes - 8;
-
-bool isTag(const uint8_t* p, const char (&tag)[4]) {
-    return std::memcmp(p, tag, 4) == 0;
-}
 
 uint32_t paddedLength(uint32_t n) {
     return (n + 3) & ~uint32_t(3);
@@ -39,8 +34,8 @@ int32_t readGradSetHeader(ByteReader& r, SGradSetHeader& head) {
 
 int32_t writeGradChunk(ByteWriter& w, const CColorSlotGroup& ramp, const SGradAttr& attr) {
     if (!ramp.isPacked()) return cGsTooFewSlots;
-    const std::u16string name = platform::utf8ToUtf16(ramp.getName());
-    const uint32_t nameBytes = uint32_t(std::min<size_t>(name.size(), 0x7FFF)) * 2;
+    const std::string name = encodeSetName(ramp.getName());
+    const uint32_t nameBytes = uint32_t(name.size());
     const uint32_t padded = paddedLength(nameBytes);
     const uint32_t count = uint32_t(ramp.endIdx + 1);
     w.bytes(cChunkTag, 4);
@@ -55,7 +50,7 @@ int32_t writeGradChunk(ByteWriter& w, const CColorSlotGroup& ramp, const SGradAt
     w.u16(uint16_t(count));
     w.u16(uint16_t(cCRSlotBytes));
     w.u16(uint16_t(nameBytes));
-    for (size_t i = 0; i < nameBytes / 2; ++i) w.u16(uint16_t(name[i]));
+    w.bytes(name.data(), name.size());
     w.zeros(padded - nameBytes);
     for (int32_t i = 0; i < int32_t(count); ++i) putRecord(w, *ramp.getSlot(i));
     return cGsOK;
@@ -64,7 +59,7 @@ int32_t writeGradChunk(ByteWriter& w, const CColorSlotGroup& ramp, const SGradAt
 int32_t readGradChunk(ByteReader& r, CColorSlotGroup& ramp, SGradAttr& attr) {
     const std::span<const uint8_t> h = r.view(cGradChunkHeadBytes);
     if (h.empty()) return cGsShortRead;
-    if (!isTag(h.data(), cChunkTag)) return cGsWrongTag;
+    if (!isSetTag(h.data(), cChunkTag)) return cGsWrongTag;
     const uint16_t version = loadLE16(h.data() + 10);
     if (version > cGradChunkVersion) return cGsTooNew;
     const uint32_t size = loadLE32(h.data() + 4);
@@ -103,7 +98,7 @@ int32_t readGradChunk(ByteReader& r, CColorSlotGroup& ramp, SGradAttr& attr) {
 }
 
 int32_t gradChunkSlotCount(std::span<const uint8_t> bytes) {
-    if (bytes.size() < cGradChunkHeadBytes || !isTag(bytes.data(), cChunkTag)) return -1;
+    if (bytes.size() < cGradChunkHeadBytes || !isSetTag(bytes.data(), cChunkTag)) return -1;
     const uint32_t padded = paddedLength(loadLE16(bytes.data() + 34));
     if (bytes.size() - cGradChunkHeadBytes < padded) return -1;
     const int64_t bySize = (int64_t(loadLE32(bytes.data() + 4)) - cHeadRest - padded);
@@ -112,16 +107,7 @@ int32_t gradChunkSlotCount(std::span<const uint8_t> bytes) {
 }
 
 int32_t readGradChunkAt(ByteReader& r, CColorSlotGroup& ramp, SGradAttr& attr) {
-    // Read through a copy so that a failure leaves r where the chunk began.
-    ByteReader at = r;
-    int32_t code = cGsException;
-    try {
-        code = readGradChunk(at, ramp, attr);
-    } catch (const std::bad_alloc&) {
-        code = cGsException;
-    }
-    if (code == cGsOK) r = at;
-    return code;
+    return readSetItemAt(r, [&](ByteReader& at) { return readGradChunk(at, ramp, attr); });
 }
 
 int32_t readGradChunks(ByteReader& r, int32_t wanted, std::vector<std::unique_ptr<CGradObj>>& out) {

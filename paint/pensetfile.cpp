@@ -1,14 +1,13 @@
 #include "paint/pensetfile.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "base/fieldlist.h"
 #include "base/warningbox.h"
 #include "foundation/channel.h"
 #include "foundation/thumbchunk.h"
 #include "paint/penshapemngr.h"
-#include "platform/filesystem.h"
 
 namespace {
 
@@ -20,50 +19,75 @@ constexpr uint32_t cTipRecordBytes = 120;
 constexpr uint16_t cTipRecordVersion = 2;
 constexpr uint16_t cTipRecordTooNew = 3;
 
-// The record's fields as read.
-struct STipRecord {
+// The record's fields as the file holds them.
+struct STipRecord : SFieldRecord<STipRecord> {
     uint8_t kind = pstStd;
     uint16_t nameLength = 0;
     uint16_t version = cTipRecordVersion;
-    SPenShapeData data;
+    uint8_t mapType = GMAP_LINEAR;
+    uint16_t mapFlatRate = 0;
+    uint16_t mapAddRate = 0;
+    uint16_t radius = 0;
+    uint16_t radiusMin = 0;
+    uint16_t flatRate = 0;
+    uint16_t degree = 0;
+    int32_t antiOff = 0;
     uint16_t zoom = 100;
-};
 
-void parseTipRecord(const uint8_t* b, STipRecord& rec) {
-    rec.kind = b[0];
-    rec.nameLength = loadLE16(b + 2);
-    rec.version = loadLE16(b + 4);
-    SPenShapeData& d = rec.data;
-    d.map.mapType = eGradeMap(b[16]);
-    d.map.flatRate = loadLE16(b + 20);
-    d.map.addRate = loadLE16(b + 22);
-    d.param.radius = loadLE16(b + 40);
-    d.param.radiusMin = loadLE16(b + 42);
-    d.param.flatRate = loadLE16(b + 44);
-    d.param.degree = loadLE16(b + 46);
-    d.attr.antiOff = int32_t(loadLE32(b + 64));
-    rec.zoom = loadLE16(b + 88);
+    template <class S, class F>
+    static auto fields(S& s, F&& f) {
+        return f(s.kind, SZeros<1>{}, s.nameLength, s.version, SZeros<10>{}, s.mapType, SZeros<3>{},
+                 s.mapFlatRate, s.mapAddRate, SZeros<16>{}, s.radius, s.radiusMin, s.flatRate,
+                 s.degree, SZeros<16>{}, s.antiOff, SZeros<20>{}, s.zoom, SZeros<30>{});
+    }
+};
+static_assert(cRecordBytes<STipRecord> == cTipRecordBytes);
+
+SPenShapeData tipRecordData(const STipRecord& rec) {
+    SPenShapeData d;
+    d.map.mapType = eGradeMap(rec.mapType);
+    d.map.flatRate = rec.mapFlatRate;
+    d.map.addRate = rec.mapAddRate;
+    d.param.radius = rec.radius;
+    d.param.radiusMin = rec.radiusMin;
+    d.param.flatRate = rec.flatRate;
+    d.param.degree = rec.degree;
+    d.attr.antiOff = rec.antiOff;
+    return d;
+}
+
+STipRecord tipRecordOf(const CPenShapeObj& tip, uint16_t nameLength) {
+    const SGradeMapParam& map = tip.GradeMap();
+    const SPenParam& prm = tip.PenParam();
+    STipRecord rec;
+    rec.kind = tip.hasImage() ? pstImage : pstStd;
+    rec.nameLength = nameLength;
+    rec.mapType = uint8_t(map.mapType);
+    rec.mapFlatRate = uint16_t(map.flatRate);
+    rec.mapAddRate = uint16_t(map.addRate);
+    rec.radius = uint16_t(prm.radius);
+    rec.radiusMin = uint16_t(prm.radiusMin);
+    rec.flatRate = uint16_t(prm.flatRate);
+    rec.degree = uint16_t(prm.degree);
+    rec.antiOff = tip.PenAttr().antiOff;
+    rec.zoom = uint16_t(tip.ZoomRate());
+    return rec;
 }
 
 int32_t readPenShapeItemOrThrow(ByteReader& r, std::unique_ptr<CPenShapeObj>& tip,
-                                uint64_t& imageLength) {
+                                uint64_t& imageLength, uint64_t& chunkLength) {
     const std::span<const uint8_t> lead = r.view(8);
     if (lead.empty()) return cGsShortRead;
-    if (std::memcmp(lead.data(), cItemTag, 4) != 0) return cGsWrongTag;
+    if (!isSetTag(lead.data(), cItemTag)) return cGsWrongTag;
     const uint32_t bodySize = loadLE32(lead.data() + 4);
-    if (bodySize < cTipRecordBytes) return cGsItemTooShort;
-    const std::span<const uint8_t> b = r.view(cTipRecordBytes);
-    if (b.empty()) return cGsShortRead;
+    chunkLength = 8 + uint64_t(bodySize);
     STipRecord rec;
-    parseTipRecord(b.data(), rec);
-    const uint32_t rest = bodySize - cTipRecordBytes;
-    if (rec.nameLength > rest) return cGsItemTooShort;
-    std::string name(rec.nameLength, '\0');
-    if (!r.bytes(name.data(), name.size())) return cGsShortRead;
-    if (!r.skip(rest - rec.nameLength)) return cGsShortRead;
+    std::string name;
+    if (const int32_t code = readSetItemName(r, bodySize, rec, name); code != cGsOK) return code;
     if (rec.version >= cTipRecordTooNew) return cGsTooNew;
 
-    auto made = std::make_unique<CPenShapeObj>(&rec.data);
+    const SPenShapeData data = tipRecordData(rec);
+    auto made = std::make_unique<CPenShapeObj>(&data);
     if (rec.kind == pstImage) {
         SThumbnailHead head;
         auto image = std::make_unique<TChannel>();
@@ -113,15 +137,27 @@ void writePenSetHeader(ByteWriter& w, const char (&tag)[4], const SPenSetHeader&
     w.zeros(5);
 }
 
-int32_t readPenShapeItem(ByteReader& r, std::unique_ptr<CPenShapeObj>& tip, uint64_t& imageLength) {
+int32_t readPenShapeItem(ByteReader& r, std::unique_ptr<CPenShapeObj>& tip, uint64_t& imageLength,
+                         uint64_t& chunkLength) {
     imageLength = 0;
-    return readSetItemAt(
-        r, [&](ByteReader& at) { return readPenShapeItemOrThrow(at, tip, imageLength); });
+    chunkLength = 0;
+    return readSetItemAt(r, [&](ByteReader& at) {
+        return readPenShapeItemOrThrow(at, tip, imageLength, chunkLength);
+    });
+}
+
+int32_t readPenShapeItem(ByteReader& r, std::unique_ptr<CPenShapeObj>& tip, uint64_t& imageLength) {
+    uint64_t chunkLength = 0;
+    return readPenShapeItem(r, tip, imageLength, chunkLength);
 }
 
 int32_t readPenShapeItems(ByteReader& r, int32_t wanted,
                           std::vector<std::unique_ptr<CPenShapeObj>>& out) {
-    return readSetItemsInto(r, wanted, cItemTag, out, readPenShapeItem);
+    return readSetItemsInto(
+        r, wanted, cItemTag, out,
+        [](ByteReader& at, std::unique_ptr<CPenShapeObj>& tip, uint64_t& imageLength) {
+            return readPenShapeItem(at, tip, imageLength);
+        });
 }
 
 int32_t readPenShapeSet(const std::string& path, CPenShapeMngr& mngr, bool append) {
@@ -138,31 +174,8 @@ int32_t writePenShapeItem(ByteWriter& w, const CPenShapeObj& tip) {
     if (image && writeThumbnailChannel(thumb, *tip.Image()) != cThumbOK) return cGsKind;
 
     const std::string name = encodeSetName(tip.Name());
-    const uint32_t body = cTipRecordBytes + uint32_t(name.size());
-    const uint32_t padding = (4 - body % 4) % 4;
-    const SGradeMapParam& map = tip.GradeMap();
-    const SPenParam& prm = tip.PenParam();
-    w.bytes(cItemTag, 4);
-    w.u32(body + padding);
-    w.u8(image ? pstImage : pstStd);
-    w.u8(0);
-    w.u16(uint16_t(name.size()));
-    w.u16(cTipRecordVersion);
-    w.zeros(10);
-    w.u8(map.mapType);
-    w.zeros(3);
-    w.u16(uint16_t(map.flatRate));
-    w.u16(uint16_t(map.addRate));
-    w.zeros(16);
-    w.u16(uint16_t(prm.radius));
-    w.u16(uint16_t(prm.radiusMin));
-    w.u16(uint16_t(prm.flatRate));
-    w.u16(uint16_t(prm.degree));
-    w.zeros(16);
-    w.u32(uint32_t(tip.PenAttr().antiOff));
-    w.zeros(20);
-    w.u16(uint16_t(tip.ZoomRate()));
-    w.zeros(30);
+    const uint32_t padding = writeSetItemLead(w, cItemTag, cTipRecordBytes + uint32_t(name.size()));
+    tipRecordOf(tip, uint16_t(name.size())).put(w);
     w.bytes(name.data(), name.size());
     w.zeros(padding);
     w.bytes(thumb.data().data(), thumb.size());
@@ -170,23 +183,20 @@ int32_t writePenShapeItem(ByteWriter& w, const CPenShapeObj& tip) {
 }
 
 int32_t writePenShapeSet(ByteWriter& w, const CPenShapeMngr& mngr) {
-    ByteWriter items;
-    int32_t count = 0;
-    for (int32_t i = 0; i < mngr.Count() && count < UINT16_MAX; ++i) {
-        const CPenShapeObj* tip = mngr.getObj(i);
-        if (tip != nullptr && writePenShapeItem(items, *tip) == cGsOK) ++count;
-    }
-    if (count == 0) return cGsNothing;
-    SPenSetHeader head;
-    head.count = uint16_t(count);
-    head.current = int16_t(std::clamp(mngr.CurIndex(), -1, count - 1));
-    writePenSetHeader(w, cSetTag, head);
-    w.bytes(items.data().data(), items.size());
-    return cGsOK;
+    return writeSetItems(
+        w, mngr.Count(), mngr.CurIndex(),
+        [&mngr](ByteWriter& items, int32_t i) {
+            const CPenShapeObj* tip = mngr.getObj(i);
+            return tip != nullptr && writePenShapeItem(items, *tip) == cGsOK;
+        },
+        [](ByteWriter& out, int32_t written, int32_t current) {
+            SPenSetHeader head;
+            head.count = uint16_t(written);
+            head.current = int16_t(current);
+            writePenSetHeader(out, cSetTag, head);
+        });
 }
 
 int32_t savePenShapeSet(const std::string& path, const CPenShapeMngr& mngr) {
-    ByteWriter w;
-    if (const int32_t code = writePenShapeSet(w, mngr); code != cGsOK) return code;
-    return platform::writeFileAtomic(path, w.data()) ? cGsOK : cGsShortWrite;
+    return saveSetFile(path, [&mngr](ByteWriter& w) { return writePenShapeSet(w, mngr); });
 }

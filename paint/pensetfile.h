@@ -85,7 +85,11 @@ int32_t loadPenSetInto(const std::string& path, const char (&tag)[4], const char
 // short, 16 a tag other than "PSHP", 11 a chunk shorter than its record or a name running past
 // it, 12 a record version of 3 or more, 15 a kind other than standard or image or an image that
 // is not 8-bit, the codes of the thumbnail reader, 48 a tip that cannot be made, 3 an
-// exception.  imageLength is the length of the image chunk as far as it was measured (0 before).
+// exception.  imageLength is the length of the image chunk as far as it was measured (0 before);
+// chunkLength that of the "PSHP" chunk, lead included, once its tag was found right (else 0).
+int32_t readPenShapeItem(ByteReader& r, std::unique_ptr<CPenShapeObj>& tip, uint64_t& imageLength,
+                         uint64_t& chunkLength);
+// readPenShapeItem without the chunk's length.
 int32_t readPenShapeItem(ByteReader& r, std::unique_ptr<CPenShapeObj>& tip, uint64_t& imageLength);
 
 // Reads up to wanted tips from the reader's position into out (readSetItems with

@@ -17,10 +17,6 @@ constexpr uint64_t cMaxSetFileBytes = 64u << 20;
 // The longest name written, in UTF-16 units.
 constexpr size_t cMaxNameUnits = 0x7FFF;
 
-bool isTag(const uint8_t* p, const char (&tag)[4]) {
-    return std::memcmp(p, tag, 4) == 0;
-}
-
 }  // namespace
 
 std::string decodeSetName(const std::string& bytes, bool utf16) {
@@ -61,7 +57,7 @@ int32_t readSetFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
 int32_t readSetFileHeader(ByteReader& r, const char (&tag)[4], std::span<const uint8_t>& body) {
     const std::span<const uint8_t> b = r.view(cSetHeaderBytes);
     if (b.empty()) return cGsShortRead;
-    if (!isTag(b.data(), tag)) return cGsWrongTag;
+    if (!isSetTag(b.data(), tag)) return cGsWrongTag;
     if (loadLE32(b.data() + 4) != cSetHeaderBodyBytes) return cGsWrongSize;
     body = b.subspan(8);
     return cGsOK;
@@ -77,7 +73,7 @@ int32_t readSetItems(ByteReader& r, int32_t wanted, const char (&tag)[4],
         if (size > r.remaining()) return cGsChunkTooLarge;
         uint64_t extra = 0;
         bool loaded = false;
-        if (isTag(lead.data(), tag)) {
+        if (isSetTag(lead.data(), tag)) {
             r.seek(start);
             loaded = readItem(r, extra);
         }
@@ -125,4 +121,45 @@ std::string setShortfallText(int32_t missing, const char* kind) {
     char buf[160];
     std::snprintf(buf, sizeof buf, "%d個の%sが読み込めませんでした！", int(missing), kind);
     return buf;
+}
+
+bool isSetTag(const uint8_t* p, const char (&tag)[4]) {
+    return std::memcmp(p, tag, 4) == 0;
+}
+
+int32_t readSetItemNameBytes(ByteReader& r, uint32_t rest, uint16_t nameLength, std::string& name) {
+    if (nameLength > rest) return cGsItemTooShort;
+    std::string bytes(nameLength, '\0');
+    if (!r.bytes(bytes.data(), bytes.size())) return cGsShortRead;
+    if (!r.skip(rest - nameLength)) return cGsShortRead;
+    name = std::move(bytes);
+    return cGsOK;
+}
+
+uint32_t writeSetItemLead(ByteWriter& w, const char (&tag)[4], uint32_t bodyBytes) {
+    const uint32_t padding = (4 - bodyBytes % 4) % 4;
+    w.bytes(tag, 4);
+    w.u32(bodyBytes + padding);
+    return padding;
+}
+
+int32_t writeSetItems(
+    ByteWriter& w, int32_t count, int32_t current,
+    const std::function<bool(ByteWriter& items, int32_t i)>& writeItem,
+    const std::function<void(ByteWriter& w, int32_t written, int32_t current)>& writeHeader) {
+    ByteWriter items;
+    int32_t written = 0;
+    for (int32_t i = 0; i < count && written < UINT16_MAX; ++i) {
+        if (writeItem(items, i)) ++written;
+    }
+    if (written == 0) return cGsNothing;
+    writeHeader(w, written, std::clamp(current, -1, written - 1));
+    w.bytes(items.data().data(), items.size());
+    return cGsOK;
+}
+
+int32_t saveSetFile(const std::string& path, const std::function<int32_t(ByteWriter& w)>& write) {
+    ByteWriter w;
+    if (const int32_t code = write(w); code != cGsOK) return code;
+    return platform::writeFileAtomic(path, w.data()) ? cGsOK : cGsShortWrite;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
+#include "base/fieldlist.h"
 
 // Result codes of the set-file readers (0 is success).
 inline constexpr int32_t cGsOK = 0;
@@ -118,3 +119,39 @@ bool loadDefaultSet(std::string& file, std::string& folder, const char* name, bo
 std::string setLoadFailedText(const char* kind, int32_t code);
 // "<missing>個の<kind>が読み込めませんでした！".
 std::string setShortfallText(int32_t missing, const char* kind);
+
+// Whether the 4 bytes at p are the tag.
+bool isSetTag(const uint8_t* p, const char (&tag)[4]);
+
+// The name of an item record, the nameLength bytes that follow the record inside the rest of
+// the item's body, read and the rest passed over: 0, 11 when the name runs past the rest, 9
+// when a read comes up short.
+int32_t readSetItemNameBytes(ByteReader& r, uint32_t rest, uint16_t nameLength, std::string& name);
+
+// Reads the record rec (a field record with a nameLength) at the head of an item body of
+// bodySize bytes, then its name, the rest of the body passed over: 0 with the reader behind
+// the body, 11 for a body shorter than the record or a name running past it, 9 for a short
+// read.  The record's version is the caller's to check.
+template <class Rec>
+int32_t readSetItemName(ByteReader& r, uint32_t bodySize, Rec& rec, std::string& name) {
+    if (bodySize < cRecordBytes<Rec>) return cGsItemTooShort;
+    if (!rec.get(r)) return cGsShortRead;
+    return readSetItemNameBytes(r, uint32_t(bodySize - cRecordBytes<Rec>), rec.nameLength, name);
+}
+
+// Writes the lead of an item chunk whose body (record and name) holds bodyBytes: the tag and
+// the body's size rounded up to a multiple of 4.  The zero bytes the caller writes behind the
+// body to fill it up.
+uint32_t writeSetItemLead(ByteWriter& w, const char (&tag)[4], uint32_t bodyBytes);
+
+// Writes a whole set: writeItem(items, i) for i in 0 .. count - 1 (true when it wrote item i)
+// into a buffer until 65535 are written, then writeHeader(w, written, current clamped into
+// -1 .. written - 1) and the items.  0, or 37 (nothing written) when no item was written.
+int32_t writeSetItems(
+    ByteWriter& w, int32_t count, int32_t current,
+    const std::function<bool(ByteWriter& items, int32_t i)>& writeItem,
+    const std::function<void(ByteWriter& w, int32_t written, int32_t current)>& writeHeader);
+
+// The set write(w) makes into the file at path (replaced whole, or left as it was on
+// failure): the code of write when not 0, else 0, or 8 when the file cannot be written.
+int32_t saveSetFile(const std::string& path, const std::function<int32_t(ByteWriter& w)>& write);

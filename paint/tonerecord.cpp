@@ -3,6 +3,10 @@
 #include <new>
 
 #include "foundation/tmtc.h"
+#include "paint/presetsetfile.h"
+
+static_assert(SToneRecord::cErrShort == cGsShortRead && SToneRecord::cErrChunk == cGsItemTooShort);
+static_assert(cRecordBytes<SToneRecord> == SToneRecord::cLength);
 
 namespace {
 
@@ -56,14 +60,9 @@ void toneAttrFromToneRecord(const SToneRecord& rec, SToneAttr& attr) {
 }
 
 int32_t readToneRecord(ByteReader& r, uint32_t bodySize, SToneRecord& rec, std::string& nameBytes) {
-    if (bodySize < SToneRecord::cLength) return SToneRecord::cErrChunk;
     SToneRecord tmp;
-    if (!tmp.get(r)) return SToneRecord::cErrShort;
-    const uint32_t rest = bodySize - SToneRecord::cLength;
-    if (tmp.nameLength > rest) return SToneRecord::cErrChunk;
-    std::string name(tmp.nameLength, '\0');
-    if (!r.bytes(name.data(), name.size())) return SToneRecord::cErrShort;
-    if (!r.skip(rest - tmp.nameLength)) return SToneRecord::cErrShort;
+    std::string name;
+    if (const int32_t code = readSetItemName(r, bodySize, tmp, name); code != 0) return code;
     if (tmp.depth != 8) return SToneRecord::cErrKind;
     if (tmp.version > SToneRecord::cVersion) return SToneRecord::cErrVersion;
     rec = tmp;

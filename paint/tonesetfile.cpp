@@ -108,10 +108,8 @@ int32_t writeTonePattern(ByteWriter& w, const CPat8& pat) {
         patternToToneRecord(rec, pat);
     }
     const std::string name = encodeSetName(pat.Fname);
-    const uint32_t body = SToneRecord::cLength + uint32_t(name.size());
-    const uint32_t padding = (4 - body % 4) % 4;
-    w.bytes(cItemTag, 4);
-    w.u32(body + padding);
+    const uint32_t padding =
+        writeSetItemLead(w, cItemTag, SToneRecord::cLength + uint32_t(name.size()));
     writeToneRecord(w, rec, name);
     w.zeros(padding);
     w.bytes(thumb.data().data(), thumb.size());
@@ -119,26 +117,23 @@ int32_t writeTonePattern(ByteWriter& w, const CPat8& pat) {
 }
 
 int32_t writeToneSet(ByteWriter& w, const CToneMngr& mngr) {
-    ByteWriter items;
-    int32_t count = 0;
-    for (int32_t i = 0; i < mngr.Count() && count < UINT16_MAX; ++i) {
-        const auto* pat = dynamic_cast<const CPat8*>(mngr.getPattern(i));
-        if (pat != nullptr && writeTonePattern(items, *pat) == cGsOK) ++count;
-    }
-    if (count == 0) return cGsNothing;
-    w.bytes(cSetTag, 4);
-    w.u32(cSetHeaderBodyBytes);
-    w.u16(0);
-    w.u16(SToneSetHeader::cMaxVersion);
-    w.u16(uint16_t(count));
-    w.i16(int16_t(std::clamp(mngr.CurIndex(), -1, count - 1)));
-    w.zeros(16);
-    w.bytes(items.data().data(), items.size());
-    return cGsOK;
+    return writeSetItems(
+        w, mngr.Count(), mngr.CurIndex(),
+        [&mngr](ByteWriter& items, int32_t i) {
+            const auto* pat = dynamic_cast<const CPat8*>(mngr.getPattern(i));
+            return pat != nullptr && writeTonePattern(items, *pat) == cGsOK;
+        },
+        [](ByteWriter& out, int32_t written, int32_t current) {
+            out.bytes(cSetTag, 4);
+            out.u32(cSetHeaderBodyBytes);
+            out.u16(0);
+            out.u16(SToneSetHeader::cMaxVersion);
+            out.u16(uint16_t(written));
+            out.i16(int16_t(current));
+            out.zeros(16);
+        });
 }
 
 int32_t saveToneSet(const std::string& path, const CToneMngr& mngr) {
-    ByteWriter w;
-    if (const int32_t code = writeToneSet(w, mngr); code != cGsOK) return code;
-    return platform::writeFileAtomic(path, w.data()) ? cGsOK : cGsShortWrite;
+    return saveSetFile(path, [&mngr](ByteWriter& w) { return writeToneSet(w, mngr); });
 }

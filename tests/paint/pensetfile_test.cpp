@@ -213,6 +213,37 @@ TEST_F(PenSetTest, NamesAreReadByTheRecordVersion) {
     }
 }
 
+TEST_F(PenSetTest, TheTipReaderReportsTheLengthOfItsChunk) {
+    STipChunkSpec named;
+    named.name = {'a', 0};
+    named.tail = 2;
+    STipChunkSpec cut;
+    cut.size = 100;  // shorter than the record
+    Bytes wrongTag = tipChunkBytes(STipChunkSpec{});
+    wrongTag[3] = 'X';
+    struct Case {
+        const char* what;
+        Bytes item;
+        int32_t code;
+        uint64_t chunk, image;
+    };
+    const Bytes image = imageTip(4, 2, 300);
+    const Case cases[] = {
+        {"standard", tipChunkBytes(named), cGsOK, 8 + 124, 0},
+        {"image", image, cGsOK, 8 + 120, image.size() - 128},
+        {"too short", tipChunkBytes(cut), cGsItemTooShort, 8 + 100, 0},
+        {"another tag", wrongTag, cGsWrongTag, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ByteReader r(c.item);
+        std::unique_ptr<CPenShapeObj> tip;
+        uint64_t imageLength = 7, chunkLength = 7;
+        EXPECT_EQ(readPenShapeItem(r, tip, imageLength, chunkLength), c.code) << c.what;
+        EXPECT_EQ(chunkLength, c.chunk) << c.what;
+        EXPECT_EQ(imageLength, c.image) << c.what;
+    }
+}
+
 TEST_F(PenSetTest, ImageTipTakesTheImageAndItsZoom) {
     // 4 x 2: zoom range max(1, 400 / 2) = 200 .. min(500, 51200 / 4) = 500.
     struct Case {
