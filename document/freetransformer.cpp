@@ -713,8 +713,10 @@ void TSelectTransform::transformApply(bool undo) {
     std::unique_ptr<CBlockVCH> newMask;
     if (FIsTransformSelect && hasMask(m_mask) && FBaseMask) {
         if (!undo) transformMask();
-        newMask = std::make_unique<CBlockVCH>(*m_mask->maskTC);
-        m_mask->maskTC = std::make_unique<CBlockVCH>(*FBaseMask->maskTC);
+        // The result aside and the untransformed mask in while the operation is recorded; the
+        // base mask is dropped afterwards, so both move rather than copy.
+        newMask = std::move(m_mask->maskTC);
+        m_mask->maskTC = std::move(FBaseMask->maskTC);
         m_mask->viewPos = FBaseMask->viewPos;
         if (!FIsTransformImage) record(32);
     }
@@ -742,8 +744,8 @@ void TSelectTransform::transformApply(bool undo) {
 
 void TSelectTransform::transformCancel() {
     drawDc();
-    if (FBaseMask && m_mask != nullptr) {
-        m_mask->maskTC = std::make_unique<CBlockVCH>(*FBaseMask->maskTC);
+    if (FBaseMask && FBaseMask->maskTC && m_mask != nullptr) {
+        m_mask->maskTC = std::move(FBaseMask->maskTC);
         m_mask->viewPos = FBaseMask->viewPos;
         if (m_wnd != nullptr) m_wnd->updateAnts();
     }
