@@ -229,8 +229,7 @@ void composeOurs(Scene& s, uint32_t mode, int32_t band) {
 void setRate(benchmark::State& state) {
     const double px = double(kSide) * kSide * kLayers;
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(px));
-    state.counters["Mpix/s"] =
-        benchmark::Counter(double(state.iterations()) * px / 1e6, benchmark::Counter::kIsRate);
+    benchcmp::setMegapixelRate(state, px);
 }
 
 void runOurs(benchmark::State& state, Pixels kind, uint32_t mode, int32_t band) {
@@ -359,9 +358,6 @@ struct Case {
 
 void addRows() {
     using namespace benchcmp;
-    const int32_t all = allThreads();
-    std::vector<int32_t> threadCounts{1};
-    if (all > 1) threadCounts.push_back(all);
     const int32_t bands[] = {kSide, 64};
     const Case cases[] = {
         {"Normal", Pixels::NoTransparent, LM_STD},
@@ -381,14 +377,13 @@ void addRows() {
     for (const Case& c : cases) {
         for (const int32_t band : bands) {
             const std::string box = std::string(c.name) + "/box:" + std::to_string(band) + "/";
-            for (const int32_t t : threadCounts) {
+            for (const int32_t t : threadCounts()) {
                 const std::string ours = withThreads(box + "ours", t);
                 addThreadRow(box + "ours", t,
                              [c, band](benchmark::State& s) { runOurs(s, c.kind, c.mode, band); });
-                const std::string where =
-                    std::string(c.name) + ", " +
-                    (band == kSide ? "whole image" : "boxes of 64 rows") + ", " +
-                    (t == 1 ? std::string("1 thread") : std::to_string(t) + " threads");
+                const std::string where = std::string(c.name) + ", " +
+                                          (band == kSide ? "whole image" : "boxes of 64 rows") +
+                                          ", " + threadsLabel(t);
 #if PV_BENCH_PIXMAN
                 const bool multiply = c.mode == LM_MUL;
                 const std::string peer =

@@ -294,20 +294,16 @@ void runLib(benchmark::State& state, const Codec& c) {
 
 void addRows() {
     using namespace benchcmp;
-    const int32_t all = allThreads();
-    std::vector<int32_t> threadCounts{1};
-    if (all > 1) threadCounts.push_back(all);
     for (const Codec& c : kCodecs) {
         const std::string base = std::string(c.name) + "/";
         const std::string lib = withThreads(base + c.libName, 1);
         addThreadRow(base + c.libName, 1, [&c](benchmark::State& s) { runLib(s, c); });
-        for (const int32_t t : threadCounts) {
+        for (const int32_t t : threadCounts()) {
             addThreadRow(base + "ours", t, [&c](benchmark::State& s) { runOurs(s, c); });
-            compare(std::string(c.name) + ", " +
-                        (t == 1 ? std::string("1 thread") : std::to_string(t) + " threads") +
-                        " vs " + c.libName + " (1 thread)",
-                    withThreads(base + "ours", t), lib, 0,
-                    "the same output bytes; the libraries decode an image on one thread");
+            compare(
+                std::string(c.name) + ", " + threadsLabel(t) + " vs " + c.libName + " (1 thread)",
+                withThreads(base + "ours", t), lib, 0,
+                "the same output bytes; the libraries decode an image on one thread");
         }
     }
 }

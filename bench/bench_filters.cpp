@@ -145,9 +145,7 @@ VipsImage* makeLut() {
 
 // One pass of the work over the layer's source pixels through libvips into out (kBytes).
 bool vipsRun(VipsWork work, uint8_t* out) {
-    const TMTC& src = theLayer().flow;
-    VipsImage* in =
-        vips_image_new_from_memory(src.m_pBuffer, kBytes, kSide, kSide, 4, VIPS_FORMAT_UCHAR);
+    VipsImage* in = benchvips::wrap(theLayer().flow.m_pBuffer, kSide, kSide);
     if (in == nullptr) return false;
     VipsImage* result = nullptr;
     bool ok = false;
@@ -165,49 +163,25 @@ bool vipsRun(VipsWork work, uint8_t* out) {
         if (srgb != nullptr) g_object_unref(srgb);
     }
     g_object_unref(in);
-    if (!ok || result == nullptr) {
+    if (!ok) {
         if (result != nullptr) g_object_unref(result);
         return false;
     }
-    ok = result->Xsize == kSide && result->Ysize == kSide && result->Bands == 4 &&
-         result->BandFmt == VIPS_FORMAT_UCHAR;
-    if (ok) {
-        VipsImage* target =
-            vips_image_new_from_memory(out, kBytes, kSide, kSide, 4, VIPS_FORMAT_UCHAR);
-        ok = target != nullptr && vips_image_write(result, target) == 0;
-        if (target != nullptr) g_object_unref(target);
-    }
-    g_object_unref(result);
-    return ok;
+    return benchvips::writeInto(result, out, kSide, kSide);
 }
 
 void runVips(benchmark::State& state, VipsWork work, int threads) {
-    if (!benchvips::ready("bench_filters")) {
-        state.SkipWithError("libvips did not start");
-        return;
-    }
+    if (!benchvips::start(state, "bench_filters")) return;
     theLayer();  // made outside the timing
-    vips_concurrency_set(threads);
-    std::vector<uint8_t> out(kBytes);
-    for (auto _ : state) {
-        if (!vipsRun(work, out.data())) {
-            state.SkipWithError("libvips failed");
-            return;
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    benchcmp::setMegapixelRate(state, kPixels);
+    if (benchvips::timeRuns(state, threads, kBytes,
+                            [work](uint8_t* out) { return vipsRun(work, out); }))
+        benchcmp::setMegapixelRate(state, kPixels);
 }
 
 #endif
 
 void addRows() {
     using namespace benchcmp;
-    const int32_t all = allThreads();
-    std::vector<int32_t> threadCounts{1};
-    if (all > 1) threadCounts.push_back(all);
-
     const struct {
         const char* name;
         bool (*kernel)(psFlt4Params);
@@ -224,16 +198,15 @@ void addRows() {
     addThreadRow("Peer/memcpy", 1, runMemcpy);
 #if PV_BENCH_WITH_VIPS
     const char* const peerNames[] = {"Peer/vips_maplut", "Peer/vips_colourspace_hsv"};
-    for (const int32_t t : threadCounts) {
+    for (const int32_t t : threadCounts()) {
         addThreadRow(peerNames[0], t,
                      [t](benchmark::State& s) { runVips(s, VipsWork::MapLut, t); });
         addThreadRow(peerNames[1], t,
                      [t](benchmark::State& s) { runVips(s, VipsWork::HsvRoundTrip, t); });
     }
 #endif
-    for (const int32_t t : threadCounts) {
-        const std::string where =
-            t == 1 ? std::string(", 1 thread") : ", " + std::to_string(t) + " threads";
+    for (const int32_t t : threadCounts()) {
+        const std::string where = ", " + threadsLabel(t);
         for (const auto& k : kinds) {
             const std::string ours = withThreads(std::string("Filter/") + k.name, t);
             compare(std::string(k.name) + where + " vs memcpy", ours, withThreads("Peer/memcpy", 1),

@@ -38,8 +38,7 @@ std::vector<uint8_t>& image8() {
 
 void setRate(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPixels);
-    state.counters["Mpix/s"] = benchmark::Counter(
-        double(state.iterations()) * double(kPixels) / 1e6, benchmark::Counter::kIsRate);
+    benchcmp::setMegapixelRate(state, double(kPixels));
 }
 
 void runPut32(benchmark::State& state, fptrPixelPut4core fn) {

@@ -78,26 +78,18 @@ enum class VipsOp { Shrink, ReduceLinear };
 
 // One reduction by whole factor f through libvips into out (outSide(f)^2 x 4 bytes).
 bool vipsReduce(int f, VipsOp op, uint8_t* out) {
-    const TMTC& src = source();
-    VipsImage* in = vips_image_new_from_memory(src.m_pBuffer, size_t(kSide) * kSide * 4, kSide,
-                                               kSide, 4, VIPS_FORMAT_UCHAR);
+    VipsImage* in = benchvips::wrap(source().m_pBuffer, kSide, kSide);
     if (in == nullptr) return false;
     VipsImage* reduced = nullptr;
     const int rc = op == VipsOp::Shrink ? vips_shrink(in, &reduced, double(f), double(f), nullptr)
                                         : vips_reduce(in, &reduced, double(f), double(f), "kernel",
                                                       VIPS_KERNEL_LINEAR, nullptr);
     g_object_unref(in);
-    if (rc != 0 || reduced == nullptr) return false;
-    const int side = outSide(f);
-    bool ok = reduced->Xsize == side && reduced->Ysize == side && reduced->Bands == 4;
-    if (ok) {
-        VipsImage* target = vips_image_new_from_memory(out, size_t(side) * side * 4, side, side, 4,
-                                                       VIPS_FORMAT_UCHAR);
-        ok = target != nullptr && vips_image_write(reduced, target) == 0;
-        if (target != nullptr) g_object_unref(target);
+    if (rc != 0) {
+        if (reduced != nullptr) g_object_unref(reduced);
+        return false;
     }
-    g_object_unref(reduced);
-    return ok;
+    return benchvips::writeInto(reduced, out, outSide(f), outSide(f));
 }
 
 // Whether vips_shrink's result agrees with ours within 1 per channel.
@@ -118,48 +110,32 @@ bool resultsAgree(int f) {
 }
 
 void runVips(benchmark::State& state, int f, VipsOp op, int threads) {
-    if (!benchvips::ready("bench_scale")) {
-        state.SkipWithError("libvips did not start");
-        return;
-    }
+    if (!benchvips::start(state, "bench_scale")) return;
     if (op == VipsOp::Shrink && !resultsAgree(f)) {
         state.SkipWithError("vips_shrink's result differs from ours: not the same work");
         return;
     }
     source();  // made outside the timing
-    vips_concurrency_set(threads);
-    std::vector<uint8_t> out(size_t(outSide(f)) * outSide(f) * 4);
-    for (auto _ : state) {
-        if (!vipsReduce(f, op, out.data())) {
-            state.SkipWithError("libvips failed");
-            return;
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    setRate(state, f);
+    if (benchvips::timeRuns(state, threads, size_t(outSide(f)) * outSide(f) * 4,
+                            [f, op](uint8_t* out) { return vipsReduce(f, op, out); }))
+        setRate(state, f);
 }
 
 #endif
 
 void addRows() {
     using namespace benchcmp;
-    const int32_t all = allThreads();
-    std::vector<int32_t> threadCounts{1};
-    if (all > 1) threadCounts.push_back(all);
     std::vector<Comparison> filterLines;
     for (const int f : {3, 8}) {
         const std::string base = "Reduce" + std::to_string(f) + "/";
-        for (const int32_t t : threadCounts) {
+        for (const int32_t t : threadCounts()) {
             addThreadRow(base + "ours", t, [f](benchmark::State& s) { runOurs(s, f); });
 #if PV_BENCH_WITH_VIPS
             addThreadRow(base + "vips_shrink", t,
                          [f, t](benchmark::State& s) { runVips(s, f, VipsOp::Shrink, t); });
             addThreadRow(base + "vips_reduce_linear", t,
                          [f, t](benchmark::State& s) { runVips(s, f, VipsOp::ReduceLinear, t); });
-            const std::string where =
-                "1/" + std::to_string(f) + ", " +
-                (t == 1 ? std::string("1 thread") : std::to_string(t) + " threads");
+            const std::string where = "1/" + std::to_string(f) + ", " + threadsLabel(t);
             compare(where + " vs vips_shrink", withThreads(base + "ours", t),
                     withThreads(base + "vips_shrink", t), 1.0,
                     "the same box average; both with their set-up, into a preallocated output");

@@ -107,9 +107,7 @@ void runOurs(benchmark::State& state) {
 enum class VipsOp { Rotate, Affine };
 
 bool vipsTurn(VipsOp op, uint8_t* out) {
-    const TMTC& src = source();
-    VipsImage* in = vips_image_new_from_memory(src.m_pBuffer, size_t(kSide) * kSide * 4, kSide,
-                                               kSide, 4, VIPS_FORMAT_UCHAR);
+    VipsImage* in = benchvips::wrap(source().m_pBuffer, kSide, kSide);
     if (in == nullptr) return false;
     VipsImage* turned = nullptr;
     int rc = 0;
@@ -132,66 +130,40 @@ bool vipsTurn(VipsOp op, uint8_t* out) {
         vips_area_unref(VIPS_AREA(area));
     }
     g_object_unref(in);
-    if (rc != 0 || turned == nullptr) return false;
-    bool ok = turned->Xsize == kSide && turned->Ysize == kSide && turned->Bands == 4;
-    if (ok) {
-        VipsImage* target = vips_image_new_from_memory(out, size_t(kSide) * kSide * 4, kSide, kSide,
-                                                       4, VIPS_FORMAT_UCHAR);
-        ok = target != nullptr && vips_image_write(turned, target) == 0;
-        if (target != nullptr) g_object_unref(target);
+    if (rc != 0) {
+        if (turned != nullptr) g_object_unref(turned);
+        return false;
     }
-    g_object_unref(turned);
-    return ok;
+    return benchvips::writeInto(turned, out, kSide, kSide);
 }
 
 void runVips(benchmark::State& state, VipsOp op, int threads) {
-    if (!benchvips::ready("bench_transform")) {
-        state.SkipWithError("libvips did not start");
-        return;
-    }
+    if (!benchvips::start(state, "bench_transform")) return;
     source();  // made outside the timing
-    vips_concurrency_set(threads);
-    std::vector<uint8_t> out(size_t(kSide) * kSide * 4);
-    for (auto _ : state) {
-        if (!vipsTurn(op, out.data())) {
-            state.SkipWithError("libvips failed");
-            return;
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    benchcmp::setMegapixelRate(state, double(kSide) * kSide);
+    if (benchvips::timeRuns(state, threads, size_t(kSide) * kSide * 4,
+                            [op](uint8_t* out) { return vipsTurn(op, out); }))
+        benchcmp::setMegapixelRate(state, double(kSide) * kSide);
 }
 
 #endif
 
 void addRows() {
     using namespace benchcmp;
-    const int32_t all = allThreads();
-    std::vector<int32_t> threadCounts{1};
-    if (all > 1) threadCounts.push_back(all);
     const std::string base = "Rotate30/";
-    for (const int32_t t : threadCounts) {
-        addThreadRow(base + "ours", t, [](benchmark::State& s) { runOurs(s); });
+    addOneAndAllThreadRows(base + "ours", "ours", [](benchmark::State& s) { runOurs(s); });
 #if PV_BENCH_WITH_VIPS
+    for (const int32_t t : threadCounts()) {
         addThreadRow(base + "vips_rotate", t,
                      [t](benchmark::State& s) { runVips(s, VipsOp::Rotate, t); });
         addThreadRow(base + "vips_affine", t,
                      [t](benchmark::State& s) { runVips(s, VipsOp::Affine, t); });
-        const std::string where = t == 1 ? std::string("1 thread") : std::to_string(t) + " threads";
-        compare(
-            where + " vs vips_rotate", withThreads(base + "ours", t),
-            withThreads(base + "vips_rotate", t), 0,
-            "ours: lift and area-averaged apply; libvips: bilinear, into a preallocated output");
-        compare(
-            where + " vs vips_affine", withThreads(base + "ours", t),
-            withThreads(base + "vips_affine", t), 0,
-            "ours: lift and area-averaged apply; libvips: bilinear, into a preallocated output");
-#endif
+        for (const char* peer : {"vips_rotate", "vips_affine"})
+            compare(threadsLabel(t) + " vs " + peer, withThreads(base + "ours", t),
+                    withThreads(base + peer, t), 0,
+                    "ours: lift and area-averaged apply; libvips: bilinear, into a preallocated "
+                    "output");
     }
-    if (all > 1)
-        compare("ours, all threads vs one", withThreads(base + "ours", all),
-                withThreads(base + "ours", 1));
+#endif
 }
 
 }  // namespace

@@ -138,8 +138,7 @@ sBox shownBox(const SPaperViewState& vs) {
 
 void setRate(benchmark::State& state, const sBox& box) {
     const double px = double(box.w) * box.h * kLayers;
-    state.counters["Mpix/s"] =
-        benchmark::Counter(double(state.iterations()) * px / 1e6, benchmark::Counter::kIsRate);
+    benchcmp::setMegapixelRate(state, px);
     state.counters["box_w"] = box.w;
 }
 
@@ -238,8 +237,6 @@ void runPixman(benchmark::State& state) {
 void addRows() {
     using namespace benchcmp;
     const int32_t all = allThreads();
-    std::vector<int32_t> threadCounts{1};
-    if (all > 1) threadCounts.push_back(all);
     for (const int32_t den : {1, 2, 8}) {
         for (const float deg : {0.0f, 30.0f}) {
             const std::string name = "Refresh/zoom:1/" + std::to_string(den) +
@@ -247,15 +244,14 @@ void addRows() {
             addThreadRow(name, all, [den, deg](benchmark::State& s) { runRefresh(s, den, deg); });
         }
     }
-    for (const int32_t t : threadCounts) {
+    for (const int32_t t : threadCounts()) {
         const std::string ours = withThreads("Compose/zoom:1/ours", t);
         addThreadRow("Compose/zoom:1/ours", t, runCompose);
 #if PV_BENCH_PIXMAN
         const std::string peer = withThreads("Compose/zoom:1/pixman_over", t);
         addThreadRow("Compose/zoom:1/pixman_over", t, runPixman);
-        compare(std::string("8 normal layers, 2000 x 2000 box, ") +
-                    (t == 1 ? std::string("1 thread") : std::to_string(t) + " threads"),
-                ours, peer, 1.0, "the view box composed: ours vs PIXMAN_OP_OVER");
+        compare(std::string("8 normal layers, 2000 x 2000 box, ") + threadsLabel(t), ours, peer,
+                1.0, "the view box composed: ours vs PIXMAN_OP_OVER");
 #endif
     }
 }

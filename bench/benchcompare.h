@@ -47,6 +47,20 @@ inline int32_t allThreads() {
     return parallelThreads();
 }
 
+// The thread counts of the rows run on one thread and on all: 1, then allThreads() when the
+// machine has several.
+inline std::vector<int32_t> threadCounts() {
+    const int32_t all = allThreads();
+    std::vector<int32_t> counts{1};
+    if (all > 1) counts.push_back(all);
+    return counts;
+}
+
+// A thread count as the table's titles give it: "1 thread", "8 threads".
+inline std::string threadsLabel(int32_t threads) {
+    return threads == 1 ? std::string("1 thread") : std::to_string(threads) + " threads";
+}
+
 // The name of a row at a thread count: name + "/threads:" + n.
 inline std::string withThreads(const std::string& name, int32_t threads) {
     return name + "/threads:" + std::to_string(threads);
@@ -109,7 +123,7 @@ inline void compare(std::string title, std::string ours, std::string peer, doubl
 inline void addOneAndAllThreadRows(const std::string& name, const std::string& title,
                                    const RowBody& body) {
     const int32_t all = allThreads();
-    for (const int32_t t : {1, all}) addThreadRow(name, t, body);
+    for (const int32_t t : threadCounts()) addThreadRow(name, t, body);
     if (all > 1)
         compare(title + ", all threads vs one", withThreads(name, all), withThreads(name, 1));
 }

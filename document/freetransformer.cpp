@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "document/blockvmtc.h"
 #include "document/freetransformmap.h"
@@ -590,13 +591,22 @@ bool TSelectTransform::setTransImage() {
         del->imageTC->setAlphaAll(0);
     }
     CBlockVMTC& delImg = *del->imageTC;
-    // Row y of the region (clipped to the image) into the lifted image; each pixel goes
-    // through keep(x, y, pixel), which gives what is lifted.
+    // Row y of the region (clipped to the image) into the lifted image, block run by block
+    // run; each pixel goes through keep(x, y, pixel), which gives what is lifted.
     const int32_t cx0 = std::max(r.x0, 0), cx1 = std::min(r.x1, iw);
     auto liftRows = [&](int32_t y0, int32_t y1, auto keep) {
+        if (cx0 >= cx1) return;
         for (int32_t y = y0; y < y1; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(lifted->seek(0, y - r.y0 + 1));
-            for (int32_t x = cx0; x < cx1; ++x) row[x - r.x0 + 1] = keep(x, y, img.getColor(x, y));
+            uint32_t* row =
+                reinterpret_cast<uint32_t*>(lifted->seek(0, y - r.y0 + 1)) + 1 + (cx0 - r.x0);
+            img.readRowRuns(cx0, y, cx1 - cx0,
+                            [&](const uint8_t* s, const SBlockPack& p, int32_t done, int32_t run) {
+                                for (int32_t i = 0; i < run; ++i) {
+                                    uint32_t px = p.bgCol.word();
+                                    if (s != nullptr) std::memcpy(&px, s + 4 * size_t(i), 4);
+                                    row[done + i] = keep(cx0 + done + i, y, px);
+                                }
+                            });
         }
     };
     const int32_t cy0 = std::max(r.y0, 0), cy1 = std::min(r.y1, ih);
@@ -609,7 +619,7 @@ bool TSelectTransform::setTransImage() {
             delImg.setPixel(x, y, px & 0x00FFFFFFu);
             return px;
         });
-    } else if (cx0 < cx1) {
+    } else {
         parallelFor(cy0, cy1, rowGrain(cx1 - cx0), [&](int32_t y0, int32_t y1) {
             liftRows(y0, y1, [](int32_t, int32_t, uint32_t px) { return px; });
         });
@@ -703,8 +713,10 @@ void TSelectTransform::transformApply(bool undo) {
     std::unique_ptr<CBlockVCH> newMask;
     if (FIsTransformSelect && hasMask(m_mask) && FBaseMask) {
         if (!undo) transformMask();
-        newMask = std::make_unique<CBlockVCH>(*m_mask->maskTC);
-        m_mask->maskTC = std::make_unique<CBlockVCH>(*FBaseMask->maskTC);
+        // The result aside and the untransformed mask in while the operation is recorded; the
+        // base mask is dropped afterwards, so both move rather than copy.
+        newMask = std::move(m_mask->maskTC);
+        m_mask->maskTC = std::move(FBaseMask->maskTC);
         m_mask->viewPos = FBaseMask->viewPos;
         if (!FIsTransformImage) record(32);
     }
@@ -732,8 +744,8 @@ void TSelectTransform::transformApply(bool undo) {
 
 void TSelectTransform::transformCancel() {
     drawDc();
-    if (FBaseMask && m_mask != nullptr) {
-        m_mask->maskTC = std::make_unique<CBlockVCH>(*FBaseMask->maskTC);
+    if (FBaseMask && FBaseMask->maskTC && m_mask != nullptr) {
+        m_mask->maskTC = std::move(FBaseMask->maskTC);
         m_mask->viewPos = FBaseMask->viewPos;
         if (m_wnd != nullptr) m_wnd->updateAnts();
     }

@@ -69,21 +69,32 @@ int32_t hitTestFrame(const TransformFrame& f, sFPos p, float zoomScale) {
     return insideFrame(f, p) ? kMarkerInside : kMarkerOutside;
 }
 
-bool solveInverseBilinear(float X, float Y, sFPos e1, sFPos e2, sFPos e3, float& s, float& t) {
+BilinearEdges bilinearEdges(sFPos e1, sFPos e2, sFPos e3) {
     const float a = e2.x * e1.y - e1.x * e2.y;
-    const float b = e2.y * X + e3.x * e1.y - e1.x * e3.y - e2.x * Y;
-    const float c = e3.y * X - e3.x * Y;
+    return {e1, e2, e3, 4.0f * a, 2.0f * a, e3.x * e1.y, e1.x * e3.y, a == 0.0f};
+}
+
+BilinearRow bilinearRow(const BilinearEdges& be, float Y) {
+    return {Y, be.e2.x * Y, be.e3.x * Y};
+}
+
+bool solveInverseBilinear(const BilinearEdges& be, const BilinearRow& row, float X, float& s,
+                          float& t) {
+    const sFPos e1 = be.e1, e2 = be.e2, e3 = be.e3;
+    const float Y = row.Y;
+    const float b = e2.y * X + be.e3xe1y - be.e1xe3y - row.e2xY;
+    const float c = e3.y * X - row.e3xY;
     float roots[2];
     int32_t n = 0;
-    if (a == 0.0f) {
+    if (be.linear) {
         if (b == 0.0f) return false;
         roots[n++] = -c / b;
     } else {
-        const float disc = b * b - 4.0f * a * c;
+        const float disc = b * b - be.a4 * c;
         if (disc < 0.0f) return false;
         const float q = std::sqrt(disc);
-        roots[n++] = (-b + q) / (2.0f * a);
-        roots[n++] = (-b - q) / (2.0f * a);
+        roots[n++] = (-b + q) / be.a2;
+        roots[n++] = (-b - q) / be.a2;
     }
     for (int32_t i = 0; i < n; ++i) {
         const float si = roots[i];
@@ -104,6 +115,11 @@ bool solveInverseBilinear(float X, float Y, sFPos e1, sFPos e2, sFPos e3, float&
         }
     }
     return false;
+}
+
+bool solveInverseBilinear(float X, float Y, sFPos e1, sFPos e2, sFPos e3, float& s, float& t) {
+    const BilinearEdges be = bilinearEdges(e1, e2, e3);
+    return solveInverseBilinear(be, bilinearRow(be, Y), X, s, t);
 }
 
 bool insideFrame(const TransformFrame& f, sFPos p) {

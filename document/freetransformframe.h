@@ -48,6 +48,22 @@ int32_t hitTestFrame(const TransformFrame& f, sFPos p, float zoomScale);
 // the root of s with the positive square root first, then the other; the first pair with s
 // and t both in 0..1 is given.  False when there is none.
 bool solveInverseBilinear(float X, float Y, sFPos e1, sFPos e2, sFPos e3, float& s, float& t);
+// The terms of that solution that depend only on the edges, for solving many points of one frame.
+struct BilinearEdges {
+    sFPos e1, e2, e3;
+    float a4, a2;          // 4 a and 2 a, a = e2.x e1.y - e1.x e2.y
+    float e3xe1y, e1xe3y;  // e3.x e1.y and e1.x e3.y
+    bool linear;           // a is 0
+};
+BilinearEdges bilinearEdges(sFPos e1, sFPos e2, sFPos e3);
+// The terms that depend also on Y, for solving a row of points.
+struct BilinearRow {
+    float Y, e2xY, e3xY;
+};
+BilinearRow bilinearRow(const BilinearEdges& be, float Y);
+// solveInverseBilinear of (X, row.Y) with be's edges, the same result to the bit.
+bool solveInverseBilinear(const BilinearEdges& be, const BilinearRow& row, float X, float& s,
+                          float& t);
 // The inverse bilinear mapping of the four corners gives both parameters in 0..1 for p.
 bool insideFrame(const TransformFrame& f, sFPos p);
 

@@ -14,9 +14,11 @@
 
 namespace {
 
-// The frame relative to corner 0, every component rounded to whole pixels.
+// The frame relative to corner 0, every component rounded to whole pixels, with the terms of
+// the inverse mapping that depend only on the frame.
 struct FrameEdges {
-    sFPos c0, e1, e2, e3;
+    sFPos c0;
+    BilinearEdges be;
 };
 
 float roundF(float v) {
@@ -26,14 +28,18 @@ float roundF(float v) {
 FrameEdges frameEdges(const TransformFrame& f) {
     const sFPos c0 = f[0], c1 = f[1], c2 = f[2], c3 = f[3];
     return {c0,
-            {roundF(c1.x - c0.x), roundF(c1.y - c0.y)},
-            {roundF(c2.x - c1.x - c3.x + c0.x), roundF(c2.y - c1.y - c3.y + c0.y)},
-            {roundF(c3.x - c0.x), roundF(c3.y - c0.y)}};
+            bilinearEdges({roundF(c1.x - c0.x), roundF(c1.y - c0.y)},
+                          {roundF(c2.x - c1.x - c3.x + c0.x), roundF(c2.y - c1.y - c3.y + c0.y)},
+                          {roundF(c3.x - c0.x), roundF(c3.y - c0.y)})};
 }
 
-bool frameParams(const FrameEdges& fe, int32_t x, int32_t y, float& s, float& t) {
-    const float X = roundF(float(x) - fe.c0.x), Y = roundF(float(y) - fe.c0.y);
-    return solveInverseBilinear(X, Y, fe.e1, fe.e2, fe.e3, s, t);
+// The terms of destination row y.
+BilinearRow frameRow(const FrameEdges& fe, int32_t y) {
+    return bilinearRow(fe.be, roundF(float(y) - fe.c0.y));
+}
+
+bool frameParams(const FrameEdges& fe, const BilinearRow& row, int32_t x, float& s, float& t) {
+    return solveInverseBilinear(fe.be, row, roundF(float(x) - fe.c0.x), s, t);
 }
 
 int32_t nearestIndex(float v, int32_t n) {
@@ -68,23 +74,30 @@ void compositeOverPixel(sBGRA& d, sBGRA s) {
 
 namespace {
 
-// Commits the box of dst on the calling thread, then runs body(y0, y1) over its rows on every
-// core; false when the box could not get memory.
-template <class Body>
-bool forDestRows(CBlockVMTC& dst, const sRect& r, Body&& body) {
+// Commits the box of dst on the calling thread, then runs over its rows on every core: for
+// row y, pixel := rowBody(y), then pixel(x, d) for each pixel of the row, d its destination
+// pixel.  False when the box could not get memory.
+template <class RowBody>
+bool forDestRows(CBlockVMTC& dst, const sRect& r, RowBody&& rowBody) {
     const sBox box{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
     if (!dst.commitArea(box)) return false;
+    const int32_t unit = 1 << dst.getBlockShift();
     std::atomic<bool> missing{false};
     parallelFor(r.y0, r.y1, rowGrain(box.w), [&](int32_t y0, int32_t y1) {
-        for (int32_t y = y0; y < y1; ++y)
-            for (int32_t x = r.x0; x < r.x1; ++x) {
-                auto* d = reinterpret_cast<sBGRA*>(dst.seekPixelAddr(x, y, false));
-                if (d == nullptr) {
+        for (int32_t y = y0; y < y1; ++y) {
+            auto pixel = rowBody(y);
+            // Block by block: the pixels of one block row lie side by side.
+            for (int32_t x0 = r.x0; x0 < r.x1;) {
+                const int32_t x1 = std::min(r.x1, (x0 | (unit - 1)) + 1);
+                auto* row = reinterpret_cast<sBGRA*>(dst.seekPixelAddr(x0, y, false));
+                if (row == nullptr) {
                     missing.store(true, std::memory_order_relaxed);
-                    continue;
+                } else {
+                    for (int32_t x = x0; x < x1; ++x) pixel(x, row[x - x0]);
                 }
-                body(x, y, *d);
+                x0 = x1;
             }
+        }
     });
     return !missing.load();
 }
@@ -103,17 +116,19 @@ bool mapImageIntoFrame(CBlockVMTC& dst, const TMTC& src, const TransformFrame& f
     // one source pixel at least.
     const float areaW = std::max(1.0f, std::trunc(float(w - 2) / float(r.x1 - r.x0) + 0.5f));
     const float areaH = std::max(1.0f, std::trunc(float(h - 2) / float(r.y1 - r.y0) + 0.5f));
-    return forDestRows(dst, r, [&](int32_t x, int32_t y, sBGRA& d) {
-        float s = 0, t = 0;
-        if (!frameParams(fe, x, y, s, t)) return;
-        if (aa) {
-            const float u = s * float(w - 1), v = t * float(h - 1);
-            blendAreaSample(d, src, sFRect{u, v, u + areaW, v + areaH});
-        } else {
-            const int32_t sx = nearestIndex(1.0f + s * float(w - 2), w);
-            const int32_t sy = nearestIndex(1.0f + t * float(h - 2), h);
-            compositeOverPixel(d, *reinterpret_cast<const sBGRA*>(getPixelAddr32(ds, sx, sy)));
-        }
+    return forDestRows(dst, r, [&](int32_t y) {
+        return [&, row = frameRow(fe, y)](int32_t x, sBGRA& d) {
+            float s = 0, t = 0;
+            if (!frameParams(fe, row, x, s, t)) return;
+            if (aa) {
+                const float u = s * float(w - 1), v = t * float(h - 1);
+                blendAreaSample(d, src, sFRect{u, v, u + areaW, v + areaH});
+            } else {
+                const int32_t sx = nearestIndex(1.0f + s * float(w - 2), w);
+                const int32_t sy = nearestIndex(1.0f + t * float(h - 2), h);
+                compositeOverPixel(d, *reinterpret_cast<const sBGRA*>(getPixelAddr32(ds, sx, sy)));
+            }
+        };
     });
 }
 
@@ -124,13 +139,15 @@ bool mapMaskIntoFrame(TChannel& dst, const TChannel& src, const TransformFrame& 
     const FrameEdges fe = frameEdges(f);
     const int32_t w = src.m_dwWidth, h = src.m_dwHeight;
     parallelFor(r.y0, r.y1, rowGrain(r.x1 - r.x0), [&](int32_t y0, int32_t y1) {
-        for (int32_t y = y0; y < y1; ++y)
+        for (int32_t y = y0; y < y1; ++y) {
+            const BilinearRow row = frameRow(fe, y);
             for (int32_t x = r.x0; x < r.x1; ++x) {
                 float s = 0, t = 0;
-                if (!frameParams(fe, x, y, s, t)) continue;
+                if (!frameParams(fe, row, x, s, t)) continue;
                 *dst.seek(x, y) =
                     *src.seek(nearestIndex(s * float(w), w), nearestIndex(t * float(h), h));
             }
+        }
     });
     return true;
 }
@@ -142,11 +159,14 @@ bool simpleMoveImage(CBlockVMTC& dst, const TMTC& src, const TransformFrame& f) 
     const sRect fb = frameBounds(f);
     const TCDataStruct ds = src.FTCDS();
     const int32_t w = src.m_dwWidth, h = src.m_dwHeight;
-    return forDestRows(dst, r, [&](int32_t x, int32_t y, sBGRA& d) {
-        const int64_t sx = int64_t(x) - fb.x0 + 1, sy = int64_t(y) - fb.y0 + 1;
-        if (sx < 0 || sy < 0 || sx >= w || sy >= h) return;
-        compositeOverPixel(
-            d, *reinterpret_cast<const sBGRA*>(getPixelAddr32(ds, int32_t(sx), int32_t(sy))));
+    return forDestRows(dst, r, [&](int32_t y) {
+        const int64_t sy = int64_t(y) - fb.y0 + 1;
+        return [&, sy](int32_t x, sBGRA& d) {
+            const int64_t sx = int64_t(x) - fb.x0 + 1;
+            if (sx < 0 || sy < 0 || sx >= w || sy >= h) return;
+            compositeOverPixel(
+                d, *reinterpret_cast<const sBGRA*>(getPixelAddr32(ds, int32_t(sx), int32_t(sy))));
+        };
     });
 }
 

@@ -13,7 +13,6 @@
 #include "fuzz/fuzzcheck.h"
 #include "paint/brushsetfile.h"
 #include "paint/pensetfile.h"
-#include "platform/textconv.h"
 
 namespace {
 
@@ -66,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SPenMethodData e;
         again->getData(e);
         fuzzing::check(sameData(d, e), "the same record comes back");
-        if (platform::utf8ToUtf16(b->Name()).size() <= 0x7FFF)
-            fuzzing::check(again->Name() == b->Name(), "the same name comes back");
+        fuzzing::checkNameBack(b->Name(), again->Name());
         fuzzing::check(sameIcon(again->OrgIconTC(), b->OrgIconTC()), "the same icon comes back");
         fuzzing::check(again->hasShape() == b->hasShape(), "the tip comes back");
         if (b->hasShape()) {

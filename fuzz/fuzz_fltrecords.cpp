@@ -1,6 +1,7 @@
 // The readers of the filter records that come out of a filter event: the slot records, the
-// custom kernel, the light and the complex head with its data block.  The first byte names the
-// reader (and for the complex head the code), the rest is the body.
+// custom kernel, the light and the complex head with its data block (for a gradient map, the
+// ramp in it).  The first byte names the reader (and for the complex head the code, see
+// fuzz/fltcodes.h), the rest is the body.
 //
 // A read either fails and leaves the record as it was, or takes exactly the record's length;
 // what it took writes back to the same bytes.  A complex head that was taken is one the player
@@ -12,6 +13,7 @@
 
 #include "base/bytebuffer.h"
 #include "filters/fltobj.h"
+#include "fuzz/fltcodes.h"
 #include "fuzz/fuzzcheck.h"
 
 namespace {
@@ -47,6 +49,18 @@ void complexEvent(const uint8_t* body, size_t size, uint8_t code) {
     check(acceptFltComplexHead(code, head), "a taken head is accepted for its code");
     check(block.size() == head.allLen, "the block is the head's length");
     check(left >= cEvFilterComplexBytes + head.allLen, "the block was there whole");
+    if (code != 54) return;
+    // The gradient map's ramp read from the block, or nothing taken.
+    SFltGradientMapPlay play;
+    if (readFltGradientMapEvent(head, block, true, play)) {
+        check(play.ramp != nullptr && play.rec.crsg == play.ramp.get(),
+              "a gradient map read holds its ramp");
+        check(play.rec.reverse == (head.data[1].b0() != 0) && play.rec.protect,
+              "a gradient map read takes its flags");
+    } else {
+        check(play.ramp == nullptr && play.rec.crsg == nullptr,
+              "a refused gradient map takes nothing");
+    }
 }
 
 }  // namespace
@@ -72,11 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 4:
             exercise<SFltLight>(body, n, readFltLight, writeFltLight, cFltLightBytes);
             break;
-        default: {
-            static const uint8_t codes[] = {39, 40, 51, 54, 74, 99, 16, 0};
-            complexEvent(body, n, codes[(data[0] >> 3) & 7]);
+        default:
+            complexEvent(body, n, fuzzing::complexCodeOf(data[0]));
             break;
-        }
     }
     return 0;
 }

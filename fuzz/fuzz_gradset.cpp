@@ -14,14 +14,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteReader r(data, size);
-    SGradSetHeader head;
-    // Without a valid header the bytes are taken as chunks from the start.
-    int32_t wanted = 0xFFFF;
-    if (readGradSetHeader(r, head) == cGsOK) {
-        wanted = head.count;
-    } else {
-        r = ByteReader(data, size);
-    }
+    const int32_t wanted = fuzzing::wantedItems(r, data, size, [](ByteReader& at, int32_t& n) {
+        SGradSetHeader head;
+        const int32_t code = readGradSetHeader(at, head);
+        n = head.count;
+        return code;
+    });
     std::vector<std::unique_ptr<CGradObj>> grads;
     readGradChunks(r, wanted, grads);
     fuzzing::check(grads.size() <= size_t(wanted), "no more gradients than asked for");

@@ -13,9 +13,7 @@
 namespace {
 
 std::vector<uint8_t> recordOf(const TPaintParam& p) {
-    ByteWriter w;
-    p.Write(w);
-    return w.data();
+    return fuzzing::written(p, [](ByteWriter& w, const TPaintParam& q) { q.Write(w); });
 }
 
 }  // namespace

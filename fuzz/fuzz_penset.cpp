@@ -10,7 +10,6 @@
 #include "base/bytebuffer.h"
 #include "fuzz/fuzzcheck.h"
 #include "paint/pensetfile.h"
-#include "platform/textconv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::quietWarnings();
@@ -29,9 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (t->ShapeType() == pstImage) {
             const TChannel* ch = t->Image();
             fuzzing::check(ch != nullptr && ch->isEnable(), "an image tip has an image");
-            fuzzing::check(ch->m_dwWidth >= 1 && ch->m_dwWidth <= 10000 && ch->m_dwHeight >= 1 &&
-                               ch->m_dwHeight <= 10000,
-                           "image sides lie in 1..10000");
+            fuzzing::checkImageSides(*ch);
         }
         ByteWriter w;
         fuzzing::check(writePenShapeItem(w, *t) == cGsOK, "a tip read is written");
@@ -51,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            again->PenAttr().antiOff == t->PenAttr().antiOff &&
                            again->ZoomRate() == t->ZoomRate(),
                        "the same record comes back");
-        if (platform::utf8ToUtf16(t->Name()).size() <= 0x7FFF)
-            fuzzing::check(again->Name() == t->Name(), "the same name comes back");
+        fuzzing::checkNameBack(t->Name(), again->Name());
         fuzzing::check(fuzzing::sameChannel(again->Image(), t->Image()),
                        "the same image comes back");
     }

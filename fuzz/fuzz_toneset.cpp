@@ -11,7 +11,6 @@
 #include "base/bytebuffer.h"
 #include "fuzz/fuzzcheck.h"
 #include "paint/tonesetfile.h"
-#include "platform/textconv.h"
 
 namespace {
 
@@ -24,14 +23,12 @@ bool sameBits(float a, float b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::quietWarnings();
     ByteReader r(data, size);
-    SToneSetHeader head;
-    // Without a valid header the bytes are taken as chunks from the start.
-    int32_t wanted = 0xFFFF;
-    if (readToneSetHeader(r, head) == cGsOK) {
-        wanted = head.count;
-    } else {
-        r = ByteReader(data, size);
-    }
+    const int32_t wanted = fuzzing::wantedItems(r, data, size, [](ByteReader& at, int32_t& n) {
+        SToneSetHeader head;
+        const int32_t code = readToneSetHeader(at, head);
+        n = head.count;
+        return code;
+    });
     CToneMaker maker;
     std::vector<std::unique_ptr<CPat8>> pats;
     readTonePatterns(r, wanted, &maker, pats);
@@ -39,9 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& p : pats) {
         const TChannel* ch = p->channel();
         fuzzing::check(ch != nullptr && ch->isEnable(), "a pattern has an image");
-        fuzzing::check(ch->m_dwWidth >= 1 && ch->m_dwWidth <= 10000 && ch->m_dwHeight >= 1 &&
-                           ch->m_dwHeight <= 10000,
-                       "image sides lie in 1..10000");
+        fuzzing::checkImageSides(*ch);
         const auto* tone = dynamic_cast<const CPat8Tone*>(p.get());
         fuzzing::check(tone == nullptr || tone->maker() == &maker, "screen tones share the maker");
 
@@ -57,9 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            again->ofs.X == p->ofs.X && again->ofs.Y == p->ofs.Y &&
                            again->Fnega == p->Fnega,
                        "the same record comes back");
-        // Names longer than a record holds are cut when written.
-        if (platform::utf8ToUtf16(p->Fname).size() <= 0x7FFF)
-            fuzzing::check(again->Fname == p->Fname, "the same name comes back");
+        fuzzing::checkNameBack(p->Fname, again->Fname);
         fuzzing::check(fuzzing::sameChannel(again->channel(), p->channel()),
                        "the same image comes back");
         if (tone != nullptr) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // What every fuzz target shares: a check that turns a broken promise of a reader into a crash
-// libFuzzer reports, a warning presenter that keeps quiet, and the checks of a decoded image.
+// libFuzzer reports, a warning presenter that keeps quiet, and the checks of a decoded image,
+// of an image's sides and of a name read back.
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "foundation/channel.h"
 #include "platform/gdllerr.h"
 #include "platform/imagedecode.h"
+#include "platform/textconv.h"
 
 namespace fuzzing {
 
@@ -40,6 +42,20 @@ inline bool sameChannel(const TChannel* x, const TChannel* y) {
         for (int32_t i = 0; i < x->m_dwWidth; ++i)
             if (x->getColor(i, j) != y->getColor(i, j)) return false;
     return true;
+}
+
+// A reader's promise for an image it made: sides in 1..10000.
+inline void checkImageSides(const TChannel& ch) {
+    check(
+        ch.m_dwWidth >= 1 && ch.m_dwWidth <= 10000 && ch.m_dwHeight >= 1 && ch.m_dwHeight <= 10000,
+        "image sides lie in 1..10000");
+}
+
+// A name written and read back is the same, unless it is longer than a record holds (0x7FFF
+// UTF-16 units), when the writer cuts it.
+inline void checkNameBack(const std::string& written, const std::string& back) {
+    if (platform::utf8ToUtf16(written).size() <= 0x7FFF)
+        check(back == written, "the same name comes back");
 }
 
 // The items a set reader is asked for: the header's count once readHeader(r) answers 0 with

@@ -19,6 +19,7 @@
 #include "filters/fltobj.h"
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
+#include "fuzz/fltcodes.h"
 #include "fuzz/statustags.h"
 #include "paint/brushsetfile.h"
 #include "paint/gradmngr.h"
@@ -75,11 +76,10 @@ bool readable(const std::string& target, const Bytes& b) {
     if (target == "tmtcbmp") return tc.loadBitmap(b.data(), b.size(), nullptr);
     if (target == "fltrecords" && !b.empty() && (b[0] & 7) >= 5) {
         // The complex heads: the code in the tag's high bits, as the target reads it.
-        static const uint8_t codes[] = {39, 40, 51, 54, 74, 99, 16, 0};
         ByteReader r(b.data() + 1, b.size() - 1);
         SEvFilterComplex head;
         std::vector<uint8_t> block;
-        return readFltComplexEvent(r, codes[(b[0] >> 3) & 7], head, block);
+        return readFltComplexEvent(r, fuzzing::complexCodeOf(b[0]), head, block);
     }
     return true;
 }
@@ -639,7 +639,8 @@ void fltRecordSeeds() {
     seed("fltrecords", "slots6", tagged(2, w6.data()));
     seed("fltrecords", "custom", tagged(3, wc.data()));
     seed("fltrecords", "light", tagged(4, wl.data()));
-    // Complex heads: tag 5 + 8 x (index of the code in 39, 40, 51, 54, 74, 99, 16, 0).
+    // Complex heads of the codes of the light, the custom kernel, the floor and the gradient
+    // map (the first built-in gradient's chunk).
     auto complex = [](uint16_t len, const Bytes& block) {
         ByteWriter h;
         for (uint16_t v : {uint16_t(1), uint16_t(0), len, uint16_t(1), len}) h.u16(v);
@@ -647,9 +648,17 @@ void fltRecordSeeds() {
         h.bytes(block.data(), block.size());
         return h.data();
     };
-    seed("fltrecords", "complex-light", tagged(5 + 8 * 0, complex(56, wl.data())));
-    seed("fltrecords", "complex-custom", tagged(5 + 8 * 2, complex(108, wc.data())));
-    seed("fltrecords", "complex-floor", tagged(5 + 8 * 5, complex(63, Bytes(63, 0))));
+    using fuzzing::complexTag;
+    seed("fltrecords", "complex-light", tagged(complexTag(39), complex(56, wl.data())));
+    seed("fltrecords", "complex-custom", tagged(complexTag(51), complex(108, wc.data())));
+    seed("fltrecords", "complex-floor", tagged(complexTag(99), complex(63, Bytes(63, 0))));
+    CGradMngr mngr(false);
+    if (!mngr.createTestGrad() || mngr.Count() < 1) fail("the built-in gradients are not made");
+    ByteWriter wg;
+    const CGradObj& g = *mngr.getGrad(0);
+    if (writeGradChunk(wg, *g.crsg, g.attr) != cGsOK) fail("a built-in gradient is not written");
+    seed("fltrecords", "complex-gradmap",
+         tagged(complexTag(54), complex(uint16_t(wg.size()), wg.data())));
 }
 
 // ---- ".yhb" images --------------------------------------------------------------------

@@ -89,6 +89,16 @@ void moveTo(TSelectTransform& tr, sFPos& at, sFPos to, float z, TransformKeys ke
     at = to;
 }
 
+// The layer's whole content lifted, moved by ofs and applied (recorded into wnd).
+void applyMove(CLayerData& layer, RecordingWindow& wnd, sPos ofs) {
+    TSelectTransform tr(&wnd);
+    ASSERT_TRUE(tr.createFreeTransform(&layer, nullptr));
+    ASSERT_TRUE(tr.setTransImage());
+    tr.setTransformOfs(ofs);
+    tr.transformImage(false);
+    tr.transformApply(true);
+}
+
 constexpr float kDeg = 3.1415926535897932385f / 180.0f;
 
 }  // namespace
@@ -340,17 +350,37 @@ TEST(FreeTransformer, SimpleMoveAppliedExactly) {
     EXPECT_EQ(wnd.optionViews, 1);
 }
 
+TEST(FreeTransformer, LiftedPixelsComeFromCommittedAndUntouchedBlocksAlike) {
+    // A 64 x 8 layer of two blocks side by side: the left one never written (its fill colour,
+    // half transparent, stands for its pixels), the right one holding content at (40, 2)-(45, 6).
+    constexpr uint32_t fill = 0x80112233;
+    auto ld = std::make_unique<CLayerData>(0, false);
+    ASSERT_TRUE(ld->createLayer(64, 8, LM_STD));
+    CBlockVMTC& img = *ld->imageTC;
+    img.PixelFill(fill);
+    for (int32_t y = 2; y < 6; ++y)
+        for (int32_t x = 40; x < 45; ++x) img.setPixel(x, y, content(x - 32, y));
+    ASSERT_EQ(img.getCommitCount(), 1);
+    auto before = [&](int32_t x, int32_t y) {
+        return x >= 40 && x < 45 && y >= 2 && y < 6 ? content(x - 32, y) : fill;
+    };
+    RecordingWindow wnd(1.0f);
+    applyMove(*ld, wnd, {2, 1});
+    // Everything moved by (2, 1) over the transparent layer left behind.
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 64; ++x) {
+            const uint32_t got = img.getColor(x, y);
+            if (x >= 2 && y >= 1)
+                EXPECT_EQ(got, before(x - 2, y - 1)) << x << "," << y;
+            else
+                EXPECT_EQ(got >> 24, 0u) << x << "," << y;
+        }
+}
+
 TEST(FreeTransformer, ReplayOfARecordedMoveGivesTheSameLayer) {
     auto layer = testLayer();
     RecordingWindow wnd(1.0f);
-    {
-        TSelectTransform tr(&wnd);
-        ASSERT_TRUE(tr.createFreeTransform(layer.get(), nullptr));
-        ASSERT_TRUE(tr.setTransImage());
-        tr.setTransformOfs({2, 3});
-        tr.transformImage(false);
-        tr.transformApply(true);
-    }
+    applyMove(*layer, wnd, {2, 3});
     ASSERT_EQ(wnd.records.size(), 1u);
     const std::vector<uint32_t> applied = pixelsOf(*layer->imageTC);
 
