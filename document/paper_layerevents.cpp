@@ -97,10 +97,6 @@ void TPaper::warnLayerEventNoMemory(bool undo) {
     if (undo) showWarningMsg("メモリ不足により正常に実行できませんでした！");
 }
 
-void TPaper::keepInStep(bool pushed) {
-    if (!pushed) disposeUndoAll();
-}
-
 void TPaper::refreshMovedLayer(TFlowImage* flow, int32_t idx) {
     markModified(true);
     setFlow(flow, idx, true);
@@ -276,8 +272,7 @@ bool TPaper::eventLayerName(TFlowImage* flow, int32_t idx, const std::string& na
     if (ld == nullptr) return false;
     if (undo) {
         if (eventMngr != nullptr) eventMngr->pushEventLayerName(idx, name);
-        if (isUsingNewUndo() && !undoMngrEx->pushUndo(ld, ld->title, name, udcnValueLayerName))
-            disposeUndoAll();
+        pushUndo(ld, ld->title, name, udcnValueLayerName);
     }
     ld->title = name;
     markModified(true);

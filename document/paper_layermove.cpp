@@ -55,7 +55,7 @@ bool TPaper::eventLayerSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, c
             const int32_t mi = LDATA::fromWords(uint16_t(midx), uint16_t(md->uniqueID)).all;
             CUndoObj held;
             held.hold(std::move(old));
-            keepInStep(pushUndo(held, udcnComplexMoveLayerSelectPos, li, mi, ofs.X, ofs.Y));
+            pushUndo(held, udcnComplexMoveLayerSelectPos, li, mi, ofs.X, ofs.Y);
         }
         return moveSelect(midx, ofs, true);
     }
@@ -111,7 +111,7 @@ bool TPaper::eventLayerGroupMove(TFlowImage* flow, int32_t idx, int32_t cnt, con
             held.hold(std::make_unique<TLayerMoveList>(std::move(items)));
             SUndoPushData data;
             data.offset = ofs;
-            keepInStep(pushMaskRecord(held, udcnComplexMoveLayerGroupPos, idx, cnt, 0, 0, &data));
+            pushMaskRecord(held, udcnComplexMoveLayerGroupPos, idx, cnt, 0, 0, &data);
         }
         markModified(true);
         if (flow != nullptr) flow->changeSize(false);

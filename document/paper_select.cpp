@@ -139,7 +139,7 @@ bool TPaper::moveMask(const sPos& pos) {
 bool TPaper::pushMaskRecord(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2,
                             int32_t n3, SUndoPushData* data) {
     if (data == nullptr) return pushUndo(obj, cn, n0, n1, n2, n3);
-    return isUsingNewUndo() && undoMngrEx->pushUndo(obj, cn, n0, n1, n2, n3, *data);
+    return pushUndo(obj, cn, n0, n1, n2, n3, *data);
 }
 
 int32_t TPaper::maskStateWord() const {
@@ -299,7 +299,7 @@ bool TPaper::eventSelectName(TFlowImage* flow, int32_t idx, int32_t midx, const 
         data.name0 = md->title;
         data.name1 = name;
         CUndoObj none;
-        if (!pushMaskRecord(none, udcnMaskName, idx, midx, 0, 0, &data)) disposeUndoAll();
+        pushMaskRecord(none, udcnMaskName, idx, midx, 0, 0, &data);
     }
     md->title = name;
     updateSelectWindow(-1);
