@@ -1088,6 +1088,10 @@ class TPaper final : public IEvDocLayers,
     void refreshMovedLayer(TFlowImage* flow, int32_t idx);
     // The newest event taken back when it was recorded.
     void retractEvent(bool recorded);
+    // After a record was pushed empty (pushed): the newest undo record takes layer over as its
+    // object and sub, when given, as its second object.  Without a record both are freed.
+    void holdInTopUndo(bool pushed, std::unique_ptr<CLayerData> layer,
+                       std::unique_ptr<CLayerData> sub = nullptr);
     // With undo, the warning of a layer event that ran out of memory.
     void warnLayerEventNoMemory(bool undo);
     // The merge into the layer below, recorded with code (5 or 10).

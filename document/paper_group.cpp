@@ -15,11 +15,9 @@
 #include "document/layergeometry.h"
 #include "document/paper.h"
 #include "document/undodata.h"
+#include "document/undomngrex.h"
 #include "foundation/geometry.h"
 #include "platform/cursor.h"
-
-// The owning list of layers that the records of merged groups hold.
-using TLayerList = std::vector<std::unique_ptr<CLayerData>>;
 
 // ---- range rectangles ----
 
@@ -352,12 +350,7 @@ bool TPaper::eventLayerGroupDelete(TFlowImage* flow, int32_t idx, bool undo) {
     }
     // The members stay, one level up; the head goes into the record that undoes it.
     layerMngr->modifyGroup(idx + 1, m, -1, false);
-    CUndoData* top = nullptr;
-    if (held && undoMngrEx->getTopUndo(top) && top != nullptr) {
-        top->dataObj.hold(layerMngr->removeAt(idx));
-    } else {
-        layerMngr->deleteLayer(idx);
-    }
+    holdInTopUndo(held, layerMngr->removeAt(idx));
     markModified(true);
     EventLayerActive(flow, ActiveLayer());
     UpdateVRAM(true, true);

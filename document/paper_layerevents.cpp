@@ -107,6 +107,14 @@ void TPaper::retractEvent(bool recorded) {
     if (recorded && eventMngr != nullptr) eventMngr->removeLastEvent();
 }
 
+void TPaper::holdInTopUndo(bool pushed, std::unique_ptr<CLayerData> layer,
+                           std::unique_ptr<CLayerData> sub) {
+    CUndoData* top = nullptr;
+    if (!pushed || !undoMngrEx->getTopUndo(top) || top == nullptr) return;
+    top->dataObj.hold(std::move(layer));
+    if (sub != nullptr) top->dataSubObj.hold(std::move(sub));
+}
+
 // ---- adding and deleting ----
 
 CLayerData* TPaper::createNamedLayer(int32_t idx, int32_t w, int32_t h, TLayerMode lm,
@@ -208,12 +216,7 @@ bool TPaper::EventLayerDelete(TFlowImage* flow, int32_t index, bool undo) {
         held = pushUndo(none, udcnComplexDelLayer, index, idOf(*layerMngr, index),
                         idOf(*layerMngr, prevActive), 0);
     }
-    CUndoData* top = nullptr;
-    if (held && undoMngrEx->getTopUndo(top) && top != nullptr) {
-        top->dataObj.hold(layerMngr->removeAt(index));
-    } else {
-        layerMngr->deleteLayer(index);
-    }
+    holdInTopUndo(held, layerMngr->removeAt(index));
     markModified(true);
     EventLayerActive(flow, ActiveLayer());
     UpdateVRAM(true, true);
@@ -328,12 +331,7 @@ bool TPaper::bindBelow(TFlowImage* flow, int32_t idx, int32_t ver, uint8_t code,
         retractEvent(recorded);
         return false;
     }
-    std::unique_ptr<CLayerData> upper = layerMngr->popAt(idx);
-    CUndoData* top = nullptr;
-    if (pushed && undoMngrEx->getTopUndo(top) && top != nullptr) {
-        top->dataObj.hold(std::move(replaced));
-        top->dataSubObj.hold(std::move(upper));
-    }
+    holdInTopUndo(pushed, std::move(replaced), layerMngr->popAt(idx));
     layerMngr->chkCurIndex();
     layerMngr->renumberIndex();
     EventLayerActive(flow, idx - 1);
