@@ -315,6 +315,10 @@ class TPaper final : public IEvDocLayers,
     void err_stdHandler();
     // The warning box with kMsgPaperNoMemory.
     void err_memHandler();
+    // body run in the exception frame of the figure fills and the selection events: out of
+    // memory goes to err_memHandler, anything else to err_stdHandler, and the result is then
+    // false.
+    bool guardedEdit(const std::function<bool()>& body);
 
     // ---- IEvDocLayers ----
     bool getLayerSize(int32_t idx, sSize& size) const override;
@@ -1011,9 +1015,6 @@ class TPaper final : public IEvDocLayers,
         const std::function<std::unique_ptr<CFillMngr>(IStrokeDrawWindow*, TStroke&)>& make,
         const std::function<int32_t(CFillMngr&, TChannel&)>& fill,
         const std::function<void(int32_t cur)>& record);
-    // body run in the exception frame of the selection events: out of memory goes to
-    // err_memHandler, anything else to err_stdHandler, and the result is then false.
-    bool guardedEdit(const std::function<bool()>& body);
     // The layer alpha events: layer idx loaded into the flow, with undo record() and the stock
     // of the whole layer as cn, change, the flow reloaded and the view refreshed.
     bool changeLayerAlpha(TFlowImage* flow, int32_t idx, bool undo,
