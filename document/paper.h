@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/records.h"
 #include "document/antview.h"
@@ -317,6 +318,10 @@ class TPaper final : public IEvDocLayers,
     void err_stdHandler();
     // The warning box with kMsgPaperNoMemory.
     void err_memHandler();
+    // body run in the exception frame of the figure fills and the selection events: out of
+    // memory goes to err_memHandler, anything else to err_stdHandler, and the result is then
+    // false.
+    bool guardedEdit(const std::function<bool()>& body);
 
     // ---- IEvDocLayers ----
     bool getLayerSize(int32_t idx, sSize& size) const override;
@@ -487,13 +492,21 @@ class TPaper final : public IEvDocLayers,
     bool orgUndoStockPart(int32_t index, int32_t x, int32_t y, int32_t w, int32_t h);
     // Records for the document's undo manager; each is false, nothing done, without it.  A
     // layer by index or object (its whole image box), a box of a layer, a value record of a
-    // layer (v1, v2 as each command reads them), and the command, complex and mask records
-    // whose replaced object obj hands over on success (n0 to n3 fixed per command).
+    // layer (v1, v2 as each command reads them), the rename of a layer, the command of several
+    // layers (their unique ids), and the command, complex and mask records whose replaced
+    // object obj hands over on success (n0 to n3 fixed per command; data what the integers
+    // cannot carry).  A push the manager refuses while it takes records drops every undo
+    // record (disposeUndoAll), so that the event just recorded cannot undo an older one.
     bool pushUndo(int32_t idx, udCmdName cn);
     bool pushUndo(CLayerData* ld, udCmdName cn);
     bool pushUndo(CLayerData* ld, const sBox& box, udCmdName cn);
     bool pushUndo(CLayerData* ld, int32_t v1, int32_t v2, udCmdName cn);
+    bool pushUndo(CLayerData* ld, const std::string& oldName, const std::string& newName,
+                  udCmdName cn);
+    bool pushUndoCmdLayers(CLayerData* ld, udCmdName cn, const std::vector<int32_t>& ids);
     bool pushUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3);
+    bool pushUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3,
+                  SUndoPushData& data);
     // Undo and redo possible: the document's manager, or layer index's own undo without it.
     bool CanLayerUndo(int32_t index) const;
     bool canLayerRedo(int32_t idx) const;
@@ -1052,9 +1065,6 @@ class TPaper final : public IEvDocLayers,
     bool replaceActiveMask(TFlowImage& flow, int32_t idx, const sSize& sz, const sPos& ofs,
                            eMaskAddType mat, bool undo,
                            const std::function<void(int32_t cur)>& record);
-    // body run in the exception frame of the selection events: out of memory goes to
-    // err_memHandler, anything else to err_stdHandler, and the result is then false.
-    bool guardedEdit(const std::function<bool()>& body);
     // The layer alpha events: layer idx loaded into the flow, with undo record() and the stock
     // of the whole layer as cn, change, the flow reloaded and the view refreshed.
     bool changeLayerAlpha(TFlowImage* flow, int32_t idx, bool undo,
@@ -1129,11 +1139,12 @@ class TPaper final : public IEvDocLayers,
     void refreshMovedLayer(TFlowImage* flow, int32_t idx);
     // The newest event taken back when it was recorded.
     void retractEvent(bool recorded);
+    // After a record was pushed empty (pushed): the newest undo record takes layer over as its
+    // object and sub, when given, as its second object.  Without a record both are freed.
+    void holdInTopUndo(bool pushed, std::unique_ptr<CLayerData> layer,
+                       std::unique_ptr<CLayerData> sub = nullptr);
     // With undo, the warning of a layer event that ran out of memory.
     void warnLayerEventNoMemory(bool undo);
-    // An event was recorded but its undo record could not be pushed: every undo record is
-    // dropped, so that the undo list and the stream stay in step.
-    void keepInStep(bool pushed);
     // The merge into the layer below, recorded with code (5 or 10).
     bool bindBelow(TFlowImage* flow, int32_t idx, int32_t ver, uint8_t code, bool undo);
     bool pasteNewLayer(TFlowImage* flow, const TMTC& tc, const SKlyHeader* hdr,

@@ -259,7 +259,7 @@ bool TPaper::runDocCmd(TFlowImage* flow, udCmdName cn, bool undo, bool visibleOn
         const uint8_t code = docCmdCode(cn, visibleOnly ? 16 : 32);
         if (code == 0) return false;
         if (eventMngr) eventMngr->pushEventGlobalCmd(code);
-        if (isUsingNewUndo()) undoMngrEx->pushUndoCmdLayers(getActiveLayerData(), cn, ids);
+        pushUndoCmdLayers(getActiveLayerData(), cn, ids);
     }
     for (int32_t i = 0; i < n; ++i) {
         CLayerData* ld = getLayerData(i);

@@ -1,12 +1,10 @@
-#include <exception>
-#include <new>
-
 #include "document/blockvmtc.h"
 #include "document/ellipsefiller.h"
 #include "document/figurefill.h"
 #include "document/flowimage.h"
 #include "document/layerdata.h"
 #include "document/paper.h"
+#include "document/paperfillwindow.h"
 #include "document/paperpixelput.h"
 #include "document/polygonfiller.h"
 #include "paint/stroke.h"
@@ -14,27 +12,12 @@
 
 namespace {
 
-// The document as the fillers' drawing window: its tone manager is the active window's when
-// that window shows this document.
-class CPaperFillWindow final : public IStrokeDrawWindow {
-  public:
-    explicit CPaperFillWindow(TPaper& p) : m_paper(p) {}
-    TPaper* paper() const override { return &m_paper; }
-    IStrokeToneMngr* toneMngr() const override {
-        const IStrokeDrawWindow* w = activeDrawWindow();
-        return w != nullptr && w->paper() == &m_paper ? w->toneMngr() : nullptr;
-    }
-
-  private:
-    TPaper& m_paper;
-};
-
 // One figure fill: make the filler (init false: nothing to fill), stock the update box, fill
 // into the flow image; exceptions reported through the document's handlers.
 template <class Filler, class Init, class Fill>
 bool fillFigure(TPaper& paper, TFlowImage* flow, int32_t idx, bool undo, sBox& box, Filler& f,
                 Init init, Fill fill) {
-    try {
+    return paper.guardedEdit([&] {
         if (!init(f)) return false;
         f.getUpdateBox(box);
         if (undo) paper.undoStockPart(idx, box, udcnImageBox);
@@ -42,12 +25,7 @@ bool fillFigure(TPaper& paper, TFlowImage* flow, int32_t idx, bool undo, sBox& b
             return false;
         f.dispatchMode();
         return fill(f, flow->Image()) > 0;
-    } catch (const std::bad_alloc&) {
-        paper.err_memHandler();
-    } catch (...) {
-        paper.err_stdHandler();
-    }
-    return false;
+    });
 }
 
 }  // namespace
@@ -62,7 +40,7 @@ bool TPaper::fillRectOnLayer(TFlowImage* flow, int32_t idx, bool undo, sBox& box
                              const sFPos& p1) {
     TStroke* stroke = getActiveTStroke();
     if (stroke == nullptr) return false;
-    CPaperFillWindow dw(*this);
+    CPaperFillWindow dw(*this, true);
     CFillMngr f(&dw, *stroke);
     return fillFigure(
         *this, flow, idx, undo, box, f, [&](CFillMngr& m) { return m.initBoxFill(p0, p1); },
@@ -73,7 +51,7 @@ bool TPaper::fillPolygonOnLayer(TFlowImage* flow, int32_t idx, bool undo, sBox& 
                                 const sFPos* plist, int32_t n) {
     TStroke* stroke = getActiveTStroke();
     if (stroke == nullptr) return false;
-    CPaperFillWindow dw(*this);
+    CPaperFillWindow dw(*this, true);
     CPolygonFiller f(&dw, *stroke);
     return fillFigure(
         *this, flow, idx, undo, box, f,
@@ -85,7 +63,7 @@ bool TPaper::fillEllipseOnLayer(TFlowImage* flow, int32_t idx, int32_t ver, bool
                                 const sFPos& p0, const sFPos& p1) {
     TStroke* stroke = getActiveTStroke();
     if (stroke == nullptr) return false;
-    CPaperFillWindow dw(*this);
+    CPaperFillWindow dw(*this, true);
     CEllipseFiller f(&dw, *stroke, ver);
     return fillFigure(
         *this, flow, idx, undo, box, f,

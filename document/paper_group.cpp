@@ -15,11 +15,9 @@
 #include "document/layergeometry.h"
 #include "document/paper.h"
 #include "document/undodata.h"
+#include "document/undomngrex.h"
 #include "foundation/geometry.h"
 #include "platform/cursor.h"
-
-// The owning list of layers that the records of merged groups hold.
-using TLayerList = std::vector<std::unique_ptr<CLayerData>>;
 
 // ---- range rectangles ----
 
@@ -105,14 +103,16 @@ bool TPaper::eventLayerGroup(TFlowImage* flow, int32_t idx, bool _in, bool undo)
         bool kept = layerMngr->makeGroupAry(after);
         if (kept && eventMngr != nullptr)
             eventMngr->pushEventGroupIn(idx, _in, before.num, before.data(), after.data());
-        SUndoPushData data;
         if (kept) {
+            SUndoPushData data;
             data.table0.assign(before.data(), before.data() + before.num);
             data.table1.assign(after.data(), after.data() + after.num);
+            CUndoObj none;
+            pushMaskRecord(none, udcnComplexLayerGroup, idx, layerMngr->index2id(idx), 0, 0, &data);
+        } else {
+            // No record can describe the change: none may undo over it.
+            disposeUndoAll();
         }
-        CUndoObj none;
-        keepInStep(kept && pushMaskRecord(none, udcnComplexLayerGroup, idx,
-                                          layerMngr->index2id(idx), 0, 0, &data));
     }
     markModified(true);
     dispatchView(idx);
@@ -291,7 +291,7 @@ bool TPaper::eventLayerGroupInsert(TFlowImage* flow, int32_t src, int32_t cnt, i
         const int32_t n1 = (level & 0xFFFF) | (getLayerData(at)->groupLevel << 16);
         const int32_t n2 = (id & 0xFFFF) | (cnt << 16);
         CUndoObj none;
-        keepInStep(pushUndo(none, udcnComplexMoveLayerGroup, n0, n1, n2, at));
+        pushUndo(none, udcnComplexMoveLayerGroup, n0, n1, n2, at);
     }
     markModified(true);
     EventLayerActive(flow, at);
@@ -317,7 +317,7 @@ bool TPaper::eventReleaseClippingGroup(int32_t idx, bool undo) {
             eventMngr->pushEventLayerClippingGroupData(54, base, uint16_t(n),
                                                        uint32_t(getLayerCount()), 0);
         CUndoObj none;
-        keepInStep(pushUndo(none, udcnComplexLayerReleaseClippingGroup, base, lc ? 1 : 0, n, 0));
+        pushUndo(none, udcnComplexLayerReleaseClippingGroup, base, lc ? 1 : 0, n, 0);
     }
     const bool released = n > 0 && layerMngr->releaseClipGroup(base);
     markModified(true);
@@ -347,16 +347,10 @@ bool TPaper::eventLayerGroupDelete(TFlowImage* flow, int32_t idx, bool undo) {
             (layerMngr->index2id(idx) & 0xFFFF) | (layerMngr->index2id(ActiveLayer()) << 16);
         CUndoObj none;
         held = pushUndo(none, udcnComplexDelLayerGroup, idx, ids, (count & 0xFFFF) | (m << 16), 0);
-        keepInStep(held);
     }
     // The members stay, one level up; the head goes into the record that undoes it.
     layerMngr->modifyGroup(idx + 1, m, -1, false);
-    CUndoData* top = nullptr;
-    if (held && undoMngrEx->getTopUndo(top) && top != nullptr) {
-        top->dataObj.hold(layerMngr->removeAt(idx));
-    } else {
-        layerMngr->deleteLayer(idx);
-    }
+    holdInTopUndo(held, layerMngr->removeAt(idx));
     markModified(true);
     EventLayerActive(flow, ActiveLayer());
     UpdateVRAM(true, true);
@@ -385,7 +379,7 @@ bool TPaper::eventGroupDelLayers(TFlowImage* flow, int32_t idx, int32_t cnt, boo
         CUndoObj held;
         held.hold(std::move(list));
         const int32_t n3 = (active & 0xFFFF) | (layerMngr->index2id(active) << 16);
-        keepInStep(pushUndo(held, udcnComplexDelGroupLayers, idx, cnt, getLayerCount(), n3));
+        pushUndo(held, udcnComplexDelGroupLayers, idx, cnt, getLayerCount(), n3);
     }
     markModified(true);
     PreviewRefresh(false, active, m_paperSize);

@@ -97,10 +97,6 @@ void TPaper::warnLayerEventNoMemory(bool undo) {
     if (undo) showWarningMsg("メモリ不足により正常に実行できませんでした！");
 }
 
-void TPaper::keepInStep(bool pushed) {
-    if (!pushed) disposeUndoAll();
-}
-
 void TPaper::refreshMovedLayer(TFlowImage* flow, int32_t idx) {
     markModified(true);
     setFlow(flow, idx, true);
@@ -109,6 +105,14 @@ void TPaper::refreshMovedLayer(TFlowImage* flow, int32_t idx) {
 
 void TPaper::retractEvent(bool recorded) {
     if (recorded && eventMngr != nullptr) eventMngr->removeLastEvent();
+}
+
+void TPaper::holdInTopUndo(bool pushed, std::unique_ptr<CLayerData> layer,
+                           std::unique_ptr<CLayerData> sub) {
+    CUndoData* top = nullptr;
+    if (!pushed || !undoMngrEx->getTopUndo(top) || top == nullptr) return;
+    top->dataObj.hold(std::move(layer));
+    if (sub != nullptr) top->dataSubObj.hold(std::move(sub));
 }
 
 // ---- adding and deleting ----
@@ -212,12 +216,7 @@ bool TPaper::EventLayerDelete(TFlowImage* flow, int32_t index, bool undo) {
         held = pushUndo(none, udcnComplexDelLayer, index, idOf(*layerMngr, index),
                         idOf(*layerMngr, prevActive), 0);
     }
-    CUndoData* top = nullptr;
-    if (held && undoMngrEx->getTopUndo(top) && top != nullptr) {
-        top->dataObj.hold(layerMngr->removeAt(index));
-    } else {
-        layerMngr->deleteLayer(index);
-    }
+    holdInTopUndo(held, layerMngr->removeAt(index));
     markModified(true);
     EventLayerActive(flow, ActiveLayer());
     UpdateVRAM(true, true);
@@ -276,8 +275,7 @@ bool TPaper::eventLayerName(TFlowImage* flow, int32_t idx, const std::string& na
     if (ld == nullptr) return false;
     if (undo) {
         if (eventMngr != nullptr) eventMngr->pushEventLayerName(idx, name);
-        if (isUsingNewUndo() && !undoMngrEx->pushUndo(ld, ld->title, name, udcnValueLayerName))
-            disposeUndoAll();
+        pushUndo(ld, ld->title, name, udcnValueLayerName);
     }
     ld->title = name;
     markModified(true);
@@ -333,12 +331,7 @@ bool TPaper::bindBelow(TFlowImage* flow, int32_t idx, int32_t ver, uint8_t code,
         retractEvent(recorded);
         return false;
     }
-    std::unique_ptr<CLayerData> upper = layerMngr->popAt(idx);
-    CUndoData* top = nullptr;
-    if (pushed && undoMngrEx->getTopUndo(top) && top != nullptr) {
-        top->dataObj.hold(std::move(replaced));
-        top->dataSubObj.hold(std::move(upper));
-    }
+    holdInTopUndo(pushed, std::move(replaced), layerMngr->popAt(idx));
     layerMngr->chkCurIndex();
     layerMngr->renumberIndex();
     EventLayerActive(flow, idx - 1);

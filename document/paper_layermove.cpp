@@ -14,11 +14,9 @@
 #include "document/maskdata.h"
 #include "document/paper.h"
 #include "document/undodata.h"
+#include "document/undomngrex.h"
 #include "foundation/blockimage.h"
 #include "platform/cursor.h"
-
-// One item per layer of a moved group: nil for a layer that only shifts, else its grown copy.
-using TLayerMoveList = std::vector<std::unique_ptr<CLayerData>>;
 
 bool TPaper::moveSelect(int32_t midx, const sPos& ofs, bool updt) {
     if (maskMngr == nullptr) return false;
@@ -55,7 +53,7 @@ bool TPaper::eventLayerSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, c
             const int32_t mi = LDATA::fromWords(uint16_t(midx), uint16_t(md->uniqueID)).all;
             CUndoObj held;
             held.hold(std::move(old));
-            keepInStep(pushUndo(held, udcnComplexMoveLayerSelectPos, li, mi, ofs.X, ofs.Y));
+            pushUndo(held, udcnComplexMoveLayerSelectPos, li, mi, ofs.X, ofs.Y);
         }
         return moveSelect(midx, ofs, true);
     }
@@ -75,7 +73,8 @@ bool TPaper::eventLayerGroupMove(TFlowImage* flow, int32_t idx, int32_t cnt, con
     platform::WaitCursorScope wait;
     try {
         // Every grown copy is made before the list changes.
-        TLayerMoveList items;
+        // One item per layer: nil for a layer that only shifts, else its grown copy.
+        TLayerList items;
         items.reserve(size_t(cnt));
         for (int32_t k = 0; k < cnt; ++k) {
             const CLayerData& ld = *getLayerData(idx + k);
@@ -108,10 +107,10 @@ bool TPaper::eventLayerGroupMove(TFlowImage* flow, int32_t idx, int32_t cnt, con
         }
         if (undo) {
             CUndoObj held;
-            held.hold(std::make_unique<TLayerMoveList>(std::move(items)));
+            held.hold(std::make_unique<TLayerList>(std::move(items)));
             SUndoPushData data;
             data.offset = ofs;
-            keepInStep(pushMaskRecord(held, udcnComplexMoveLayerGroupPos, idx, cnt, 0, 0, &data));
+            pushMaskRecord(held, udcnComplexMoveLayerGroupPos, idx, cnt, 0, 0, &data);
         }
         markModified(true);
         if (flow != nullptr) flow->changeSize(false);

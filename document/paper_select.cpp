@@ -18,6 +18,7 @@
 #include "document/layergeometry.h"
 #include "document/maskdata.h"
 #include "document/paper.h"
+#include "document/paperfillwindow.h"
 #include "document/paperpixelput.h"
 #include "document/polygonfiller.h"
 #include "foundation/blockvch.h"
@@ -139,7 +140,7 @@ bool TPaper::moveMask(const sPos& pos) {
 bool TPaper::pushMaskRecord(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2,
                             int32_t n3, SUndoPushData* data) {
     if (data == nullptr) return pushUndo(obj, cn, n0, n1, n2, n3);
-    return isUsingNewUndo() && undoMngrEx->pushUndo(obj, cn, n0, n1, n2, n3, *data);
+    return pushUndo(obj, cn, n0, n1, n2, n3, *data);
 }
 
 int32_t TPaper::maskStateWord() const {
@@ -299,7 +300,7 @@ bool TPaper::eventSelectName(TFlowImage* flow, int32_t idx, int32_t midx, const 
         data.name0 = md->title;
         data.name1 = name;
         CUndoObj none;
-        if (!pushMaskRecord(none, udcnMaskName, idx, midx, 0, 0, &data)) disposeUndoAll();
+        pushMaskRecord(none, udcnMaskName, idx, midx, 0, 0, &data);
     }
     md->title = name;
     updateSelectWindow(-1);
@@ -512,18 +513,6 @@ bool TPaper::guardedEdit(const std::function<bool()>& body) {
 
 namespace {
 
-// The document as the drawing window of its selection fillers: no tone reaches a coverage
-// fill.
-class CSelectFillWindow final : public IStrokeDrawWindow {
-  public:
-    explicit CSelectFillWindow(TPaper* p) : m_paper(p) {}
-    TPaper* paper() const override { return m_paper; }
-    IStrokeToneMngr* toneMngr() const override { return nullptr; }
-
-  private:
-    TPaper* m_paper;
-};
-
 // The stroke's opacity kept and set to 1 while a figure is filled.
 class COpaqueScope {
   public:
@@ -561,14 +550,14 @@ bool TPaper::makeSelectFigure(
     TFlowImage* flow, int32_t idx, eMaskAddType mat, bool undo,
     const std::function<std::unique_ptr<CFillMngr>(IStrokeDrawWindow*, TStroke&)>& make,
     const std::function<int32_t(CFillMngr&, TChannel&)>& fill, sBox& box) {
-    TStroke* stroke = dynamic_cast<TStroke*>(getActiveStroke());
+    TStroke* stroke = getActiveTStroke();
     const CLayerData* ld = getLayerData(idx);
     if (stroke == nullptr || flow == nullptr || !maskMngr || ld == nullptr || !ld->imageTC)
         return false;
     return guardedEdit([&] {
         platform::WaitCursorScope wait;
         COpaqueScope opaque(*stroke);
-        CSelectFillWindow window(this);
+        CPaperFillWindow window(*this, false);
         std::unique_ptr<CFillMngr> filler = make(&window, *stroke);
         if (!filler) return false;
         filler->getUpdateBox(box);

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "base/appprofile.h"
 #include "base/warningbox.h"
@@ -10,6 +12,14 @@ namespace {
 
 // "The undo count could not be changed!"
 const char* const kMsgUndoCountFailed = "アンドゥ回数の変更に失敗しました!";
+
+// The outcome of a push the manager was asked for.  An event is recorded together with its undo
+// record: when the manager takes records but refused this one, every undo record is dropped, so
+// that no older record is undone in the place of this event.
+bool keptInStep(TPaper& paper, bool pushed) {
+    if (!pushed && paper.isUndoEnable()) paper.disposeUndoAll();
+    return pushed;
+}
 
 }  // namespace
 
@@ -56,17 +66,34 @@ bool TPaper::pushUndo(CLayerData* ld, const sBox& box, udCmdName cn) {
     if (!isUsingNewUndo() || ld == nullptr) return false;
     // The manager widens its own copy of the box to the block grid.
     sBox b = box;
-    return undoMngrEx->pushUndo(ld, b, cn);
+    return keptInStep(*this, undoMngrEx->pushUndo(ld, b, cn));
 }
 
 bool TPaper::pushUndo(CLayerData* ld, int32_t v1, int32_t v2, udCmdName cn) {
     if (!isUsingNewUndo()) return false;
-    return undoMngrEx->pushUndo(ld, v1, v2, cn);
+    return keptInStep(*this, undoMngrEx->pushUndo(ld, v1, v2, cn));
+}
+
+bool TPaper::pushUndo(CLayerData* ld, const std::string& oldName, const std::string& newName,
+                      udCmdName cn) {
+    if (!isUsingNewUndo()) return false;
+    return keptInStep(*this, undoMngrEx->pushUndo(ld, oldName, newName, cn));
+}
+
+bool TPaper::pushUndoCmdLayers(CLayerData* ld, udCmdName cn, const std::vector<int32_t>& ids) {
+    if (!isUsingNewUndo()) return false;
+    return keptInStep(*this, undoMngrEx->pushUndoCmdLayers(ld, cn, ids));
 }
 
 bool TPaper::pushUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3) {
     if (!isUsingNewUndo()) return false;
-    return undoMngrEx->pushUndo(obj, cn, n0, n1, n2, n3);
+    return keptInStep(*this, undoMngrEx->pushUndo(obj, cn, n0, n1, n2, n3));
+}
+
+bool TPaper::pushUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3,
+                      SUndoPushData& data) {
+    if (!isUsingNewUndo()) return false;
+    return keptInStep(*this, undoMngrEx->pushUndo(obj, cn, n0, n1, n2, n3, data));
 }
 
 // ---- queries ----

@@ -2,6 +2,7 @@
 
 #include "document/undolayerops.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "document/blockvmtc.h"
@@ -54,4 +55,30 @@ void setPushedValues(CUndoData& rec, const CLayerData& ld, int32_t n0, int32_t n
     rec.dataVal0 = n1;
     rec.dataVal1 = n2;
     rec.dataVal2 = n3;
+}
+
+bool allSet(const TLayerList& list) {
+    return std::all_of(list.begin(), list.end(), [](const auto& p) { return p != nullptr; });
+}
+
+bool removeLayersInto(CLayerMngr& lm, int32_t at, int32_t cnt, TLayerList& list) {
+    if (cnt < 1 || at < 0 || int64_t(at) + cnt > lm.getLayerCount()) return false;
+    for (int32_t k = 0; k < cnt; ++k) list.push_back(lm.popAt(at));
+    lm.chkCurIndex();
+    lm.renumberIndex();
+    return true;
+}
+
+bool insertLayersFrom(CLayerMngr& lm, int32_t at, TLayerList& list) {
+    const int32_t cnt = int32_t(list.size());
+    if (cnt < 1 || !allSet(list) || at < 0 || at > lm.getLayerCount() ||
+        int64_t(lm.getLayerCount()) + cnt > lm.getLimitNum())
+        return false;
+    for (int32_t k = 0; k < cnt; ++k) {
+        if (lm.insertAt(at + k, std::move(list[size_t(k)])) < 0) return false;
+    }
+    list.clear();
+    lm.chkCurIndex();
+    lm.renumberIndex();
+    return true;
 }

@@ -1,13 +1,15 @@
 #pragma once
 
-// The small layer-list moves the complex undo records are made of: a layer's box, and a layer
-// held by a record put into the list or exchanged with one of the list.  A record's holder
-// owns the layer while it is out of the document and only refers to it while it is in.
+// The small layer-list moves the complex undo records are made of: a layer's box, a layer held
+// by a record put into the list or exchanged with one of the list, and runs of layers moved
+// between the list and a record's own list.  A record's holder owns the layer while it is out of
+// the document and only refers to it while it is in.
 
 #include <cstdint>
 #include <memory>
 
 #include "base/records.h"
+#include "document/undomngrex.h"
 
 class CLayerData;
 class CLayerMngr;
@@ -31,3 +33,11 @@ bool removeIntoHolder(CLayerMngr& lm, CUndoObj& holder, int32_t idx);
 // were pushed: box of ld, layerIdx = n0, layerID = n3, dataVal0 .. dataVal2 = n1, n2, n3.
 void setPushedValues(CUndoData& rec, const CLayerData& ld, int32_t n0, int32_t n1, int32_t n2,
                      int32_t n3);
+// Every item of list set.
+bool allSet(const TLayerList& list);
+// cnt layers taken out at at, one by one, appended to list; chkCurIndex, renumberIndex.  Checked
+// first: a failure changes nothing.
+bool removeLayersInto(CLayerMngr& lm, int32_t at, int32_t cnt, TLayerList& list);
+// Every item of list put in at at + k, the list emptied; chkCurIndex, renumberIndex.  Checked
+// first (a non-empty list of set items, 0 <= at <= count, room for them all).
+bool insertLayersFrom(CLayerMngr& lm, int32_t at, TLayerList& list);

@@ -32,25 +32,16 @@ bool exchangeBoundLayers(CLayerMngr& lm, CUndoData& rec, bool undo) {
     const int32_t at = rec.layerIdx;
     const int32_t cnt = rec.dataVal0.all;
     if (list == nullptr || !rec.dataObj.isOwned() || cnt < 1 || !lm.chkIndex(at)) return false;
-    for (const auto& item : *list) {
-        if (!item) return false;
-    }
     if (undo) {
-        if (int32_t(list->size()) != cnt || int64_t(lm.getLayerCount()) + cnt > lm.getLimitNum())
-            return false;
-        for (int32_t k = 0; k < cnt; ++k) {
-            if (lm.insertAt(at + k, std::move((*list)[size_t(k)])) < 0) return false;
-        }
-        list->clear();
-        list->push_back(lm.popAt(at + cnt));
-    } else {
-        if (list->size() != 1 || int64_t(at) + cnt > lm.getLayerCount() || !lm.canAddLayer())
-            return false;
-        if (lm.insertAt(at, std::move(list->front())) < 0) return false;
-        list->clear();
-        for (int32_t k = 0; k < cnt; ++k) list->push_back(lm.popAt(at + 1));
+        // The merged layer ends up just above the layers put back.
+        if (int32_t(list->size()) != cnt || !insertLayersFrom(lm, at, *list)) return false;
+        return removeLayersInto(lm, at + cnt, 1, *list);
     }
-    return true;
+    // The merged layer goes in first, so that nothing has changed when it cannot.
+    if (list->size() != 1 || int64_t(at) + cnt > lm.getLayerCount() ||
+        !insertLayersFrom(lm, at, *list))
+        return false;
+    return removeLayersInto(lm, at + 1, cnt, *list);
 }
 
 bool isVisCmd(udCmdName cn) {

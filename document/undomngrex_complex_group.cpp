@@ -25,35 +25,6 @@ CLayerData* layerWithLowId(const CLayerMngr& lm, int32_t idx, uint16_t low) {
     return (ld != nullptr && uint16_t(ld->uniqueID) == low) ? ld : nullptr;
 }
 
-bool allSet(const TLayerList& list) {
-    return std::all_of(list.begin(), list.end(), [](const auto& p) { return p != nullptr; });
-}
-
-// cnt layers taken out at at, one by one, appended to list.  Checked first: a failure changes
-// nothing.
-bool removeLayersInto(CLayerMngr& lm, int32_t at, int32_t cnt, TLayerList& list) {
-    if (cnt < 1 || at < 0 || int64_t(at) + cnt > lm.getLayerCount()) return false;
-    for (int32_t k = 0; k < cnt; ++k) list.push_back(lm.popAt(at));
-    lm.chkCurIndex();
-    lm.renumberIndex();
-    return true;
-}
-
-// Every item of list put in at at + k; the list emptied.  Checked first.
-bool insertLayersFrom(CLayerMngr& lm, int32_t at, TLayerList& list) {
-    const int32_t cnt = int32_t(list.size());
-    if (cnt < 1 || !allSet(list) || at < 0 || at > lm.getLayerCount() ||
-        int64_t(lm.getLayerCount()) + cnt > lm.getLimitNum())
-        return false;
-    for (int32_t k = 0; k < cnt; ++k) {
-        if (lm.insertAt(at + k, std::move(list[size_t(k)])) < 0) return false;
-    }
-    list.clear();
-    lm.chkCurIndex();
-    lm.renumberIndex();
-    return true;
-}
-
 // The layer moved by ofs on the paper: its position reduced by ofs.
 void shiftLayer(CLayerData& ld, int32_t dx, int32_t dy) {
     ld.viewPos.X -= dx;

@@ -193,6 +193,38 @@ TEST_F(PaperEventsTest, RefusedEventsRecordNothingAndChangeNothing) {
     }
 }
 
+// A record the manager refuses while it takes records: the event is done and recorded, and
+// every undo and redo record is dropped, so that no older record is undone in its place.
+TEST_F(PaperEventsTest, ARefusedRecordLeavesNoUndoBehind) {
+    const RefusedCase cases[] = {
+        {"add", [](TPaper& p, TFlowImage* f) { return p.eventLayerAdd(f, LM_STD, true); }},
+        {"copy", [](TPaper& p, TFlowImage* f) { return p.eventLayerCopy(f, 1, true); }},
+        {"mask protection",
+         [](TPaper& p, TFlowImage*) { return p.eventLayerMaskProtected(1, 1, true); }},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Two renames, the second undone: one undo and one redo record.
+        ASSERT_TRUE(paper->eventLayerName(flow.get(), 0, "first", true));
+        ASSERT_TRUE(paper->eventLayerName(flow.get(), 0, "second", true));
+        ASSERT_TRUE(undo());
+        ASSERT_EQ(undoCount(), 1);
+        ASSERT_EQ(paper->undoMngrEx->getRedoCnt(), 1);
+        const int32_t layers = paper->getLayerCount();
+        const uint32_t from = mark();
+        paper->undoMngrEx->failNextExRecords(1);
+        EXPECT_TRUE(c.act(*paper, flow.get()));
+        EXPECT_EQ(eventsSince(from).size(), 1u);
+        EXPECT_EQ(undoCount(), 0);
+        EXPECT_EQ(paper->undoMngrEx->getRedoCnt(), 0);
+        EXPECT_FALSE(paper->CanLayerUndo(0));
+        EXPECT_FALSE(undo());
+        // Nothing older was taken back.
+        EXPECT_EQ(layer(0).title, "first");
+        EXPECT_GE(paper->getLayerCount(), layers);
+    }
+}
+
 TEST_F(PaperEventsTest, ListQueries) {
     EXPECT_TRUE(paper->CanLayerAdd(-1));
     EXPECT_TRUE(paper->CanLayerAdd(21));

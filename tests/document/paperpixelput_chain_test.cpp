@@ -8,6 +8,7 @@
 
 #include "document/maskdata.h"
 #include "document/paperpixelput.h"
+#include "drawwindow_fake.h"
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
 #include "paint/rampfixture.h"
@@ -36,14 +37,6 @@ class FakeTone : public IStrokeToneMngr {
     uint32_t effectScreenTone(int32_t, int32_t y, uint32_t a) const override {
         return y == 5 ? 0 : (a & 255) / 2;
     }
-};
-
-class FakeWindow : public IStrokeDrawWindow {
-  public:
-    TPaper* paper() const override { return doc; }
-    IStrokeToneMngr* toneMngr() const override { return tone; }
-    TPaper* doc = nullptr;
-    IStrokeToneMngr* tone = nullptr;
 };
 
 // Saves and restores every global of the chain around each test.

@@ -1,0 +1,13 @@
+#pragma once
+
+// A document window as the put routines see it: the document and tone manager it is given.
+
+#include "document/paperpixelput.h"
+
+class FakeWindow : public IStrokeDrawWindow {
+  public:
+    TPaper* paper() const override { return doc; }
+    IStrokeToneMngr* toneMngr() const override { return tone; }
+    TPaper* doc = nullptr;
+    IStrokeToneMngr* tone = nullptr;
+};
