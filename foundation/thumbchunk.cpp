@@ -64,11 +64,14 @@ int32_t readThumbnailData(ByteReader& r, SThumbnailHead& head, std::vector<uint8
     length = h.size + 8;
     head = h;
 
-    // The pixels must come from the chunk: a buffer shorter than its image, or longer than the
-    // packed bytes can give, is refused before anything is allocated for it.
-    const uint64_t imageBytes = uint64_t(h.width) * uint64_t(h.height) * pixelBytes(h.imageKind);
-    if (h.unpackedLength < imageBytes ||
-        h.unpackedLength > h.packedLength * cMaxUnpackRatio + cUnpackSlack)
+    // The pixels must come from the chunk: a buffer shorter than its image, longer than the
+    // image with its rows padded to 4 bytes, or longer than the packed bytes can give, is
+    // refused before anything is allocated for it.
+    const uint64_t rowBytes = uint64_t(h.width) * pixelBytes(h.imageKind);
+    const uint64_t imageBytes = rowBytes * uint64_t(h.height);
+    const uint64_t paddedBytes = (rowBytes + 3) / 4 * 4 * uint64_t(h.height);
+    if (h.unpackedLength < imageBytes || h.unpackedLength > paddedBytes ||
+        h.unpackedLength > uint64_t(h.packedLength) * cMaxUnpackRatio + cUnpackSlack)
         return cThumbShortRead;
     std::vector<uint8_t> out;
     try {
