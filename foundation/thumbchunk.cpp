@@ -12,9 +12,7 @@ namespace {
 constexpr char cTag[4] = {'P', 'T', 'N', 'L'};
 // The chunk bytes after its 8-byte lead that come before the packed data.
 constexpr uint32_t cHeadRest = SThumbnailHead::cBytes - 8;
-// No packed stream grows by more than this factor when unpacked; a stated length beyond it
-// cannot be met and is refused before a buffer is taken for it.
-constexpr uint64_t cMaxUnpackRatio = 1032;
+// Bytes a stated unpacked length may go beyond what the packed bytes can give.
 constexpr uint64_t cUnpackSlack = 64;
 
 bool isSide(int32_t v) {
@@ -71,7 +69,7 @@ int32_t readThumbnailData(ByteReader& r, SThumbnailHead& head, std::vector<uint8
     const uint64_t imageBytes = rowBytes * uint64_t(h.height);
     const uint64_t paddedBytes = (rowBytes + 3) / 4 * 4 * uint64_t(h.height);
     if (h.unpackedLength < imageBytes || h.unpackedLength > paddedBytes ||
-        h.unpackedLength > uint64_t(h.packedLength) * cMaxUnpackRatio + cUnpackSlack)
+        h.unpackedLength > uint64_t(h.packedLength) * platform::kMaxUnpackRatio + cUnpackSlack)
         return cThumbShortRead;
     std::vector<uint8_t> out;
     try {
