@@ -1,9 +1,5 @@
 #include "events/statusrecords.h"
 
-#include <algorithm>
-
-#include "platform/textconv.h"
-
 namespace {
 
 // Every fixed record's field list gives its body length.
@@ -30,22 +26,4 @@ bool SEvToneObjHead::get(ByteReader& r) {
     if (!getRecord(r, *this)) return false;
     toneAttr.genName = (flags & cFlagGenName) != 0;
     return true;
-}
-
-// ---- text conversions ----
-
-std::u16string statusUtf8ToUtf16(const std::string& text) {
-    return platform::utf8ToUtf16(text);
-}
-
-std::string statusUtf16ToUtf8(const std::u16string& text) {
-    return platform::utf16ToUtf8(text);
-}
-
-std::string statusUtf8ToAnsi(const std::string& text, size_t maxChars, size_t maxBytes) {
-    return platform::utf8ToAnsi(text, maxChars, maxBytes);
-}
-
-std::string statusAnsiToUtf8(const std::string& ansi) {
-    return platform::ansiToUtf8(ansi);
 }

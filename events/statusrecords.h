@@ -503,14 +503,3 @@ struct SEvInfoSysTime : SFieldRecord<SEvInfoSysTime> {
         return f(SConst<uint32_t>{cLength}, s.time);
     }
 };
-
-// ---- text conversions of the status records ----
-
-// The text as UTF-16 (invalid UTF-8 sequences become U+FFFD).
-std::u16string statusUtf8ToUtf16(const std::string& text);
-std::string statusUtf16ToUtf8(const std::u16string& text);
-// The text in the 8-bit system code page (CP932), cut to at most maxChars characters and
-// maxBytes bytes without splitting a character; characters the code page lacks become '?'.
-std::string statusUtf8ToAnsi(const std::string& text, size_t maxChars, size_t maxBytes);
-// Back from the system code page; undecodable bytes become U+FFFD.
-std::string statusAnsiToUtf8(const std::string& ansi);

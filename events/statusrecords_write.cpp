@@ -3,6 +3,7 @@
 
 #include "events/eventmngr.h"
 #include "platform/datapack.h"
+#include "platform/textconv.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ bool CEventMngr::writeFontAttr(const platform::LOGFONTW& lf, uint16_t spac, uint
 bool CEventMngr::writeFontText(const std::string& text) {
     return runStatusSet([&] {
         SEvFontText rec;
-        rec.text = statusUtf8ToUtf16(text);
+        rec.text = platform::utf8ToUtf16(text);
         // The count covers the text's UTF-16 bytes and its terminating zero.
         if ((uint64_t(rec.text.size()) + 1) * 2 > kU16Max) return false;
         ByteWriter body;
@@ -425,8 +426,8 @@ eEvStatusResult CEventMngr::writeToneStatus() {
     SEvToneObjHead head;
     head.serial = id.serial;
     head.objType = type;
-    head.name =
-        statusUtf8ToAnsi(pat->getName(), SEvToneObjHead::cNameBytes, SEvToneObjHead::cNameBytes);
+    head.name = platform::utf8ToAnsi(pat->getName(), SEvToneObjHead::cNameBytes,
+                                     SEvToneObjHead::cNameBytes);
     head.nameLength = uint16_t(head.name.size());
     head.zoom = pat->getZoom();
     head.ofs = id.ofs;

@@ -139,6 +139,13 @@ bool CFlt4Core::CheckParams() const {
 
 // ---- kernel calls -----------------------------------------------------------------------------
 
+sRect CFlt4Core::kernelRect(const sRect* viewRect) const {
+    sRect r = FMaskRect;
+    // No overlap: an empty rectangle, which the kernel refuses.
+    if (viewRect != nullptr && !clipRect(r, *viewRect)) r = sRect{};
+    return r;
+}
+
 bool CFlt4Core::makeFlt4Params(sFlt4Params& params, const sRect* viewRect) const {
     if (!CheckParams() || FLayerData->imageTC == nullptr) return false;
     params = sFlt4Params{};
@@ -151,13 +158,7 @@ bool CFlt4Core::makeFlt4Params(sFlt4Params& params, const sRect* viewRect) const
     params.bkupTC = FBkupTC.get();
     params.flowTC = &FFlowImage->Image();
     params.flowCh = &FFlowImage->Alpha();
-    params.dstRect = FMaskRect;
-    if (viewRect != nullptr) {
-        sRect r = FMaskRect;
-        // No overlap: an empty rectangle, which the kernel refuses.
-        if (!clipRect(r, *viewRect)) r = sRect{};
-        params.dstRect = r;
-    }
+    params.dstRect = kernelRect(viewRect);
     params.fnEffectMask = hasMask(FMaskData) ? maskValueOnLayer : maskValueFull;
     return true;
 }
@@ -181,8 +182,7 @@ bool CFlt4Core::filterOrRestore(const void* argp, int32_t args, const sRect* vie
     }
     if (ran) return true;
     // The kernel may have written part of its rectangle before it stopped.
-    sRect r = FMaskRect;
-    if (viewRect != nullptr && !clipRect(r, *viewRect)) r = sRect{};
+    const sRect r = kernelRect(viewRect);
     if (r.x0 < r.x1 && r.y0 < r.y1) {
         sPos dpos = r._p0();
         sBox box = rectToBox(r);

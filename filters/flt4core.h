@@ -104,10 +104,10 @@ class CFlt4Core {
     bool PushUndo();
 
     // One live preview: the previous one put back, then the kernel over the part of the filter
-    // rectangle the window shows; the rectangle handed to the kernel becomes dirty and its
-    // visible part is redrawn without thumbnails.  When the kernel refuses or stops part-way,
-    // the layer is left as before any preview (the last preview's rectangle redrawn) and
-    // false.
+    // rectangle the window shows; the whole visible rectangle becomes dirty (outside the filter
+    // rectangle the layer equals the backup) and is redrawn without thumbnails.  When the kernel
+    // refuses or stops part-way, the layer is left as before any preview (the last preview's
+    // rectangle redrawn) and false.
     bool Updates(const void* argp, int32_t args);
     // Puts the dirty rectangle of the layer back from the backup; ARect (when given) receives it
     // in document coordinates.  False, nothing done, when nothing is dirty.
@@ -131,6 +131,9 @@ class CFlt4Core {
     fptrFilter4 fnFilter = nullptr;
 
   private:
+    // The rectangle a kernel call works on: the filter rectangle, cut to viewRect when given
+    // (empty when they do not overlap).
+    sRect kernelRect(const sRect* viewRect) const;
     // The parameter block of a kernel call (false when CheckParams fails).
     bool makeFlt4Params(sFlt4Params& params, const sRect* viewRect) const;
     // Filter, and when the kernel answers false or runs out of memory (std::bad_alloc) the

@@ -6,6 +6,7 @@
 #include "filters/filterutil4.h"
 #include "filters/fltscan.h"
 #include "foundation/pixelput.h"
+#include "foundation/pixelword.h"
 #include "foundation/tmtc.h"
 
 namespace {
@@ -14,6 +15,20 @@ bool validWindow(const sBox& box) {
     return box.w > 0 && box.h > 0 && int64_t(box.w) * box.h <= kMaxKernelWeights;
 }
 
+// The source image with the part of it windows may read: the smaller of the stated size and
+// the image, nothing when the image is empty.  Checked once for all the pixels of a run.
+struct SSource {
+    const TMTC& img;
+    TCDataStruct ds;
+    int64_t sw, sh;
+
+    SSource(const TMTC& source, const sSize& size)
+        : img(source),
+          ds(source.FTCDS()),
+          sw(source.isEnable() ? std::min<int64_t>(size.x, source.m_dwWidth) : 0),
+          sh(source.isEnable() ? std::min<int64_t>(size.y, source.m_dwHeight) : 0) {}
+};
+
 // The window at (x, y) clipped to the image and the source: false when nothing is left.
 struct SWindow {
     int64_t wx, wy;          // the window's corner, unclipped
@@ -21,15 +36,12 @@ struct SWindow {
     bool inside;             // the whole window lies inside
 };
 
-bool placeWindow(SWindow& w, const TMTC& source, const sSize& size, const sBox& box, int32_t y,
-                 int32_t x) {
-    const int64_t sw = std::min<int64_t>(size.x, source.m_dwWidth);
-    const int64_t sh = std::min<int64_t>(size.y, source.m_dwHeight);
-    if (!source.isEnable() || !validWindow(box) || sw <= 0 || sh <= 0) return false;
+// box is a valid window.
+bool placeWindow(SWindow& w, const SSource& s, const sBox& box, int32_t y, int32_t x) {
     w.wx = int64_t(x) + box.x;
     w.wy = int64_t(y) + box.y;
-    const int64_t x0 = std::max<int64_t>(w.wx, 0), x1 = std::min<int64_t>(w.wx + box.w, sw);
-    const int64_t y0 = std::max<int64_t>(w.wy, 0), y1 = std::min<int64_t>(w.wy + box.h, sh);
+    const int64_t x0 = std::max<int64_t>(w.wx, 0), x1 = std::min<int64_t>(w.wx + box.w, s.sw);
+    const int64_t y0 = std::max<int64_t>(w.wy, 0), y1 = std::min<int64_t>(w.wy + box.h, s.sh);
     if (x0 >= x1 || y0 >= y1) return false;
     w.x0 = int32_t(x0);
     w.x1 = int32_t(x1);
@@ -45,15 +57,25 @@ int32_t clampTo(int64_t v, int32_t lo, int32_t hiExcl) {
 
 // fn(weight, pixel) for every non-zero weight of the window, edges repeated.
 template <class F>
-void eachTap(const SWindow& w, const TMTC& source, const sBox& box, const int32_t* weights,
-             F&& fn) {
+void eachTap(const SWindow& w, const SSource& s, const sBox& box, const int32_t* weights, F&& fn) {
+    if (w.inside) {
+        for (int32_t r = 0; r < box.h; ++r) {
+            const uint8_t* row = getPixelAddr32(s.ds, int32_t(w.wx), int32_t(w.wy + r));
+            const int32_t* wr = weights + size_t(r) * size_t(box.w);
+            for (int32_t c = 0; c < box.w; ++c) {
+                if (wr[c] == 0) continue;
+                fn(int64_t(wr[c]), sBGRA::fromWord(loadWord(row + 4 * size_t(c))));
+            }
+        }
+        return;
+    }
     for (int32_t r = 0; r < box.h; ++r) {
-        const int32_t sy = w.inside ? int32_t(w.wy + r) : clampTo(w.wy + r, w.y0, w.y1);
+        const int32_t sy = clampTo(w.wy + r, w.y0, w.y1);
         for (int32_t c = 0; c < box.w; ++c) {
             const int32_t wt = weights[size_t(r) * size_t(box.w) + size_t(c)];
             if (wt == 0) continue;
-            const int32_t sx = w.inside ? int32_t(w.wx + c) : clampTo(w.wx + c, w.x0, w.x1);
-            fn(int64_t(wt), sBGRA::fromWord(source.getColor(sx, sy)));
+            const int32_t sx = clampTo(w.wx + c, w.x0, w.x1);
+            fn(int64_t(wt), sBGRA::fromWord(s.img.getColor(sx, sy)));
         }
     }
 }
@@ -62,14 +84,13 @@ uint8_t clampSum(int64_t v) {
     return uint8_t(std::clamp<int64_t>(v, 0, 255));
 }
 
-}  // namespace
-
-void convolvePixel(sBGRA& out, const TMTC& source, const sSize& size, int32_t offset, int32_t scale,
-                   const sBox& box, const int32_t* weights, int32_t y, int32_t x) {
+// convolvePixel for a checked source, scale, window and weights.
+void convolveAt(sBGRA& out, const SSource& s, int32_t offset, int32_t scale, const sBox& box,
+                const int32_t* weights, int32_t y, int32_t x) {
     SWindow w;
-    if (scale == 0 || weights == nullptr || !placeWindow(w, source, size, box, y, x)) return;
+    if (!placeWindow(w, s, box, y, x)) return;
     int64_t sr = 0, sg = 0, sb = 0;
-    eachTap(w, source, box, weights, [&](int64_t wt, sBGRA p) {
+    eachTap(w, s, box, weights, [&](int64_t wt, sBGRA p) {
         sr += wt * p.R;
         sg += wt * p.G;
         sb += wt * p.B;
@@ -79,12 +100,13 @@ void convolvePixel(sBGRA& out, const TMTC& source, const sSize& size, int32_t of
     out.B = clampSum(offset + sb / scale);
 }
 
-bool weightedConvolvePixel(sBGRA& out, const TMTC& source, const sSize& size, int32_t offset,
-                           const sBox& box, const int32_t* weights, int32_t y, int32_t x) {
+// weightedConvolvePixel for a checked source, window and weights.
+bool weightedConvolveAt(sBGRA& out, const SSource& s, int32_t offset, const sBox& box,
+                        const int32_t* weights, int32_t y, int32_t x) {
     SWindow w;
-    if (weights == nullptr || !placeWindow(w, source, size, box, y, x)) return false;
+    if (!placeWindow(w, s, box, y, x)) return false;
     int64_t sr = 0, sg = 0, sb = 0, sa = 0, sw = 0;
-    eachTap(w, source, box, weights, [&](int64_t wt, sBGRA p) {
+    eachTap(w, s, box, weights, [&](int64_t wt, sBGRA p) {
         sr += int64_t(p.R) * p.A * wt;
         sg += int64_t(p.G) * p.A * wt;
         sb += int64_t(p.B) * p.A * wt;
@@ -96,11 +118,24 @@ bool weightedConvolvePixel(sBGRA& out, const TMTC& source, const sSize& size, in
                clampSum(offset + sa / sw)};
         return true;
     }
-    const sBGRA p =
-        sBGRA::fromWord(source.getColor(clampTo(x, w.x0, w.x1), clampTo(y, w.y0, w.y1)));
+    const sBGRA p = sBGRA::fromWord(s.img.getColor(clampTo(x, w.x0, w.x1), clampTo(y, w.y0, w.y1)));
     out = {clampSum(int64_t(offset) + p.B), clampSum(int64_t(offset) + p.G),
            clampSum(int64_t(offset) + p.R), clampSum(int64_t(offset) + p.A)};
     return false;
+}
+
+}  // namespace
+
+void convolvePixel(sBGRA& out, const TMTC& source, const sSize& size, int32_t offset, int32_t scale,
+                   const sBox& box, const int32_t* weights, int32_t y, int32_t x) {
+    if (scale == 0 || weights == nullptr || !validWindow(box)) return;
+    convolveAt(out, SSource(source, size), offset, scale, box, weights, y, x);
+}
+
+bool weightedConvolvePixel(sBGRA& out, const TMTC& source, const sSize& size, int32_t offset,
+                           const sBox& box, const int32_t* weights, int32_t y, int32_t x) {
+    if (weights == nullptr || !validWindow(box)) return false;
+    return weightedConvolveAt(out, SSource(source, size), offset, box, weights, y, x);
 }
 
 bool trimKernel(int32_t* outWeights, sBox& outBox, const int32_t* weights, const sBox& box) {
@@ -130,10 +165,10 @@ bool convolveRect(const sFlt4Params* params, const int32_t* weights, const sBox&
     if (scale == 0 || weights == nullptr || !validWindow(box) || !checkFlt4Params(params))
         return false;
     const TMTC& flow = *params->flowTC;
-    const sSize size = flow.FPSZ();
+    const SSource source(flow, flow.FPSZ());
     return scanCoveredPixels(*params, [&](psBGRA px, int32_t x, int32_t y, uint32_t cov) {
         sBGRA c = *px;
-        convolvePixel(c, flow, size, offset, scale, box, weights, y, x);
+        convolveAt(c, source, offset, scale, box, weights, y, x);
         pixelPutBlend(px, c.word(), cov);
     });
 }
@@ -145,11 +180,11 @@ bool weightedConvolveRect(const sFlt4Params* params, const int32_t* weights, con
     sBox tb;
     if (!trimKernel(trimmed.data(), tb, weights, box)) return true;
     const TMTC& flow = *params->flowTC;
-    const sSize size = flow.FPSZ();
+    const SSource source(flow, flow.FPSZ());
     const bool protect = params->layerPrt;
     return scanCoveredPixels(*params, [&](psBGRA px, int32_t x, int32_t y, uint32_t cov) {
         sBGRA c = *px;
-        weightedConvolvePixel(c, flow, size, offset, tb, trimmed.data(), y, x);
+        weightedConvolveAt(c, source, offset, tb, trimmed.data(), y, x);
         if (protect)
             pixelPutBlend(px, c.word(), cov);
         else

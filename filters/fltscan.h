@@ -6,7 +6,9 @@
 // thread; then the rows go out to every core in bands, each band writing only its own rows.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/records.h"
 #include "document/blockvmtc.h"
@@ -16,10 +18,26 @@
 // dstRect clipped to the layer image; false when nothing is left.
 bool clipDstRect(const sFlt4Params& p, sRect& r);
 
+// The layer blocks under a clipped rectangle that hold a pixel of non-zero strength, one byte
+// per block, row by row from the block of the rectangle's top-left pixel.
+struct SCoveredBlocks {
+    int32_t shift = 0;
+    int32_t bx0 = 0;
+    int32_t by0 = 0;
+    int32_t cols = 0;
+    bool full = false;  // the strength is 255 everywhere: every block is covered
+    std::vector<uint8_t> need;
+
+    bool covered(int32_t bx, int32_t by) const {
+        return need[size_t(by - by0) * size_t(cols) + size_t(bx - bx0)] != 0;
+    }
+};
+
 // Commits every layer block under r that holds a pixel of non-zero strength (the blocks are
-// looked for on every core, committed on the calling thread).  False when a block could not
-// get memory; the warning is given once, here.
-bool commitCoveredBlocks(const sFlt4Params& p, const sRect& r);
+// looked for on every core, committed on the calling thread) and hands them back in blocks.
+// With the full-strength routine every block under r is taken without a look.  False when a
+// block could not get memory; the warning is given once, here.
+bool commitCoveredBlocks(const sFlt4Params& p, const sRect& r, SCoveredBlocks& blocks);
 
 // fn(pixel, x, y, cov) for every covered pixel of dstRect; cov is the strength's low byte,
 // never 0.  False when dstRect holds nothing or a block could not get memory (the pixels of
@@ -28,22 +46,33 @@ template <class F>
 bool scanCoveredPixels(const sFlt4Params& p, F&& fn) {
     sRect r;
     if (!clipDstRect(p, r)) return false;
-    const bool committed = commitCoveredBlocks(p, r);
+    SCoveredBlocks blocks;
+    const bool committed = commitCoveredBlocks(p, r, blocks);
     CBlockVMTC& layer = *p.layerTC;
-    const int32_t unit = 1 << layer.getBlockShift();
+    const int32_t unit = 1 << blocks.shift;
     parallelFor(r.y0, r.y1, rowGrain(r.x1 - r.x0), [&](int32_t b, int32_t e) {
         for (int32_t y = b; y < e; ++y) {
             // Block by block: the pixels of one block row lie side by side.
             for (int32_t x0 = r.x0; x0 < r.x1;) {
                 const int32_t x1 = std::min(r.x1, (x0 | (unit - 1)) + 1);
-                uint8_t* row = nullptr;
-                for (int32_t x = x0; x < x1; ++x) {
-                    const uint32_t cov = p.fnEffectMask(p.maskData, &p.layerPos, x, y) & 0xFF;
-                    if (cov == 0) continue;
-                    // Committed above; a block that could not get memory is passed over.
-                    if (row == nullptr) row = layer.seekPixelAddr(x0, y, false);
-                    if (row == nullptr) break;
-                    fn(reinterpret_cast<psBGRA>(row + 4 * size_t(x - x0)), x, y, cov);
+                if (!blocks.covered(x0 >> blocks.shift, y >> blocks.shift)) {
+                    x0 = x1;
+                    continue;
+                }
+                // Committed above; a block that could not get memory is passed over.
+                if (blocks.full) {
+                    uint8_t* row = layer.seekPixelAddr(x0, y, false);
+                    for (int32_t x = x0; x < x1 && row != nullptr; ++x)
+                        fn(reinterpret_cast<psBGRA>(row + 4 * size_t(x - x0)), x, y, 255u);
+                } else {
+                    uint8_t* row = nullptr;
+                    for (int32_t x = x0; x < x1; ++x) {
+                        const uint32_t cov = p.fnEffectMask(p.maskData, &p.layerPos, x, y) & 0xFF;
+                        if (cov == 0) continue;
+                        if (row == nullptr) row = layer.seekPixelAddr(x0, y, false);
+                        if (row == nullptr) break;
+                        fn(reinterpret_cast<psBGRA>(row + 4 * size_t(x - x0)), x, y, cov);
+                    }
                 }
                 x0 = x1;
             }

@@ -12,9 +12,7 @@ namespace {
 constexpr char cTag[4] = {'P', 'T', 'N', 'L'};
 // The chunk bytes after its 8-byte lead that come before the packed data.
 constexpr uint32_t cHeadRest = SThumbnailHead::cBytes - 8;
-// No packed stream grows by more than this factor when unpacked; a stated length beyond it
-// cannot be met and is refused before a buffer is taken for it.
-constexpr uint64_t cMaxUnpackRatio = 1032;
+// Bytes a stated unpacked length may go beyond what the packed bytes can give.
 constexpr uint64_t cUnpackSlack = 64;
 
 bool isSide(int32_t v) {
@@ -64,11 +62,14 @@ int32_t readThumbnailData(ByteReader& r, SThumbnailHead& head, std::vector<uint8
     length = h.size + 8;
     head = h;
 
-    // The pixels must come from the chunk: a buffer shorter than its image, or longer than the
-    // packed bytes can give, is refused before anything is allocated for it.
-    const uint64_t imageBytes = uint64_t(h.width) * uint64_t(h.height) * pixelBytes(h.imageKind);
-    if (h.unpackedLength < imageBytes ||
-        h.unpackedLength > h.packedLength * cMaxUnpackRatio + cUnpackSlack)
+    // The pixels must come from the chunk: a buffer shorter than its image, longer than the
+    // image with its rows padded to 4 bytes, or longer than the packed bytes can give, is
+    // refused before anything is allocated for it.
+    const uint64_t rowBytes = uint64_t(h.width) * pixelBytes(h.imageKind);
+    const uint64_t imageBytes = rowBytes * uint64_t(h.height);
+    const uint64_t paddedBytes = (rowBytes + 3) / 4 * 4 * uint64_t(h.height);
+    if (h.unpackedLength < imageBytes || h.unpackedLength > paddedBytes ||
+        h.unpackedLength > uint64_t(h.packedLength) * platform::kMaxUnpackRatio + cUnpackSlack)
         return cThumbShortRead;
     std::vector<uint8_t> out;
     try {

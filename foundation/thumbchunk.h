@@ -53,10 +53,11 @@ struct SThumbnailHead {
 // Reads one thumbnail chunk at the reader's position: the head and the unpacked pixel buffer.
 // length becomes the chunk's whole length (size + 8) once its packed bytes are read, and the
 // reader then stands behind the chunk; before that length is 0 and the reader stands where the
-// failing read left it.  0, 9 (short head or data, an unpacked length below the image's buffer
-// or beyond what the packed bytes can give, or data that do not unpack to it), 16 (tag), 14 (a kind
-// other than plain: the scrambled kind is kept for documents), 13 (an image side outside 1..10000),
-// 17 (a packed length beyond the chunk's size).
+// failing read left it.  0, 9 (short head or data, an unpacked length below the image's buffer,
+// beyond the image with its rows padded to 4 bytes or beyond what the packed bytes can give, or
+// data that do not unpack to it), 16 (tag), 14 (a kind other than plain: the scrambled kind is
+// kept for documents), 13 (an image side outside 1..10000), 17 (a packed length beyond the
+// chunk's size).
 int32_t readThumbnailData(ByteReader& r, SThumbnailHead& head, std::vector<uint8_t>& pixels,
                           uint32_t& length);
 

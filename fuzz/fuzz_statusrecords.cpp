@@ -20,6 +20,7 @@
 #include "events/statusrecords.h"
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/statustags.h"
+#include "platform/textconv.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ void fontText(ByteReader& r) {
         return;
     }
     // UTF-16 to UTF-8 and back is the same text once broken units became U+FFFD.
-    const std::string utf8 = statusUtf16ToUtf8(rec.text);
-    check(statusUtf16ToUtf8(statusUtf8ToUtf16(utf8)) == utf8, "the text converts back");
+    const std::string utf8 = platform::utf16ToUtf8(rec.text);
+    check(platform::utf16ToUtf8(platform::utf8ToUtf16(utf8)) == utf8, "the text converts back");
 }
 
 void toneObjHead(ByteReader& r) {
@@ -86,9 +87,9 @@ void toneObjHead(ByteReader& r) {
         return;
     }
     check(rec.name.size() <= SEvToneObjHead::cNameBytes, "a tone name fits its field");
-    const std::string utf8 = statusAnsiToUtf8(rec.name);
+    const std::string utf8 = platform::ansiToUtf8(rec.name);
     const std::string ansi =
-        statusUtf8ToAnsi(utf8, SEvToneObjHead::cNameBytes, SEvToneObjHead::cNameBytes);
+        platform::utf8ToAnsi(utf8, SEvToneObjHead::cNameBytes, SEvToneObjHead::cNameBytes);
     check(ansi.size() <= SEvToneObjHead::cNameBytes, "a converted tone name fits its field");
 }
 

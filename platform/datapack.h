@@ -43,6 +43,10 @@ GDllErr packData(const void* src, size_t srcLen, uint8_t*& buf, int32_t& capacit
 // Packs into out, which ends up exactly the packed length long.
 GDllErr packToVector(const void* src, size_t srcLen, std::vector<uint8_t>& out);
 
+// No packed stream unpacks to more than this many bytes per packed byte: an unpacked length
+// beyond packed length x this cannot be met, and is refused before a buffer is taken for it.
+inline constexpr uint64_t kMaxUnpackRatio = 1032;
+
 // Unpacks the packedLen bytes at packed into exactly dstLen bytes at dst.  Bytes after the end
 // of the packed stream (padding) are ignored.  GDLLERR_NO_DATA when the input ends before the
 // stream does, GDLLERR_EXTRACT for damaged data, GDLLERR_RANGE when the stream holds more or

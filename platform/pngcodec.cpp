@@ -16,6 +16,7 @@
 #include <new>
 
 #include "base/bytebuffer.h"
+#include "platform/datapack.h"
 #include "platform/imagedecode.h"
 
 namespace platform {
@@ -189,13 +190,13 @@ GDllErr decodePng(const uint8_t* p, size_t n, DecodedImage& out, detail::DecodeB
     if (w < 1 || h < 1 || w > uint32_t(kMaxDecodeSide) || h > uint32_t(kMaxDecodeSide)) {
         return GDLLERR_RANGE;
     }
-    // Deflate cannot pack more than 1032 bytes into one, so a file too short to hold the
-    // filtered rows is refused before the pixel block is allocated.
+    // Deflate cannot pack more than kMaxUnpackRatio bytes into one, so a file too short to hold
+    // the filtered rows is refused before the pixel block is allocated.
     {
         const int depth = p[24], type = p[25];
         const int ch = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
         const uint64_t raw = uint64_t(h) * (1 + (uint64_t(w) * uint64_t(ch * depth) + 7) / 8);
-        if (raw / 1032 > n) return GDLLERR_NO_DATA;
+        if (raw / kMaxUnpackRatio > n) return GDLLERR_NO_DATA;
     }
     const ChunkEnd chunkEnd = walkChunks(p, n);
     if (chunkEnd == ChunkEnd::Overrun) return GDLLERR_NO_DATA;

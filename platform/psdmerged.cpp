@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
+#include "platform/datapack.h"
 #include "platform/filesystem.h"
 
 namespace platform {
@@ -411,8 +412,8 @@ class ZipStream {
 GDllErr readZip(Source& s, const PsdInfo& f, int used, size_t rowBytes, bool predicted,
                 DecodedImage& out) {
     const uint64_t need = uint64_t(used) * uint64_t(f.height) * rowBytes;
-    // Deflate packs at most 1032 bytes into one.
-    if (need / 1032 > s.remaining()) return GDLLERR_NO_DATA;
+    // Deflate packs at most kMaxUnpackRatio bytes into one.
+    if (need / kMaxUnpackRatio > s.remaining()) return GDLLERR_NO_DATA;
     PSD_TRY(allocImage(f, out));
     ZipStream zip(s);
     PSD_TRY(zip.open());

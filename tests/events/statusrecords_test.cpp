@@ -1067,20 +1067,5 @@ TEST(SystemTime, MachineClockIsAPlausibleUtcTime) {
     EXPECT_LE(t.wHour, 23);
 }
 
-// ---- text conversions ----
-
-TEST(StatusTexts, SystemCodePageRoundTrip) {
-    const std::string text = "a\xE3\x81\x82z";  // aあz
-    const std::string ansi = statusUtf8ToAnsi(text, 64, 64);
-    EXPECT_EQ(ansi, "a\x82\xA0z");
-    EXPECT_EQ(statusAnsiToUtf8(ansi), text);
-    // A double-byte character is never split by the byte limit.
-    EXPECT_EQ(statusUtf8ToAnsi(text, 64, 2), "a");
-    EXPECT_EQ(statusUtf8ToAnsi(text, 2, 64), "a\x82\xA0");
-    // Characters outside the code page become '?'.
-    EXPECT_EQ(statusUtf8ToAnsi("\xF0\x9F\x98\x80", 64, 64), "?");
-    EXPECT_EQ(statusUtf16ToUtf8(statusUtf8ToUtf16("x\xF0\x9F\x98\x80")), "x\xF0\x9F\x98\x80");
-}
-
 }  // namespace
 }  // namespace rectest

@@ -49,11 +49,13 @@ class ColorKernelThreads : public ::testing::Test {
             EXPECT_EQ(run(kernel, rec, len), one) << threads << " threads";
         }
     }
+    // The strength function of every run.
+    fptrEffectMaskOnLayer strength = varying;
     std::vector<uint32_t> run(fptrFilter4 kernel, const void* rec, int32_t len) {
         FilterLayer l(kW, kH);
         for (int32_t y = 0; y < kH; ++y)
             for (int32_t x = 0; x < kW; ++x) l.set(x, y, noise(x, y));
-        l.p.fnEffectMask = varying;
+        l.p.fnEffectMask = strength;
         l.p.dstRect = {3, 2, kW - 1, kH};
         EXPECT_TRUE(l.run(kernel, rec, len));
         return l.pixels();
@@ -111,6 +113,13 @@ bool weighted3(psFlt4Params p, const void*, int32_t) {
 }
 
 TEST_F(ColorKernelThreads, ConvolutionsSameBytesOnAnyThreadCount) {
+    for (fptrFilter4 k : {convolve3, weighted3}) expectSameOnAnyThreadCount(k, nullptr, 0);
+}
+
+// Full strength everywhere: every block is taken and every pixel scanned at 255.
+TEST_F(ColorKernelThreads, FullStrengthSameBytesOnAnyThreadCount) {
+    strength = maskValueFull;
+    expectSameOnAnyThreadCount(filterNegative, nullptr, 0);
     for (fptrFilter4 k : {convolve3, weighted3}) expectSameOnAnyThreadCount(k, nullptr, 0);
 }
 

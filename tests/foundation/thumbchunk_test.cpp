@@ -143,6 +143,17 @@ const RefusedCase kRefused[] = {
          s.pixels.assign(23, 1);
      },
      nullptr, cThumbShortRead, true},
+    // 3 bytes a row padded to 4, two rows: at most 8 bytes.
+    {"BufferBeyondThePaddedRows",
+     [](SThumbChunkSpec& s) { s.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9}; }, nullptr, cThumbShortRead,
+     true},
+    // Colour rows of 3 x 4 = 12 bytes need no padding: at most 24 bytes.
+    {"ColourBufferBeyondItsRows",
+     [](SThumbChunkSpec& s) {
+         s.imageKind = 0;
+         s.pixels.assign(25, 1);
+     },
+     nullptr, cThumbShortRead, true},
     {"DamagedData", nullptr, [](Bytes& b) { b[48] ^= 0xFF; }, cThumbShortRead, true},
 };
 
