@@ -208,6 +208,7 @@ void CPenRender5::getRenderingSize(sSize& sz) const {
 void CPenRender5::startRender(const TMTC& dst, float x, float y, float p) {
     if (FPaper == nullptr || FPaper->getActPaintLevel() != PAINT_LEVEL_pV5) return;
     FBitmapZoom = FUseBitmap && FShapeObj != nullptr ? FShapeObj->ZoomRate() : 0;
+    FZoomOwner = FUseBitmap ? FShapeObj : nullptr;
     initRender(dst, x, y, p);
 }
 
@@ -241,7 +242,10 @@ void CPenRender5::initRender(const TMTC& dst, float x, float y, float /*p*/) {
 }
 
 void CPenRender5::endRender() {
-    if (FUseBitmap && FShapeObj != nullptr) FShapeObj->changeZoom(FBitmapZoom);
+    // Only the preset whose zoom this stroke saved gets it back.
+    if (FUseBitmap && FShapeObj != nullptr && FShapeObj == FZoomOwner)
+        FShapeObj->changeZoom(FBitmapZoom);
+    FZoomOwner = nullptr;
 }
 
 // ---- one dab ----------------------------------------------------------------------------------

@@ -125,7 +125,7 @@ class CPenRender5 final : public IEvPenRender, public IStrokeRender5 {
     // up the start colour from dst round (x, y).
     void startRender(const TMTC& dst, float x, float y, float p) override;
     void initRender(const TMTC& dst, float x, float y, float p);
-    // With an image tip the preset's zoom is given back.
+    // The image tip's zoom saved by startRender is given back to that preset.
     void endRender() override;
     // One dab's coverage into ch: locus is the sample (position in ch's pixels, opacity), r the
     // radius in pixels (with an image tip the zoom in percent), col the value put.
@@ -169,6 +169,8 @@ class CPenRender5 final : public IEvPenRender, public IStrokeRender5 {
     CPenBitmapShape5 FBitmapShape;
     bool FUseBitmap = false;
     int32_t FBitmapZoom = 0;
+    // The image tip whose zoom startRender saved in FBitmapZoom; nil when none was saved.
+    const CPenShapeObj* FZoomOwner = nullptr;
     SPenRenderAttr FRenderAttr;
     SPenRenderParam5 FRenderParam;
     ADistanceTable FDistanceTable;

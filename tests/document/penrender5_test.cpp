@@ -214,6 +214,31 @@ TEST_F(PenRender5Test, StartOnAnOlderPaintLevelDoesNothing) {
     EXPECT_EQ(stroke.m_wcWork.firstCol.word(), 0x01020304u);
 }
 
+// A stroke that did not start (no paper, or one of an older level) saved no zoom, so its end
+// leaves the preset's zoom alone rather than giving it the zoom of an earlier stroke.
+TEST_F(PenRender5Test, EndWithoutAStartedStrokeKeepsThePresetZoom) {
+    auto tip = imageTip(0);
+    render.setPenShapeObj(tip.get(), true, true, true);
+    TMTC flow(8, 8);
+    render.startRender(flow, 4, 4, 1);
+    render.endRender();
+    ASSERT_EQ(tip->ZoomRate(), 100);
+    struct Case {
+        bool withPaper;
+        ePaintLevel level;
+    };
+    const Case cases[] = {{true, PAINT_LEVEL_pV4}, {false, PAINT_LEVEL_pV5}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(tip->changeZoom(250));
+        paper.level = c.level;
+        render.setPaper(c.withPaper ? &paper : nullptr);
+        render.startRender(flow, 4, 4, 1);
+        render.endRender();
+        EXPECT_EQ(tip->ZoomRate(), 250) << c.withPaper;
+        ASSERT_TRUE(tip->changeZoom(100));
+    }
+}
+
 // ---- dispatch -----------------------------------------------------------------------------------
 
 // Each path stamps exactly what the rasteriser it picks stamps for the same dab.
