@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "base/warningbox.h"
 #include "document/blockvmtc.h"
@@ -327,8 +326,7 @@ bool CPenRender::render(TMTC& tc, const SStrokeData* locus, float r, uint32_t co
         case PRMODE_Erase: {
             const int32_t layer = FStroke != nullptr ? FStroke->m_drawLayer : -1;
             renderParam.color = FPaper != nullptr ? FPaper->layerModeBgColor(layer) : col;
-            std::optional<CColorPutScope> scope;
-            if (!protectsMask(FStroke)) scope.emplace(putAlphaErase);
+            const CColorPutScope scope(protectsMask(FStroke) ? strokeColorPut : putAlphaErase);
             stampImage(tc, renderParam.color);
             return true;
         }
@@ -404,8 +402,7 @@ bool CPenRender::renderBlur(TMTC& tc) {
     }
     if (refImage == nullptr || !refImage->isEnable()) return false;
     const bool weighted = !protectsMask(FStroke);
-    std::optional<CColorPutScope> scope;
-    if (weighted) scope.emplace(putAlphaMerge);
+    const CColorPutScope scope(weighted ? putAlphaMerge : strokeColorPut);
     sdRGBA* cols = sumAry.items<sdRGBA>();
     const uint64_t area = uint64_t(n) * uint64_t(n);
     const sRect& rc = renderParam.rect;
@@ -463,8 +460,7 @@ bool CPenRender::stampPickUp(TMTC& tc) {
     if (penTC == nullptr) return false;
     sSize ofs;
     if (!penTC->getOffset(ofs, &renderParam.sizeR)) return false;
-    std::optional<CColorPutScope> scope;
-    if (!protectsMask(FStroke)) scope.emplace(putAlphaMerge);
+    const CColorPutScope scope(protectsMask(FStroke) ? strokeColorPut : putAlphaMerge);
     const sRect& rc = renderParam.rect;
     for (int32_t j = rc.y0; j < rc.y1; ++j) {
         for (int32_t i = rc.x0; i < rc.x1; ++i) {

@@ -388,11 +388,8 @@ void CPenRender5::render4chPen(TMTC& tc, const SStrokeData& locus, float r, uint
         const int32_t layer = FStroke != nullptr ? FStroke->m_drawLayer : -1;
         const uint32_t bg = FPaper != nullptr ? FPaper->layerModeBgColor(layer) : col;
         FRenderParam.color = bg;
-        if (FStroke != nullptr && FStroke->m_bProtectMask) {
-            paint4ch(tc, locus, r, geo, bg);
-        } else {
-            const CColorPutScope scope(putAlphaErase);
-            paint4ch(tc, locus, r, geo, bg);
-        }
+        const bool protect = FStroke != nullptr && FStroke->m_bProtectMask;
+        const CColorPutScope scope(protect ? strokeColorPut : putAlphaErase);
+        paint4ch(tc, locus, r, geo, bg);
     }
 }
