@@ -27,14 +27,6 @@ constexpr int32_t kPickSide = 11;
 constexpr const char* kNoMemoryText = "メモリ不足により%sの実行に失敗しました！";
 constexpr const char* kBlurName = "ぼかし";
 
-int32_t fixOf(int64_t v) {
-    return clampToInt32(v);
-}
-
-uint8_t byteOf(int64_t v) {
-    return uint8_t(std::clamp<int64_t>(v, 0, 255));
-}
-
 bool protectsMask(const TStroke* stroke) {
     return stroke != nullptr && stroke->m_bProtectMask;
 }
@@ -242,10 +234,10 @@ bool CPenRender::setupRenderParam(const SStrokeData& locus, float hx, float hy, 
     renderParam.color = col;
     const int64_t px = renderParam.pos.x;
     const int64_t py = renderParam.pos.y;
-    const sRect box{fixOf((px - renderParam.sizeR.x) >> 16),
-                    fixOf((py - renderParam.sizeR.y) >> 16),
-                    fixOf((px + renderParam.sizeR.x + 0xFFFF) >> 16),
-                    fixOf((py + renderParam.sizeR.y + 0xFFFF) >> 16)};
+    const sRect box{clampToInt32((px - renderParam.sizeR.x) >> 16),
+                    clampToInt32((py - renderParam.sizeR.y) >> 16),
+                    clampToInt32((px + renderParam.sizeR.x + 0xFFFF) >> 16),
+                    clampToInt32((py + renderParam.sizeR.y + 0xFFFF) >> 16)};
     renderParam.rect = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, w),
                         std::min(box.y1, h)};
     renderParam.ofs = {clampToInt32(int64_t(renderParam.rect.x0) - box.x0),
@@ -284,12 +276,12 @@ bool CPenRender::setupDab(const SStrokeData& locus, float r, uint32_t col, int32
 }
 
 int32_t CPenRender::stampValue(int32_t i, int32_t j) const {
-    const int32_t dx = fixOf((int64_t(i) << 16) - renderParam.pos.x + 0x8000);
-    const int32_t dy = fixOf((int64_t(j) << 16) - renderParam.pos.y + 0x8000);
+    const int32_t dx = clampToInt32((int64_t(i) << 16) - renderParam.pos.x + 0x8000);
+    const int32_t dy = clampToInt32((int64_t(j) << 16) - renderParam.pos.y + 0x8000);
     int64_t v = shapeMap.getValueCenter(dx, dy);
     if (penAttr.antiOff != 0) v = v < penAttr.antiOff ? 0 : int64_t(255) << 16;
     const int64_t e = (v * renderParam.pres) >> 16;
-    return e > 0xFFFF ? fixOf(e >> 16) : 0;
+    return e > 0xFFFF ? clampToInt32(e >> 16) : 0;
 }
 
 void CPenRender::stampImage(TMTC& tc, uint32_t col) {
@@ -438,14 +430,14 @@ bool CPenRender::renderBlur(TMTC& tc) {
             sBGRA c;
             if (weighted) {
                 if (tot[3] == 0) continue;
-                c.R = byteOf(int64_t(tot[0] * 255 / tot[3]));
-                c.G = byteOf(int64_t(tot[1] * 255 / tot[3]));
-                c.B = byteOf(int64_t(tot[2] * 255 / tot[3]));
-                c.A = byteOf(int64_t(tot[3] / area));
+                c.R = clampByte(int32_t(tot[0] * 255 / tot[3]));
+                c.G = clampByte(int32_t(tot[1] * 255 / tot[3]));
+                c.B = clampByte(int32_t(tot[2] * 255 / tot[3]));
+                c.A = clampByte(int32_t(tot[3] / area));
             } else {
-                c.R = byteOf(int64_t(tot[0] / area));
-                c.G = byteOf(int64_t(tot[1] / area));
-                c.B = byteOf(int64_t(tot[2] / area));
+                c.R = clampByte(int32_t(tot[0] / area));
+                c.G = clampByte(int32_t(tot[1] / area));
+                c.B = clampByte(int32_t(tot[2] / area));
                 c.A = uint8_t(lastAlpha);
             }
             strokePut32(reinterpret_cast<psBGRA>(tc.seek(i, j)), i, j, c.word(), uint32_t(v));
@@ -510,8 +502,8 @@ void CPenRender::startWaterColor4(const TMTC& dst, float x, float y) {
             dst.PixelGetAdd(clampToInt32(int64_t(ix) + i), clampToInt32(int64_t(iy) + j), sum[0],
                             sum[1], sum[2]);
     constexpr int32_t n = kPickSide * kPickSide;
-    startWaterColor(FStroke->m_wcWork, byteOf(sum[0] / n), byteOf(sum[1] / n), byteOf(sum[2] / n),
-                    penColor.fgCol, renderAttr);
+    startWaterColor(FStroke->m_wcWork, clampByte(sum[0] / n), clampByte(sum[1] / n),
+                    clampByte(sum[2] / n), penColor.fgCol, renderAttr);
 }
 
 void CPenRender::waterColorStep(const TMTC& tc, float r) {

@@ -56,10 +56,6 @@ void colForm(float r, float g, float th, SDabGeometry5& geo) {
     geo.colShear = true;
 }
 
-uint8_t byteOf(int64_t v) {
-    return uint8_t(std::clamp<int64_t>(v, 0, 255));
-}
-
 }  // namespace
 
 // ---- geometry ---------------------------------------------------------------------------------
@@ -237,8 +233,9 @@ void CPenRender5::initRender(const TMTC& dst, float x, float y, float /*p*/) {
             sampleCanvasColor5(dst, clampToInt32(int64_t(ix) + i), clampToInt32(int64_t(iy) + j),
                                fg, sum);
     constexpr int64_t n = int64_t(kPickSide) * kPickSide;
-    startWaterColor(FStroke->m_wcWork, byteOf(sum[0] / n), byteOf(sum[1] / n), byteOf(sum[2] / n),
-                    FPenColor.fgCol, FRenderAttr);
+    startWaterColor(FStroke->m_wcWork, clampByte(int32_t(sum[0] / n)),
+                    clampByte(int32_t(sum[1] / n)), clampByte(int32_t(sum[2] / n)), FPenColor.fgCol,
+                    FRenderAttr);
 }
 
 void CPenRender5::endRender() {

@@ -7,14 +7,6 @@
 #include "foundation/pixelput.h"
 #include "paint/stroke.h"
 
-namespace {
-
-uint8_t byteOf(int64_t v) {
-    return uint8_t(std::clamp<int64_t>(v, 0, 255));
-}
-
-}  // namespace
-
 bool takePenParam(SPenParam& dst, const SPenParam* src) {
     if (src == nullptr || penParamEqual(dst, *src)) return false;
     dst = *src;
@@ -89,9 +81,9 @@ uint32_t waterColorFollow(SWaterColorWork& wc, const SPenRenderAttr& attr, const
     follow(wc.penCol.g, sum[1]);
     follow(wc.penCol.b, sum[2]);
     sBGRA pen;
-    pen.R = byteOf(int64_t(std::trunc(wc.penCol.r)));
-    pen.G = byteOf(int64_t(std::trunc(wc.penCol.g)));
-    pen.B = byteOf(int64_t(std::trunc(wc.penCol.b)));
+    pen.R = clampByte(int32_t(std::trunc(wc.penCol.r)));
+    pen.G = clampByte(int32_t(std::trunc(wc.penCol.g)));
+    pen.B = clampByte(int32_t(std::trunc(wc.penCol.b)));
     const int64_t mix =
         std::clamp<int64_t>(int64_t(std::trunc(float(effect2Of(attr)) * 2.55f)), 0, 255);
     pixelPutBlend(&wc.blendCol[1], pen.word(), uint32_t(mix));
