@@ -22,8 +22,6 @@ constexpr int32_t kGradeMapSize = 2048;
 constexpr float kMinHalfSize = 0.1f;
 // The largest radius of a round or elliptic tip, in pixels.
 constexpr float kMaxTipRadius = 512.0f;
-// The side of the square of canvas the watercolour start colour is picked up from.
-constexpr int32_t kPickSide = 11;
 constexpr const char* kNoMemoryText = "メモリ不足により%sの実行に失敗しました！";
 constexpr const char* kBlurName = "ぼかし";
 
@@ -494,16 +492,9 @@ bool CPenRender::renderRubDouble(TMTC& tc) {
 
 void CPenRender::startWaterColor4(const TMTC& dst, float x, float y) {
     if (FStroke == nullptr || !dst.isEnable() || !std::isfinite(x) || !std::isfinite(y)) return;
-    const int32_t ix = saturateToInt32(std::trunc(double(x)));
-    const int32_t iy = saturateToInt32(std::trunc(double(y)));
-    int32_t sum[3] = {0, 0, 0};
-    for (int32_t j = -kPickSide / 2; j <= kPickSide / 2; ++j)
-        for (int32_t i = -kPickSide / 2; i <= kPickSide / 2; ++i)
-            dst.PixelGetAdd(clampToInt32(int64_t(ix) + i), clampToInt32(int64_t(iy) + j), sum[0],
-                            sum[1], sum[2]);
-    constexpr int32_t n = kPickSide * kPickSide;
-    startWaterColor(FStroke->m_wcWork, clampByte(sum[0] / n), clampByte(sum[1] / n),
-                    clampByte(sum[2] / n), penColor.fgCol, renderAttr);
+    SWaterColorWork& wc = FStroke->m_wcWork;
+    waterColorPickUp(wc, dst, x, y);
+    startWaterColor(wc, wc.firstCol.R, wc.firstCol.G, wc.firstCol.B, penColor.fgCol, renderAttr);
 }
 
 void CPenRender::waterColorStep(const TMTC& tc, float r) {

@@ -57,15 +57,12 @@ void startWaterColor(SWaterColorWork& wc, uint8_t r, uint8_t g, uint8_t b, uint3
     wc.firstCol.G = g;
     wc.firstCol.B = b;
     wc.penCol = {float(r), float(g), float(b), 0.0f};
-    wc.blendCol[0] = wc.firstCol;
-    const int32_t keep = int32_t(std::clamp<int64_t>(int64_t(effect1Of(attr)) * 255 / 100, 0, 255));
-    pixelPutBlend(&wc.blendCol[0], fgCol, uint32_t(255 - keep));
+    waterColorStartBlend(wc, fgCol, float(effect1Of(attr)), pixelPutBlend);
 }
 
 void waterColorTarget(SWaterColorWork& wc, uint32_t col, int64_t progress) {
-    wc.blendCol[1] = wc.blendCol[0];
-    pixelPutBlend(&wc.blendCol[1], col,
-                  uint32_t((std::clamp<int64_t>(progress, 0, FIX_ONE) * 255) >> 16));
+    const int64_t weight = (std::clamp<int64_t>(progress, 0, FIX_ONE) * 255) >> 16;
+    waterColorWorkColor(wc, col, uint32_t(weight), pixelPutBlend);
 }
 
 uint32_t waterColorFollow(SWaterColorWork& wc, const SPenRenderAttr& attr, const int64_t sum[3]) {
