@@ -67,22 +67,7 @@ void waterColorTarget(SWaterColorWork& wc, uint32_t col, int64_t progress) {
 
 uint32_t waterColorFollow(SWaterColorWork& wc, const SPenRenderAttr& attr, const int64_t sum[3]) {
     const float step = fixToFloat(fixDiv(effect2Of(attr), 10));
-    auto follow = [step](float& pen, int64_t s) {
-        const float avg = float(s / 4);
-        if (std::fabs(avg - pen) <= step)
-            pen = avg;
-        else
-            pen += avg > pen ? step : -step;
-    };
-    follow(wc.penCol.r, sum[0]);
-    follow(wc.penCol.g, sum[1]);
-    follow(wc.penCol.b, sum[2]);
-    sBGRA pen;
-    pen.R = clampByte(int32_t(std::trunc(wc.penCol.r)));
-    pen.G = clampByte(int32_t(std::trunc(wc.penCol.g)));
-    pen.B = clampByte(int32_t(std::trunc(wc.penCol.b)));
     const int64_t mix =
         std::clamp<int64_t>(int64_t(std::trunc(float(effect2Of(attr)) * 2.55f)), 0, 255);
-    pixelPutBlend(&wc.blendCol[1], pen.word(), uint32_t(mix));
-    return wc.blendCol[1].word();
+    return waterColorFollowAround(wc, sum, step, true, uint32_t(mix), pixelPutBlend);
 }
