@@ -192,11 +192,6 @@ void CPenRender::startRender(const TMTC& dst, float x, float y, float p) {
         case PRMODE_WC:
             startWaterColor4(dst, x, y);
             break;
-        case PRMODE_Blur: {
-            const int32_t n = saturateToInt32(std::trunc(double(radiusInPixels()))) + 1;
-            if (sumAry.num < n) allocDynArray(sumAry, int32_t(sizeof(sdRGBA)), std::max(n, 1));
-            break;
-        }
         case PRMODE_RubSingle:
         case PRMODE_RubDouble:
             if (FStroke != nullptr) FStroke->initRubPen(dst, x, y, p, radiusInPixels());
@@ -356,27 +351,37 @@ bool CPenRender::renderPen1(TChannel& ch, const SStrokeData* locus, float r, uin
 
 namespace {
 
-// One column of the blur box: the pixels (x, y - a) to (x, y + a) of img, their channels
-// weighted by their alpha (or plain), and the alpha of the last one read.
-sdRGBA blurColumn(const CBlockVMTC& img, int32_t x, int32_t y, int32_t a, bool weighted,
-                  uint32_t& lastAlpha) {
+// What pixel (x, y) of img adds to a blur column: its channels weighted by its alpha (or
+// plain), and its alpha.
+sdRGBA blurPixel(const CBlockVMTC& img, int64_t x, int64_t y, bool weighted) {
+    const sBGRA px = sBGRA::fromWord(img.PixelGet(clampToInt32(x), clampToInt32(y)));
+    const uint32_t al = px.A;
     sdRGBA s;
-    for (int64_t k = int64_t(y) - a; k <= int64_t(y) + a; ++k) {
-        const sBGRA px = sBGRA::fromWord(img.PixelGet(x, clampToInt32(k)));
-        const uint32_t al = px.A;
-        if (weighted) {
-            s.r += px.R * al / 255;
-            s.g += px.G * al / 255;
-            s.b += px.B * al / 255;
-        } else {
-            s.r += px.R;
-            s.g += px.G;
-            s.b += px.B;
-        }
-        s.a += al;
-        lastAlpha = al;
+    if (weighted) {
+        s.r = px.R * al / 255;
+        s.g = px.G * al / 255;
+        s.b = px.B * al / 255;
+    } else {
+        s.r = px.R;
+        s.g = px.G;
+        s.b = px.B;
     }
+    s.a = al;
     return s;
+}
+
+void addTo(sdRGBA& dst, const sdRGBA& s) {
+    dst.r += s.r;
+    dst.g += s.g;
+    dst.b += s.b;
+    dst.a += s.a;
+}
+
+void takeFrom(sdRGBA& dst, const sdRGBA& s) {
+    dst.r -= s.r;
+    dst.g -= s.g;
+    dst.b -= s.b;
+    dst.a -= s.a;
 }
 
 }  // namespace
@@ -384,26 +389,48 @@ sdRGBA blurColumn(const CBlockVMTC& img, int32_t x, int32_t y, int32_t a, bool w
 bool CPenRender::renderBlur(TMTC& tc) {
     const int32_t a = std::clamp(blurLen, 1, 0x3FFF);
     const int32_t n = 2 * a + 1;
-    if (sumAry.num < n && !allocDynArray(sumAry, int32_t(sizeof(sdRGBA)), n)) {
+    const sRect& rc = renderParam.rect;
+    // The sums of the columns rc.x0 - a .. rc.x1 - 1 + a over the rows y - a .. y + a of the
+    // row y being painted; they move down a row by taking the row leaving and adding the row
+    // entering.
+    const int64_t colCount = int64_t(rc.x1) - rc.x0 + 2 * int64_t(a);
+    if (colCount > INT32_MAX / int32_t(sizeof(sdRGBA)) ||
+        (sumAry.num < colCount &&
+         !allocDynArray(sumAry, int32_t(sizeof(sdRGBA)), int32_t(colCount)))) {
         char text[256];
         std::snprintf(text, sizeof(text), kNoMemoryText, kBlurName);
         showWarningMsg(text);
         return false;
     }
     if (refImage == nullptr || !refImage->isEnable()) return false;
+    const CBlockVMTC& img = *refImage;
     const bool weighted = !protectsMask(FStroke);
     const CColorPutScope scope(weighted ? putAlphaMerge : strokeColorPut);
     sdRGBA* cols = sumAry.items<sdRGBA>();
+    const int64_t first = int64_t(rc.x0) - a;  // the column in slot 0
     const uint64_t area = uint64_t(n) * uint64_t(n);
-    const sRect& rc = renderParam.rect;
+    int64_t sumsRow = 0;
+    bool sumsReady = false;
     for (int32_t j = rc.y0; j < rc.y1; ++j) {
         int32_t i0 = rc.x0;
         while (i0 < rc.x1 && stampValue(i0, j) < 1) ++i0;
         if (i0 >= rc.x1) continue;
-        // Columns i - a .. i + a of the box round pixel i; column c lives in slot
-        // (c - (i0 - a)) mod n, so the column that leaves and the one that enters share one.
-        const int64_t base = int64_t(i0) - a;
-        uint32_t lastAlpha = 0;
+        if (!sumsReady) {
+            for (int64_t c = 0; c < colCount; ++c) {
+                cols[c] = sdRGBA{};
+                for (int64_t k = int64_t(j) - a; k <= int64_t(j) + a; ++k)
+                    addTo(cols[c], blurPixel(img, first + c, k, weighted));
+            }
+            sumsReady = true;
+        } else {
+            for (int64_t y = sumsRow; y < j; ++y)
+                for (int64_t c = 0; c < colCount; ++c) {
+                    takeFrom(cols[c], blurPixel(img, first + c, y - a, weighted));
+                    addTo(cols[c], blurPixel(img, first + c, y + 1 + a, weighted));
+                }
+        }
+        sumsRow = j;
+        // The box round pixel i holds the columns i - a .. i + a.
         uint64_t tot[4] = {0, 0, 0, 0};
         auto add = [&tot](const sdRGBA& s, int sign) {
             tot[0] += uint64_t(int64_t(sign) * s.r);
@@ -411,17 +438,11 @@ bool CPenRender::renderBlur(TMTC& tc) {
             tot[2] += uint64_t(int64_t(sign) * s.b);
             tot[3] += uint64_t(int64_t(sign) * s.a);
         };
-        for (int32_t k = 0; k < n; ++k) {
-            cols[k] = blurColumn(*refImage, clampToInt32(base + k), j, a, weighted, lastAlpha);
-            add(cols[k], 1);
-        }
+        for (int64_t c = int64_t(i0) - a; c <= int64_t(i0) + a; ++c) add(cols[c - first], 1);
         for (int32_t i = i0; i < rc.x1; ++i) {
             if (i > i0) {
-                const int64_t enter = int64_t(i) + a;
-                sdRGBA& slot = cols[(enter - base) % n];
-                add(slot, -1);
-                slot = blurColumn(*refImage, clampToInt32(enter), j, a, weighted, lastAlpha);
-                add(slot, 1);
+                add(cols[int64_t(i) - 1 - a - first], -1);
+                add(cols[int64_t(i) + a - first], 1);
             }
             const int32_t v = stampValue(i, j);
             if (v < 1) continue;
@@ -436,7 +457,8 @@ bool CPenRender::renderBlur(TMTC& tc) {
                 c.R = clampByte(int32_t(tot[0] / area));
                 c.G = clampByte(int32_t(tot[1] / area));
                 c.B = clampByte(int32_t(tot[2] / area));
-                c.A = uint8_t(lastAlpha);
+                // The alpha of the box's bottom right pixel.
+                c.A = uint8_t(blurPixel(img, int64_t(i) + a, int64_t(j) + a, false).a);
             }
             strokePut32(reinterpret_cast<psBGRA>(tc.seek(i, j)), i, j, c.word(), uint32_t(v));
         }
