@@ -111,7 +111,6 @@ class CPenRender5 final : public IEvPenRender, public IStrokeRender5 {
     bool usesImageTip() const { return FUseBitmap; }
     const SPenRenderParam5& lastDab() const { return FRenderParam; }
     const CGradeMapObj5& alphaMap() const { return FMapObj; }
-    const CPenBitmapShape5& bitmapShape() const { return FBitmapShape; }
 
     // ---- IEvPenRender ----
     void getGradeParam(SGradeMapParam& param) const override { param = FMapObj.FMapParam; }
