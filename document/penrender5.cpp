@@ -30,70 +30,103 @@ void flatAndAngle(const SPenParam& prm, int32_t& flat, int32_t& deg) {
     if (deg <= -180) deg += 360;
 }
 
-// The row-shear form of the ellipse (major r at angle th, minor g x r); false when it has no
-// height (g 0 at a horizontal angle).
-bool rowForm(float r, float g, float th, SDabGeometry5& geo) {
+// The row-shear form of the ellipse at angle th with minor axis g of a unit major axis: the
+// root q of sin^2 + g^2 cos^2 and the shear; false when it has no height (g 0 at a horizontal
+// angle).
+bool unitRowForm(float g, float th, float& q, float& k) {
     const float s = std::sin(th);
     const float c = std::cos(th);
     const float d = s * s + g * g * (c * c);
     if (!(d > 0.0f)) return false;
-    const float q = std::sqrt(d);
-    geo.sy = r * q;
-    geo.sx = r * g / q;
-    geo.k = (1.0f - g * g) * s * c / d;
-    geo.colShear = false;
+    q = std::sqrt(d);
+    k = (1.0f - g * g) * s * c / d;
     return true;
 }
 
-void colForm(float r, float g, float th, SDabGeometry5& geo) {
+// The column-shear form: the root q of cos^2 + g^2 sin^2 and the shear.
+void unitColForm(float g, float th, float& q, float& k) {
     const float s = std::sin(th);
     const float c = std::cos(th);
     const float d = c * c + g * g * (s * s);
-    const float q = std::sqrt(d);
-    geo.sx = r * q;
-    geo.sy = r * g / q;
-    geo.k = (1.0f - g * g) * s * c / d;
-    geo.colShear = true;
+    q = std::sqrt(d);
+    k = (1.0f - g * g) * s * c / d;
 }
 
 }  // namespace
 
 // ---- geometry ---------------------------------------------------------------------------------
 
-SDabGeometry5 calcShapeGeometry5(const SPenParam& prm, float r) {
+SDabShape5 calcDabShape5(const SPenParam& prm) {
     int32_t flat = 0;
     int32_t deg = 0;
     flatAndAngle(prm, flat, deg);
-    const float g = float(std::clamp(flat, 0, 100)) / 100.0f;
-    SDabGeometry5 geo;
+    SDabShape5 shape;
+    shape.g = float(std::clamp(flat, 0, 100)) / 100.0f;
     const bool nearHorizontal = std::abs(deg) < 45 || std::abs(deg) > 135;
-    geo.colShear = nearHorizontal && flat < 100;
-    if (deg % 90 == 0 || flat >= 100) {
-        const bool vertical = deg == 90 || deg == -90;
-        geo.sx = vertical ? g * r : r;
-        geo.sy = vertical ? r : g * r;
-        if (flat >= 100) geo.sx = geo.sy = r;
-        geo.k = 0.0f;
-        return geo;
-    }
+    shape.colShear = nearHorizontal && flat < 100;
     const float th = float(deg) * kDegToRad;
-    if (nearHorizontal)
-        colForm(r, g, th, geo);
-    else
-        rowForm(r, g, th, geo);
+    if (flat >= 100) {
+        shape.form = SDabShape5::Round;
+    } else if (deg % 90 == 0) {
+        shape.form = deg == 90 || deg == -90 ? SDabShape5::Tall : SDabShape5::Wide;
+    } else if (nearHorizontal) {
+        shape.form = SDabShape5::Cols;
+        unitColForm(shape.g, th, shape.q, shape.k);
+    } else {
+        shape.form =
+            unitRowForm(shape.g, th, shape.q, shape.k) ? SDabShape5::Rows : SDabShape5::Empty;
+    }
+    if (shape.colShear) shape.rowsOk = unitRowForm(shape.g, th, shape.rowsQ, shape.rowsK);
+    return shape;
+}
+
+SDabGeometry5 dabGeometry5(const SDabShape5& shape, float r) {
+    SDabGeometry5 geo;
+    geo.colShear = shape.colShear;
+    switch (shape.form) {
+        case SDabShape5::Empty:
+            break;
+        case SDabShape5::Round:
+            geo.sx = geo.sy = r;
+            break;
+        case SDabShape5::Wide:
+            geo.sx = r;
+            geo.sy = shape.g * r;
+            break;
+        case SDabShape5::Tall:
+            geo.sx = shape.g * r;
+            geo.sy = r;
+            break;
+        case SDabShape5::Cols:
+            geo.sx = r * shape.q;
+            geo.sy = r * shape.g / shape.q;
+            geo.k = shape.k;
+            break;
+        case SDabShape5::Rows:
+            geo.sy = r * shape.q;
+            geo.sx = r * shape.g / shape.q;
+            geo.k = shape.k;
+            break;
+    }
     return geo;
 }
 
-SDabGeometry5 calcShapeGeometryRows5(const SPenParam& prm, float r) {
-    SDabGeometry5 geo = calcShapeGeometry5(prm, r);
-    if (!geo.colShear) return geo;
-    int32_t flat = 0;
-    int32_t deg = 0;
-    flatAndAngle(prm, flat, deg);
+SDabGeometry5 dabGeometryRows5(const SDabShape5& shape, float r) {
+    if (!shape.colShear || !shape.rowsOk) return dabGeometry5(shape, r);
     SDabGeometry5 rows;
-    if (rowForm(r, float(std::clamp(flat, 0, 100)) / 100.0f, float(deg) * kDegToRad, rows))
-        return rows;
-    return geo;
+    rows.sy = r * shape.rowsQ;
+    rows.sx = r * shape.g / shape.rowsQ;
+    rows.k = shape.rowsK;
+    rows.colShear = false;
+    return rows;
+}
+
+SDabGeometry5 calcShapeGeometry5(const SPenParam& prm, float r) {
+    return dabGeometry5(calcDabShape5(prm), r);
+}
+
+SDabGeometry5 calcShapeGeometryRows5(const SPenParam& prm, float r) {
+    return dabGeometryRows5(calcDabShape5(prm), r);
 }
 
 // ---- CPenRender5 ------------------------------------------------------------------------------
@@ -272,6 +305,17 @@ bool CPenRender5::imageTipReady() const {
     return FShapeObj != nullptr && FShapeObj->hasImage() && FBitmapShape.FEnable;
 }
 
+const SDabShape5& CPenRender5::dabShape() {
+    if (!FDabShapeReady || FDabShapeFlat != FPenParam.flatRate ||
+        FDabShapeDegree != FPenParam.degree) {
+        FDabShape = calcDabShape5(FPenParam);
+        FDabShapeFlat = FPenParam.flatRate;
+        FDabShapeDegree = FPenParam.degree;
+        FDabShapeReady = true;
+    }
+    return FDabShape;
+}
+
 bool CPenRender5::setupDab(const SStrokeData& locus, float r, uint32_t col, int32_t w, int32_t h,
                            SDabGeometry5& geo) {
     if (FUseBitmap) {
@@ -281,7 +325,7 @@ bool CPenRender5::setupDab(const SStrokeData& locus, float r, uint32_t col, int3
         return setupRenderParam5(locus, fixToFloat(FBitmapShape.FRotateRect.x),
                                  fixToFloat(FBitmapShape.FRotateRect.y), col, w, h);
     }
-    geo = calcShapeGeometry5(FPenParam, r);
+    geo = dabGeometry5(dabShape(), r);
     const float bx = geo.colShear ? geo.sx : geo.sx + std::fabs(geo.k) * geo.sy;
     const float by = geo.colShear ? geo.sy + std::fabs(geo.k) * geo.sx : geo.sy;
     return setupRenderParam5(locus, bx, by, col, w, h);
@@ -313,14 +357,15 @@ void CPenRender5::render1chPen(TChannel& ch, const SStrokeData& locus, float r, 
                             FRenderParam.rect, antiOff, col, &FBitmapShape});
         return;
     }
-    if (r < 2.0f) {
-        rasterSmall1ch(ch, makeEllipseDab5(locus, calcShapeGeometryRows5(FPenParam, r), antiOff,
-                                           col, FMapObj, FDistanceTable));
-    } else if (geo.colShear) {
-        rasterCols1ch(ch, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
-    } else {
-        rasterRows1ch(ch, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
-    }
+    const bool small = r < 2.0f;
+    const SDab5 dab = makeEllipseDab5(locus, small ? dabGeometryRows5(dabShape(), r) : geo, antiOff,
+                                      col, FMapObj, FDistanceTable);
+    if (small)
+        rasterSmall1ch(ch, dab);
+    else if (geo.colShear)
+        rasterCols1ch(ch, dab);
+    else
+        rasterRows1ch(ch, dab);
 }
 
 void CPenRender5::paint4ch(TMTC& tc, const SStrokeData& locus, float r, const SDabGeometry5& geo,
@@ -331,14 +376,15 @@ void CPenRender5::paint4ch(TMTC& tc, const SStrokeData& locus, float r, const SD
                             FRenderParam.rect, antiOff, col, &FBitmapShape});
         return;
     }
-    if (r < 1.0f) {
-        rasterSmall4ch(tc, makeEllipseDab5(locus, calcShapeGeometryRows5(FPenParam, r), antiOff,
-                                           col, FMapObj, FDistanceTable));
-    } else if (geo.colShear) {
-        rasterCols4ch(tc, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
-    } else {
-        rasterRows4ch(tc, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
-    }
+    const bool small = r < 1.0f;
+    const SDab5 dab = makeEllipseDab5(locus, small ? dabGeometryRows5(dabShape(), r) : geo, antiOff,
+                                      col, FMapObj, FDistanceTable);
+    if (small)
+        rasterSmall4ch(tc, dab);
+    else if (geo.colShear)
+        rasterCols4ch(tc, dab);
+    else
+        rasterRows4ch(tc, dab);
 }
 
 uint32_t CPenRender5::waterColorStep(const TMTC& tc, const SStrokeData& locus, float r) {

@@ -38,6 +38,22 @@ struct SDabGeometry5 {
     bool colShear = false;
 };
 
+// What the ellipse of a pen's flatness and rotation keeps at any radius: the form, the minor
+// axis g of a unit major axis, the root q and shear k of the sheared forms, and the row-shear
+// form the small-dab rasteriser reads when the main form shears the columns (rowsOk false when
+// that form has no height).  The radius scales it: see dabGeometry5.
+struct SDabShape5 {
+    enum Form : uint8_t { Empty, Round, Wide, Tall, Cols, Rows };
+    Form form = Round;
+    float g = 1.0f;
+    float q = 0.0f;
+    float k = 0.0f;
+    bool colShear = false;
+    bool rowsOk = false;
+    float rowsQ = 0.0f;
+    float rowsK = 0.0f;
+};
+
 // The ellipse of radius r (major semi-axis) with the flatness and rotation of prm: flatness in
 // whole percent (flatRate div 10), the angle in whole degrees (degree div 10) brought into
 // -179..180.  Angles within 45 degrees of the horizontal take the column-shear form, the
@@ -46,6 +62,11 @@ SDabGeometry5 calcShapeGeometry5(const SPenParam& prm, float r);
 // The row-shear form of the same ellipse at any angle (what the small-dab rasteriser reads),
 // or the column form when the row form has no height (a flatness of 0 near the horizontal).
 SDabGeometry5 calcShapeGeometryRows5(const SPenParam& prm, float r);
+// The same two steps split: the radius-free part once per tip, then the ellipse of radius r
+// (round: r, r; axis-parallel: r and g x r; sheared: r x q and r x g / q with the shear k).
+SDabShape5 calcDabShape5(const SPenParam& prm);
+SDabGeometry5 dabGeometry5(const SDabShape5& shape, float r);
+SDabGeometry5 dabGeometryRows5(const SDabShape5& shape, float r);
 
 // The rasteriser input of the dab of locus with the ellipse geo.
 SDab5 makeEllipseDab5(const SStrokeData& locus, const SDabGeometry5& geo, bool antiOff,
@@ -146,6 +167,8 @@ class CPenRender5 final : public IEvPenRender, public IStrokeRender5 {
     // The box of the dab at radius r: the image tip at zoom r, refilled, or the ellipse.
     bool setupDab(const SStrokeData& locus, float r, uint32_t col, int32_t w, int32_t h,
                   SDabGeometry5& geo);
+    // The radius-free ellipse of the pen's flatness and rotation, made again when they change.
+    const SDabShape5& dabShape();
     // The image tip is in use and built.
     bool imageTipReady() const;
     // Paints the set-up dab of locus into tc with the colour col and the ellipse geo.
@@ -173,4 +196,8 @@ class CPenRender5 final : public IEvPenRender, public IStrokeRender5 {
     SPenRenderAttr FRenderAttr;
     SPenRenderParam5 FRenderParam;
     ADistanceTable FDistanceTable;
+    SDabShape5 FDabShape;
+    int32_t FDabShapeFlat = 0;
+    int32_t FDabShapeDegree = 0;
+    bool FDabShapeReady = false;
 };

@@ -177,6 +177,28 @@ TEST_F(PenRender5Test, RadiusMinimumAndSpacingOfAnEllipse) {
     EXPECT_FLOAT_EQ(render.calcPenSpace(7.5f, 0.1f), 0.75f);
 }
 
+// Flatness 50 at 0 degrees: an ellipse 10 wide and 5 high, in the column form, so the box is
+// 10 by 5 + |0| x 10.  Turned to 90 degrees between two dabs it is 5 wide and 10 high, in the row
+// form; back at 0 degrees and 6 pixels, 6 by 3.
+TEST_F(PenRender5Test, TheDabEllipseFollowsARotationBetweenDabs) {
+    struct Case {
+        int32_t degree;
+        float r;
+        float boxX;
+        float boxY;
+    };
+    const Case cases[] = {
+        {0, 10.0f, 10.0f, 5.0f}, {900, 10.0f, 5.0f, 10.0f}, {0, 6.0f, 6.0f, 3.0f}};
+    for (const Case& c : cases) {
+        const SPenParam prm = penOf(10.0f, 500, c.degree);
+        render.changePenParam(&prm);
+        TChannel ch(40, 40);
+        render.render1chPen(ch, {20.0f, 20.0f, 1.0f}, c.r, 255);
+        EXPECT_FLOAT_EQ(render.getRenderSizeWidth(), c.boxX) << c.degree << " " << c.r;
+        EXPECT_FLOAT_EQ(render.getRenderSizeHeight(), c.boxY) << c.degree << " " << c.r;
+    }
+}
+
 TEST_F(PenRender5Test, RadiusMinimumAndSpacingOfAnImageTip) {
     auto tip = imageTip(0);
     tip->PenParamPtr()->radiusMin = 500;
