@@ -131,75 +131,17 @@ SDabGeometry5 calcShapeGeometryRows5(const SPenParam& prm, float r) {
 
 // ---- CPenRender5 ------------------------------------------------------------------------------
 
-CPenRender5::CPenRender5(TStroke* stroke) : FStroke(stroke), FMapObj(1024), FBitmapShape(&FMapObj) {
-    penParamInit(FPenParam, 10.0f);
-    penAttrClear(FPenAttr);
-    FPenColor = {0xFFFFFF, 0};
-}
+CPenRender5::CPenRender5(TStroke* stroke)
+    : CPenRenderBase(stroke), FMapObj(1024), FBitmapShape(&FMapObj) {}
 
 CPenRender5::~CPenRender5() = default;
 
-IStrokePaper* CPenRender5::setPaper(IStrokePaper* paper) {
-    IStrokePaper* const old = FPaper;
-    FPaper = paper;
-    return old;
-}
-
-TStroke* CPenRender5::setStroke(TStroke* stroke) {
-    TStroke* const old = FStroke;
-    FStroke = stroke;
-    return old;
-}
-
-void CPenRender5::setPenShapeObj(CPenShapeObj* obj, bool map, bool prm, bool atr) {
-    if (obj != nullptr && obj->Enable() && obj->hasImage()) {
-        FShapeObj = obj;
-        FUseBitmap = true;
-        FBitmapShape.buildImage(obj, true);
-    } else {
-        FShapeObj = nullptr;
-        FUseBitmap = false;
-        FBitmapZoom = 0;
-    }
-    if (obj == nullptr) return;
-    if (prm) changePenParam(&obj->PenParam());
-    if (atr) changePenAttr(&obj->PenAttr());
-    if (map) changeGradeParam(&obj->GradeMap());
-}
-
-bool CPenRender5::changePenParam(const SPenParam* prm) {
-    return takePenParam(FPenParam, prm);
-}
-
-bool CPenRender5::changePenAttr(const SPenAttr* atr) {
-    return takePenAttr(FPenAttr, atr);
+void CPenRender5::buildImageTip(CPenShapeObj* obj) {
+    FBitmapShape.buildImage(obj, true);
 }
 
 bool CPenRender5::changeGradeParam(const SGradeMapParam* prm) {
     return FMapObj.setParam(prm);
-}
-
-bool CPenRender5::changeRenderMode(const SPenRenderAttr* attr) {
-    if (attr == nullptr) return false;
-    return changeMode(attr->renderMode, attr->shapeMode, attr->subRenderMode, attr->renderType);
-}
-
-bool CPenRender5::changeMode(uint8_t ren, uint8_t shp, int32_t sub, uint8_t rentype) {
-    return changeRenderModeOf(FRenderAttr, ren, shp, sub, rentype);
-}
-
-bool CPenRender5::changeRenderParam(const SPenRenderAttr* attr, uint32_t f) {
-    return changeRenderParamOf(FRenderAttr, attr, f);
-}
-
-bool CPenRender5::changeRenderAttr(const SPenRenderAttr* attr, uint32_t f) {
-    const bool a = changeRenderMode(attr);
-    const bool b = changeRenderParam(attr, f);
-    return a || b;
-}
-
-bool CPenRender5::updatePenColor() {
-    return takeStrokeColors(FPenColor, FStroke);
 }
 
 float CPenRender5::getRadius() const {
@@ -208,12 +150,7 @@ float CPenRender5::getRadius() const {
 }
 
 float CPenRender5::getMinRadius() const {
-    if (FUseBitmap && FShapeObj != nullptr) {
-        const int64_t z = FShapeObj->ZoomRate();
-        const int64_t zmin = FShapeObj->ZoomRange().min;
-        const int64_t p = penParamGetRadiusMinPercent(FPenParam);
-        return float(zmin + p * (z - zmin) / 100);
-    }
+    if (FUseBitmap && FShapeObj != nullptr) return imageTipMinZoom(*FShapeObj, FPenParam);
     return penParamGetRadiusMin(FPenParam) * penParamGetRadius(FPenParam);
 }
 
@@ -236,8 +173,7 @@ void CPenRender5::getRenderingSize(sSize& sz) const {
 
 void CPenRender5::startRender(const TMTC& dst, float x, float y, float p) {
     if (FPaper == nullptr || FPaper->getActPaintLevel() != PAINT_LEVEL_pV5) return;
-    FBitmapZoom = FUseBitmap && FShapeObj != nullptr ? FShapeObj->ZoomRate() : 0;
-    FZoomOwner = FUseBitmap ? FShapeObj : nullptr;
+    beginStroke();
     initRender(dst, x, y, p);
 }
 
@@ -271,13 +207,6 @@ void CPenRender5::initRender(const TMTC& dst, float x, float y, float /*p*/) {
                     FRenderAttr);
 }
 
-void CPenRender5::endRender() {
-    // Only the preset whose zoom this stroke saved gets it back.
-    if (FUseBitmap && FShapeObj != nullptr && FShapeObj == FZoomOwner)
-        FShapeObj->changeZoom(FBitmapZoom);
-    FZoomOwner = nullptr;
-}
-
 // ---- one dab ----------------------------------------------------------------------------------
 
 bool CPenRender5::setupRenderParam5(const SStrokeData& locus, float bx, float by, uint32_t col,
@@ -293,12 +222,7 @@ bool CPenRender5::setupRenderParam5(const SStrokeData& locus, float bx, float by
     const double y1 = std::ceil(double(locus.y) + FRenderParam.size.y);
     const sRect box{saturateToInt32(x0), saturateToInt32(y0), saturateToInt32(x1),
                     saturateToInt32(y1)};
-    FRenderParam.rect = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, w),
-                         std::min(box.y1, h)};
-    FRenderParam.ofs = {clampToInt32(int64_t(FRenderParam.rect.x0) - box.x0),
-                        clampToInt32(int64_t(FRenderParam.rect.y0) - box.y0)};
-    return FRenderParam.rect.x0 < FRenderParam.rect.x1 &&
-           FRenderParam.rect.y0 < FRenderParam.rect.y1;
+    return clipDabBox(box, w, h, FRenderParam.rect, FRenderParam.ofs);
 }
 
 bool CPenRender5::imageTipReady() const {
@@ -388,14 +312,9 @@ void CPenRender5::paint4ch(TMTC& tc, const SStrokeData& locus, float r, const SD
 }
 
 uint32_t CPenRender5::waterColorStep(const TMTC& tc, const SStrokeData& locus, float r) {
-    if (FStroke == nullptr) return FRenderParam.color;
-    SWaterColorWork& wc = FStroke->m_wcWork;
-    const float radius = FUseBitmap && FShapeObj != nullptr ? FShapeObj->RealRadius() : r;
-    const float len = float(effect3Of(FRenderAttr)) * radius * 2.0f;
-    int64_t progress = FIX_ONE;
-    if (len != 0.0f)
-        progress = std::clamp<int64_t>(floatToFix(FStroke->m_penProgress / len), 0, FIX_ONE);
-    waterColorTarget(wc, FRenderParam.color, progress);
+    SWaterColorWork* const work = startWaterColorDab(r, FRenderParam.color);
+    if (work == nullptr) return FRenderParam.color;
+    SWaterColorWork& wc = *work;
 
     // The canvas just outside the dab's box on its four sides, under the work colour.
     const float x = FRenderParam.pos.x;
@@ -428,11 +347,9 @@ void CPenRender5::render4chPen(TMTC& tc, const SStrokeData& locus, float r, uint
     } else if (mode == PRMODE_WC) {
         paint4ch(tc, locus, r, geo, waterColorStep(tc, locus, r));
     } else {
-        const int32_t layer = FStroke != nullptr ? FStroke->m_drawLayer : -1;
-        const uint32_t bg = FPaper != nullptr ? FPaper->layerModeBgColor(layer) : col;
+        const uint32_t bg = eraseColor(col);
         FRenderParam.color = bg;
-        const bool protect = FStroke != nullptr && FStroke->m_bProtectMask;
-        const CColorPutScope scope(protect ? strokeColorPut : putAlphaErase);
+        const CColorPutScope scope(protectsMask() ? strokeColorPut : putAlphaErase);
         paint4ch(tc, locus, r, geo, bg);
     }
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "foundation/fixedpoint.h"
+#include "foundation/geometry.h"
 #include "foundation/pixelput.h"
+#include "paint/penshapeobj.h"
 #include "paint/stroke.h"
 
 bool takePenParam(SPenParam& dst, const SPenParam* src) {
@@ -48,6 +50,19 @@ bool takeStrokeColors(SPenColor& col, const TStroke* stroke) {
     col.fgCol = stroke->getDrawColor();
     col.bgCol = stroke->getBgColor();
     return true;
+}
+
+float imageTipMinZoom(const CPenShapeObj& obj, const SPenParam& prm) {
+    const int64_t z = obj.ZoomRate();
+    const int64_t zmin = obj.ZoomRange().min;
+    const int64_t p = penParamGetRadiusMinPercent(prm);
+    return float(zmin + p * (z - zmin) / 100);
+}
+
+bool clipDabBox(const sRect& box, int32_t w, int32_t h, sRect& rect, TPoint& ofs) {
+    rect = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, w), std::min(box.y1, h)};
+    ofs = {clampToInt32(int64_t(rect.x0) - box.x0), clampToInt32(int64_t(rect.y0) - box.y0)};
+    return rect.x0 < rect.x1 && rect.y0 < rect.y1;
 }
 
 void startWaterColor(SWaterColorWork& wc, uint8_t r, uint8_t g, uint8_t b, uint32_t fgCol,

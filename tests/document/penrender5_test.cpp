@@ -401,6 +401,29 @@ TEST_F(PenRender5Test, EraserTakesTheAlphaAndRestoresThePut) {
     EXPECT_EQ(pixel(flow, 0, 0), 0xFF808080u);
 }
 
+// An erasing stroke asks the layer's colour once, at its start, and keeps it to its end; a dab
+// outside a stroke asks again.
+TEST_F(PenRender5Test, EraserTakesTheLayerColourOnceAStroke) {
+    roundAntiOff(2.0f);
+    setMode(PRMODE_Erase);
+    paper.bgColor = 0x00A0B0C0;
+    stroke.m_drawLayer = 2;
+    TMTC flow(10, 10);
+    render.startRender(flow, 4.0f, 4.0f, 1.0f);
+    EXPECT_EQ(paper.askCount, 1);
+    EXPECT_EQ(paper.askedLayer, 2);
+    paper.bgColor = 0x00010203;
+    for (int k = 0; k < 3; ++k) {
+        render.render4chPen(flow, {4.0f, 4.0f, 1.0f}, 2.0f, 0x00112233);
+        EXPECT_EQ(render.lastDab().color, 0x00A0B0C0u);
+    }
+    EXPECT_EQ(paper.askCount, 1);
+    render.endRender();
+    render.render4chPen(flow, {4.0f, 4.0f, 1.0f}, 2.0f, 0x00112233);
+    EXPECT_EQ(render.lastDab().color, 0x00010203u);
+    EXPECT_EQ(paper.askCount, 2);
+}
+
 // Canvas (R 200, G 100, B 50) opaque, drawing colour black, effects 40, 40, 0.
 class PenRender5WaterColour : public PenRender5Test {
   protected:

@@ -286,6 +286,28 @@ TEST_F(PenRenderTest, ChannelPenOfSmallRadiiRendersByRowsThenByColumns) {
     }
 }
 
+// Only a stroke's start saves the image tip's zoom: a second end after a stroke (zoom 100
+// saved) leaves the preset's zoom 250 as it is, and an end after another tip was taken leaves
+// both tips' zooms alone.
+TEST_F(PenRenderTest, EndGivesTheZoomBackOnlyToTheTipTheStartSavedItFrom) {
+    auto tip = imageTip(0);
+    render.setPenShapeObj(tip.get(), true, true, true);
+    TMTC tc(8, 8);
+    render.startRender(tc, 4, 4, 1);
+    render.endRender();
+    ASSERT_TRUE(tip->changeZoom(250));
+    render.endRender();
+    EXPECT_EQ(tip->ZoomRate(), 250);
+    render.startRender(tc, 4, 4, 1);
+    ASSERT_TRUE(tip->changeZoom(300));
+    auto other = imageTip(0);
+    render.setPenShapeObj(other.get(), false, false, false);
+    ASSERT_TRUE(other->changeZoom(400));
+    render.endRender();
+    EXPECT_EQ(other->ZoomRate(), 400);
+    EXPECT_EQ(tip->ZoomRate(), 300);
+}
+
 // ---- render modes -----------------------------------------------------------------------------
 
 TEST_F(PenRenderTest, EraserPutsTheLayerColourAndRestoresThePut) {
@@ -490,6 +512,32 @@ TEST_F(PenRenderTest, BlurAveragesTheBoxOfEveryPixelOfALargeDab) {
             EXPECT_EQ(pixel(tc, q.X, q.Y), want.word()) << protect << " " << q.X << "," << q.Y;
         }
     }
+}
+
+// An erasing stroke asks the layer's colour once, at its start, and keeps it to its end; a dab
+// outside a stroke asks again.
+TEST_F(PenRenderTest, EraserTakesTheLayerColourOnceAStroke) {
+    roundTip(2.0f, true);
+    setMode(PRMODE_Erase);
+    paper.bgColor = 0x00A0B0C0;
+    stroke.m_drawLayer = 2;
+    TMTC tc(8, 8);
+    tc.PixelFill(0);
+    render.startRender(tc, 4.0f, 4.0f, 1.0f);
+    EXPECT_EQ(paper.askCount, 1);
+    EXPECT_EQ(paper.askedLayer, 2);
+    paper.bgColor = 0x00010203;
+    const SStrokeData s{4.0f, 4.0f, 1.0f};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(render.render(tc, &s, 2.0f, 0x00112233));
+        EXPECT_EQ(render.lastDab().color, 0x00A0B0C0u);
+    }
+    EXPECT_EQ(pixel(tc, 4, 4), 0xFFA0B0C0u);
+    EXPECT_EQ(paper.askCount, 1);
+    render.endRender();
+    EXPECT_TRUE(render.render(tc, &s, 2.0f, 0x00112233));
+    EXPECT_EQ(render.lastDab().color, 0x00010203u);
+    EXPECT_EQ(paper.askCount, 2);
 }
 
 // The rub pens stamp what they picked up where it has alpha, else the dab's colour.  The
