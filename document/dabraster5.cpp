@@ -286,11 +286,9 @@ void stampBitmapTo(const SBitmapDab5& d, int32_t w, int32_t h, Put put) {
     const int64_t y16 = floatToFix(d.y);
     const int64_t pres = floatToFix(d.pres);
     for (int32_t j = t; j < b; ++j) {
-        const int32_t dy =
-            int32_t(std::clamp<int64_t>((int64_t(j) << 16) - y16 + 0x8000, INT32_MIN, INT32_MAX));
+        const int32_t dy = clampToInt32((int64_t(j) << 16) - y16 + 0x8000);
         for (int32_t i = l; i < r; ++i) {
-            const int32_t dx = int32_t(
-                std::clamp<int64_t>((int64_t(i) << 16) - x16 + 0x8000, INT32_MIN, INT32_MAX));
+            const int32_t dx = clampToInt32((int64_t(i) << 16) - x16 + 0x8000);
             const int32_t v = d.shape->getCenterValue(dx, dy);
             if (v == 0) continue;
             const int64_t full = d.antiOff ? 0xFF0000 : int64_t(v) * 255;

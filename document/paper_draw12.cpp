@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "document/blockvmtc.h"
+#include "document/colorputscope.h"
 #include "document/dab12.h"
 #include "document/flowimage.h"
 #include "document/layerdata.h"
@@ -22,20 +23,6 @@
 #include "paint/stroke.h"
 
 namespace {
-
-// The stroke's colour put replaced for one dab and put back however the dab ends.
-class CColorPutScope {
-  public:
-    explicit CColorPutScope(fptrPixelPut4core put) : m_saved(strokeColorPut) {
-        strokeColorPut = put;
-    }
-    ~CColorPutScope() { strokeColorPut = m_saved; }
-    CColorPutScope(const CColorPutScope&) = delete;
-    CColorPutScope& operator=(const CColorPutScope&) = delete;
-
-  private:
-    fptrPixelPut4core m_saved;
-};
 
 float clampUnit(float p) {
     return p >= 0 ? std::min(p, 1.0f) : 0.0f;  // not a number: 0

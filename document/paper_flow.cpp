@@ -3,6 +3,7 @@
 // stroke's end.  The alpha blits turn the coverage a pen put into the flow alpha into colour.
 
 #include "document/blockvmtc.h"
+#include "document/colorputscope.h"
 #include "document/flowblt12.h"
 #include "document/flowimage.h"
 #include "document/layerdata.h"
@@ -11,22 +12,6 @@
 #include "document/paperpixelput.h"
 #include "foundation/geometry.h"
 #include "paint/stroke.h"
-
-namespace {
-
-// The slot strokeColorPut given back when the scope ends, however it ends.
-class CColorPutScope {
-  public:
-    CColorPutScope() : m_keep(strokeColorPut) {}
-    ~CColorPutScope() { strokeColorPut = m_keep; }
-    CColorPutScope(const CColorPutScope&) = delete;
-    CColorPutScope& operator=(const CColorPutScope&) = delete;
-
-  private:
-    fptrPixelPut4core m_keep;
-};
-
-}  // namespace
 
 sBox TPaper::toLayerBox(int32_t idx, const sBox& box) const {
     TPoint p{box.x, box.y};
@@ -107,8 +92,7 @@ bool TPaper::flowBltAlphaEraseMask(TFlowImage& flow, TStroke& stroke, const sBox
     const CLayerData* ld = getLayerData(stroke.m_drawLayer);
     if (!restoreFlowFromLayer(flow, ld, lbox)) return false;
     const sPos dpos{lbox.x, lbox.y};
-    const CColorPutScope keep;
-    if (!stroke.m_bProtectMask) strokeColorPut = putAlphaErase;
+    const CColorPutScope keep(stroke.m_bProtectMask ? strokeColorPut : putAlphaErase);
     return bltColorThroughAlpha(flow.Image(), flow.Alpha(), dpos, stroke.OpaqueDWORD(),
                                 getLayerModeBgColor(uint32_t(ld->mode)), lbox);
 }

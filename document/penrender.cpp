@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "base/warningbox.h"
 #include "document/blockvmtc.h"
@@ -23,48 +22,15 @@ constexpr int32_t kGradeMapSize = 2048;
 constexpr float kMinHalfSize = 0.1f;
 // The largest radius of a round or elliptic tip, in pixels.
 constexpr float kMaxTipRadius = 512.0f;
-// The side of the square of canvas the watercolour start colour is picked up from.
-constexpr int32_t kPickSide = 11;
 constexpr const char* kNoMemoryText = "メモリ不足により%sの実行に失敗しました！";
 constexpr const char* kBlurName = "ぼかし";
 
-int32_t fixOf(int64_t v) {
-    return clampToInt32(v);
-}
-
-uint8_t byteOf(int64_t v) {
-    return uint8_t(std::clamp<int64_t>(v, 0, 255));
-}
-
-bool protectsMask(const TStroke* stroke) {
-    return stroke != nullptr && stroke->m_bProtectMask;
-}
-
 }  // namespace
-
-// ---- small records ----------------------------------------------------------------------------
-
-void penColorInit(SPenColor& col, uint32_t fg, uint32_t bg) {
-    col.fgCol = fg;
-    col.bgCol = bg;
-}
-
-bool penColorEqual(const SPenColor& a, const SPenColor& b) {
-    return a.fgCol == b.fgCol && a.bgCol == b.bgCol;
-}
-
-void penRenderAttrInit(SPenRenderAttr& attr) {
-    attr = SPenRenderAttr{};
-}
 
 // ---- configuration ----------------------------------------------------------------------------
 
 CPenRender::CPenRender(TStroke* stroke)
-    : FStroke(stroke), mapObj(kGradeMapSize), shapeMap(&mapObj) {
-    penParamInit(penParam, 10.0f);
-    penAttrClear(penAttr);
-    penColorInit(penColor, 0xFFFFFF, 0);
-    penRenderAttrInit(renderAttr);
+    : CPenRenderBase(stroke), mapObj(kGradeMapSize), shapeMap(&mapObj) {
     shapeMap.switchAreaMap(true);
     shapeMap.switchRadiusMap(true);
     shapeMap.switchGradeMap(true);
@@ -72,45 +38,13 @@ CPenRender::CPenRender(TStroke* stroke)
 
 CPenRender::~CPenRender() = default;
 
-IStrokePaper* CPenRender::setPaper(IStrokePaper* paper) {
-    IStrokePaper* const old = FPaper;
-    FPaper = paper;
-    return old;
-}
-
-TStroke* CPenRender::setStroke(TStroke* stroke) {
-    TStroke* const old = FStroke;
-    FStroke = stroke;
-    return old;
-}
-
-void CPenRender::setPenShapeObj(CPenShapeObj* obj, bool map, bool prm, bool atr) {
-    if (obj != nullptr && obj->Enable() && obj->hasImage()) {
-        shapeObj = obj;
-        bShapeImg = true;
-        shapeMap.buildImage(obj, true);
-    } else {
-        shapeObj = nullptr;
-        bShapeImg = false;
-        shapeImgR = 0;
-    }
-    if (obj == nullptr) return;
-    if (prm) changePenParam(&obj->PenParam());
-    if (atr) changePenAttr(&obj->PenAttr());
-    if (map) changeGradeParam(&obj->GradeMap());
-}
-
-bool CPenRender::changePenParam(const SPenParam* prm) {
-    return takePenParam(penParam, prm);
-}
-
-bool CPenRender::changePenAttr(const SPenAttr* atr) {
-    return takePenAttr(penAttr, atr);
+void CPenRender::buildImageTip(CPenShapeObj* obj) {
+    shapeMap.buildImage(obj, true);
 }
 
 bool CPenRender::changePenColor(const SPenColor* col) {
-    if (col == nullptr || penColorEqual(penColor, *col)) return false;
-    penColor = *col;
+    if (col == nullptr || penColorEqual(FPenColor, *col)) return false;
+    FPenColor = *col;
     return true;
 }
 
@@ -130,59 +64,31 @@ bool CPenRender::setPenShapeData(const SPenShapeData* data) {
 
 void CPenRender::getPenShapeData(SPenShapeData& data) const {
     data.map = mapObj.mapParam;
-    data.param = penParam;
-    data.attr = penAttr;
-}
-
-bool CPenRender::changeRenderMode(const SPenRenderAttr* attr) {
-    if (attr == nullptr) return false;
-    return changeMode(attr->renderMode, attr->shapeMode, attr->subRenderMode, attr->renderType);
-}
-
-bool CPenRender::changeMode(uint8_t ren, uint8_t shp, int32_t sub, uint8_t rentype) {
-    return changeRenderModeOf(renderAttr, ren, shp, sub, rentype);
-}
-
-bool CPenRender::changeRenderParam(const SPenRenderAttr* attr, uint32_t f) {
-    return changeRenderParamOf(renderAttr, attr, f);
-}
-
-bool CPenRender::changeRenderAttr(const SPenRenderAttr* attr, uint32_t f) {
-    const bool a = changeRenderMode(attr);
-    const bool b = changeRenderParam(attr, f);
-    return a || b;
-}
-
-bool CPenRender::updatePenColor() {
-    return takeStrokeColors(penColor, FStroke);
+    data.param = FPenParam;
+    data.attr = FPenAttr;
 }
 
 // ---- queries ----------------------------------------------------------------------------------
 
 float CPenRender::getPenRadius() const {
-    if (bShapeImg) return float(shapeImgR);
-    return penParamGetRadius(penParam);
+    if (FUseBitmap) return float(FBitmapZoom);
+    return penParamGetRadius(FPenParam);
 }
 
 float CPenRender::getPenMinRadius(float r) const {
-    if (bShapeImg && shapeObj != nullptr) {
-        const int64_t z = shapeObj->ZoomRate();
-        const int64_t zmin = shapeObj->ZoomRange().min;
-        const int64_t p = penParamGetRadiusMinPercent(penParam);
-        return float(zmin + p * (z - zmin) / 100);
-    }
-    return penParamGetRadiusMin(penParam) * r;
+    if (FUseBitmap && FShapeObj != nullptr) return imageTipMinZoom(*FShapeObj, FPenParam);
+    return penParamGetRadiusMin(FPenParam) * r;
 }
 
 float CPenRender::calcPenSpacing(float r, float spc) const {
-    if (bShapeImg && shapeObj != nullptr)
-        return spc * float(shapeObj->ImageR()) * float(shapeObj->ZoomRate()) * 0.01f;
+    if (FUseBitmap && FShapeObj != nullptr)
+        return spc * float(FShapeObj->ImageR()) * float(FShapeObj->ZoomRate()) * 0.01f;
     return spc * r;
 }
 
 void CPenRender::calcEffectivePenSize(float r, sSize* sz) const {
     if (sz == nullptr) return;
-    if (bShapeImg) {
+    if (FUseBitmap) {
         *sz = {fixCeil(shapeMap.szR.x), fixCeil(shapeMap.szR.y)};
         return;
     }
@@ -191,30 +97,25 @@ void CPenRender::calcEffectivePenSize(float r, sSize* sz) const {
 }
 
 float CPenRender::radiusInPixels() const {
-    if (bShapeImg && shapeObj != nullptr) return shapeObj->RealRadius();
-    return penParamGetRadius(penParam);
+    if (FUseBitmap && FShapeObj != nullptr) return FShapeObj->RealRadius();
+    return penParamGetRadius(FPenParam);
 }
 
 // ---- stroke start and end ---------------------------------------------------------------------
 
 void CPenRender::startRender(const TMTC& dst, float x, float y, float p) {
-    shapeImgR = bShapeImg && shapeObj != nullptr ? shapeObj->ZoomRate() : 0;
-    switch (renderAttr.renderMode) {
+    beginStroke();
+    switch (FRenderAttr.renderMode) {
         case PRMODE_WC:
             startWaterColor4(dst, x, y);
             break;
-        case PRMODE_Blur: {
-            const int32_t n = saturateToInt32(std::trunc(double(radiusInPixels()))) + 1;
-            if (sumAry.num < n) allocDynArray(sumAry, int32_t(sizeof(sdRGBA)), std::max(n, 1));
-            break;
-        }
         case PRMODE_RubSingle:
         case PRMODE_RubDouble:
             if (FStroke != nullptr) FStroke->initRubPen(dst, x, y, p, radiusInPixels());
             break;
         case PRMODE_GammaL: {
-            const float g = 1.0f + float(effect1Of(renderAttr)) * 0.002f;
-            makeGammaTable(lightnessCurve, renderAttr.subRenderMode == 0 ? g : 1.0f / g);
+            const float g = 1.0f + float(effect1Of(FRenderAttr)) * 0.002f;
+            makeGammaTable(lightnessCurve, FRenderAttr.subRenderMode == 0 ? g : 1.0f / g);
             break;
         }
         default:
@@ -222,12 +123,8 @@ void CPenRender::startRender(const TMTC& dst, float x, float y, float p) {
     }
 }
 
-void CPenRender::endRender() {
-    if (bShapeImg && shapeObj != nullptr) shapeObj->changeZoom(shapeImgR);
-}
-
 void CPenRender::setBlurParam(float r, CBlockVMTC* img) {
-    blurLen = roundSingle(float(effect1Of(renderAttr)) * r / 100.0f);
+    blurLen = roundSingle(float(effect1Of(FRenderAttr)) * r / 100.0f);
     refImage = img;
 }
 
@@ -243,28 +140,24 @@ bool CPenRender::setupRenderParam(const SStrokeData& locus, float hx, float hy, 
     renderParam.color = col;
     const int64_t px = renderParam.pos.x;
     const int64_t py = renderParam.pos.y;
-    const sRect box{fixOf((px - renderParam.sizeR.x) >> 16),
-                    fixOf((py - renderParam.sizeR.y) >> 16),
-                    fixOf((px + renderParam.sizeR.x + 0xFFFF) >> 16),
-                    fixOf((py + renderParam.sizeR.y + 0xFFFF) >> 16)};
-    renderParam.rect = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, w),
-                        std::min(box.y1, h)};
-    renderParam.ofs = {clampToInt32(int64_t(renderParam.rect.x0) - box.x0),
-                       clampToInt32(int64_t(renderParam.rect.y0) - box.y0)};
-    return renderParam.rect.x0 < renderParam.rect.x1 && renderParam.rect.y0 < renderParam.rect.y1;
+    const sRect box{clampToInt32((px - renderParam.sizeR.x) >> 16),
+                    clampToInt32((py - renderParam.sizeR.y) >> 16),
+                    clampToInt32((px + renderParam.sizeR.x + 0xFFFF) >> 16),
+                    clampToInt32((py + renderParam.sizeR.y + 0xFFFF) >> 16)};
+    return clipDabBox(box, w, h, renderParam.rect, renderParam.ofs);
 }
 
 bool CPenRender::prepareShape(float r) {
-    if (bShapeImg) {
-        if (shapeObj == nullptr || !std::isfinite(r)) return false;
-        shapeObj->changeZoom(saturateToInt32(std::trunc(double(r) + 0.5)));
-        return shapeMap.buildImage(shapeObj, false);
+    if (FUseBitmap) {
+        if (FShapeObj == nullptr || !std::isfinite(r)) return false;
+        FShapeObj->changeZoom(saturateToInt32(std::trunc(double(r) + 0.5)));
+        return shapeMap.buildImage(FShapeObj, false);
     }
     const int32_t a = renderParam.sizeR.x;
     if (a > floatToFix(kMaxTipRadius)) return false;
-    const int32_t flat = penParam.flatRate / 10;
-    const int32_t deg = penParam.degree / 10;
-    if (renderAttr.shapeMode == PSMODE_RealTimeXY) {
+    const int32_t flat = FPenParam.flatRate / 10;
+    const int32_t deg = FPenParam.degree / 10;
+    if (FRenderAttr.shapeMode == PSMODE_RealTimeXY) {
         const int32_t x = renderParam.pos.x;
         const int32_t y = renderParam.pos.y;
         if (flat == 100) return shapeMap.makeCircleMap(x, y, a, bShapeDirX);
@@ -275,7 +168,7 @@ bool CPenRender::prepareShape(float r) {
 }
 
 bool CPenRender::setupDab(const SStrokeData& locus, float r, uint32_t col, int32_t w, int32_t h) {
-    if (bShapeImg) {
+    if (FUseBitmap) {
         if (!prepareShape(r)) return false;
         return setupRenderParam(locus, fixToFloat(shapeMap.szR.x), fixToFloat(shapeMap.szR.y), col,
                                 w, h);
@@ -285,12 +178,12 @@ bool CPenRender::setupDab(const SStrokeData& locus, float r, uint32_t col, int32
 }
 
 int32_t CPenRender::stampValue(int32_t i, int32_t j) const {
-    const int32_t dx = fixOf((int64_t(i) << 16) - renderParam.pos.x + 0x8000);
-    const int32_t dy = fixOf((int64_t(j) << 16) - renderParam.pos.y + 0x8000);
+    const int32_t dx = clampToInt32((int64_t(i) << 16) - renderParam.pos.x + 0x8000);
+    const int32_t dy = clampToInt32((int64_t(j) << 16) - renderParam.pos.y + 0x8000);
     int64_t v = shapeMap.getValueCenter(dx, dy);
-    if (penAttr.antiOff != 0) v = v < penAttr.antiOff ? 0 : int64_t(255) << 16;
+    if (FPenAttr.antiOff != 0) v = v < FPenAttr.antiOff ? 0 : int64_t(255) << 16;
     const int64_t e = (v * renderParam.pres) >> 16;
-    return e > 0xFFFF ? fixOf(e >> 16) : 0;
+    return e > 0xFFFF ? clampToInt32(e >> 16) : 0;
 }
 
 void CPenRender::stampImage(TMTC& tc, uint32_t col) {
@@ -311,7 +204,7 @@ void CPenRender::stampChannel(TChannel& ch, uint32_t col) {
 
 bool CPenRender::render(TMTC& tc, const SStrokeData* locus, float r, uint32_t col) {
     if (locus == nullptr || !tc.isEnable()) return false;
-    const uint8_t mode = renderAttr.renderMode;
+    const uint8_t mode = FRenderAttr.renderMode;
     if (mode >= PRMODE_MAX_NUM) return false;
     if (!setupDab(*locus, r, col, tc.m_dwWidth, tc.m_dwHeight)) return false;
     switch (mode) {
@@ -325,10 +218,8 @@ bool CPenRender::render(TMTC& tc, const SStrokeData* locus, float r, uint32_t co
         case PRMODE_Blur:
             return renderBlur(tc);
         case PRMODE_Erase: {
-            const int32_t layer = FStroke != nullptr ? FStroke->m_drawLayer : -1;
-            renderParam.color = FPaper != nullptr ? FPaper->layerModeBgColor(layer) : col;
-            std::optional<CColorPutScope> scope;
-            if (!protectsMask(FStroke)) scope.emplace(putAlphaErase);
+            renderParam.color = eraseColor(col);
+            const CColorPutScope scope(protectsMask() ? strokeColorPut : putAlphaErase);
             stampImage(tc, renderParam.color);
             return true;
         }
@@ -352,15 +243,15 @@ bool CPenRender::render1(TChannel& ch, const SStrokeData* locus, float r, uint32
 }
 
 bool CPenRender::renderPen1(TChannel& ch, const SStrokeData* locus, float r, uint32_t col) {
-    const uint8_t saved = renderAttr.shapeMode;
-    renderAttr.shapeMode = PSMODE_RealTimeXY;
+    const uint8_t saved = FRenderAttr.shapeMode;
+    FRenderAttr.shapeMode = PSMODE_RealTimeXY;
     if (r >= 0.5f && r < 3.0f) {
         bShapeDirX = true;
         render1(ch, locus, r, col);
         bShapeDirX = false;
     }
     const bool ok = render1(ch, locus, r, col);
-    renderAttr.shapeMode = saved;
+    FRenderAttr.shapeMode = saved;
     return ok;
 }
 
@@ -368,27 +259,37 @@ bool CPenRender::renderPen1(TChannel& ch, const SStrokeData* locus, float r, uin
 
 namespace {
 
-// One column of the blur box: the pixels (x, y - a) to (x, y + a) of img, their channels
-// weighted by their alpha (or plain), and the alpha of the last one read.
-sdRGBA blurColumn(const CBlockVMTC& img, int32_t x, int32_t y, int32_t a, bool weighted,
-                  uint32_t& lastAlpha) {
+// What pixel (x, y) of img adds to a blur column: its channels weighted by its alpha (or
+// plain), and its alpha.
+sdRGBA blurPixel(const CBlockVMTC& img, int64_t x, int64_t y, bool weighted) {
+    const sBGRA px = sBGRA::fromWord(img.PixelGet(clampToInt32(x), clampToInt32(y)));
+    const uint32_t al = px.A;
     sdRGBA s;
-    for (int64_t k = int64_t(y) - a; k <= int64_t(y) + a; ++k) {
-        const sBGRA px = sBGRA::fromWord(img.PixelGet(x, clampToInt32(k)));
-        const uint32_t al = px.A;
-        if (weighted) {
-            s.r += px.R * al / 255;
-            s.g += px.G * al / 255;
-            s.b += px.B * al / 255;
-        } else {
-            s.r += px.R;
-            s.g += px.G;
-            s.b += px.B;
-        }
-        s.a += al;
-        lastAlpha = al;
+    if (weighted) {
+        s.r = px.R * al / 255;
+        s.g = px.G * al / 255;
+        s.b = px.B * al / 255;
+    } else {
+        s.r = px.R;
+        s.g = px.G;
+        s.b = px.B;
     }
+    s.a = al;
     return s;
+}
+
+void addTo(sdRGBA& dst, const sdRGBA& s) {
+    dst.r += s.r;
+    dst.g += s.g;
+    dst.b += s.b;
+    dst.a += s.a;
+}
+
+void takeFrom(sdRGBA& dst, const sdRGBA& s) {
+    dst.r -= s.r;
+    dst.g -= s.g;
+    dst.b -= s.b;
+    dst.a -= s.a;
 }
 
 }  // namespace
@@ -396,27 +297,48 @@ sdRGBA blurColumn(const CBlockVMTC& img, int32_t x, int32_t y, int32_t a, bool w
 bool CPenRender::renderBlur(TMTC& tc) {
     const int32_t a = std::clamp(blurLen, 1, 0x3FFF);
     const int32_t n = 2 * a + 1;
-    if (sumAry.num < n && !allocDynArray(sumAry, int32_t(sizeof(sdRGBA)), n)) {
+    const sRect& rc = renderParam.rect;
+    // The sums of the columns rc.x0 - a .. rc.x1 - 1 + a over the rows y - a .. y + a of the
+    // row y being painted; they move down a row by taking the row leaving and adding the row
+    // entering.
+    const int64_t colCount = int64_t(rc.x1) - rc.x0 + 2 * int64_t(a);
+    if (colCount > INT32_MAX / int32_t(sizeof(sdRGBA)) ||
+        (sumAry.num < colCount &&
+         !allocDynArray(sumAry, int32_t(sizeof(sdRGBA)), int32_t(colCount)))) {
         char text[256];
         std::snprintf(text, sizeof(text), kNoMemoryText, kBlurName);
         showWarningMsg(text);
         return false;
     }
     if (refImage == nullptr || !refImage->isEnable()) return false;
-    const bool weighted = !protectsMask(FStroke);
-    std::optional<CColorPutScope> scope;
-    if (weighted) scope.emplace(putAlphaMerge);
+    const CBlockVMTC& img = *refImage;
+    const bool weighted = !protectsMask();
+    const CColorPutScope scope(weighted ? putAlphaMerge : strokeColorPut);
     sdRGBA* cols = sumAry.items<sdRGBA>();
+    const int64_t first = int64_t(rc.x0) - a;  // the column in slot 0
     const uint64_t area = uint64_t(n) * uint64_t(n);
-    const sRect& rc = renderParam.rect;
+    int64_t sumsRow = 0;
+    bool sumsReady = false;
     for (int32_t j = rc.y0; j < rc.y1; ++j) {
         int32_t i0 = rc.x0;
         while (i0 < rc.x1 && stampValue(i0, j) < 1) ++i0;
         if (i0 >= rc.x1) continue;
-        // Columns i - a .. i + a of the box round pixel i; column c lives in slot
-        // (c - (i0 - a)) mod n, so the column that leaves and the one that enters share one.
-        const int64_t base = int64_t(i0) - a;
-        uint32_t lastAlpha = 0;
+        if (!sumsReady) {
+            for (int64_t c = 0; c < colCount; ++c) {
+                cols[c] = sdRGBA{};
+                for (int64_t k = int64_t(j) - a; k <= int64_t(j) + a; ++k)
+                    addTo(cols[c], blurPixel(img, first + c, k, weighted));
+            }
+            sumsReady = true;
+        } else {
+            for (int64_t y = sumsRow; y < j; ++y)
+                for (int64_t c = 0; c < colCount; ++c) {
+                    takeFrom(cols[c], blurPixel(img, first + c, y - a, weighted));
+                    addTo(cols[c], blurPixel(img, first + c, y + 1 + a, weighted));
+                }
+        }
+        sumsRow = j;
+        // The box round pixel i holds the columns i - a .. i + a.
         uint64_t tot[4] = {0, 0, 0, 0};
         auto add = [&tot](const sdRGBA& s, int sign) {
             tot[0] += uint64_t(int64_t(sign) * s.r);
@@ -424,32 +346,27 @@ bool CPenRender::renderBlur(TMTC& tc) {
             tot[2] += uint64_t(int64_t(sign) * s.b);
             tot[3] += uint64_t(int64_t(sign) * s.a);
         };
-        for (int32_t k = 0; k < n; ++k) {
-            cols[k] = blurColumn(*refImage, clampToInt32(base + k), j, a, weighted, lastAlpha);
-            add(cols[k], 1);
-        }
+        for (int64_t c = int64_t(i0) - a; c <= int64_t(i0) + a; ++c) add(cols[c - first], 1);
         for (int32_t i = i0; i < rc.x1; ++i) {
             if (i > i0) {
-                const int64_t enter = int64_t(i) + a;
-                sdRGBA& slot = cols[(enter - base) % n];
-                add(slot, -1);
-                slot = blurColumn(*refImage, clampToInt32(enter), j, a, weighted, lastAlpha);
-                add(slot, 1);
+                add(cols[int64_t(i) - 1 - a - first], -1);
+                add(cols[int64_t(i) + a - first], 1);
             }
             const int32_t v = stampValue(i, j);
             if (v < 1) continue;
             sBGRA c;
             if (weighted) {
                 if (tot[3] == 0) continue;
-                c.R = byteOf(int64_t(tot[0] * 255 / tot[3]));
-                c.G = byteOf(int64_t(tot[1] * 255 / tot[3]));
-                c.B = byteOf(int64_t(tot[2] * 255 / tot[3]));
-                c.A = byteOf(int64_t(tot[3] / area));
+                c.R = clampByte(int32_t(tot[0] * 255 / tot[3]));
+                c.G = clampByte(int32_t(tot[1] * 255 / tot[3]));
+                c.B = clampByte(int32_t(tot[2] * 255 / tot[3]));
+                c.A = clampByte(int32_t(tot[3] / area));
             } else {
-                c.R = byteOf(int64_t(tot[0] / area));
-                c.G = byteOf(int64_t(tot[1] / area));
-                c.B = byteOf(int64_t(tot[2] / area));
-                c.A = uint8_t(lastAlpha);
+                c.R = clampByte(int32_t(tot[0] / area));
+                c.G = clampByte(int32_t(tot[1] / area));
+                c.B = clampByte(int32_t(tot[2] / area));
+                // The alpha of the box's bottom right pixel.
+                c.A = uint8_t(blurPixel(img, int64_t(i) + a, int64_t(j) + a, false).a);
             }
             strokePut32(reinterpret_cast<psBGRA>(tc.seek(i, j)), i, j, c.word(), uint32_t(v));
         }
@@ -463,8 +380,7 @@ bool CPenRender::stampPickUp(TMTC& tc) {
     if (penTC == nullptr) return false;
     sSize ofs;
     if (!penTC->getOffset(ofs, &renderParam.sizeR)) return false;
-    std::optional<CColorPutScope> scope;
-    if (!protectsMask(FStroke)) scope.emplace(putAlphaMerge);
+    const CColorPutScope scope(protectsMask() ? strokeColorPut : putAlphaMerge);
     const sRect& rc = renderParam.rect;
     for (int32_t j = rc.y0; j < rc.y1; ++j) {
         for (int32_t i = rc.x0; i < rc.x1; ++i) {
@@ -506,26 +422,15 @@ bool CPenRender::renderRubDouble(TMTC& tc) {
 
 void CPenRender::startWaterColor4(const TMTC& dst, float x, float y) {
     if (FStroke == nullptr || !dst.isEnable() || !std::isfinite(x) || !std::isfinite(y)) return;
-    const int32_t ix = saturateToInt32(std::trunc(double(x)));
-    const int32_t iy = saturateToInt32(std::trunc(double(y)));
-    int32_t sum[3] = {0, 0, 0};
-    for (int32_t j = -kPickSide / 2; j <= kPickSide / 2; ++j)
-        for (int32_t i = -kPickSide / 2; i <= kPickSide / 2; ++i)
-            dst.PixelGetAdd(clampToInt32(int64_t(ix) + i), clampToInt32(int64_t(iy) + j), sum[0],
-                            sum[1], sum[2]);
-    constexpr int32_t n = kPickSide * kPickSide;
-    startWaterColor(FStroke->m_wcWork, byteOf(sum[0] / n), byteOf(sum[1] / n), byteOf(sum[2] / n),
-                    penColor.fgCol, renderAttr);
+    SWaterColorWork& wc = FStroke->m_wcWork;
+    waterColorPickUp(wc, dst, x, y);
+    startWaterColor(wc, wc.firstCol.R, wc.firstCol.G, wc.firstCol.B, FPenColor.fgCol, FRenderAttr);
 }
 
 void CPenRender::waterColorStep(const TMTC& tc, float r) {
-    if (FStroke == nullptr) return;
-    SWaterColorWork& wc = FStroke->m_wcWork;
-    const float radius = bShapeImg && shapeObj != nullptr ? shapeObj->RealRadius() : r;
-    const float len = float(effect3Of(renderAttr)) * radius * 2.0f;
-    int64_t progress = FIX_ONE;
-    if (len != 0.0f) progress = floatToFix(FStroke->m_penProgress / len);
-    waterColorTarget(wc, renderParam.color, progress);
+    SWaterColorWork* const work = startWaterColorDab(r, renderParam.color);
+    if (work == nullptr) return;
+    SWaterColorWork& wc = *work;
 
     // The canvas just outside the dab's box on its four sides.
     const int64_t x = renderParam.pos.x;
@@ -539,7 +444,7 @@ void CPenRender::waterColorStep(const TMTC& tc, float r) {
     tc.sumPixel(whole(x - hx + FIX_ONE), whole(y), s);
     tc.sumPixel(whole(x + hx + FIX_ONE), whole(y), s);
     const int64_t sum[3] = {s.r, s.g, s.b};
-    renderParam.color = waterColorFollow(wc, renderAttr, sum);
+    renderParam.color = waterColorFollow(wc, FRenderAttr, sum);
 
     const int32_t base =
         FStroke->m_penIfTrans ? renderParam.pres : floatToFix(FStroke->getOpaque());

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "document/penrenderbase.h"
 #include "events/paintstate.h"
 #include "foundation/channel.h"
 #include "foundation/dynarray.h"
@@ -40,49 +41,23 @@ struct SPenRenderParam4 {
     uint32_t color = 0;
 };
 
-// Both colours of a renderer.
-void penColorInit(SPenColor& col, uint32_t fg, uint32_t bg);
-bool penColorEqual(const SPenColor& a, const SPenColor& b);
-// Every field 0.
-void penRenderAttrInit(SPenRenderAttr& attr);
-
-class CPenRender final : public IEvPenRender, public IStrokeRender4 {
+class CPenRender final : public CPenRenderBase<IStrokeRender4> {
   public:
     // stroke is not owned; no paper.  A 10-pixel round tip, anti-aliased, fall-off table
     // GMAP_LINEAR 0 0 of 2048 entries, colours white and black, render attributes all 0.
     explicit CPenRender(TStroke* stroke);
     ~CPenRender() override;
-    CPenRender(const CPenRender&) = delete;
-    CPenRender& operator=(const CPenRender&) = delete;
-
-    // Each replaces the reference and returns the previous one.
-    IStrokePaper* setPaper(IStrokePaper* paper) override;
-    TStroke* setStroke(TStroke* stroke) override;
-    TStroke* getStroke() const { return FStroke; }
-    IStrokePaper* getPaper() const { return FPaper; }
 
     // ---- configuration ----
-    // An image tip (obj enabled with an image) becomes the tip, its map rebuilt; otherwise the
-    // tip is round or elliptic again.  Then, with obj, prm takes its SPenParam, atr its
-    // SPenAttr and map its fall-off parameters.
-    void setPenShapeObj(CPenShapeObj* obj, bool map, bool prm, bool atr) override;
-    // Each copies the record and answers whether it differed.
-    bool changePenParam(const SPenParam* prm);
-    bool changePenAttr(const SPenAttr* atr);
+    // Copies the colours and answers whether they differed.
     bool changePenColor(const SPenColor* col);
     // The fall-off table takes prm; the shape's maps are combined again when it changed.
-    bool changeGradeParam(const SGradeMapParam* prm);
+    bool changeGradeParam(const SGradeMapParam* prm) override;
     // Fall-off, geometry and attributes of a pen-tip preset's records; whether any changed.
     bool setPenShapeData(const SPenShapeData* data);
     void getPenShapeData(SPenShapeData& data) const;
-    bool changeRenderMode(const SPenRenderAttr* attr);
-    bool changeMode(uint8_t ren, uint8_t shp, int32_t sub, uint8_t rentype);
-    bool changeRenderParam(const SPenRenderAttr* attr, uint32_t f);
-    bool changeRenderAttr(const SPenRenderAttr* attr, uint32_t f);
-    bool updatePenColor() override;
 
     // ---- queries ----
-    bool isEnbRender1() const override { return (renderAttr.renderType & 1) != 0; }
     // With an image tip the zoom saved at stroke start, else the radius in pixels.
     float getPenRadius() const override;
     // With an image tip zmin + p x (z - zmin) div 100, else the smallest radius's fraction of r.
@@ -98,16 +73,10 @@ class CPenRender final : public IEvPenRender, public IStrokeRender4 {
 
     // ---- IEvPenRender ----
     void getGradeParam(SGradeMapParam& param) const override { param = mapObj.mapParam; }
-    void getPenColor(SPenColor& param) const override { param = penColor; }
-    void getPenParam(SPenParam& param) const override { param = penParam; }
-    void getPenAttr(SPenAttr& attr) const override { attr = penAttr; }
-    void getRenderAttr(SPenRenderAttr& attr) const override { attr = renderAttr; }
 
     // ---- rendering ----
-    // Saves the image tip's zoom, then the render mode's start step.
+    // Saves the image tip's zoom (and the erase colour), then the render mode's start step.
     void startRender(const TMTC& dst, float x, float y, float p) override;
-    // With an image tip the preset's zoom is given back.
-    void endRender() override;
     // One dab's colour into tc by the render mode; true when it was painted.
     bool render(TMTC& tc, const SStrokeData* locus, float r, uint32_t col) override;
     // One dab's coverage into ch (plain stamping in every mode).
@@ -119,6 +88,7 @@ class CPenRender final : public IEvPenRender, public IStrokeRender4 {
     void setShapeDirX(bool dirX) override { bShapeDirX = dirX; }
 
   private:
+    void buildImageTip(CPenShapeObj* obj) override;
     // The dab's box for the sample with half sizes (hx, hy) in a target of w x h; false when
     // the pressure is not above 0 or the clipped box is empty.
     bool setupRenderParam(const SStrokeData& locus, float hx, float hy, uint32_t col, int32_t w,
@@ -140,18 +110,9 @@ class CPenRender final : public IEvPenRender, public IStrokeRender4 {
     // The radius in pixels of the pen (the image tip's real radius with one).
     float radiusInPixels() const;
 
-    TStroke* FStroke = nullptr;
-    IStrokePaper* FPaper = nullptr;
     CGradeMapObj mapObj;
-    CPenShapeObj* shapeObj = nullptr;
-    SPenParam penParam;
-    SPenAttr penAttr;
-    SPenColor penColor;
     CPenShape shapeMap;
     bool bShapeDirX = true;
-    bool bShapeImg = false;
-    int32_t shapeImgR = 0;
-    SPenRenderAttr renderAttr;
     SPenRenderParam4 renderParam;
     SDynArray sumAry;
     CBlockVMTC* refImage = nullptr;

@@ -30,147 +30,118 @@ void flatAndAngle(const SPenParam& prm, int32_t& flat, int32_t& deg) {
     if (deg <= -180) deg += 360;
 }
 
-// The row-shear form of the ellipse (major r at angle th, minor g x r); false when it has no
-// height (g 0 at a horizontal angle).
-bool rowForm(float r, float g, float th, SDabGeometry5& geo) {
+// The row-shear form of the ellipse at angle th with minor axis g of a unit major axis: the
+// root q of sin^2 + g^2 cos^2 and the shear; false when it has no height (g 0 at a horizontal
+// angle).
+bool unitRowForm(float g, float th, float& q, float& k) {
     const float s = std::sin(th);
     const float c = std::cos(th);
     const float d = s * s + g * g * (c * c);
     if (!(d > 0.0f)) return false;
-    const float q = std::sqrt(d);
-    geo.sy = r * q;
-    geo.sx = r * g / q;
-    geo.k = (1.0f - g * g) * s * c / d;
-    geo.colShear = false;
+    q = std::sqrt(d);
+    k = (1.0f - g * g) * s * c / d;
     return true;
 }
 
-void colForm(float r, float g, float th, SDabGeometry5& geo) {
+// The column-shear form: the root q of cos^2 + g^2 sin^2 and the shear.
+void unitColForm(float g, float th, float& q, float& k) {
     const float s = std::sin(th);
     const float c = std::cos(th);
     const float d = c * c + g * g * (s * s);
-    const float q = std::sqrt(d);
-    geo.sx = r * q;
-    geo.sy = r * g / q;
-    geo.k = (1.0f - g * g) * s * c / d;
-    geo.colShear = true;
-}
-
-uint8_t byteOf(int64_t v) {
-    return uint8_t(std::clamp<int64_t>(v, 0, 255));
+    q = std::sqrt(d);
+    k = (1.0f - g * g) * s * c / d;
 }
 
 }  // namespace
 
 // ---- geometry ---------------------------------------------------------------------------------
 
-SDabGeometry5 calcShapeGeometry5(const SPenParam& prm, float r) {
+SDabShape5 calcDabShape5(const SPenParam& prm) {
     int32_t flat = 0;
     int32_t deg = 0;
     flatAndAngle(prm, flat, deg);
-    const float g = float(std::clamp(flat, 0, 100)) / 100.0f;
-    SDabGeometry5 geo;
+    SDabShape5 shape;
+    shape.g = float(std::clamp(flat, 0, 100)) / 100.0f;
     const bool nearHorizontal = std::abs(deg) < 45 || std::abs(deg) > 135;
-    geo.colShear = nearHorizontal && flat < 100;
-    if (deg % 90 == 0 || flat >= 100) {
-        const bool vertical = deg == 90 || deg == -90;
-        geo.sx = vertical ? g * r : r;
-        geo.sy = vertical ? r : g * r;
-        if (flat >= 100) geo.sx = geo.sy = r;
-        geo.k = 0.0f;
-        return geo;
-    }
+    shape.colShear = nearHorizontal && flat < 100;
     const float th = float(deg) * kDegToRad;
-    if (nearHorizontal)
-        colForm(r, g, th, geo);
-    else
-        rowForm(r, g, th, geo);
+    if (flat >= 100) {
+        shape.form = SDabShape5::Round;
+    } else if (deg % 90 == 0) {
+        shape.form = deg == 90 || deg == -90 ? SDabShape5::Tall : SDabShape5::Wide;
+    } else if (nearHorizontal) {
+        shape.form = SDabShape5::Cols;
+        unitColForm(shape.g, th, shape.q, shape.k);
+    } else {
+        shape.form =
+            unitRowForm(shape.g, th, shape.q, shape.k) ? SDabShape5::Rows : SDabShape5::Empty;
+    }
+    if (shape.colShear) shape.rowsOk = unitRowForm(shape.g, th, shape.rowsQ, shape.rowsK);
+    return shape;
+}
+
+SDabGeometry5 dabGeometry5(const SDabShape5& shape, float r) {
+    SDabGeometry5 geo;
+    geo.colShear = shape.colShear;
+    switch (shape.form) {
+        case SDabShape5::Empty:
+            break;
+        case SDabShape5::Round:
+            geo.sx = geo.sy = r;
+            break;
+        case SDabShape5::Wide:
+            geo.sx = r;
+            geo.sy = shape.g * r;
+            break;
+        case SDabShape5::Tall:
+            geo.sx = shape.g * r;
+            geo.sy = r;
+            break;
+        case SDabShape5::Cols:
+            geo.sx = r * shape.q;
+            geo.sy = r * shape.g / shape.q;
+            geo.k = shape.k;
+            break;
+        case SDabShape5::Rows:
+            geo.sy = r * shape.q;
+            geo.sx = r * shape.g / shape.q;
+            geo.k = shape.k;
+            break;
+    }
     return geo;
 }
 
-SDabGeometry5 calcShapeGeometryRows5(const SPenParam& prm, float r) {
-    SDabGeometry5 geo = calcShapeGeometry5(prm, r);
-    if (!geo.colShear) return geo;
-    int32_t flat = 0;
-    int32_t deg = 0;
-    flatAndAngle(prm, flat, deg);
+SDabGeometry5 dabGeometryRows5(const SDabShape5& shape, float r) {
+    if (!shape.colShear || !shape.rowsOk) return dabGeometry5(shape, r);
     SDabGeometry5 rows;
-    if (rowForm(r, float(std::clamp(flat, 0, 100)) / 100.0f, float(deg) * kDegToRad, rows))
-        return rows;
-    return geo;
+    rows.sy = r * shape.rowsQ;
+    rows.sx = r * shape.g / shape.rowsQ;
+    rows.k = shape.rowsK;
+    rows.colShear = false;
+    return rows;
+}
+
+SDabGeometry5 calcShapeGeometry5(const SPenParam& prm, float r) {
+    return dabGeometry5(calcDabShape5(prm), r);
+}
+
+SDabGeometry5 calcShapeGeometryRows5(const SPenParam& prm, float r) {
+    return dabGeometryRows5(calcDabShape5(prm), r);
 }
 
 // ---- CPenRender5 ------------------------------------------------------------------------------
 
-CPenRender5::CPenRender5(TStroke* stroke) : FStroke(stroke), FMapObj(1024), FBitmapShape(&FMapObj) {
-    penParamInit(FPenParam, 10.0f);
-    penAttrClear(FPenAttr);
-    FPenColor = {0xFFFFFF, 0};
-}
+CPenRender5::CPenRender5(TStroke* stroke)
+    : CPenRenderBase(stroke), FMapObj(1024), FBitmapShape(&FMapObj) {}
 
 CPenRender5::~CPenRender5() = default;
 
-IStrokePaper* CPenRender5::setPaper(IStrokePaper* paper) {
-    IStrokePaper* const old = FPaper;
-    FPaper = paper;
-    return old;
-}
-
-TStroke* CPenRender5::setStroke(TStroke* stroke) {
-    TStroke* const old = FStroke;
-    FStroke = stroke;
-    return old;
-}
-
-void CPenRender5::setPenShapeObj(CPenShapeObj* obj, bool map, bool prm, bool atr) {
-    if (obj != nullptr && obj->Enable() && obj->hasImage()) {
-        FShapeObj = obj;
-        FUseBitmap = true;
-        FBitmapShape.buildImage(obj, true);
-    } else {
-        FShapeObj = nullptr;
-        FUseBitmap = false;
-        FBitmapZoom = 0;
-    }
-    if (obj == nullptr) return;
-    if (prm) changePenParam(&obj->PenParam());
-    if (atr) changePenAttr(&obj->PenAttr());
-    if (map) changeGradeParam(&obj->GradeMap());
-}
-
-bool CPenRender5::changePenParam(const SPenParam* prm) {
-    return takePenParam(FPenParam, prm);
-}
-
-bool CPenRender5::changePenAttr(const SPenAttr* atr) {
-    return takePenAttr(FPenAttr, atr);
+void CPenRender5::buildImageTip(CPenShapeObj* obj) {
+    FBitmapShape.buildImage(obj, true);
 }
 
 bool CPenRender5::changeGradeParam(const SGradeMapParam* prm) {
     return FMapObj.setParam(prm);
-}
-
-bool CPenRender5::changeRenderMode(const SPenRenderAttr* attr) {
-    if (attr == nullptr) return false;
-    return changeMode(attr->renderMode, attr->shapeMode, attr->subRenderMode, attr->renderType);
-}
-
-bool CPenRender5::changeMode(uint8_t ren, uint8_t shp, int32_t sub, uint8_t rentype) {
-    return changeRenderModeOf(FRenderAttr, ren, shp, sub, rentype);
-}
-
-bool CPenRender5::changeRenderParam(const SPenRenderAttr* attr, uint32_t f) {
-    return changeRenderParamOf(FRenderAttr, attr, f);
-}
-
-bool CPenRender5::changeRenderAttr(const SPenRenderAttr* attr, uint32_t f) {
-    const bool a = changeRenderMode(attr);
-    const bool b = changeRenderParam(attr, f);
-    return a || b;
-}
-
-bool CPenRender5::updatePenColor() {
-    return takeStrokeColors(FPenColor, FStroke);
 }
 
 float CPenRender5::getRadius() const {
@@ -179,12 +150,7 @@ float CPenRender5::getRadius() const {
 }
 
 float CPenRender5::getMinRadius() const {
-    if (FUseBitmap && FShapeObj != nullptr) {
-        const int64_t z = FShapeObj->ZoomRate();
-        const int64_t zmin = FShapeObj->ZoomRange().min;
-        const int64_t p = penParamGetRadiusMinPercent(FPenParam);
-        return float(zmin + p * (z - zmin) / 100);
-    }
+    if (FUseBitmap && FShapeObj != nullptr) return imageTipMinZoom(*FShapeObj, FPenParam);
     return penParamGetRadiusMin(FPenParam) * penParamGetRadius(FPenParam);
 }
 
@@ -207,7 +173,7 @@ void CPenRender5::getRenderingSize(sSize& sz) const {
 
 void CPenRender5::startRender(const TMTC& dst, float x, float y, float p) {
     if (FPaper == nullptr || FPaper->getActPaintLevel() != PAINT_LEVEL_pV5) return;
-    FBitmapZoom = FUseBitmap && FShapeObj != nullptr ? FShapeObj->ZoomRate() : 0;
+    beginStroke();
     initRender(dst, x, y, p);
 }
 
@@ -236,12 +202,9 @@ void CPenRender5::initRender(const TMTC& dst, float x, float y, float /*p*/) {
             sampleCanvasColor5(dst, clampToInt32(int64_t(ix) + i), clampToInt32(int64_t(iy) + j),
                                fg, sum);
     constexpr int64_t n = int64_t(kPickSide) * kPickSide;
-    startWaterColor(FStroke->m_wcWork, byteOf(sum[0] / n), byteOf(sum[1] / n), byteOf(sum[2] / n),
-                    FPenColor.fgCol, FRenderAttr);
-}
-
-void CPenRender5::endRender() {
-    if (FUseBitmap && FShapeObj != nullptr) FShapeObj->changeZoom(FBitmapZoom);
+    startWaterColor(FStroke->m_wcWork, clampByte(int32_t(sum[0] / n)),
+                    clampByte(int32_t(sum[1] / n)), clampByte(int32_t(sum[2] / n)), FPenColor.fgCol,
+                    FRenderAttr);
 }
 
 // ---- one dab ----------------------------------------------------------------------------------
@@ -259,16 +222,22 @@ bool CPenRender5::setupRenderParam5(const SStrokeData& locus, float bx, float by
     const double y1 = std::ceil(double(locus.y) + FRenderParam.size.y);
     const sRect box{saturateToInt32(x0), saturateToInt32(y0), saturateToInt32(x1),
                     saturateToInt32(y1)};
-    FRenderParam.rect = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, w),
-                         std::min(box.y1, h)};
-    FRenderParam.ofs = {clampToInt32(int64_t(FRenderParam.rect.x0) - box.x0),
-                        clampToInt32(int64_t(FRenderParam.rect.y0) - box.y0)};
-    return FRenderParam.rect.x0 < FRenderParam.rect.x1 &&
-           FRenderParam.rect.y0 < FRenderParam.rect.y1;
+    return clipDabBox(box, w, h, FRenderParam.rect, FRenderParam.ofs);
 }
 
 bool CPenRender5::imageTipReady() const {
     return FShapeObj != nullptr && FShapeObj->hasImage() && FBitmapShape.FEnable;
+}
+
+const SDabShape5& CPenRender5::dabShape() {
+    if (!FDabShapeReady || FDabShapeFlat != FPenParam.flatRate ||
+        FDabShapeDegree != FPenParam.degree) {
+        FDabShape = calcDabShape5(FPenParam);
+        FDabShapeFlat = FPenParam.flatRate;
+        FDabShapeDegree = FPenParam.degree;
+        FDabShapeReady = true;
+    }
+    return FDabShape;
 }
 
 bool CPenRender5::setupDab(const SStrokeData& locus, float r, uint32_t col, int32_t w, int32_t h,
@@ -280,7 +249,7 @@ bool CPenRender5::setupDab(const SStrokeData& locus, float r, uint32_t col, int3
         return setupRenderParam5(locus, fixToFloat(FBitmapShape.FRotateRect.x),
                                  fixToFloat(FBitmapShape.FRotateRect.y), col, w, h);
     }
-    geo = calcShapeGeometry5(FPenParam, r);
+    geo = dabGeometry5(dabShape(), r);
     const float bx = geo.colShear ? geo.sx : geo.sx + std::fabs(geo.k) * geo.sy;
     const float by = geo.colShear ? geo.sy + std::fabs(geo.k) * geo.sx : geo.sy;
     return setupRenderParam5(locus, bx, by, col, w, h);
@@ -312,14 +281,15 @@ void CPenRender5::render1chPen(TChannel& ch, const SStrokeData& locus, float r, 
                             FRenderParam.rect, antiOff, col, &FBitmapShape});
         return;
     }
-    if (r < 2.0f) {
-        rasterSmall1ch(ch, makeEllipseDab5(locus, calcShapeGeometryRows5(FPenParam, r), antiOff,
-                                           col, FMapObj, FDistanceTable));
-    } else if (geo.colShear) {
-        rasterCols1ch(ch, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
-    } else {
-        rasterRows1ch(ch, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
-    }
+    const bool small = r < 2.0f;
+    const SDab5 dab = makeEllipseDab5(locus, small ? dabGeometryRows5(dabShape(), r) : geo, antiOff,
+                                      col, FMapObj, FDistanceTable);
+    if (small)
+        rasterSmall1ch(ch, dab);
+    else if (geo.colShear)
+        rasterCols1ch(ch, dab);
+    else
+        rasterRows1ch(ch, dab);
 }
 
 void CPenRender5::paint4ch(TMTC& tc, const SStrokeData& locus, float r, const SDabGeometry5& geo,
@@ -330,25 +300,21 @@ void CPenRender5::paint4ch(TMTC& tc, const SStrokeData& locus, float r, const SD
                             FRenderParam.rect, antiOff, col, &FBitmapShape});
         return;
     }
-    if (r < 1.0f) {
-        rasterSmall4ch(tc, makeEllipseDab5(locus, calcShapeGeometryRows5(FPenParam, r), antiOff,
-                                           col, FMapObj, FDistanceTable));
-    } else if (geo.colShear) {
-        rasterCols4ch(tc, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
-    } else {
-        rasterRows4ch(tc, makeEllipseDab5(locus, geo, antiOff, col, FMapObj, FDistanceTable));
-    }
+    const bool small = r < 1.0f;
+    const SDab5 dab = makeEllipseDab5(locus, small ? dabGeometryRows5(dabShape(), r) : geo, antiOff,
+                                      col, FMapObj, FDistanceTable);
+    if (small)
+        rasterSmall4ch(tc, dab);
+    else if (geo.colShear)
+        rasterCols4ch(tc, dab);
+    else
+        rasterRows4ch(tc, dab);
 }
 
 uint32_t CPenRender5::waterColorStep(const TMTC& tc, const SStrokeData& locus, float r) {
-    if (FStroke == nullptr) return FRenderParam.color;
-    SWaterColorWork& wc = FStroke->m_wcWork;
-    const float radius = FUseBitmap && FShapeObj != nullptr ? FShapeObj->RealRadius() : r;
-    const float len = float(effect3Of(FRenderAttr)) * radius * 2.0f;
-    int64_t progress = FIX_ONE;
-    if (len != 0.0f)
-        progress = std::clamp<int64_t>(floatToFix(FStroke->m_penProgress / len), 0, FIX_ONE);
-    waterColorTarget(wc, FRenderParam.color, progress);
+    SWaterColorWork* const work = startWaterColorDab(r, FRenderParam.color);
+    if (work == nullptr) return FRenderParam.color;
+    SWaterColorWork& wc = *work;
 
     // The canvas just outside the dab's box on its four sides, under the work colour.
     const float x = FRenderParam.pos.x;
@@ -381,14 +347,9 @@ void CPenRender5::render4chPen(TMTC& tc, const SStrokeData& locus, float r, uint
     } else if (mode == PRMODE_WC) {
         paint4ch(tc, locus, r, geo, waterColorStep(tc, locus, r));
     } else {
-        const int32_t layer = FStroke != nullptr ? FStroke->m_drawLayer : -1;
-        const uint32_t bg = FPaper != nullptr ? FPaper->layerModeBgColor(layer) : col;
+        const uint32_t bg = eraseColor(col);
         FRenderParam.color = bg;
-        if (FStroke != nullptr && FStroke->m_bProtectMask) {
-            paint4ch(tc, locus, r, geo, bg);
-        } else {
-            const CColorPutScope scope(putAlphaErase);
-            paint4ch(tc, locus, r, geo, bg);
-        }
+        const CColorPutScope scope(protectsMask() ? strokeColorPut : putAlphaErase);
+        paint4ch(tc, locus, r, geo, bg);
     }
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "document/dabraster5.h"
+#include "document/penrenderbase.h"
 #include "events/paintstate.h"
 #include "foundation/channel.h"
 #include "foundation/strokedata.h"
@@ -38,6 +39,22 @@ struct SDabGeometry5 {
     bool colShear = false;
 };
 
+// What the ellipse of a pen's flatness and rotation keeps at any radius: the form, the minor
+// axis g of a unit major axis, the root q and shear k of the sheared forms, and the row-shear
+// form the small-dab rasteriser reads when the main form shears the columns (rowsOk false when
+// that form has no height).  The radius scales it: see dabGeometry5.
+struct SDabShape5 {
+    enum Form : uint8_t { Empty, Round, Wide, Tall, Cols, Rows };
+    Form form = Round;
+    float g = 1.0f;
+    float q = 0.0f;
+    float k = 0.0f;
+    bool colShear = false;
+    bool rowsOk = false;
+    float rowsQ = 0.0f;
+    float rowsK = 0.0f;
+};
+
 // The ellipse of radius r (major semi-axis) with the flatness and rotation of prm: flatness in
 // whole percent (flatRate div 10), the angle in whole degrees (degree div 10) brought into
 // -179..180.  Angles within 45 degrees of the horizontal take the column-shear form, the
@@ -46,51 +63,28 @@ SDabGeometry5 calcShapeGeometry5(const SPenParam& prm, float r);
 // The row-shear form of the same ellipse at any angle (what the small-dab rasteriser reads),
 // or the column form when the row form has no height (a flatness of 0 near the horizontal).
 SDabGeometry5 calcShapeGeometryRows5(const SPenParam& prm, float r);
+// The same two steps split: the radius-free part once per tip, then the ellipse of radius r
+// (round: r, r; axis-parallel: r and g x r; sheared: r x q and r x g / q with the shear k).
+SDabShape5 calcDabShape5(const SPenParam& prm);
+SDabGeometry5 dabGeometry5(const SDabShape5& shape, float r);
+SDabGeometry5 dabGeometryRows5(const SDabShape5& shape, float r);
 
 // The rasteriser input of the dab of locus with the ellipse geo.
 SDab5 makeEllipseDab5(const SStrokeData& locus, const SDabGeometry5& geo, bool antiOff,
                       uint32_t col, const CGradeMapObj5& map, const ADistanceTable& dist);
 
-class CPenRender5 final : public IEvPenRender, public IStrokeRender5 {
+class CPenRender5 final : public CPenRenderBase<IStrokeRender5> {
   public:
     // stroke is not owned; no paper.  A 10-pixel round tip, anti-aliased, alpha table
     // GMAP_LINEAR 0 0 of 1024 entries, colours white and black, render attributes all 0.
     explicit CPenRender5(TStroke* stroke);
     ~CPenRender5() override;
-    CPenRender5(const CPenRender5&) = delete;
-    CPenRender5& operator=(const CPenRender5&) = delete;
-
-    // Each replaces the reference and returns the previous one.
-    IStrokePaper* setPaper(IStrokePaper* paper) override;
-    TStroke* setStroke(TStroke* stroke) override;
-    TStroke* getStroke() const { return FStroke; }
-    IStrokePaper* getPaper() const { return FPaper; }
 
     // ---- configuration ----
-    // An image tip (obj enabled with an image) becomes the tip, rebuilt; otherwise dabs are
-    // ellipses again.  Then, with obj, prm takes its SPenParam, atr its SPenAttr and map its
-    // fall-off parameters.
-    void setPenShapeObj(CPenShapeObj* obj, bool map, bool prm, bool atr) override;
-    // Each copies the record and answers whether it differed.
-    bool changePenParam(const SPenParam* prm);
-    bool changePenAttr(const SPenAttr* atr);
     // The alpha table takes prm (rebuilt when it changed); whether it changed.
-    bool changeGradeParam(const SGradeMapParam* prm);
-    // changeMode with the record's values.
-    bool changeRenderMode(const SPenRenderAttr* attr);
-    // ren 255 keeps the render mode, shp 255 the shape mode, sub below 0 the sub mode; rentype is
-    // always stored.  Whether a stored value changed.
-    bool changeMode(uint8_t ren, uint8_t shp, int32_t sub, uint8_t rentype);
-    // Bit 1 of f copies param1, bit 2 param2, bit 4 param3; whether a copied value differed.
-    bool changeRenderParam(const SPenRenderAttr* attr, uint32_t f);
-    // changeRenderMode, then changeRenderParam.
-    bool changeRenderAttr(const SPenRenderAttr* attr, uint32_t f);
-    // The colours from the pen state's draw and background colours; false without one.
-    bool updatePenColor() override;
+    bool changeGradeParam(const SGradeMapParam* prm) override;
 
     // ---- queries ----
-    // Dabs paint coverage into the flow alpha (bit 0 of renderType).
-    bool isEnbRender1() const override { return (FRenderAttr.renderType & 1) != 0; }
     uint32_t fgCol() const { return FPenColor.fgCol; }
     // With an image tip the zoom saved at stroke start (percent), else the radius in pixels.
     float getRadius() const override;
@@ -111,22 +105,15 @@ class CPenRender5 final : public IEvPenRender, public IStrokeRender5 {
     bool usesImageTip() const { return FUseBitmap; }
     const SPenRenderParam5& lastDab() const { return FRenderParam; }
     const CGradeMapObj5& alphaMap() const { return FMapObj; }
-    const CPenBitmapShape5& bitmapShape() const { return FBitmapShape; }
 
     // ---- IEvPenRender ----
     void getGradeParam(SGradeMapParam& param) const override { param = FMapObj.FMapParam; }
-    void getPenColor(SPenColor& param) const override { param = FPenColor; }
-    void getPenParam(SPenParam& param) const override { param = FPenParam; }
-    void getPenAttr(SPenAttr& attr) const override { attr = FPenAttr; }
-    void getRenderAttr(SPenRenderAttr& attr) const override { attr = FRenderAttr; }
 
     // ---- rendering ----
-    // Only on a paper of paint level 5: saves the image tip's zoom and, in watercolour, picks
-    // up the start colour from dst round (x, y).
+    // Only on a paper of paint level 5: saves the image tip's zoom (and the erase colour) and,
+    // in watercolour, picks up the start colour from dst round (x, y).
     void startRender(const TMTC& dst, float x, float y, float p) override;
     void initRender(const TMTC& dst, float x, float y, float p);
-    // With an image tip the preset's zoom is given back.
-    void endRender() override;
     // One dab's coverage into ch: locus is the sample (position in ch's pixels, opacity), r the
     // radius in pixels (with an image tip the zoom in percent), col the value put.
     void render1chPen(TChannel& ch, const SStrokeData& locus, float r, uint32_t col);
@@ -140,6 +127,7 @@ class CPenRender5 final : public IEvPenRender, public IStrokeRender5 {
     }
 
   private:
+    void buildImageTip(CPenShapeObj* obj) override;
     // The dab's box for the sample (x, y, p) with half sizes (bx, by) in a target of w x h;
     // false when p is not above 0 or the clipped box is empty.
     bool setupRenderParam5(const SStrokeData& locus, float bx, float by, uint32_t col, int32_t w,
@@ -147,6 +135,8 @@ class CPenRender5 final : public IEvPenRender, public IStrokeRender5 {
     // The box of the dab at radius r: the image tip at zoom r, refilled, or the ellipse.
     bool setupDab(const SStrokeData& locus, float r, uint32_t col, int32_t w, int32_t h,
                   SDabGeometry5& geo);
+    // The radius-free ellipse of the pen's flatness and rotation, made again when they change.
+    const SDabShape5& dabShape();
     // The image tip is in use and built.
     bool imageTipReady() const;
     // Paints the set-up dab of locus into tc with the colour col and the ellipse geo.
@@ -159,17 +149,12 @@ class CPenRender5 final : public IEvPenRender, public IStrokeRender5 {
     // document's mask.
     void sampleCanvasColor5(const TMTC& dst, int32_t x, int32_t y, sBGRA col, int64_t sum[3]) const;
 
-    TStroke* FStroke = nullptr;
-    IStrokePaper* FPaper = nullptr;
-    SPenParam FPenParam;
-    SPenAttr FPenAttr;
-    SPenColor FPenColor;
     CGradeMapObj5 FMapObj;
-    CPenShapeObj* FShapeObj = nullptr;
     CPenBitmapShape5 FBitmapShape;
-    bool FUseBitmap = false;
-    int32_t FBitmapZoom = 0;
-    SPenRenderAttr FRenderAttr;
     SPenRenderParam5 FRenderParam;
     ADistanceTable FDistanceTable;
+    SDabShape5 FDabShape;
+    int32_t FDabShapeFlat = 0;
+    int32_t FDabShapeDegree = 0;
+    bool FDabShapeReady = false;
 };

@@ -60,25 +60,14 @@ int32_t truncSegmentCoord(float v) {
 
 void waterColorTakeAround(SWaterColorWork& wc, const TMTC& flow, const std::array<TPoint, 4>& at,
                           float step, uint32_t weight) {
-    int32_t sum[3] = {0, 0, 0};  // B, G, R
+    int64_t sum[3] = {0, 0, 0};  // R, G, B
     for (const TPoint& q : at) {
-        const uint32_t c = flow.PixelGet(q.X, q.Y);
-        for (int32_t k = 0; k < 3; ++k) sum[k] += int32_t((c >> (8 * k)) & 0xFF);
+        const sBGRA c = sBGRA::fromWord(flow.PixelGet(q.X, q.Y));
+        sum[0] += c.R;
+        sum[1] += c.G;
+        sum[2] += c.B;
     }
-    float* pen[3] = {&wc.penCol.b, &wc.penCol.g, &wc.penCol.r};
-    for (int32_t k = 0; k < 3; ++k) {
-        const float avg = float(sum[k] / 4);
-        float& v = *pen[k];
-        if (std::fabs(avg - v) < step) {
-            v = avg;
-        } else {
-            v += avg > v ? step : -step;
-        }
-    }
-    const auto channel = [](float v) { return uint32_t(std::clamp(std::trunc(v), 0.0f, 255.0f)); };
-    const uint32_t picked =
-        channel(wc.penCol.b) | (channel(wc.penCol.g) << 8) | (channel(wc.penCol.r) << 16);
-    pixelPutHalfDelta(&wc.blendCol[1], picked, weight);
+    waterColorFollowAround(wc, sum, step, false, weight, pixelPutHalfDelta);
 }
 
 int32_t segmentDabInterval1(const TStroke& stroke, float p1, float p2) {

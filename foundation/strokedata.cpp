@@ -65,3 +65,25 @@ void waterColorWorkColor(SWaterColorWork& wc, uint32_t drawColor, uint32_t weigh
     wc.blendCol[1] = wc.blendCol[0];
     if (put != nullptr) put(&wc.blendCol[1], drawColor, std::min<uint32_t>(weight, 255));
 }
+
+uint32_t waterColorFollowAround(SWaterColorWork& wc, const int64_t sum[3], float step,
+                                bool stepInclusive, uint32_t weight, fptrPixelPut4core put) {
+    auto follow = [step, stepInclusive](float& pen, int64_t s) {
+        const float avg = float(s / 4);
+        const float d = std::fabs(avg - pen);
+        if (stepInclusive ? d <= step : d < step)
+            pen = avg;
+        else
+            pen += avg > pen ? step : -step;
+    };
+    follow(wc.penCol.r, sum[0]);
+    follow(wc.penCol.g, sum[1]);
+    follow(wc.penCol.b, sum[2]);
+    auto channel = [](float v) { return uint8_t(std::clamp(std::trunc(v), 0.0f, 255.0f)); };
+    sBGRA picked;
+    picked.R = channel(wc.penCol.r);
+    picked.G = channel(wc.penCol.g);
+    picked.B = channel(wc.penCol.b);
+    if (put != nullptr) put(&wc.blendCol[1], picked.word(), weight);
+    return wc.blendCol[1].word();
+}

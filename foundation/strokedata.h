@@ -75,3 +75,11 @@ void waterColorStartBlend(SWaterColorWork& wc, uint32_t drawColor, float effect,
 // a fade f of 0..1).  A nil put leaves the plain copy.
 void waterColorWorkColor(SWaterColorWork& wc, uint32_t drawColor, uint32_t weight,
                          fptrPixelPut4core put = pixelPutHalfDelta);
+
+// The running pen colour pulled toward the canvas round a dab, then mixed into the work colour:
+// each of penCol's r, g and b moves to sum div 4 (sum[0..2] the R, G and B sums of four
+// samples) when it lies within step of it (exactly step counting as within when stepInclusive,
+// as beyond otherwise), else by step toward it.  The three channels, truncated and limited to
+// 0..255, are then put(&blendCol[1], picked, weight); the result is blendCol[1].
+uint32_t waterColorFollowAround(SWaterColorWork& wc, const int64_t sum[3], float step,
+                                bool stepInclusive, uint32_t weight, fptrPixelPut4core put);

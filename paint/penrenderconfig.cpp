@@ -4,16 +4,10 @@
 #include <cmath>
 
 #include "foundation/fixedpoint.h"
+#include "foundation/geometry.h"
 #include "foundation/pixelput.h"
+#include "paint/penshapeobj.h"
 #include "paint/stroke.h"
-
-namespace {
-
-uint8_t byteOf(int64_t v) {
-    return uint8_t(std::clamp<int64_t>(v, 0, 255));
-}
-
-}  // namespace
 
 bool takePenParam(SPenParam& dst, const SPenParam* src) {
     if (src == nullptr || penParamEqual(dst, *src)) return false;
@@ -58,6 +52,19 @@ bool takeStrokeColors(SPenColor& col, const TStroke* stroke) {
     return true;
 }
 
+float imageTipMinZoom(const CPenShapeObj& obj, const SPenParam& prm) {
+    const int64_t z = obj.ZoomRate();
+    const int64_t zmin = obj.ZoomRange().min;
+    const int64_t p = penParamGetRadiusMinPercent(prm);
+    return float(zmin + p * (z - zmin) / 100);
+}
+
+bool clipDabBox(const sRect& box, int32_t w, int32_t h, sRect& rect, TPoint& ofs) {
+    rect = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, w), std::min(box.y1, h)};
+    ofs = {clampToInt32(int64_t(rect.x0) - box.x0), clampToInt32(int64_t(rect.y0) - box.y0)};
+    return rect.x0 < rect.x1 && rect.y0 < rect.y1;
+}
+
 void startWaterColor(SWaterColorWork& wc, uint8_t r, uint8_t g, uint8_t b, uint32_t fgCol,
                      const SPenRenderAttr& attr) {
     wc.firstCol = sBGRA{};
@@ -65,35 +72,17 @@ void startWaterColor(SWaterColorWork& wc, uint8_t r, uint8_t g, uint8_t b, uint3
     wc.firstCol.G = g;
     wc.firstCol.B = b;
     wc.penCol = {float(r), float(g), float(b), 0.0f};
-    wc.blendCol[0] = wc.firstCol;
-    const int32_t keep = int32_t(std::clamp<int64_t>(int64_t(effect1Of(attr)) * 255 / 100, 0, 255));
-    pixelPutBlend(&wc.blendCol[0], fgCol, uint32_t(255 - keep));
+    waterColorStartBlend(wc, fgCol, float(effect1Of(attr)), pixelPutBlend);
 }
 
 void waterColorTarget(SWaterColorWork& wc, uint32_t col, int64_t progress) {
-    wc.blendCol[1] = wc.blendCol[0];
-    pixelPutBlend(&wc.blendCol[1], col,
-                  uint32_t((std::clamp<int64_t>(progress, 0, FIX_ONE) * 255) >> 16));
+    const int64_t weight = (std::clamp<int64_t>(progress, 0, FIX_ONE) * 255) >> 16;
+    waterColorWorkColor(wc, col, uint32_t(weight), pixelPutBlend);
 }
 
 uint32_t waterColorFollow(SWaterColorWork& wc, const SPenRenderAttr& attr, const int64_t sum[3]) {
     const float step = fixToFloat(fixDiv(effect2Of(attr), 10));
-    auto follow = [step](float& pen, int64_t s) {
-        const float avg = float(s / 4);
-        if (std::fabs(avg - pen) <= step)
-            pen = avg;
-        else
-            pen += avg > pen ? step : -step;
-    };
-    follow(wc.penCol.r, sum[0]);
-    follow(wc.penCol.g, sum[1]);
-    follow(wc.penCol.b, sum[2]);
-    sBGRA pen;
-    pen.R = byteOf(int64_t(std::trunc(wc.penCol.r)));
-    pen.G = byteOf(int64_t(std::trunc(wc.penCol.g)));
-    pen.B = byteOf(int64_t(std::trunc(wc.penCol.b)));
     const int64_t mix =
         std::clamp<int64_t>(int64_t(std::trunc(float(effect2Of(attr)) * 2.55f)), 0, 255);
-    pixelPutBlend(&wc.blendCol[1], pen.word(), uint32_t(mix));
-    return wc.blendCol[1].word();
+    return waterColorFollowAround(wc, sum, step, true, uint32_t(mix), pixelPutBlend);
 }

@@ -10,6 +10,7 @@
 #include "paint/penparam.h"
 #include "paint/penrender5.h"
 
+class CPenShapeObj;
 class TStroke;
 
 // Each copies src into dst when it differs (a nil src changes nothing); whether it differed.
@@ -23,6 +24,14 @@ bool changeRenderModeOf(SPenRenderAttr& attr, uint8_t ren, uint8_t shp, int32_t 
 bool changeRenderParamOf(SPenRenderAttr& attr, const SPenRenderAttr* src, uint32_t f);
 // The colours from the pen state's draw and background colours; false without one.
 bool takeStrokeColors(SPenColor& col, const TStroke* stroke);
+
+// The zoom the lowest pressure reaches with the image tip obj: zmin + p x (z - zmin) div 100,
+// z the tip's zoom, zmin the least of its zoom range and p the smallest radius of prm in
+// percent.
+float imageTipMinZoom(const CPenShapeObj& obj, const SPenParam& prm);
+// A dab's box clipped to a target of w x h (right and bottom excluded); ofs becomes how far the
+// clip moved the box's top-left.  Whether anything of the box is left.
+bool clipDabBox(const sRect& box, int32_t w, int32_t h, sRect& rect, TPoint& ofs);
 
 // 0.35 in 16.16: the share of the opacity a watercolour dab paints with.
 inline constexpr int32_t kWaterColorShare = 22937;

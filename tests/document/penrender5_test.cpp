@@ -177,6 +177,28 @@ TEST_F(PenRender5Test, RadiusMinimumAndSpacingOfAnEllipse) {
     EXPECT_FLOAT_EQ(render.calcPenSpace(7.5f, 0.1f), 0.75f);
 }
 
+// Flatness 50 at 0 degrees: an ellipse 10 wide and 5 high, in the column form, so the box is
+// 10 by 5 + |0| x 10.  Turned to 90 degrees between two dabs it is 5 wide and 10 high, in the row
+// form; back at 0 degrees and 6 pixels, 6 by 3.
+TEST_F(PenRender5Test, TheDabEllipseFollowsARotationBetweenDabs) {
+    struct Case {
+        int32_t degree;
+        float r;
+        float boxX;
+        float boxY;
+    };
+    const Case cases[] = {
+        {0, 10.0f, 10.0f, 5.0f}, {900, 10.0f, 5.0f, 10.0f}, {0, 6.0f, 6.0f, 3.0f}};
+    for (const Case& c : cases) {
+        const SPenParam prm = penOf(10.0f, 500, c.degree);
+        render.changePenParam(&prm);
+        TChannel ch(40, 40);
+        render.render1chPen(ch, {20.0f, 20.0f, 1.0f}, c.r, 255);
+        EXPECT_FLOAT_EQ(render.getRenderSizeWidth(), c.boxX) << c.degree << " " << c.r;
+        EXPECT_FLOAT_EQ(render.getRenderSizeHeight(), c.boxY) << c.degree << " " << c.r;
+    }
+}
+
 TEST_F(PenRender5Test, RadiusMinimumAndSpacingOfAnImageTip) {
     auto tip = imageTip(0);
     tip->PenParamPtr()->radiusMin = 500;
@@ -212,6 +234,31 @@ TEST_F(PenRender5Test, StartOnAnOlderPaintLevelDoesNothing) {
     render.startRender(flow, 8, 8, 1);
     EXPECT_FLOAT_EQ(render.getRadius(), 0.0f);
     EXPECT_EQ(stroke.m_wcWork.firstCol.word(), 0x01020304u);
+}
+
+// A stroke that did not start (no paper, or one of an older level) saved no zoom, so its end
+// leaves the preset's zoom alone rather than giving it the zoom of an earlier stroke.
+TEST_F(PenRender5Test, EndWithoutAStartedStrokeKeepsThePresetZoom) {
+    auto tip = imageTip(0);
+    render.setPenShapeObj(tip.get(), true, true, true);
+    TMTC flow(8, 8);
+    render.startRender(flow, 4, 4, 1);
+    render.endRender();
+    ASSERT_EQ(tip->ZoomRate(), 100);
+    struct Case {
+        bool withPaper;
+        ePaintLevel level;
+    };
+    const Case cases[] = {{true, PAINT_LEVEL_pV4}, {false, PAINT_LEVEL_pV5}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(tip->changeZoom(250));
+        paper.level = c.level;
+        render.setPaper(c.withPaper ? &paper : nullptr);
+        render.startRender(flow, 4, 4, 1);
+        render.endRender();
+        EXPECT_EQ(tip->ZoomRate(), 250) << c.withPaper;
+        ASSERT_TRUE(tip->changeZoom(100));
+    }
 }
 
 // ---- dispatch -----------------------------------------------------------------------------------
@@ -352,6 +399,29 @@ TEST_F(PenRender5Test, EraserTakesTheAlphaAndRestoresThePut) {
     EXPECT_EQ(strokeColorPut, &putAlphaOver);
     EXPECT_EQ(pixel(flow, 4, 4), 0xFFFFFFFFu);
     EXPECT_EQ(pixel(flow, 0, 0), 0xFF808080u);
+}
+
+// An erasing stroke asks the layer's colour once, at its start, and keeps it to its end; a dab
+// outside a stroke asks again.
+TEST_F(PenRender5Test, EraserTakesTheLayerColourOnceAStroke) {
+    roundAntiOff(2.0f);
+    setMode(PRMODE_Erase);
+    paper.bgColor = 0x00A0B0C0;
+    stroke.m_drawLayer = 2;
+    TMTC flow(10, 10);
+    render.startRender(flow, 4.0f, 4.0f, 1.0f);
+    EXPECT_EQ(paper.askCount, 1);
+    EXPECT_EQ(paper.askedLayer, 2);
+    paper.bgColor = 0x00010203;
+    for (int k = 0; k < 3; ++k) {
+        render.render4chPen(flow, {4.0f, 4.0f, 1.0f}, 2.0f, 0x00112233);
+        EXPECT_EQ(render.lastDab().color, 0x00A0B0C0u);
+    }
+    EXPECT_EQ(paper.askCount, 1);
+    render.endRender();
+    render.render4chPen(flow, {4.0f, 4.0f, 1.0f}, 2.0f, 0x00112233);
+    EXPECT_EQ(render.lastDab().color, 0x00010203u);
+    EXPECT_EQ(paper.askCount, 2);
 }
 
 // Canvas (R 200, G 100, B 50) opaque, drawing colour black, effects 40, 40, 0.

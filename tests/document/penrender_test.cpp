@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "document/blockvmtc.h"
 #include "document/paperpixelput.h"
@@ -284,6 +286,28 @@ TEST_F(PenRenderTest, ChannelPenOfSmallRadiiRendersByRowsThenByColumns) {
     }
 }
 
+// Only a stroke's start saves the image tip's zoom: a second end after a stroke (zoom 100
+// saved) leaves the preset's zoom 250 as it is, and an end after another tip was taken leaves
+// both tips' zooms alone.
+TEST_F(PenRenderTest, EndGivesTheZoomBackOnlyToTheTipTheStartSavedItFrom) {
+    auto tip = imageTip(0);
+    render.setPenShapeObj(tip.get(), true, true, true);
+    TMTC tc(8, 8);
+    render.startRender(tc, 4, 4, 1);
+    render.endRender();
+    ASSERT_TRUE(tip->changeZoom(250));
+    render.endRender();
+    EXPECT_EQ(tip->ZoomRate(), 250);
+    render.startRender(tc, 4, 4, 1);
+    ASSERT_TRUE(tip->changeZoom(300));
+    auto other = imageTip(0);
+    render.setPenShapeObj(other.get(), false, false, false);
+    ASSERT_TRUE(other->changeZoom(400));
+    render.endRender();
+    EXPECT_EQ(other->ZoomRate(), 400);
+    EXPECT_EQ(tip->ZoomRate(), 300);
+}
+
 // ---- render modes -----------------------------------------------------------------------------
 
 TEST_F(PenRenderTest, EraserPutsTheLayerColourAndRestoresThePut) {
@@ -419,6 +443,101 @@ TEST_F(PenRenderTest, BlurWeightsByAlphaUnlessTheMaskIsProtected) {
         EXPECT_TRUE(render.render(tc, &s, 1.0f, 0x00112233));
         EXPECT_EQ(pixel(tc, 2, 2), c.want) << c.protect;
     }
+}
+
+// A dab of radius 3 at (4, 4) over a 9 x 9 layer of varied colour and alpha: every pixel it
+// paints gets the average of the 5 x 5 box round it (blur half width 2), the box read clamped
+// into the layer.  Weighted: each channel sum of c x alpha div 255, times 255 div the alpha
+// sum, alpha the alpha sum div 25; with the mask protected the plain sums div 25 and the alpha
+// of the box's bottom-right pixel.
+TEST_F(PenRenderTest, BlurAveragesTheBoxOfEveryPixelOfALargeDab) {
+    static std::vector<TPoint> painted;
+    strokePut32 = [](psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t) {
+        *dst = sBGRA::fromWord(col);
+        painted.push_back({x, y});
+    };
+    roundTip(3.0f, true);
+    setMode(PRMODE_Blur, 50);
+    constexpr int32_t side = 9;
+    CBlockVMTC layer(side, side);
+    auto at = [&layer](int64_t x, int64_t y) {
+        return *layer.seekPixel(int32_t(std::clamp<int64_t>(x, 0, side - 1)),
+                                int32_t(std::clamp<int64_t>(y, 0, side - 1)));
+    };
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x) {
+            sBGRA c;
+            c.R = uint8_t((37 * x + 11 * y) % 256);
+            c.G = uint8_t((5 * x * y + 90) % 256);
+            c.B = uint8_t((200 - 13 * x + 7 * y) % 256);
+            c.A = uint8_t((x + 2 * y) % 5 == 0 ? 0 : 40 * x + 17 * y % 60);
+            *layer.seekPixel(x, y) = c;
+        }
+    for (const bool protect : {false, true}) {
+        stroke.m_bProtectMask = protect;
+        painted.clear();
+        TMTC tc(side, side);
+        tc.PixelFill(0);
+        render.startRender(tc, 4.0f, 4.0f, 1.0f);
+        render.setBlurParam(4.0f, &layer);
+        ASSERT_EQ(render.getBlurLen(), 2);
+        const SStrokeData s{4.0f, 4.0f, 1.0f};
+        EXPECT_TRUE(render.render(tc, &s, 3.0f, 0x00112233));
+        EXPECT_GT(painted.size(), 20u);
+        for (const TPoint& q : painted) {
+            uint64_t sum[4] = {0, 0, 0, 0};
+            for (int64_t y = q.Y - 2; y <= q.Y + 2; ++y)
+                for (int64_t x = q.X - 2; x <= q.X + 2; ++x) {
+                    const sBGRA c = at(x, y);
+                    const uint32_t w = protect ? 255 : c.A;
+                    sum[0] += c.R * w / 255;
+                    sum[1] += c.G * w / 255;
+                    sum[2] += c.B * w / 255;
+                    sum[3] += c.A;
+                }
+            sBGRA want;
+            if (protect) {
+                want = sBGRA::fromWord(0);
+                want.R = uint8_t(sum[0] / 25);
+                want.G = uint8_t(sum[1] / 25);
+                want.B = uint8_t(sum[2] / 25);
+                want.A = at(q.X + 2, q.Y + 2).A;
+            } else {
+                ASSERT_GT(sum[3], 0u);
+                want.R = uint8_t(sum[0] * 255 / sum[3]);
+                want.G = uint8_t(sum[1] * 255 / sum[3]);
+                want.B = uint8_t(sum[2] * 255 / sum[3]);
+                want.A = uint8_t(sum[3] / 25);
+            }
+            EXPECT_EQ(pixel(tc, q.X, q.Y), want.word()) << protect << " " << q.X << "," << q.Y;
+        }
+    }
+}
+
+// An erasing stroke asks the layer's colour once, at its start, and keeps it to its end; a dab
+// outside a stroke asks again.
+TEST_F(PenRenderTest, EraserTakesTheLayerColourOnceAStroke) {
+    roundTip(2.0f, true);
+    setMode(PRMODE_Erase);
+    paper.bgColor = 0x00A0B0C0;
+    stroke.m_drawLayer = 2;
+    TMTC tc(8, 8);
+    tc.PixelFill(0);
+    render.startRender(tc, 4.0f, 4.0f, 1.0f);
+    EXPECT_EQ(paper.askCount, 1);
+    EXPECT_EQ(paper.askedLayer, 2);
+    paper.bgColor = 0x00010203;
+    const SStrokeData s{4.0f, 4.0f, 1.0f};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(render.render(tc, &s, 2.0f, 0x00112233));
+        EXPECT_EQ(render.lastDab().color, 0x00A0B0C0u);
+    }
+    EXPECT_EQ(pixel(tc, 4, 4), 0xFFA0B0C0u);
+    EXPECT_EQ(paper.askCount, 1);
+    render.endRender();
+    EXPECT_TRUE(render.render(tc, &s, 2.0f, 0x00112233));
+    EXPECT_EQ(render.lastDab().color, 0x00010203u);
+    EXPECT_EQ(paper.askCount, 2);
 }
 
 // The rub pens stamp what they picked up where it has alpha, else the dab's colour.  The

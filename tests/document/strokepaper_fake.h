@@ -11,6 +11,7 @@ class FakePaper : public IStrokePaper {
   public:
     uint32_t layerModeBgColor(int32_t idx) const override {
         askedLayer = idx;
+        ++askCount;
         return bgColor;
     }
     void convLayerPosToVramPos(int32_t, TPoint&) const override {}
@@ -24,4 +25,5 @@ class FakePaper : public IStrokePaper {
     ePaintLevel level = PAINT_LEVEL_pV5;
     int32_t maskFrom = INT32_MAX;
     mutable int32_t askedLayer = -2;
+    mutable int32_t askCount = 0;
 };

@@ -193,4 +193,42 @@ TEST(StrokeDataTest, WorkColourFollowsTheProgress) {
     }
 }
 
+// A put that writes the picked colour with the weight in its alpha byte, so the result shows
+// both what was put and how strongly.
+void putWithWeightAsAlpha(psBGRA dst, uint32_t col, uint32_t a) {
+    *dst = sBGRA::fromWord((col & 0xFFFFFF) | (a << 24));
+}
+
+// Sums of four samples: each average is sum div 4 (391 div 4 = 97).  Case 1: r 10 -> 12 lies
+// exactly one step away (both rules end on 12), g 100 -> 97 is beyond: 98, b 50 -> 60: 52.
+// Case 2: r 300 toward 255 by 10: 290, put as 255; g -15 toward 0: -5, put as 0; b 12.75
+// toward 0 by 10: 2.75, put truncated as 2.  Case 3: g -3 lies within 10 of 0 and snaps.
+TEST(StrokeDataTest, FollowAroundPullsThePenColourByAtMostAStep) {
+    struct Case {
+        sfRGBA pen;
+        int64_t sum[3];
+        float step;
+        bool inclusive;
+        sfRGBA penAfter;
+        uint32_t picked;
+    };
+    const Case cases[] = {
+        {{10, 100, 50, 0}, {48, 391, 240}, 2.0f, true, {12, 98, 52, 0}, 0x0C6234},
+        {{10, 100, 50, 0}, {48, 391, 240}, 2.0f, false, {12, 98, 52, 0}, 0x0C6234},
+        {{300, -15, 12.75f, 0}, {1020, 0, 3}, 10.0f, true, {290, -5, 2.75f, 0}, 0xFF0002},
+        {{40, -3, 7, 0}, {160, 2, 31}, 10.0f, false, {40, 0, 7, 0}, 0x280007},
+    };
+    for (const Case& c : cases) {
+        SWaterColorWork wc;
+        wc.penCol = c.pen;
+        const uint32_t got =
+            waterColorFollowAround(wc, c.sum, c.step, c.inclusive, 0x5A, putWithWeightAsAlpha);
+        EXPECT_EQ(got, 0x5A000000u | c.picked) << c.pen.r;
+        EXPECT_EQ(wc.blendCol[1].word(), got);
+        EXPECT_EQ(wc.penCol.r, c.penAfter.r);
+        EXPECT_EQ(wc.penCol.g, c.penAfter.g);
+        EXPECT_EQ(wc.penCol.b, c.penAfter.b);
+    }
+}
+
 }  // namespace
