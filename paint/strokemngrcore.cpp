@@ -155,18 +155,22 @@ SStrokeData CStrokeMngrCore::dabSample(float a, float x, float y) const {
     return {x, y, float(double(strokeParam.opaque) * a / 1000.0)};
 }
 
-bool CStrokeMngrCore::isWaterColor() const {
+CStrokeMngrCore::SDabTarget CStrokeMngrCore::dabTarget() const {
+    SDabTarget t;
     IStrokeRender* r = strokeRender();
-    if (r == nullptr) return false;
+    if (r == nullptr) return t;
     SPenRenderAttr attr;
     r->getRenderAttr(attr);
-    return attr.renderMode == PRMODE_WC;
-}
-
-uint32_t CStrokeMngrCore::penFgCol() const {
-    SPenColor col;
-    if (IStrokeRender* r = strokeRender()) r->getPenColor(col);
-    return col.fgCol;
+    t.renderMode = attr.renderMode;
+    t.render1 = r->isEnbRender1();
+    if (t.render1) {
+        t.alpha = Fflow->flowAlpha();
+    } else {
+        SPenColor col;
+        r->getPenColor(col);
+        t.fgCol = col.fgCol;
+    }
+    return t;
 }
 
 CStrokeMngrCore::PenTransGuard::PenTransGuard(TStroke* stroke) : m_stroke(stroke) {
