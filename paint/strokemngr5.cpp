@@ -66,10 +66,6 @@ void CStrokeMngr5::stroker() {
     if (!FSmoother.isEnabled() || !FInterpolater.getInterpolatePoints(points)) return;
     if (points.size() < 2) return;
     isFirst = true;
-    if (FInterpolater.getType() == iptLinear) {
-        strokeSegment(points[0], points[1]);
-        return;
-    }
     for (size_t i = 0; i + 1 < points.size(); ++i) strokeSegment(points[i], points[i + 1]);
 }
 
