@@ -26,10 +26,6 @@ int32_t truncCoord(float v) {
     return int32_t(std::clamp(std::trunc(v), -1e9f, 1e9f));
 }
 
-float clampUnit(float p) {
-    return p >= 0 ? std::min(p, 1.0f) : 0.0f;
-}
-
 // The watercolour dab at (cx, cy) with pressure p.
 void waterColorDab1(TStroke& s, TMTC& flow, float cx, float cy, float p) {
     const float w = s.m_penWidth;

@@ -18,14 +18,6 @@ const std::array<SSegmentMode2, kDrawModeCount> kSegmentModes2 = {{
     {-1, 0, 0},      // lighten
 }};
 
-namespace {
-
-float clampPressure(float p) {
-    return p >= 0 ? std::min(p, 1.0f) : 0.0f;  // not a number: 0
-}
-
-}  // namespace
-
 void segmentRadius2(const TStroke& stroke, float& a, float& d) {
     const float w = stroke.m_penWidth;
     if (!stroke.m_penIfSize) {
@@ -99,7 +91,7 @@ void walkStrokeSegment2(
         p += sp;
         walk.dirWold = walk.dirW ? 1 : 0;
         walk.lastPos = sFPos{x, y};
-        p = clampPressure(p);
+        p = clampUnit(p);
         stroke.IncPenCount();
         stroke.AddPenProgress(u * p);
     }
