@@ -134,15 +134,15 @@ bool CPenBitmapShape5::makeShape() {
     const int64_t hy = mulFix64(hx, q);
     const int32_t W = FShapeSize.x;
     const int32_t H = FShapeSize.y;
-    const float halfDiag = std::sqrt(float(W) * float(W) + float(H) * float(H)) / 2.0f;
+    if (!updateFade()) return false;
+    const uint32_t* fade = fadeArray.items<uint32_t>();
     const int64_t ox = int64_t(FCenter.X) + FBitmapRect.x - FRotateRect.x;
     const int64_t oy = int64_t(FCenter.Y) + FBitmapRect.y - FRotateRect.y;
     CScaleImageCH_fixp scaler(&img);
     int32_t* cell = FPenShapeArray.items<int32_t>();
     for (int32_t i = 0; i < H; ++i) {
         const int32_t dy = s / 2 - FCenter.Y + i * s;
-        const float ty = float(i) - float(H) / 2.0f + 0.5f;
-        for (int32_t j = 0; j < W; ++j, ++cell) {
+        for (int32_t j = 0; j < W; ++j, ++cell, ++fade) {
             const int32_t dx = s / 2 - FCenter.X + j * s;
             const int64_t xr = mulFix64(dx, FCos) - mulFix64(dy, FSin);
             const int64_t yr = mulFix64(mulFix64(dx, FSin) + mulFix64(dy, FCos), q);
@@ -153,15 +153,35 @@ bool CPenBitmapShape5::makeShape() {
                                                    cy - hy, cx + hx, cy + hy, false)
                                     ? FIX_ONE - avg
                                     : 0;
-            const float tx = float(j) - float(W) / 2.0f + 0.5f;
-            const float t = std::sqrt(tx * tx + ty * ty);
-            const uint32_t alpha = FMapObj->getAlpha(std::min(1.0f, t / halfDiag));
-            *cell = int32_t(int64_t(cov) * alpha / 255);
+            *cell = int32_t(int64_t(cov) * *fade / 255);
         }
     }
     filled = true;
     filledZoom = z;
     filledMap = FMapObj->getParam();
+    return true;
+}
+
+bool CPenBitmapShape5::updateFade() {
+    const int32_t W = FShapeSize.x;
+    const int32_t H = FShapeSize.y;
+    if (fadeMapObj == FMapObj && isDynArray2DValid(fadeArray) && fadeArray.size.x == W &&
+        fadeArray.size.y == H && gradeMapParamEqual(fadeMap, FMapObj->getParam()))
+        return true;
+    fadeMapObj = nullptr;
+    if (!allocDynArray2D(fadeArray, 4, W, H)) return false;
+    const float halfDiag = std::sqrt(float(W) * float(W) + float(H) * float(H)) / 2.0f;
+    uint32_t* fade = fadeArray.items<uint32_t>();
+    for (int32_t i = 0; i < H; ++i) {
+        const float ty = float(i) - float(H) / 2.0f + 0.5f;
+        for (int32_t j = 0; j < W; ++j, ++fade) {
+            const float tx = float(j) - float(W) / 2.0f + 0.5f;
+            const float t = std::sqrt(tx * tx + ty * ty);
+            *fade = FMapObj->getAlpha(std::min(1.0f, t / halfDiag));
+        }
+    }
+    fadeMapObj = FMapObj;
+    fadeMap = FMapObj->getParam();
     return true;
 }
 
