@@ -9,17 +9,12 @@
 #include "foundation/scaleimage.h"
 #include "paint/grademap5.h"
 #include "paint/penshapeobj.h"
+#include "paint/tipgeometry.h"
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292519943295769f;
-
 int32_t roundUp8(int64_t v) {
     return int32_t(std::min<int64_t>((v + 7) & ~int64_t(7), INT32_MAX & ~7));
-}
-
-int32_t fixShl(int32_t i) {
-    return int32_t(uint32_t(i) << 16);
 }
 
 // The 16.16 product of two 64-bit values of which the first is held to +-2^32 (65536 pixels, far
@@ -43,9 +38,7 @@ int32_t CPenBitmapShape5::calcRate(int32_t m) {
 
 void CPenBitmapShape5::setAngle(int32_t deg) {
     FDegree = deg;
-    FRadian = float(deg) * kDegToRad;
-    FSin = floatToFix(std::sin(FRadian));
-    FCos = floatToFix(std::cos(FRadian));
+    tipAngle(deg, FRadian, FSin, FCos);
 }
 
 bool CPenBitmapShape5::buildImage(const CPenShapeObj* obj, bool init) {
@@ -127,35 +120,24 @@ bool CPenBitmapShape5::makeShape() {
         return false;
     const TChannel& img = *FShapeObj->Image();
     const int32_t z = std::max<int32_t>(FShapeObj->ZoomRate(), 1);
-    const int32_t s = FIX_ONE / FRate;
     const int32_t q = fixDiv(100, std::max(FFlatRate, 1));
     const int32_t h = fixDiv(100, z);
     const int32_t hx = h / 2;
     const int64_t hy = mulFix64(hx, q);
-    const int32_t W = FShapeSize.x;
-    const int32_t H = FShapeSize.y;
     if (!updateFade()) return false;
     const uint32_t* fade = fadeArray.items<uint32_t>();
     const int64_t ox = int64_t(FCenter.X) + FBitmapRect.x - FRotateRect.x;
     const int64_t oy = int64_t(FCenter.Y) + FBitmapRect.y - FRotateRect.y;
     CScaleImageCH_fixp scaler(&img);
     int32_t* cell = FPenShapeArray.items<int32_t>();
-    for (int32_t i = 0; i < H; ++i) {
-        const int32_t dy = s / 2 - FCenter.Y + i * s;
-        for (int32_t j = 0; j < W; ++j, ++cell, ++fade) {
-            const int32_t dx = s / 2 - FCenter.X + j * s;
-            const int64_t xr = mulFix64(dx, FCos) - mulFix64(dy, FSin);
-            const int64_t yr = mulFix64(mulFix64(dx, FSin) + mulFix64(dy, FCos), q);
-            const int64_t cx = mulFix64(xr, 2 * int64_t(hx)) + ox;
-            const int64_t cy = mulFix64(yr, 2 * int64_t(hy)) + oy;
-            int32_t avg = 0;
-            const int32_t cov = scaler.calcSrcArea(reinterpret_cast<uint8_t*>(&avg), cx - hx,
-                                                   cy - hy, cx + hx, cy + hy, false)
-                                    ? FIX_ONE - avg
-                                    : 0;
-            *cell = int32_t(int64_t(cov) * *fade / 255);
-        }
-    }
+    forEachTipCell(FShapeSize, FRate, FCenter, [&](int32_t i, int32_t dx, int32_t dy) {
+        const int64_t xr = mulFix64(dx, FCos) - mulFix64(dy, FSin);
+        const int64_t yr = mulFix64(mulFix64(dx, FSin) + mulFix64(dy, FCos), q);
+        const int64_t cx = mulFix64(xr, 2 * int64_t(hx)) + ox;
+        const int64_t cy = mulFix64(yr, 2 * int64_t(hy)) + oy;
+        const int32_t cov = tipImageCoverage(scaler, cx, cy, hx, hy);
+        cell[i] = int32_t(int64_t(cov) * fade[i] / 255);
+    });
     filled = true;
     filledZoom = z;
     filledMap = FMapObj->getParam();
@@ -194,11 +176,5 @@ bool CPenBitmapShape5::updateShape() {
 }
 
 int32_t CPenBitmapShape5::getCenterValue(int32_t dx, int32_t dy) const {
-    if (!isDynArray2DValid(FPenShapeArray)) return 0;
-    const int64_t x = ((int64_t(dx) + FCenter.X) * FRate) >> 16;
-    const int64_t y = ((int64_t(dy) + FCenter.Y) * FRate) >> 16;
-    if (x < 0 || y < 0 || x >= FShapeSize.x || y >= FShapeSize.y || x >= FPenShapeArray.size.x ||
-        y >= FPenShapeArray.size.y)
-        return 0;
-    return FPenShapeArray.items<int32_t>()[y * FPenShapeArray.size.x + x];
+    return tipCellAt(FPenShapeArray, FShapeSize, FCenter, FRate, dx, dy);
 }

@@ -8,19 +8,15 @@
 #include "foundation/fixedpoint.h"
 #include "paint/grademapobj.h"
 #include "paint/penshapeobj.h"
+#include "paint/tipgeometry.h"
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292519943295769f;
 // Radii above 512 pixels (2r above 0x4000000) are refused by the supersampled builds.
 constexpr int32_t kMaxRadius = 0x2000000;
 
 int32_t roundUp8(int32_t v) {
     return int32_t((int64_t(v) + 7) & ~int64_t(7));
-}
-
-int32_t fixShl(int32_t i) {
-    return int32_t(uint32_t(i) << 16);
 }
 
 }  // namespace
@@ -148,9 +144,7 @@ bool CPenShape::updateGradeMap() {
 
 void CPenShape::setAngle(int32_t deg) {
     degree = deg;
-    radian = float(deg) * kDegToRad;
-    fsin = floatToFix(std::sin(radian));
-    fcos = floatToFix(std::cos(radian));
+    tipAngle(deg, radian, fsin, fcos);
 }
 
 bool CPenShape::mapsValid() const {
@@ -290,11 +284,5 @@ bool CPenShape::buildImage(const CPenShapeObj* obj, bool init) {
 }
 
 int32_t CPenShape::getValueCenter(int32_t dx, int32_t dy) const {
-    if (!isDynArray2DValid(dataAry)) return 0;
-    const int64_t x = ((int64_t(dx) + center.X) * rate) >> 16;
-    const int64_t y = ((int64_t(dy) + center.Y) * rate) >> 16;
-    if (x < 0 || y < 0 || x >= zsize.x || y >= zsize.y || x >= dataAry.size.x ||
-        y >= dataAry.size.y)
-        return 0;
-    return dataAry.items<int32_t>()[y * dataAry.size.x + x];
+    return tipCellAt(dataAry, zsize, center, rate, dx, dy);
 }
