@@ -15,10 +15,6 @@ namespace {
 // Radii above 512 pixels (2r above 0x4000000) are refused by the supersampled builds.
 constexpr int32_t kMaxRadius = 0x2000000;
 
-int32_t roundUp8(int32_t v) {
-    return int32_t((int64_t(v) + 7) & ~int64_t(7));
-}
-
 }  // namespace
 
 // ---- steps ----------------------------------------------------------------------------------
@@ -171,21 +167,7 @@ bool CPenShape::setupMaps(int32_t a, int32_t b, bool rotate) {
     } else {
         szR = {a, b};
     }
-    center = {0x8000, 0x8000};
-    penRect = {0x8000 - szR.x, 0x8000 - szR.y, 0x8000 + szR.x, 0x8000 + szR.y};
-    const int32_t gx = fixFloor(penRect.x0);
-    const int32_t gy = fixFloor(penRect.y0);
-    isize = {fixCeil(penRect.x1) - gx, fixCeil(penRect.y1) - gy};
-    if (gx < 0) {
-        center.X += fixShl(-gx);
-        penRect.x0 += fixShl(-gx);
-        penRect.x1 += fixShl(-gx);
-    }
-    if (gy < 0) {
-        center.Y += fixShl(-gy);
-        penRect.y0 += fixShl(-gy);
-        penRect.y1 += fixShl(-gy);
-    }
+    tipPixelFrame(szR, center, penRect, isize);
     rate = calcSampleRate(std::max(isize.x, isize.y));
     zsize = {rate * isize.x, rate * isize.y};
     if (zsize.x < 1 || zsize.y < 1 || zsize.x > kMaxMapSide || zsize.y > kMaxMapSide) {

@@ -13,11 +13,14 @@
 
 namespace {
 
-// (dx, dy) turned into the tip's frame, the second axis stretched by q (16.16).
-void toTipFrame(int32_t dx, int32_t dy, int32_t fsin, int32_t fcos, int32_t q, int32_t& u,
-                int32_t& v) {
-    u = fixMul(dx, fcos) - fixMul(dy, fsin);
-    v = fixMul(fixMul(dx, fsin) + fixMul(dy, fcos), q);
+// toTipFrame kept to 32 bits, as the maps' 16.16 arithmetic is.
+void toTipFrame32(int32_t dx, int32_t dy, int32_t fsin, int32_t fcos, int32_t q, int32_t& u,
+                  int32_t& v) {
+    int64_t u64 = 0;
+    int64_t v64 = 0;
+    toTipFrame(dx, dy, fsin, fcos, q, u64, v64);
+    u = int32_t(u64);
+    v = int32_t(v64);
 }
 
 }  // namespace
@@ -44,7 +47,7 @@ bool CPenShape::buildEllipseMaps() {
     forEachTipCell(zsize, rate, center, [&](int32_t i, int32_t dx, int32_t dy) {
         int32_t u = 0;
         int32_t v = 0;
-        toTipFrame(dx, dy, fsin, fcos, q, u, v);
+        toTipFrame32(dx, dy, fsin, fcos, q, u, v);
         int32_t d = 0;
         dist[i] = calcDistance(u, v, k, d);
         area[i] = enbAreaMap ? pixelCoverage(u, v, d, radius, 0x8000, 0x8000) : FIX_ONE;
@@ -70,7 +73,7 @@ bool CPenShape::buildImageMaps(const CPenShapeObj& obj) {
     forEachTipCell(zsize, rate, center, [&](int32_t i, int32_t dx, int32_t dy) {
         int32_t xr = 0;
         int32_t yr = 0;
-        toTipFrame(dx, dy, fsin, fcos, q, xr, yr);
+        toTipFrame32(dx, dy, fsin, fcos, q, xr, yr);
         int32_t d = 0;
         dist[i] = calcDistance(yr, xr, k, d);
         // The source rectangle of the cell in image pixels; dark pixels paint.

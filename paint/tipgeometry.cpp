@@ -1,5 +1,6 @@
 #include "paint/tipgeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/fixedpoint.h"
@@ -10,6 +11,35 @@ namespace {
 constexpr float kDegToRad = 0.017453292519943295769f;
 
 }  // namespace
+
+int32_t roundUp8(int64_t v) {
+    return int32_t(std::min<int64_t>((v + 7) & ~int64_t(7), INT32_MAX & ~7));
+}
+
+int64_t tipMul(int64_t a, int64_t b) {
+    constexpr int64_t kLimit = int64_t(1) << 32;
+    return (std::clamp(a, -kLimit, kLimit) * b) >> 16;
+}
+
+void toTipFrame(int64_t dx, int64_t dy, int32_t fsin, int32_t fcos, int64_t q, int64_t& u,
+                int64_t& v) {
+    u = tipMul(dx, fcos) - tipMul(dy, fsin);
+    v = tipMul(tipMul(dx, fsin) + tipMul(dy, fcos), q);
+}
+
+void tipPixelFrame(sSize half, TPoint& center, sRect& penRect, sSize& pixels) {
+    const int64_t l = int64_t(0x8000) - half.x;
+    const int64_t t = int64_t(0x8000) - half.y;
+    const int64_t r = int64_t(0x8000) + half.x;
+    const int64_t b = int64_t(0x8000) + half.y;
+    const int64_t gx = l >> 16;
+    const int64_t gy = t >> 16;
+    pixels = {int32_t(((r + 0xFFFF) >> 16) - gx), int32_t(((b + 0xFFFF) >> 16) - gy)};
+    const int64_t sx = gx < 0 ? fixShl(int32_t(-gx)) : 0;
+    const int64_t sy = gy < 0 ? fixShl(int32_t(-gy)) : 0;
+    center = {int32_t(0x8000 + sx), int32_t(0x8000 + sy)};
+    penRect = {int32_t(l + sx), int32_t(t + sy), int32_t(r + sx), int32_t(b + sy)};
+}
 
 void tipAngle(int32_t deg, float& radian, int32_t& fsin, int32_t& fcos) {
     radian = float(deg) * kDegToRad;

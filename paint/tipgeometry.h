@@ -17,6 +17,25 @@ inline int32_t fixShl(int32_t i) {
     return int32_t(uint32_t(i) << 16);
 }
 
+// v rounded up to a multiple of 8, at most INT32_MAX & ~7.
+int32_t roundUp8(int64_t v);
+
+// The 16.16 product of a and b in 64 bits, a held to +-2^32 (65536 pixels, far beyond any tip)
+// so that the product cannot overflow while b stays below 2^30.
+int64_t tipMul(int64_t a, int64_t b);
+
+// (dx, dy) turned into the tip's frame by the 16.16 sine and cosine, the second axis then
+// stretched by q (16.16).
+void toTipFrame(int64_t dx, int64_t dy, int32_t fsin, int32_t fcos, int64_t q, int64_t& u,
+                int64_t& v);
+
+// Where a tip of 16.16 half extents half sits in its map: around the point (0.5, 0.5) of the
+// first pixel, moved right and down by the whole pixels its left and top edges would lie
+// outside the map.  center is the tip's centre and penRect its rectangle (16.16, the right and
+// bottom kept to their low 32 bits), pixels the whole pixels from the floor of its left and top
+// edges to the ceiling of its right and bottom ones.
+void tipPixelFrame(sSize half, TPoint& center, sRect& penRect, sSize& pixels);
+
 // The turn of deg whole degrees: radian = deg x pi / 180 (Single), fsin and fcos its sine and
 // cosine in 16.16.
 void tipAngle(int32_t deg, float& radian, int32_t& fsin, int32_t& fcos);
