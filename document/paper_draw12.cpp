@@ -24,10 +24,6 @@
 
 namespace {
 
-float clampUnit(float p) {
-    return p >= 0 ? std::min(p, 1.0f) : 0.0f;  // not a number: 0
-}
-
 // Trunc(v), a window too large (or not a number) kept just above the largest the dabs take.
 int32_t truncWindow(float v) {
     if (!(v < float(kMaxBlurHalfSize + 1))) return kMaxBlurHalfSize + 1;

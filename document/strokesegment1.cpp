@@ -26,10 +26,6 @@ int32_t truncCoord(float v) {
     return int32_t(std::clamp(std::trunc(v), -1e9f, 1e9f));
 }
 
-float clampUnit(float p) {
-    return p >= 0 ? std::min(p, 1.0f) : 0.0f;
-}
-
 // The watercolour dab at (cx, cy) with pressure p.
 void waterColorDab1(TStroke& s, TMTC& flow, float cx, float cy, float p) {
     const float w = s.m_penWidth;
@@ -105,49 +101,6 @@ bool segmentHalfSteps1(const TStroke& stroke, float p1, float p2) {
             return w < 3;
         default:
             return false;
-    }
-}
-
-void walkStrokeSegment1(TStroke& stroke, float x1, float y1, float p1, float x2, float y2, float p2,
-                        const std::function<void(float cx, float cy, float p)>& dab) {
-    for (const float v : {x1, y1, p1, x2, y2, p2})
-        if (!std::isfinite(v)) return;
-    const int32_t e = segmentDabInterval1(stroke, p1, p2);
-    const bool alongX = std::fabs(x2 - x1) > std::fabs(y2 - y1);
-    const float M1 = alongX ? x1 : y1;
-    const float M2 = alongX ? x2 : y2;
-    const float m1 = alongX ? y1 : x1;
-    const float m2 = alongX ? y2 : x2;
-    const float span = std::fabs(M2 - M1);
-    float dp = span != 0 ? (p2 - p1) / span : 0.0f;
-    float sm = span != 0 ? (m2 - m1) / span : 0.0f;
-    float sM = M2 >= M1 ? 1.0f : -1.0f;
-    const int32_t steps = int32_t(std::min(std::trunc(span), float(kMaxSegmentSteps - 1))) + 1;
-    int32_t n = steps;
-    if (segmentHalfSteps1(stroke, p1, p2)) {
-        n *= 2;
-        dp /= 2;
-        sm /= 2;
-        sM /= 2;
-    }
-    const float L = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
-    const float unit = L / float(steps) * 4;
-
-    float M = M1;
-    float m = m1;
-    float p = p1;
-    for (int32_t i = 0; i < n; ++i) {
-        if (stroke.m_penCount % e == 0) {
-            p = clampUnit(p);
-            const float x = alongX ? M : m;
-            const float y = alongX ? m : M;
-            dab(x + 0.5f, y + 0.5f, p);
-        }
-        m += sm;
-        p += dp;
-        M += sM;
-        stroke.IncPenCount();
-        stroke.AddPenProgress(unit * p);
     }
 }
 

@@ -7,17 +7,18 @@
 // watercolour and blur modes paint into the flow colour image.  Coordinates are pixels of the
 // flow image as given; pressures are 0..1 (a pressure outside is clamped when a dab uses it).
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
-#include <functional>
 
 #include "base/records.h"
+#include "foundation/strokedata.h"
+#include "paint/stroke.h"
 
 class CLayerData;
-struct SWaterColorWork;
 class TChannel;
 class TMTC;
-class TStroke;
 
 // Trunc(v) held inside the 32-bit range (positions far outside every image stay outside).
 int32_t truncSegmentCoord(float v);
@@ -49,8 +50,50 @@ bool segmentHalfSteps1(const TStroke& stroke, float p1, float p2);
 // count goes up by one and the progress by L / (Trunc(|major span|) + 1) x 4 x p.  The major
 // axis is x when |x2 - x1| > |y2 - y1|, else y.  A coordinate or pressure that is not a finite
 // number walks nothing.
+// dab is called as dab(float cx, float cy, float p).
+template <typename F>
 void walkStrokeSegment1(TStroke& stroke, float x1, float y1, float p1, float x2, float y2, float p2,
-                        const std::function<void(float cx, float cy, float p)>& dab);
+                        F&& dab) {
+    for (const float v : {x1, y1, p1, x2, y2, p2})
+        if (!std::isfinite(v)) return;
+    const int32_t e = segmentDabInterval1(stroke, p1, p2);
+    const bool alongX = std::fabs(x2 - x1) > std::fabs(y2 - y1);
+    const float M1 = alongX ? x1 : y1;
+    const float M2 = alongX ? x2 : y2;
+    const float m1 = alongX ? y1 : x1;
+    const float m2 = alongX ? y2 : x2;
+    const float span = std::fabs(M2 - M1);
+    float dp = span != 0 ? (p2 - p1) / span : 0.0f;
+    float sm = span != 0 ? (m2 - m1) / span : 0.0f;
+    float sM = M2 >= M1 ? 1.0f : -1.0f;
+    const int32_t steps = int32_t(std::min(std::trunc(span), float(kMaxSegmentSteps - 1))) + 1;
+    int32_t n = steps;
+    if (segmentHalfSteps1(stroke, p1, p2)) {
+        n *= 2;
+        dp /= 2;
+        sm /= 2;
+        sM /= 2;
+    }
+    const float L = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+    const float unit = L / float(steps) * 4;
+
+    float M = M1;
+    float m = m1;
+    float p = p1;
+    for (int32_t i = 0; i < n; ++i) {
+        if (stroke.m_penCount % e == 0) {
+            p = clampUnit(p);
+            const float x = alongX ? M : m;
+            const float y = alongX ? m : M;
+            dab(x + 0.5f, y + 0.5f, p);
+        }
+        m += sm;
+        p += dp;
+        M += sM;
+        stroke.IncPenCount();
+        stroke.AddPenProgress(unit * p);
+    }
+}
 
 // The segment stamped into the flow (imageflow its colour image, alphaflow its alpha) for the
 // layer ld (its blend mode gives the eraser's colour, its image the blur's source), after the

@@ -5,15 +5,16 @@
 // step of the pen state's running count, the radius and alpha following the pressure.  The
 // dab itself is the draw mode's, given by the caller.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
-#include <functional>
 
 #include "base/records.h"
+#include "document/strokesegment1.h"
 #include "foundation/strokedata.h"
 #include "paint/drawmode.h"
-
-class TStroke;
+#include "paint/stroke.h"
 
 // The constants of a draw mode at this level: the minimum size fraction when pressure controls
 // the size (-1: none), and the radii below which every step gets a dab (interval off) and the
@@ -49,6 +50,62 @@ int32_t segmentDabInterval2(const TStroke& stroke, float r1, float r2);
 // dab(x, y, alpha, radius) is called when m_penCount is a multiple of the interval (and
 // m_penPutCount counted), then the position and pressure advance, the pressure is clamped to
 // 0..1 (not a number: 0), walk records the step, and the count and the progress go on.
-void walkStrokeSegment2(
-    TStroke& stroke, const SStrokeData& s2, const SStrokeData& s1, SSegmentWalk2& walk,
-    const std::function<void(float x, float y, float alpha, float radius)>& dab);
+// dab is called as dab(float x, float y, float alpha, float radius).
+template <typename F>
+void walkStrokeSegment2(TStroke& stroke, const SStrokeData& s2, const SStrokeData& s1,
+                        SSegmentWalk2& walk, F&& dab) {
+    stroke.MinimumRectUpdate();
+    if (stroke.m_drawMode >= kDrawModeCount) return;
+    for (const float v : {s1.x, s1.y, s2.x, s2.y})
+        if (!std::isfinite(v)) return;
+    const float p1 = std::pow(s1.p, stroke.m_penGamma);
+    const float p2 = std::pow(s2.p, stroke.m_penGamma);
+    const float dx = s1.x - s2.x;
+    const float dy = s1.y - s2.y;
+    const float dp = p1 - p2;
+    const float L = std::max(std::fabs(dx), std::fabs(dy));
+    if (L == 0) return;
+
+    walk.dirW = std::fabs(dx) >= std::fabs(dy);
+    float sx = dx, sy = dy, sp = dp;
+    if (L >= 1) {
+        sx /= L;
+        sy /= L;
+        sp /= L;
+    }
+    float x = s2.x + 0.5f;
+    float y = s2.y + 0.5f;
+    float p = p2;
+    int32_t n = int32_t(std::min(std::ceil(L), float(kMaxSegmentSteps)));
+    const float u = std::sqrt(dx * dx + dy * dy) / L * 4;
+
+    float a = 0, d = 0;
+    segmentRadius2(stroke, a, d);
+    const float r1 = a + d * p1;
+    const float r2 = a + d * p2;
+    const int32_t k = segmentDabInterval2(stroke, r1, r2);
+    const int32_t half = kSegmentModes2[stroke.m_drawMode].halfStep;
+    if (r1 < float(half) || r2 < float(half)) {
+        sx /= 2;
+        sy /= 2;
+        sp /= 2;
+        n *= 2;
+    }
+
+    for (int32_t i = 0; i < n; ++i) {
+        const float alpha = stroke.m_penIfTrans ? p : 1.0f;
+        const float radius = d * p + a;
+        if (stroke.m_penCount % k == 0) {
+            dab(x, y, alpha, radius);
+            ++stroke.m_penPutCount;
+        }
+        x += sx;
+        y += sy;
+        p += sp;
+        walk.dirWold = walk.dirW ? 1 : 0;
+        walk.lastPos = sFPos{x, y};
+        p = clampUnit(p);
+        stroke.IncPenCount();
+        stroke.AddPenProgress(u * p);
+    }
+}

@@ -4,6 +4,7 @@
 // with the few steps they share: the colour picked up where the stroke begins and the mixes of
 // that colour toward the drawing colour.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +21,11 @@ struct SStrokeData {
 };
 using PStrokeData = SStrokeData*;
 static_assert(sizeof(SStrokeData) == 12);
+
+// A pressure (or any fraction) held in 0..1; not a number gives 0.
+inline float clampUnit(float p) {
+    return p >= 0 ? std::min(p, 1.0f) : 0.0f;
+}
 
 // Colour channels as floating-point values, red first.
 struct sfRGBA {

@@ -9,27 +9,7 @@
 #include "foundation/scaleimage.h"
 #include "paint/grademap5.h"
 #include "paint/penshapeobj.h"
-
-namespace {
-
-constexpr float kDegToRad = 0.017453292519943295769f;
-
-int32_t roundUp8(int64_t v) {
-    return int32_t(std::min<int64_t>((v + 7) & ~int64_t(7), INT32_MAX & ~7));
-}
-
-int32_t fixShl(int32_t i) {
-    return int32_t(uint32_t(i) << 16);
-}
-
-// The 16.16 product of two 64-bit values of which the first is held to +-2^32 (65536 pixels, far
-// beyond any tip image) so that the product cannot overflow; b stays below 2^30 here.
-int64_t mulFix64(int64_t a, int64_t b) {
-    constexpr int64_t kLimit = int64_t(1) << 32;
-    return (std::clamp(a, -kLimit, kLimit) * b) >> 16;
-}
-
-}  // namespace
+#include "paint/tipgeometry.h"
 
 CPenBitmapShape5::CPenBitmapShape5(const CGradeMapObj5* map) : FMapObj(map) {}
 
@@ -43,9 +23,7 @@ int32_t CPenBitmapShape5::calcRate(int32_t m) {
 
 void CPenBitmapShape5::setAngle(int32_t deg) {
     FDegree = deg;
-    FRadian = float(deg) * kDegToRad;
-    FSin = floatToFix(std::sin(FRadian));
-    FCos = floatToFix(std::cos(FRadian));
+    tipAngle(deg, FRadian, FSin, FCos);
 }
 
 bool CPenBitmapShape5::buildImage(const CPenShapeObj* obj, bool init) {
@@ -77,44 +55,37 @@ bool CPenBitmapShape5::setupSize(int32_t x, int32_t y, bool rot) {
     filled = false;
     FBitmapRect = {x, y};
     if (rot) {
-        const int64_t a = mulFix64(x, FRadius) / 100;
-        const int64_t b = mulFix64(y, FRadius) / 100;
+        const int64_t a = tipMul(x, FRadius) / 100;
+        const int64_t b = tipMul(y, FRadius) / 100;
         const int64_t c = FCos;
         const int64_t s = FSin;
-        const int64_t rx = std::max(std::llabs(mulFix64(a, c) - mulFix64(b, s)),
-                                    std::llabs(mulFix64(a, c) + mulFix64(b, s)));
-        const int64_t ry = std::max(std::llabs(mulFix64(a, s) + mulFix64(b, c)),
-                                    std::llabs(mulFix64(b, c) - mulFix64(a, s)));
+        const int64_t rx = std::max(std::llabs(tipMul(a, c) - tipMul(b, s)),
+                                    std::llabs(tipMul(a, c) + tipMul(b, s)));
+        const int64_t ry = std::max(std::llabs(tipMul(a, s) + tipMul(b, c)),
+                                    std::llabs(tipMul(b, c) - tipMul(a, s)));
         FRotateRect = {roundUp8(rx), roundUp8(ry)};
     } else {
         FRotateRect = {x, y};
     }
-    FCenter = {0x8000, 0x8000};
-    const int64_t l = int64_t(0x8000) - FRotateRect.x;
-    const int64_t t = int64_t(0x8000) - FRotateRect.y;
-    const int64_t r = int64_t(0x8000) + FRotateRect.x;
-    const int64_t b = int64_t(0x8000) + FRotateRect.y;
-    // Whole pixels: floor of the left and top, ceiling of the right and bottom.
-    const int64_t gx = l >> 16;
-    const int64_t gy = t >> 16;
-    const int64_t w = ((r + 0xFFFF) >> 16) - gx;
-    const int64_t h = ((b + 0xFFFF) >> 16) - gy;
-    const int64_t mx = std::max(w, h);
-    const int64_t rate = calcRate(int32_t(std::min<int64_t>(mx, INT32_MAX)));
+    TPoint center;
+    sRect penRect;
+    sSize pixels;
+    tipPixelFrame(FRotateRect, center, penRect, pixels);
+    const int64_t w = pixels.x;
+    const int64_t h = pixels.y;
+    const int64_t rate = calcRate(int32_t(std::max(w, h)));
     if (w < 1 || h < 1 || w * rate > kMaxMapSide || h * rate > kMaxMapSide) {
+        FCenter = {0x8000, 0x8000};
         freeDynArray2D(FPenShapeArray);
         FRotateSize = {};
         FShapeSize = {};
         return false;
     }
-    FRotateSize = {int32_t(w), int32_t(h)};
+    FRotateSize = pixels;
     FRate = int32_t(rate);
     FShapeSize = {int32_t(w * rate), int32_t(h * rate)};
-    const int32_t sx = gx < 0 ? fixShl(int32_t(-gx)) : 0;
-    const int32_t sy = gy < 0 ? fixShl(int32_t(-gy)) : 0;
-    FCenter.X += sx;
-    FCenter.Y += sy;
-    FPenRect = {int32_t(l) + sx, int32_t(t) + sy, int32_t(r) + sx, int32_t(b) + sy};
+    FCenter = center;
+    FPenRect = penRect;
     return allocDynArray2D(FPenShapeArray, 4, FShapeSize.x, FShapeSize.y) &&
            fillDynArray2D(FPenShapeArray, 0);
 }
@@ -127,41 +98,51 @@ bool CPenBitmapShape5::makeShape() {
         return false;
     const TChannel& img = *FShapeObj->Image();
     const int32_t z = std::max<int32_t>(FShapeObj->ZoomRate(), 1);
-    const int32_t s = FIX_ONE / FRate;
     const int32_t q = fixDiv(100, std::max(FFlatRate, 1));
     const int32_t h = fixDiv(100, z);
     const int32_t hx = h / 2;
-    const int64_t hy = mulFix64(hx, q);
-    const int32_t W = FShapeSize.x;
-    const int32_t H = FShapeSize.y;
-    const float halfDiag = std::sqrt(float(W) * float(W) + float(H) * float(H)) / 2.0f;
+    const int64_t hy = tipMul(hx, q);
+    if (!updateFade()) return false;
+    const uint32_t* fade = fadeArray.items<uint32_t>();
     const int64_t ox = int64_t(FCenter.X) + FBitmapRect.x - FRotateRect.x;
     const int64_t oy = int64_t(FCenter.Y) + FBitmapRect.y - FRotateRect.y;
     CScaleImageCH_fixp scaler(&img);
     int32_t* cell = FPenShapeArray.items<int32_t>();
-    for (int32_t i = 0; i < H; ++i) {
-        const int32_t dy = s / 2 - FCenter.Y + i * s;
-        const float ty = float(i) - float(H) / 2.0f + 0.5f;
-        for (int32_t j = 0; j < W; ++j, ++cell) {
-            const int32_t dx = s / 2 - FCenter.X + j * s;
-            const int64_t xr = mulFix64(dx, FCos) - mulFix64(dy, FSin);
-            const int64_t yr = mulFix64(mulFix64(dx, FSin) + mulFix64(dy, FCos), q);
-            const int64_t cx = mulFix64(xr, 2 * int64_t(hx)) + ox;
-            const int64_t cy = mulFix64(yr, 2 * int64_t(hy)) + oy;
-            int32_t avg = 0;
-            const int32_t cov = scaler.calcSrcArea(reinterpret_cast<uint8_t*>(&avg), cx - hx,
-                                                   cy - hy, cx + hx, cy + hy, false)
-                                    ? FIX_ONE - avg
-                                    : 0;
-            const float tx = float(j) - float(W) / 2.0f + 0.5f;
-            const float t = std::sqrt(tx * tx + ty * ty);
-            const uint32_t alpha = FMapObj->getAlpha(std::min(1.0f, t / halfDiag));
-            *cell = int32_t(int64_t(cov) * alpha / 255);
-        }
-    }
+    forEachTipCell(FShapeSize, FRate, FCenter, [&](int32_t i, int32_t dx, int32_t dy) {
+        int64_t xr = 0;
+        int64_t yr = 0;
+        toTipFrame(dx, dy, FSin, FCos, q, xr, yr);
+        const int64_t cx = tipMul(xr, 2 * int64_t(hx)) + ox;
+        const int64_t cy = tipMul(yr, 2 * int64_t(hy)) + oy;
+        const int32_t cov = tipImageCoverage(scaler, cx, cy, hx, hy);
+        cell[i] = int32_t(int64_t(cov) * fade[i] / 255);
+    });
     filled = true;
     filledZoom = z;
     filledMap = FMapObj->getParam();
+    return true;
+}
+
+bool CPenBitmapShape5::updateFade() {
+    const int32_t W = FShapeSize.x;
+    const int32_t H = FShapeSize.y;
+    if (fadeMapObj == FMapObj && isDynArray2DValid(fadeArray) && fadeArray.size.x == W &&
+        fadeArray.size.y == H && gradeMapParamEqual(fadeMap, FMapObj->getParam()))
+        return true;
+    fadeMapObj = nullptr;
+    if (!allocDynArray2D(fadeArray, 4, W, H)) return false;
+    const float halfDiag = std::sqrt(float(W) * float(W) + float(H) * float(H)) / 2.0f;
+    uint32_t* fade = fadeArray.items<uint32_t>();
+    for (int32_t i = 0; i < H; ++i) {
+        const float ty = float(i) - float(H) / 2.0f + 0.5f;
+        for (int32_t j = 0; j < W; ++j, ++fade) {
+            const float tx = float(j) - float(W) / 2.0f + 0.5f;
+            const float t = std::sqrt(tx * tx + ty * ty);
+            *fade = FMapObj->getAlpha(std::min(1.0f, t / halfDiag));
+        }
+    }
+    fadeMapObj = FMapObj;
+    fadeMap = FMapObj->getParam();
     return true;
 }
 
@@ -174,11 +155,5 @@ bool CPenBitmapShape5::updateShape() {
 }
 
 int32_t CPenBitmapShape5::getCenterValue(int32_t dx, int32_t dy) const {
-    if (!isDynArray2DValid(FPenShapeArray)) return 0;
-    const int64_t x = ((int64_t(dx) + FCenter.X) * FRate) >> 16;
-    const int64_t y = ((int64_t(dy) + FCenter.Y) * FRate) >> 16;
-    if (x < 0 || y < 0 || x >= FShapeSize.x || y >= FShapeSize.y || x >= FPenShapeArray.size.x ||
-        y >= FPenShapeArray.size.y)
-        return 0;
-    return FPenShapeArray.items<int32_t>()[y * FPenShapeArray.size.x + x];
+    return tipCellAt(FPenShapeArray, FShapeSize, FCenter, FRate, dx, dy);
 }

@@ -67,10 +67,17 @@ class CPenBitmapShape5 {
 
   private:
     void setAngle(int32_t deg);
+    // The alpha table's fade of every cell by its distance from the map's centre (the table's
+    // entry for min(1, distance / half the map's diagonal)), kept until the map's size, the
+    // table or its parameters change.  False when it cannot be had.
+    bool updateFade();
 
     int32_t shapeID = 0;
     // What the last fill was made with; filled is cleared when the geometry changes.
     bool filled = false;
     int32_t filledZoom = 0;
     SGradeMapParam filledMap;
+    SDynArray2D fadeArray;
+    const CGradeMapObj5* fadeMapObj = nullptr;  // what fadeArray was made with
+    SGradeMapParam fadeMap;
 };

@@ -8,20 +8,12 @@
 #include "foundation/fixedpoint.h"
 #include "paint/grademapobj.h"
 #include "paint/penshapeobj.h"
+#include "paint/tipgeometry.h"
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292519943295769f;
 // Radii above 512 pixels (2r above 0x4000000) are refused by the supersampled builds.
 constexpr int32_t kMaxRadius = 0x2000000;
-
-int32_t roundUp8(int32_t v) {
-    return int32_t((int64_t(v) + 7) & ~int64_t(7));
-}
-
-int32_t fixShl(int32_t i) {
-    return int32_t(uint32_t(i) << 16);
-}
 
 }  // namespace
 
@@ -148,9 +140,7 @@ bool CPenShape::updateGradeMap() {
 
 void CPenShape::setAngle(int32_t deg) {
     degree = deg;
-    radian = float(deg) * kDegToRad;
-    fsin = floatToFix(std::sin(radian));
-    fcos = floatToFix(std::cos(radian));
+    tipAngle(deg, radian, fsin, fcos);
 }
 
 bool CPenShape::mapsValid() const {
@@ -177,21 +167,7 @@ bool CPenShape::setupMaps(int32_t a, int32_t b, bool rotate) {
     } else {
         szR = {a, b};
     }
-    center = {0x8000, 0x8000};
-    penRect = {0x8000 - szR.x, 0x8000 - szR.y, 0x8000 + szR.x, 0x8000 + szR.y};
-    const int32_t gx = fixFloor(penRect.x0);
-    const int32_t gy = fixFloor(penRect.y0);
-    isize = {fixCeil(penRect.x1) - gx, fixCeil(penRect.y1) - gy};
-    if (gx < 0) {
-        center.X += fixShl(-gx);
-        penRect.x0 += fixShl(-gx);
-        penRect.x1 += fixShl(-gx);
-    }
-    if (gy < 0) {
-        center.Y += fixShl(-gy);
-        penRect.y0 += fixShl(-gy);
-        penRect.y1 += fixShl(-gy);
-    }
+    tipPixelFrame(szR, center, penRect, isize);
     rate = calcSampleRate(std::max(isize.x, isize.y));
     zsize = {rate * isize.x, rate * isize.y};
     if (zsize.x < 1 || zsize.y < 1 || zsize.x > kMaxMapSide || zsize.y > kMaxMapSide) {
@@ -290,11 +266,5 @@ bool CPenShape::buildImage(const CPenShapeObj* obj, bool init) {
 }
 
 int32_t CPenShape::getValueCenter(int32_t dx, int32_t dy) const {
-    if (!isDynArray2DValid(dataAry)) return 0;
-    const int64_t x = ((int64_t(dx) + center.X) * rate) >> 16;
-    const int64_t y = ((int64_t(dy) + center.Y) * rate) >> 16;
-    if (x < 0 || y < 0 || x >= zsize.x || y >= zsize.y || x >= dataAry.size.x ||
-        y >= dataAry.size.y)
-        return 0;
-    return dataAry.items<int32_t>()[y * dataAry.size.x + x];
+    return tipCellAt(dataAry, zsize, center, rate, dx, dy);
 }

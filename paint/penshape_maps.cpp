@@ -9,26 +9,18 @@
 #include "foundation/scaleimage.h"
 #include "paint/penshape.h"
 #include "paint/penshapeobj.h"
+#include "paint/tipgeometry.h"
 
 namespace {
 
-// Calls f(i, dx, dy) for every cell of a map of zsize cells, rate cells per pixel, with the
-// offset (dx, dy) of the cell's centre from the tip's centre.
-template <class F>
-void forEachCell(sSize zsize, int32_t rate, TPoint center, F f) {
-    const int32_t s = FIX_ONE / rate;
-    int32_t i = 0;
-    for (int32_t row = 0; row < zsize.y; ++row) {
-        const int32_t dy = s / 2 - center.Y + row * s;
-        for (int32_t col = 0; col < zsize.x; ++col, ++i) f(i, s / 2 - center.X + col * s, dy);
-    }
-}
-
-// (dx, dy) turned into the tip's frame, the second axis stretched by q (16.16).
-void toTipFrame(int32_t dx, int32_t dy, int32_t fsin, int32_t fcos, int32_t q, int32_t& u,
-                int32_t& v) {
-    u = fixMul(dx, fcos) - fixMul(dy, fsin);
-    v = fixMul(fixMul(dx, fsin) + fixMul(dy, fcos), q);
+// toTipFrame kept to 32 bits, as the maps' 16.16 arithmetic is.
+void toTipFrame32(int32_t dx, int32_t dy, int32_t fsin, int32_t fcos, int32_t q, int32_t& u,
+                  int32_t& v) {
+    int64_t u64 = 0;
+    int64_t v64 = 0;
+    toTipFrame(dx, dy, fsin, fcos, q, u64, v64);
+    u = int32_t(u64);
+    v = int32_t(v64);
 }
 
 }  // namespace
@@ -38,7 +30,7 @@ bool CPenShape::buildRoundMaps() {
     int32_t* dist = shapeAry.items<int32_t>();
     int32_t* area = areaAry.items<int32_t>();
     const float k = 1.0f / fixToFloat(szR.x);
-    forEachCell(zsize, rate, center, [&](int32_t i, int32_t dx, int32_t dy) {
+    forEachTipCell(zsize, rate, center, [&](int32_t i, int32_t dx, int32_t dy) {
         int32_t d = 0;
         dist[i] = calcDistance(dx, dy, k, d);
         area[i] = enbAreaMap ? pixelCoverage(dx, dy, d, radius, 0x8000, 0x8000) : FIX_ONE;
@@ -52,10 +44,10 @@ bool CPenShape::buildEllipseMaps() {
     int32_t* area = areaAry.items<int32_t>();
     const int32_t q = fixDiv(100, std::max(flatrate, 1));
     const float k = 1.0f / fixToFloat(radius);
-    forEachCell(zsize, rate, center, [&](int32_t i, int32_t dx, int32_t dy) {
+    forEachTipCell(zsize, rate, center, [&](int32_t i, int32_t dx, int32_t dy) {
         int32_t u = 0;
         int32_t v = 0;
-        toTipFrame(dx, dy, fsin, fcos, q, u, v);
+        toTipFrame32(dx, dy, fsin, fcos, q, u, v);
         int32_t d = 0;
         dist[i] = calcDistance(u, v, k, d);
         area[i] = enbAreaMap ? pixelCoverage(u, v, d, radius, 0x8000, 0x8000) : FIX_ONE;
@@ -78,20 +70,16 @@ bool CPenShape::buildImageMaps(const CPenShapeObj& obj) {
     CScaleImageCH_fixp scaler(&img);
     int32_t* dist = shapeAry.items<int32_t>();
     int32_t* area = areaAry.items<int32_t>();
-    forEachCell(zsize, rate, center, [&](int32_t i, int32_t dx, int32_t dy) {
+    forEachTipCell(zsize, rate, center, [&](int32_t i, int32_t dx, int32_t dy) {
         int32_t xr = 0;
         int32_t yr = 0;
-        toTipFrame(dx, dy, fsin, fcos, q, xr, yr);
+        toTipFrame32(dx, dy, fsin, fcos, q, xr, yr);
         int32_t d = 0;
         dist[i] = calcDistance(yr, xr, k, d);
         // The source rectangle of the cell in image pixels; dark pixels paint.
         const int64_t cx = int64_t(fixMul(xr, 2 * hx)) + ox;
         const int64_t cy = int64_t(fixMul(yr, 2 * hy)) + oy;
-        int32_t avg = 0;
-        area[i] = scaler.calcSrcArea(reinterpret_cast<uint8_t*>(&avg), cx - hx, cy - hy, cx + hx,
-                                     cy + hy, false)
-                      ? FIX_ONE - avg
-                      : 0;
+        area[i] = tipImageCoverage(scaler, cx, cy, hx, hy);
     });
     return true;
 }

@@ -34,25 +34,18 @@ bool CStrokeMngr::start(const SStrokeData& sd) {
     return true;
 }
 
-void CStrokeMngr::putDab(float a, float r, float x, float y) {
+void CStrokeMngr::putDab(const SDabTarget& dt, bool ownTrans, float a, float r, float x, float y) {
     const SStrokeData sd = dabSample(a, x, y);
-    SPenRenderAttr attr;
-    penRender->getRenderAttr(attr);
     PenTransGuard trans(Fstroke);
-    if (attr.renderMode == PRMODE_WC) {
-        const bool oldStream = Fpaper != nullptr && Fpaper->isEventPlaying() &&
-                               Fpaper->getEventFileVersion() <= kLastOwnTransVersion;
-        if (!oldStream) trans.set(strokeParam.enbPrsOpaque);
-    }
-    if (attr.renderMode == PRMODE_Blur)
+    if (ownTrans) trans.set(strokeParam.enbPrsOpaque);
+    if (dt.renderMode == PRMODE_Blur)
         penRender->setBlurParam(r,
                                 Fpaper != nullptr ? Fpaper->strokeLayerImage(layerIdx) : nullptr);
-    penRender->setPaper(Fpaper);
     penRender->setShapeDirX(!bDirW);
-    if (penRender->isEnbRender1()) {
-        if (TChannel* alpha = Fflow->flowAlpha()) penRender->renderPen1(*alpha, &sd, r, 255);
+    if (dt.render1) {
+        if (dt.alpha != nullptr) penRender->renderPen1(*dt.alpha, &sd, r, 255);
     } else {
-        penRender->render(Fflow->flowImage(), &sd, r, penFgCol());
+        penRender->render(Fflow->flowImage(), &sd, r, dt.fgCol);
     }
 }
 
@@ -110,13 +103,19 @@ int32_t CStrokeMngr::stroker() {
     }
     n = std::min(n, kMaxSteps);
 
+    const SDabTarget dt = dabTarget();
+    // In the watercolour mode the dab sets the transparency switch, except while a stream of
+    // version kLastOwnTransVersion or older plays.
+    const bool ownTrans =
+        dt.renderMode == PRMODE_WC && !(Fpaper != nullptr && Fpaper->isEventPlaying() &&
+                                        Fpaper->getEventFileVersion() <= kLastOwnTransVersion);
     int32_t put = 0;
     bool first = true;
     for (int64_t i = 0; i < n; ++i) {
         const float a = strokeParam.enbPrsOpaque ? p : 1.0f;
         const float r = float(double(range) * p + rMin);
         if (penCount % every == 0) {
-            putDab(a, r, x, y);
+            putDab(dt, ownTrans, a, r, x, y);
             sSize half;
             penRender->calcEffectivePenSize(r, &half);
             addDabRect(x, y, half, first);

@@ -47,6 +47,7 @@ class CStrokeMngr final : public CStrokeMngrCore {
     IStrokeRender* strokeRender() const override { return penRender; }
 
   private:
-    // One dab of opacity factor a and radius r at (x, y) of the layer.
-    void putDab(float a, float r, float x, float y);
+    // One dab of opacity factor a and radius r at (x, y) of the layer; dt is what the walk read
+    // before its first dab, ownTrans whether the dab sets the transparency switch.
+    void putDab(const SDabTarget& dt, bool ownTrans, float a, float r, float x, float y);
 };

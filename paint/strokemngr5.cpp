@@ -66,10 +66,6 @@ void CStrokeMngr5::stroker() {
     if (!FSmoother.isEnabled() || !FInterpolater.getInterpolatePoints(points)) return;
     if (points.size() < 2) return;
     isFirst = true;
-    if (FInterpolater.getType() == iptLinear) {
-        strokeSegment(points[0], points[1]);
-        return;
-    }
     for (size_t i = 0; i + 1 < points.size(); ++i) strokeSegment(points[i], points[i + 1]);
 }
 
@@ -85,15 +81,15 @@ float CStrokeMngr5::dabSpace(float r) const {
     return space;
 }
 
-void CStrokeMngr5::putDab(float a, float r, float x, float y) {
+void CStrokeMngr5::putDab(const SDabTarget& dt, float a, float r, float x, float y) {
     const SStrokeData sd = dabSample(a, x, y);
     {
         PenTransGuard trans(Fstroke);
-        if (isWaterColor()) trans.set(strokeParam.enbPrsOpaque);
-        if (FPenRender->isEnbRender1()) {
-            if (TChannel* alpha = Fflow->flowAlpha()) FPenRender->render1chPen(*alpha, &sd, r, 255);
+        if (dt.renderMode == PRMODE_WC) trans.set(strokeParam.enbPrsOpaque);
+        if (dt.render1) {
+            if (dt.alpha != nullptr) FPenRender->render1chPen(*dt.alpha, &sd, r, 255);
         } else {
-            FPenRender->render4chPen(Fflow->flowImage(), &sd, r, penFgCol());
+            FPenRender->render4chPen(Fflow->flowImage(), &sd, r, dt.fgCol);
         }
     }
     sSize half;
@@ -140,11 +136,12 @@ void CStrokeMngr5::strokeSegment(const SStrokeData& a, const SStrokeData& b) {
         float t = FResidueDist;
         if (!(R > 0)) return;
         radiusRange(R, strokeParam.enbPrsRadius ? FPenRender->getMinRadius() : R, rMin, range);
+        const SDabTarget dt = dabTarget();
         for (int32_t n = 0; t < len && n < kMaxDabsPerSegment; ++n) {
             const float opa = strokeParam.enbPrsOpaque ? p : 1.0f;
             const float r = dabRadius(rMin, range, p);
             const float space = dabSpace(r);
-            putDab(opa, r, x, y);
+            putDab(dt, opa, r, x, y);
             const float next = float(double(t) + space);
             if (!(next > t)) break;  // the walk can no longer move on at this distance
             t = next;
@@ -162,6 +159,6 @@ void CStrokeMngr5::strokeSegment(const SStrokeData& a, const SStrokeData& b) {
     const float opa = strokeParam.enbPrsOpaque ? la.p : 1.0f;
     const float r = dabRadius(rMin, range, la.p);
     const float space = dabSpace(r);
-    putDab(opa, r, la.x, la.y);
+    putDab(dabTarget(), opa, r, la.x, la.y);
     if (Fstroke != nullptr) Fstroke->AddPenProgress(space);
 }

@@ -60,7 +60,8 @@ class CStrokeMngr5 final : public CStrokeMngrCore {
     float dabRadius(float rMin, float range, float p) const;
     float dabSpace(float r) const;
     // One dab of opacity factor a and radius r at (x, y) of the layer, and its rectangle.
-    void putDab(float a, float r, float x, float y);
+    // dt is what the walk read before its first dab.
+    void putDab(const SDabTarget& dt, float a, float r, float x, float y);
 
     std::vector<SStrokeData> points;  // the curve's points of the current stroker call
 };

@@ -23,13 +23,6 @@ sBox evenBox(const sRect& r) {
             clampToInt32(bottom - top)};
 }
 
-void unite(sRect& r, const sRect& add) {
-    r.x0 = std::min(r.x0, add.x0);
-    r.y0 = std::min(r.y0, add.y0);
-    r.x1 = std::max(r.x1, add.x1);
-    r.y1 = std::max(r.y1, add.y1);
-}
-
 }  // namespace
 
 void CStrokeMngrCore::setObject(TStroke* strk, bool inDraw) {
@@ -117,11 +110,11 @@ void CStrokeMngrCore::addUpdateRect(int32_t x, int32_t y, int32_t hx, int32_t hy
         updtRectAll = r;
         return;
     }
-    unite(updtRectAll, r);
+    unionRect(updtRectAll, r);
     if (first)
         updtRect = r;
     else
-        unite(updtRect, r);
+        unionRect(updtRect, r);
 }
 
 void CStrokeMngrCore::addUpdateSquare(int32_t x, int32_t y, bool first, int32_t h) {
@@ -138,7 +131,8 @@ SStrokeData CStrokeMngrCore::toLayerSample(const SStrokeData& sd) const {
     SStrokeData out = sd;
     if (Fpaper != nullptr) Fpaper->convVramPosToLayerPos(layerIdx, out.x, out.y);
     // Pressures come from outside: anything beyond 0..1 (or NaN) is taken as its nearer end.
-    const double p = sd.p > 0 ? std::min(double(sd.p), 1.0) : 0.0;
+    // (+ 0.0 turns a pressure of -0 into 0.)
+    const double p = double(clampUnit(sd.p)) + 0.0;
     out.p = float(std::pow(p, strokeParam.prsGamma / 100.0));
     return out;
 }
@@ -155,18 +149,22 @@ SStrokeData CStrokeMngrCore::dabSample(float a, float x, float y) const {
     return {x, y, float(double(strokeParam.opaque) * a / 1000.0)};
 }
 
-bool CStrokeMngrCore::isWaterColor() const {
+CStrokeMngrCore::SDabTarget CStrokeMngrCore::dabTarget() const {
+    SDabTarget t;
     IStrokeRender* r = strokeRender();
-    if (r == nullptr) return false;
+    if (r == nullptr) return t;
     SPenRenderAttr attr;
     r->getRenderAttr(attr);
-    return attr.renderMode == PRMODE_WC;
-}
-
-uint32_t CStrokeMngrCore::penFgCol() const {
-    SPenColor col;
-    if (IStrokeRender* r = strokeRender()) r->getPenColor(col);
-    return col.fgCol;
+    t.renderMode = attr.renderMode;
+    t.render1 = r->isEnbRender1();
+    if (t.render1) {
+        t.alpha = Fflow->flowAlpha();
+    } else {
+        SPenColor col;
+        r->getPenColor(col);
+        t.fgCol = col.fgCol;
+    }
+    return t;
 }
 
 CStrokeMngrCore::PenTransGuard::PenTransGuard(TStroke* stroke) : m_stroke(stroke) {

@@ -10,9 +10,11 @@
 
 #include "base/records.h"
 #include "foundation/strokedata.h"
+#include "paint/penrender5.h"
 #include "paint/strokeparam.h"
 
 class IStrokeFlow;
+class TChannel;
 class IStrokePaper;
 class IStrokeRender;
 class TStroke;
@@ -87,10 +89,17 @@ class CStrokeMngrCore {
     void radiusRange(float r, float rLow, float& rMin, float& range) const;
     // The dab's sample: (x, y, opaque x a / 1000).
     SStrokeData dabSample(float a, float x, float y) const;
-    // The render mode is the watercolour mode.
-    bool isWaterColor() const;
-    // The renderer's fgCol.
-    uint32_t penFgCol() const;
+    // What every dab of one walk paints with, read from the renderer and the target once
+    // before the walk: the render mode, whether the renderer paints coverage only, the flow's
+    // alpha channel (nullptr when it has none) and the pen's fgCol (0 without a renderer).
+    struct SDabTarget {
+        uint8_t renderMode = PRMODE_Std;
+        bool render1 = false;
+        TChannel* alpha = nullptr;
+        uint32_t fgCol = 0;
+    };
+    // Needs Fflow.
+    SDabTarget dabTarget() const;
 
     // Keeps the pen state's transparency-by-pressure switch for one dab and gives it back
     // however the dab ends.
