@@ -5,7 +5,7 @@
 //     B, G, R, A bytes, rows from the top,
 //   Single density, space, effect 1, 2, 3, pressure gamma,
 //   Boolean pressure density, pressure radius, gradient, tone,
-//   u8 interpolation, i32 smooth level,
+//   u8 interpolation, i32 smooth level (0..kMaxSmoothLevel),
 //   Single radius, minimum radius, whole-draw radius, high-density radius, aspect, rotation,
 //   u8 air map, Single flat, add,
 //   Boolean shape image; with it i32 width, i32 height (1..10000 each) and width x height bytes,
@@ -21,6 +21,7 @@
 #include "foundation/tmtc.h"
 #include "paint/paintmodetables.h"
 #include "paint/paintparam.h"
+#include "paint/smoother.h"
 #include "platform/textconv.h"
 
 namespace {
@@ -155,7 +156,9 @@ bool TPaintParam::Read(ByteReader& AReader) {
     uint8_t interpolate = 0;
     if (!r.u8(interpolate) || interpolate >= kInterpolateTypeCount) return false;
     p.FInterpolateType = TInterpolateType(interpolate);
-    if (!r.i32(p.FSmoothLevel)) return false;
+    if (!r.i32(p.FSmoothLevel) || p.FSmoothLevel < 0 || p.FSmoothLevel > kMaxSmoothLevel) {
+        return false;
+    }
     if (!readFinite(r, {&p.FRadius, &p.FMinRadius, &p.FWholeDrawRadius, &p.FHiDensityRadius,
                         &p.FAspect, &p.FRotation})) {
         return false;
