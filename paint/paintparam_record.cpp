@@ -13,6 +13,7 @@
 // Every Single must be finite; the enumerations must name one of their values.
 
 #include <cmath>
+#include <memory>
 #include <new>
 #include <span>
 #include <vector>
@@ -141,10 +142,11 @@ bool TPaintParam::Read(ByteReader& AReader) {
     if (!readName(r, p.FItemName)) return false;
     bool userIcon = false;
     if (!readBools(r, {&userIcon})) return false;
+    // The icon and the shape image stay outside the set and are moved in at the end.
+    std::unique_ptr<TMTC> icon;
     if (userIcon) {
-        p.FIconImage = readIcon(r);
-        if (p.FIconImage == nullptr) return false;
-        p.FUserIcon = true;
+        icon = readIcon(r);
+        if (icon == nullptr) return false;
     }
     if (!readFinite(
             r, {&p.FDensity, &p.FSpace, &p.FEffect1, &p.FEffect2, &p.FEffect3, &p.FPrsGamma})) {
@@ -186,6 +188,10 @@ bool TPaintParam::Read(ByteReader& AReader) {
         return false;
     }
     Read(&p);
+    if (icon != nullptr) {
+        FIconImage = std::move(icon);
+        FUserIcon = true;
+    }
     if (useShape) {
         FShapeImage = std::move(shape);
         FShapeImageSize = shapeSize;
