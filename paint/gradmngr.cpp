@@ -77,6 +77,8 @@ bool CGradMngr::useSpecialIndex(bool sw) {
     grad->copyGradAttr(profileAttr());
     items.insert(items.begin(), std::move(grad));
     specialIdx = 0;
+    // The current gradient stays the same object, one place further on.
+    if (gradIdx >= 0) ++gradIdx;
     return true;
 }
 

@@ -102,6 +102,25 @@ TEST_F(GradMngrTest, SpecialGradientRunsFromTheForegroundToWhite) {
     EXPECT_EQ(m.GetCommonAttr().gradRepCnt, 1);
 }
 
+TEST_F(GradMngrTest, TheSpecialGradientGoesInFrontOfTheCurrentOne) {
+    // Two gradients, the second current; the special one at 0 moves it to index 2.
+    auto m = withGrads(2);
+    m->setCurGrad(1);
+    const CGradObj* second = m->getGrad(1);
+    EXPECT_TRUE(m->useSpecialIndex(true));
+    ASSERT_EQ(m->Count(), 3);
+    EXPECT_EQ(m->getSpecialIdx(), 0);
+    EXPECT_EQ(m->getCurIndex(), 2);
+    EXPECT_EQ(m->getCurGrad(), second);
+    EXPECT_EQ(m->getGrad(m->getCurIndex()), m->getCurGrad());
+    EXPECT_FALSE(m->isUsingSpecialGrad());
+
+    // Taken away again, the index follows back.
+    EXPECT_TRUE(m->useSpecialIndex(false));
+    EXPECT_EQ(m->getCurIndex(), 1);
+    EXPECT_EQ(m->getCurGrad(), second);
+}
+
 // ---- selection, notifications and the working copy ----
 
 TEST_F(GradMngrTest, SetCurGradClampsAndRebuildsTheWorkingCopy) {
