@@ -398,6 +398,18 @@ TEST_F(BrushSetTest, HeaderFlagsGiveTheSecondaryIndexAndTheShortcuts) {
     }
 }
 
+TEST_F(BrushSetTest, APlainLoadWithoutShortcutsDropsThoseOfTheFormerSet) {
+    const std::string path = write("plain.pmt", joinBytes({header(2), brush('A'), brush('B')}));
+    CPenMethodMngr m;
+    ASSERT_TRUE(m.makeDefault());
+    m.setShortcutIdx(5, 6, 7, 8, 9);
+    EXPECT_EQ(readPenMethodSet(path, m, false), cGsOK);
+    ASSERT_EQ(m.Count(), 2);
+    int32_t sc[5];
+    EXPECT_FALSE(m.getShortcutIdx(sc[0], sc[1], sc[2], sc[3], sc[4]));
+    EXPECT_EQ(std::vector<int32_t>(sc, sc + 5), (std::vector<int32_t>{0, 0, 0, 0, 0}));
+}
+
 TEST_F(BrushSetTest, ALoadIsCompletedWithTheMissingKinds) {
     CPenMethodMngr built;
     ASSERT_TRUE(built.makeDefault());
