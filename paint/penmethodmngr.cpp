@@ -159,9 +159,14 @@ constexpr const char* cDefaultFile = "default.pmt";
 
 }  // namespace
 
-bool CPenMethodMngr::load(const std::string& path, bool append) {
+int32_t CPenMethodMngr::readSet(const std::string& path, bool append) {
     const int32_t code = readPenMethodSet(path, *this, append);
     if (code != cGsOK) showWarningMsg(setLoadFailedText(kPenMethodSetKind, code));
+    return code;
+}
+
+bool CPenMethodMngr::load(const std::string& path, bool append) {
+    readSet(path, append);
     return check() || makeDefault();
 }
 
@@ -169,7 +174,7 @@ bool CPenMethodMngr::loadDefault(bool make) {
     CAppProfile& p = AppProfile();
     return loadDefaultSet(
         p.brushFile, p.penPath, cDefaultFile, make,
-        [this](const std::string& f) { return load(f, false) && check(); },
+        [this](const std::string& f) { return readSet(f, false) == cGsOK && check(); },
         [this] { return makeDefault(); }, [this] { FLastPath.clear(); });
 }
 

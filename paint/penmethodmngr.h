@@ -79,15 +79,18 @@ class CPenMethodMngr : public CPresetList<CPenMethodMngr, CPenMethodObj> {
     // holds every kind.
     bool load(const std::string& path, bool append);
     // The settings' brush set file, else "default.pmt" in the pen folder, the preset folder's
-    // "preset" folder or the program's "preset" folder, loaded replacing the list; without one,
-    // or when it fails to load or leaves a kind missing, makeDefault when make, the settings'
-    // file and LastPath emptied.  Whether a set was loaded or completed.
+    // "preset" folder or the program's "preset" folder, read replacing the list (a failure
+    // shown as load shows it, the list not completed); without one, or when it fails to read
+    // or leaves a kind missing, makeDefault when make (nothing built without make), the
+    // settings' file and LastPath emptied.  Whether a whole set was read or completed.
     bool loadDefault(bool make);
     // Writes the list as a brush set file at path (savePenMethodSet); on success the file
     // becomes LastPath and Modified is cleared.  The code of the writer.
     int32_t save(const std::string& path);
 
   private:
+    // readPenMethodSet, a failure shown in the warning box; its code.
+    int32_t readSet(const std::string& path, bool append);
     // Moves the slots after an insertion (+1) or deletion (-1) at position p.
     void shiftShortcuts(int32_t p, int32_t delta);
 

@@ -471,4 +471,40 @@ TEST_F(BrushSetTest, DefaultSetIsSoughtAndCompleted) {
     EXPECT_EQ(m.LastPath(), path);
 }
 
+TEST_F(BrushSetTest, ADefaultSetThatFailsOrLacksKindsIsDropped) {
+    profile.presetPath = dir + "/user";
+    profile.appPath = dir + "/app";
+    profile.penPath = dir + "/pens";
+    CPenMethodMngr built;
+    ASSERT_TRUE(built.makeDefault());
+    ByteWriter one;
+    ASSERT_EQ(writePenMethodItem(one, *built.getObj(4)), cGsOK);
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool make;
+        int32_t wantCount;  // brushes afterwards: none built without make
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"bad", header(0), false, 0, "ブラシ集の読み込みに失敗しました! (err=37)"},
+        {"bad", header(0), true, kPenMethodTypeCount, "ブラシ集の読み込みに失敗しました! (err=37)"},
+        // One built-in brush read: without make it stays alone, with make the 12 other kinds
+        // follow it.
+        {"one", joinBytes({header(1), one.data()}), false, 1, ""},
+        {"one", joinBytes({header(1), one.data()}), true, kPenMethodTypeCount, ""},
+    };
+    for (const Case& c : cases) {
+        profile.brushFile = write(std::string(c.name) + ".pmt", c.file);
+        warnings = CWarningLog();
+        CPenMethodMngr m;
+        m.setLastPath("/old.pmt");
+        EXPECT_EQ(m.loadDefault(c.make), c.make) << c.name << c.make;
+        EXPECT_EQ(m.Count(), c.wantCount) << c.name << c.make;
+        EXPECT_EQ(profile.brushFile, "") << c.name << c.make;
+        EXPECT_EQ(m.LastPath(), "") << c.name << c.make;
+        EXPECT_EQ(warnings.last, c.warning) << c.name << c.make;
+    }
+}
+
 }  // namespace
