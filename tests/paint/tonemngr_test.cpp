@@ -129,6 +129,19 @@ TEST_F(ToneMngrTest, SelectionIsClampedIntoTheList) {
     EXPECT_EQ(m->CurModPat(), nullptr);
 }
 
+TEST_F(ToneMngrTest, ResetFreesTheWorkingCopySoStrokesAreNoLongerScreened) {
+    auto m = withPatterns(2);
+    m->setCurPat(1);
+    ASSERT_NE(m->CurModPat(), nullptr);
+    ASSERT_NE(m->effectScreenTone(0, 0, 200), 200u);
+    changes = 0;
+    EXPECT_EQ(m->reset(), 2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(m->CurModPat(), nullptr);
+    // Without a working copy the coverage passes unchanged.
+    EXPECT_EQ(m->effectScreenTone(0, 0, 200), 200u);
+}
+
 struct DeleteCase {
     const char* name;
     int32_t current;
