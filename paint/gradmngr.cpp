@@ -77,6 +77,8 @@ bool CGradMngr::useSpecialIndex(bool sw) {
     grad->copyGradAttr(profileAttr());
     items.insert(items.begin(), std::move(grad));
     specialIdx = 0;
+    // The current gradient stays the same object, one place further on.
+    if (gradIdx >= 0) ++gradIdx;
     return true;
 }
 
@@ -272,35 +274,25 @@ bool CGradMngr::createTestGrad() {
 }
 
 int32_t loadGradSet(const std::string& path, CGradMngr& mngr, bool append) {
-    std::vector<uint8_t> bytes;
-    if (const int32_t code = readSetFileBytes(path, bytes); code != cGsOK) return code;
-    ByteReader r(bytes.data(), bytes.size());
-    SGradSetHeader head;
-    if (const int32_t code = readGradSetHeader(r, head); code != cGsOK) return code;
-
     const CAppProfile& p = AppProfile();
     const sRGBA fg = stopColor(p.colorFG, cSlotKindFore);
     const sRGBA bg = stopColor(p.colorBG, cSlotKindBack);
-    if (!append) {
-        mngr.reset();
-        if (head.version == 1) mngr.appendGrad(fg, bg);
-    }
-
-    std::vector<std::unique_ptr<CGradObj>> read;
-    const int32_t code = readGradChunks(r, head.count, read);
-    const int32_t loaded = int32_t(read.size());
-    for (auto& g : read) mngr.appendGrad(std::move(g));
-    if (loaded == 0) return cGsNothing;
-
-    if (!append) {
-        const bool first = head.version >= 2 || (head.flags & SGradSetHeader::cFlagOpenFirst) != 0;
-        mngr.setCurGrad(first ? 0 : std::clamp(head.storedIdx + 1, 0, mngr.Count() - 1));
-        mngr.SetLastPath(path);
-    }
-    mngr.setColors(fg, bg);
-    mngr.SetCommonAttr(mngr.GetCommonAttr());
-    mngr.SetModified(append);
-    if (loaded < head.count)
-        showWarningBox(setShortfallText(head.count - loaded, cSetKind), nullptr, nullptr);
-    return code;
+    return loadSetInto<SGradSetHeader, CGradObj>(
+        path, cSetKind, append, readGradSetHeader, readGradChunks,
+        [&](const SGradSetHeader& head) {
+            mngr.reset();
+            if (head.version == 1) mngr.appendGrad(fg, bg);
+        },
+        [&](std::unique_ptr<CGradObj> g) { return mngr.appendGrad(std::move(g)); },
+        [&](const SGradSetHeader& head) {
+            if (!append) {
+                const bool first =
+                    head.version >= 2 || (head.flags & SGradSetHeader::cFlagOpenFirst) != 0;
+                mngr.setCurGrad(first ? 0 : std::clamp(head.storedIdx + 1, 0, mngr.Count() - 1));
+                mngr.SetLastPath(path);
+            }
+            mngr.setColors(fg, bg);
+            mngr.SetCommonAttr(mngr.GetCommonAttr());
+            mngr.SetModified(append);
+        });
 }

@@ -36,7 +36,7 @@ class CGradMngr {
     // ---- the special gradient ----
     // sw false: deletes the special gradient (if any).  sw true and none yet: inserts at index 0
     // a gradient from the foreground stop to white, named "** 2色固定 **", with the settings'
-    // common attributes.  True.
+    // common attributes; the current gradient stays current at its index plus one.  True.
     bool useSpecialIndex(bool sw);
     int32_t getSpecialIdx() const { return specialIdx; }
     bool isSpecialIdx(int32_t idx) const { return specialIdx >= 0 && idx == specialIdx; }

@@ -5,7 +5,7 @@
 //     B, G, R, A bytes, rows from the top,
 //   Single density, space, effect 1, 2, 3, pressure gamma,
 //   Boolean pressure density, pressure radius, gradient, tone,
-//   u8 interpolation, i32 smooth level,
+//   u8 interpolation, i32 smooth level (0..kMaxSmoothLevel),
 //   Single radius, minimum radius, whole-draw radius, high-density radius, aspect, rotation,
 //   u8 air map, Single flat, add,
 //   Boolean shape image; with it i32 width, i32 height (1..10000 each) and width x height bytes,
@@ -13,6 +13,7 @@
 // Every Single must be finite; the enumerations must name one of their values.
 
 #include <cmath>
+#include <memory>
 #include <new>
 #include <span>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "foundation/tmtc.h"
 #include "paint/paintmodetables.h"
 #include "paint/paintparam.h"
+#include "paint/smoother.h"
 #include "platform/textconv.h"
 
 namespace {
@@ -140,10 +142,11 @@ bool TPaintParam::Read(ByteReader& AReader) {
     if (!readName(r, p.FItemName)) return false;
     bool userIcon = false;
     if (!readBools(r, {&userIcon})) return false;
+    // The icon and the shape image stay outside the set and are moved in at the end.
+    std::unique_ptr<TMTC> icon;
     if (userIcon) {
-        p.FIconImage = readIcon(r);
-        if (p.FIconImage == nullptr) return false;
-        p.FUserIcon = true;
+        icon = readIcon(r);
+        if (icon == nullptr) return false;
     }
     if (!readFinite(
             r, {&p.FDensity, &p.FSpace, &p.FEffect1, &p.FEffect2, &p.FEffect3, &p.FPrsGamma})) {
@@ -155,7 +158,9 @@ bool TPaintParam::Read(ByteReader& AReader) {
     uint8_t interpolate = 0;
     if (!r.u8(interpolate) || interpolate >= kInterpolateTypeCount) return false;
     p.FInterpolateType = TInterpolateType(interpolate);
-    if (!r.i32(p.FSmoothLevel)) return false;
+    if (!r.i32(p.FSmoothLevel) || p.FSmoothLevel < 0 || p.FSmoothLevel > kMaxSmoothLevel) {
+        return false;
+    }
     if (!readFinite(r, {&p.FRadius, &p.FMinRadius, &p.FWholeDrawRadius, &p.FHiDensityRadius,
                         &p.FAspect, &p.FRotation})) {
         return false;
@@ -183,6 +188,10 @@ bool TPaintParam::Read(ByteReader& AReader) {
         return false;
     }
     Read(&p);
+    if (icon != nullptr) {
+        FIconImage = std::move(icon);
+        FUserIcon = true;
+    }
     if (useShape) {
         FShapeImage = std::move(shape);
         FShapeImageSize = shapeSize;

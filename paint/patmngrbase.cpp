@@ -19,6 +19,7 @@ int32_t CPatMngrBase::reset() {
     curPat = nullptr;
     patIdx = -1;
     items.clear();
+    modPat.reset();
     notify();
     return n;
 }

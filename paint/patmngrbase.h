@@ -29,7 +29,8 @@ class CPatMngrBase {
     // ---- virtual operations, in slot order ----
     // The list is not empty and the current index is valid.
     virtual bool hasCurPat() const;
-    // Deletes every pattern (current -1, notified); how many there were.
+    // Deletes every pattern and frees the working copy (current -1, notified once); how many
+    // there were.
     virtual int32_t reset();
     // Frees the working copy and notifies.
     virtual void releaseModifiedPattern();

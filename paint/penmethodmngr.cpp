@@ -21,6 +21,8 @@ int32_t CPenMethodMngr::reset() {
     items.clear();
     curIndex = -1;
     subIndex = -1;
+    bEnbShortcut = false;
+    shortcutTbl = {};
     return n;
 }
 
@@ -81,6 +83,8 @@ int32_t CPenMethodMngr::appendMethodDup(const CPenMethodObj* src) {
 
 int32_t CPenMethodMngr::insertMethod(int32_t idx, std::unique_ptr<CPenMethodObj> obj) {
     if (!insertItem(idx, std::move(obj))) return -1;
+    curIndex = indexAfterInsert(curIndex, idx);
+    subIndex = indexAfterInsert(subIndex, idx);
     shiftShortcuts(idx, 1);
     setModified(true);
     return idx;
@@ -90,7 +94,9 @@ bool CPenMethodMngr::deleteMethod(int32_t idx) {
     if (!isValid(idx)) return false;
     items.erase(items.begin() + idx);
     shiftShortcuts(idx, -1);
-    if (curIndex >= Count()) curIndex = Count() - 1;
+    curIndex = indexAfterDelete(curIndex, idx, Count());
+    // The secondary brush itself deleted: none, so that the default eraser is sought again.
+    subIndex = subIndex == idx ? -1 : indexAfterDelete(subIndex, idx, Count());
     setModified(true);
     return true;
 }
@@ -153,9 +159,14 @@ constexpr const char* cDefaultFile = "default.pmt";
 
 }  // namespace
 
-bool CPenMethodMngr::load(const std::string& path, bool append) {
+int32_t CPenMethodMngr::readSet(const std::string& path, bool append) {
     const int32_t code = readPenMethodSet(path, *this, append);
     if (code != cGsOK) showWarningMsg(setLoadFailedText(kPenMethodSetKind, code));
+    return code;
+}
+
+bool CPenMethodMngr::load(const std::string& path, bool append) {
+    readSet(path, append);
     return check() || makeDefault();
 }
 
@@ -163,7 +174,7 @@ bool CPenMethodMngr::loadDefault(bool make) {
     CAppProfile& p = AppProfile();
     return loadDefaultSet(
         p.brushFile, p.penPath, cDefaultFile, make,
-        [this](const std::string& f) { return load(f, false) && check(); },
+        [this](const std::string& f) { return readSet(f, false) == cGsOK && check(); },
         [this] { return makeDefault(); }, [this] { FLastPath.clear(); });
 }
 

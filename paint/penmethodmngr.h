@@ -24,7 +24,8 @@ class CPenMethodMngr : public CPresetList<CPenMethodMngr, CPenMethodObj> {
     CPenMethodMngr(const CPenMethodMngr&) = delete;
     CPenMethodMngr& operator=(const CPenMethodMngr&) = delete;
 
-    // Deletes every brush, curIndex and subIndex -1; how many there were.
+    // Deletes every brush, curIndex and subIndex -1, the shortcut table unset and zeroed; how
+    // many there were.
     int32_t reset();
 
     // A valid idx is taken without notification (true).  Otherwise, with need, subIndex = idx
@@ -53,11 +54,14 @@ class CPenMethodMngr : public CPresetList<CPenMethodMngr, CPenMethodObj> {
     // A copy of src (name, icon, tip, a new id) appended; -1 when src is nil or the copy or
     // the insertion fails.
     int32_t appendMethodDup(const CPenMethodObj* src);
-    // idx in 0..Count (else -1 and obj dropped): inserts at idx, appends at Count; shifts the
-    // shortcut slots; sets Modified; returns the position.
+    // idx in 0..Count (else -1 and obj dropped): inserts at idx, appends at Count; the current
+    // and the secondary brush stay the same brushes (their indices at or after idx move up);
+    // shifts the shortcut slots; sets Modified; returns the position.
     int32_t insertMethod(int32_t idx, std::unique_ptr<CPenMethodObj> obj);
-    // False for an invalid idx; else deletes the brush, shifts the shortcut slots, moves
-    // curIndex to Count - 1 when it lies at or beyond Count, sets Modified.
+    // False for an invalid idx; else deletes the brush and shifts the shortcut slots.  The
+    // current and the secondary brush stay the same brushes; a deleted current brush gives way
+    // to the one now at idx (the last one when it was last), a deleted secondary brush leaves
+    // subIndex -1.  Sets Modified.
     bool deleteMethod(int32_t idx);
 
     // subIndex when valid; else the first brush whose render mode is PRMODE_Erase; else -1.
@@ -75,15 +79,18 @@ class CPenMethodMngr : public CPresetList<CPenMethodMngr, CPenMethodObj> {
     // holds every kind.
     bool load(const std::string& path, bool append);
     // The settings' brush set file, else "default.pmt" in the pen folder, the preset folder's
-    // "preset" folder or the program's "preset" folder, loaded replacing the list; without one,
-    // or when it fails to load or leaves a kind missing, makeDefault when make, the settings'
-    // file and LastPath emptied.  Whether a set was loaded or completed.
+    // "preset" folder or the program's "preset" folder, read replacing the list (a failure
+    // shown as load shows it, the list not completed); without one, or when it fails to read
+    // or leaves a kind missing, makeDefault when make (nothing built without make), the
+    // settings' file and LastPath emptied.  Whether a whole set was read or completed.
     bool loadDefault(bool make);
     // Writes the list as a brush set file at path (savePenMethodSet); on success the file
     // becomes LastPath and Modified is cleared.  The code of the writer.
     int32_t save(const std::string& path);
 
   private:
+    // readPenMethodSet, a failure shown in the warning box; its code.
+    int32_t readSet(const std::string& path, bool append);
     // Moves the slots after an insertion (+1) or deletion (-1) at position p.
     void shiftShortcuts(int32_t p, int32_t delta);
 

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
-#include "base/warningbox.h"
 #include "paint/penshapeobj.h"
 #include "paint/presetsetfile.h"
 
@@ -46,38 +45,25 @@ int32_t readPenSetHeader(ByteReader& r, const char (&tag)[4], SPenSetHeader& hea
 // Writes the header chunk with the tag (version 1).
 void writePenSetHeader(ByteWriter& w, const char (&tag)[4], const SPenSetHeader& head);
 
-// The load of a pen-tip or brush set at path into mngr (a preset list): the header with the tag
-// (its codes leave mngr untouched), the list emptied without append, readItems(r, wanted, out)
-// reading the items that add appends one by one; no item kept: 37.  Otherwise a plain load
-// makes the header's current index (clamped) current, calls takeHeader(head) and makes the
-// file the LastPath; Modified becomes append; a shortfall is shown with the set's kind.  The
-// code of readItems.
+// The load of a pen-tip or brush set at path into mngr (a preset list): loadSetInto with the
+// header with the tag and readItems(r, wanted, out); a plain load empties the list first (reset)
+// and, with an item kept, makes the header's current index (clamped) current, calls
+// takeHeader(head) and makes the file the LastPath; Modified becomes append.
 template <class Item, class Mngr, class ReadItems, class Add, class TakeHeader>
 int32_t loadPenSetInto(const std::string& path, const char (&tag)[4], const char* kind, Mngr& mngr,
                        bool append, ReadItems&& readItems, Add&& add, TakeHeader&& takeHeader) {
-    std::vector<uint8_t> bytes;
-    if (const int32_t code = readSetFileBytes(path, bytes); code != cGsOK) return code;
-    ByteReader r(bytes.data(), bytes.size());
-    SPenSetHeader head;
-    if (const int32_t code = readPenSetHeader(r, tag, head); code != cGsOK) return code;
-    if (!append) mngr.reset();
-
-    std::vector<std::unique_ptr<Item>> read;
-    const int32_t code = readItems(r, head.count, read);
-    int32_t loaded = 0;
-    for (auto& item : read) {
-        if (add(std::move(item)) >= 0) ++loaded;
-    }
-    if (loaded == 0) return cGsNothing;
-
-    if (!append) {
-        mngr.setCurIndex(std::clamp<int32_t>(head.current, 0, mngr.Count() - 1));
-        takeHeader(head);
-        mngr.setLastPath(path);
-    }
-    mngr.setModified(append);
-    if (loaded < head.count) showWarningMsg(setShortfallText(head.count - loaded, kind));
-    return code;
+    return loadSetInto<SPenSetHeader, Item>(
+        path, kind, append,
+        [&](ByteReader& r, SPenSetHeader& head) { return readPenSetHeader(r, tag, head); },
+        readItems, [&](const SPenSetHeader&) { mngr.reset(); }, add,
+        [&](const SPenSetHeader& head) {
+            if (!append) {
+                mngr.setCurIndex(std::clamp<int32_t>(head.current, 0, mngr.Count() - 1));
+                takeHeader(head);
+                mngr.setLastPath(path);
+            }
+            mngr.setModified(append);
+        });
 }
 
 // Reads one tip at the reader's position (the lead of its "PSHP" chunk) with the image chunk

@@ -75,6 +75,7 @@ int32_t CPenShapeMngr::appendShapeDup(const CPenShapeObj* src) {
 
 int32_t CPenShapeMngr::insertShape(int32_t idx, std::unique_ptr<CPenShapeObj> obj) {
     if (!insertItem(idx, std::move(obj))) return -1;
+    curIndex = indexAfterInsert(curIndex, idx);
     setModified(true);
     return idx;
 }
@@ -82,7 +83,7 @@ int32_t CPenShapeMngr::insertShape(int32_t idx, std::unique_ptr<CPenShapeObj> ob
 bool CPenShapeMngr::deleteShape(int32_t idx) {
     if (!isValid(idx)) return false;
     removeAt(idx);
-    if (curIndex >= Count()) curIndex = Count() - 1;
+    curIndex = indexAfterDelete(curIndex, idx, Count());
     setModified(true);
     return true;
 }

@@ -32,11 +32,12 @@ class CPenShapeMngr : public CPresetList<CPenShapeMngr, CPenShapeObj> {
     // A new tip made by copy of src, appended; -1 (and the copy dropped) when src is nil or
     // the copy fails.
     int32_t appendShapeDup(const CPenShapeObj* src);
-    // idx in 0..Count (else -1 and obj dropped): inserts at idx, appends at Count; sets
-    // Modified; returns the position.
+    // idx in 0..Count (else -1 and obj dropped): inserts at idx, appends at Count; the current
+    // tip stays the same tip; sets Modified; returns the position.
     int32_t insertShape(int32_t idx, std::unique_ptr<CPenShapeObj> obj);
-    // False for an invalid index; else deletes the tip, moves curIndex to Count - 1 when it
-    // lies at or beyond Count, sets Modified.
+    // False for an invalid index; else deletes the tip; the current tip stays the same tip, a
+    // deleted current tip gives way to the one now at idx (the last one when it was last);
+    // sets Modified.
     bool deleteShape(int32_t idx);
     // Appends the seven built-in tips (unnamed), selects index 0; how many were added.
     int32_t appendDefaultShapes();

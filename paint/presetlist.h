@@ -5,6 +5,7 @@
 // Writing Modified always notifies OnChange; writing LastPath notifies only when the path
 // changes.  Owner is the list class itself, which the handler receives.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,6 +66,17 @@ class CPresetList {
             return false;
         }
         return true;
+    }
+    // The index that item i has after an insertion at p: one further on from p, so that the
+    // same item stays named.  -1 (none) stays -1.
+    static int32_t indexAfterInsert(int32_t i, int32_t p) { return i >= 0 && i >= p ? i + 1 : i; }
+    // The index that item i has after the deletion at p, count items being left: one lower
+    // after p; the deleted item gives way to the one now at p (the last one when p was last, -1
+    // when none is left).
+    static int32_t indexAfterDelete(int32_t i, int32_t p, int32_t count) {
+        if (i > p) return i - 1;
+        if (i == p) return std::min(p, count - 1);
+        return i;
     }
     // A new preset that took src's values through Item::copy; nil when src is nil or the copy
     // fails.

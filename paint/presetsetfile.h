@@ -1,8 +1,8 @@
 #pragma once
 
-// What the preset set files (gradient sets, tone sets) share: their result codes, the whole-
-// file read, the 32-byte header chunk, the walk over the item chunks and the texts that report
-// a failed or partial read.
+// What the preset set files (gradient, tone, pen-tip and brush sets) share: their result codes,
+// the whole-file read, the 32-byte header chunk, the walk over the item chunks, the load into a
+// list and the texts that report a failed or partial read.
 //
 // A set file is a header chunk (a 4-character tag, size 24, a 24-byte body the kind lays out)
 // followed by chunks.  Item chunks carry the set's item tag; chunks of other tags may stand
@@ -19,6 +19,7 @@
 
 #include "base/bytebuffer.h"
 #include "base/fieldlist.h"
+#include "base/warningbox.h"
 
 // Result codes of the set-file readers (0 is success).
 inline constexpr int32_t cGsOK = 0;
@@ -155,3 +156,35 @@ int32_t writeSetItems(
 // The set write(w) makes into the file at path (replaced whole, or left as it was on
 // failure): the code of write when not 0, else 0, or 8 when the file cannot be written.
 int32_t saveSetFile(const std::string& path, const std::function<int32_t(ByteWriter& w)>& write);
+
+// The load of the set file at path into a preset list of Items.  readHeader(r, head) reads the
+// header chunk; readItems(r, head.count, out) collects the items.  The codes of the file and
+// the header, and a file without an item that could be read (37), leave the list as it was.
+// With items read, a plain load calls clear(head) (the list emptied, and whatever the kind puts
+// before the items), then add(item) appends each one (its index, -1 when it cannot be kept); no
+// item kept: 37.  Otherwise done(head) (current index, LastPath, Modified: the kind's own), and
+// a shortfall against head.count is shown with kind.  The code of readItems.
+template <class Head, class Item, class ReadHeader, class ReadItems, class Clear, class Add,
+          class Done>
+int32_t loadSetInto(const std::string& path, const char* kind, bool append, ReadHeader&& readHeader,
+                    ReadItems&& readItems, Clear&& clear, Add&& add, Done&& done) {
+    std::vector<uint8_t> bytes;
+    if (const int32_t code = readSetFileBytes(path, bytes); code != cGsOK) return code;
+    ByteReader r(bytes.data(), bytes.size());
+    Head head;
+    if (const int32_t code = readHeader(r, head); code != cGsOK) return code;
+
+    std::vector<std::unique_ptr<Item>> read;
+    const int32_t code = readItems(r, int32_t(head.count), read);
+    if (read.empty()) return cGsNothing;
+    if (!append) clear(head);
+    int32_t loaded = 0;
+    for (auto& item : read) {
+        if (add(std::move(item)) >= 0) ++loaded;
+    }
+    if (loaded == 0) return cGsNothing;
+
+    done(head);
+    if (loaded < head.count) showWarningMsg(setShortfallText(head.count - loaded, kind));
+    return code;
+}

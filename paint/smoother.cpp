@@ -3,13 +3,6 @@
 #include <cmath>
 #include <new>
 
-namespace {
-
-// Window sizes beyond this are refused: a level this high smooths nothing a person could draw.
-constexpr int32_t kMaxSmoothLevel = 4096;
-
-}  // namespace
-
 bool CSmoother::setSmoothLevel(int32_t samples) {
     if (samples < 0) return false;
     sampleCount = samples;

@@ -10,6 +10,10 @@
 
 #include "foundation/strokedata.h"
 
+// The highest smoothing level a brush may carry; start refuses a window for more.  A level this
+// high smooths nothing a person could draw.
+inline constexpr int32_t kMaxSmoothLevel = 4096;
+
 class CSmoother {
   public:
     // Level 0, no window until start.

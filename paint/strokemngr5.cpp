@@ -23,7 +23,7 @@ CStrokeMngr5::CStrokeMngr5(TStroke* strk, IStrokeRender5* pr)
     : CStrokeMngrCore(strk), FPenRender(pr) {}
 
 bool CStrokeMngr5::setSmoothLevel(int32_t level) {
-    if (level < 0) return false;
+    if (level < 0 || level > kMaxSmoothLevel) return false;
     if (strokeParam.smooth == level) return false;
     strokeParam.smooth = level;
     return true;

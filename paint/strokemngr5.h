@@ -24,7 +24,7 @@ class CStrokeMngr5 final : public CStrokeMngrCore {
     IStrokeRender5* getRender() const { return FPenRender; }
 
     int32_t getSmoothLevel() const { return strokeParam.smooth; }
-    // Refuses a negative level (false); true when it changed.
+    // Refuses a level outside 0..kMaxSmoothLevel (false); true when it changed.
     bool setSmoothLevel(int32_t level);
     eInterpolateType getInterpolateType() const { return strokeParam.interpolateType; }
     // True when it changed.

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* cSetKind = "トーン集";
 constexpr const char* cDefaultFile = "default.pts";
 constexpr int32_t cWorkSide = 256;
 
@@ -218,7 +217,7 @@ bool CToneMngr::createTestTones() {
 
 bool CToneMngr::load(const std::string& path, bool append) {
     const int32_t code = loadToneSet(path, *this, append);
-    if (code != cGsOK) showWarningMsg(setLoadFailedText(cSetKind, code));
+    if (code != cGsOK) showWarningMsg(setLoadFailedText(kToneSetKind, code));
     return code == cGsOK;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "base/warningbox.h"
 #include "foundation/thumbchunk.h"
 #include "paint/tonemngr.h"
 #include "paint/tonerecord.h"
@@ -13,7 +12,6 @@ namespace {
 
 constexpr char cSetTag[4] = {'P', 'T', 'S', 'T'};
 constexpr char cItemTag[4] = {'P', 'P', 'A', 'T'};
-constexpr const char* cSetKind = "トーン集";
 int32_t readTonePatternOrThrow(ByteReader& r, CToneMaker* maker, std::unique_ptr<CPat8>& pat,
                                uint64_t& imageLength) {
     const std::span<const uint8_t> lead = r.view(8);
@@ -70,29 +68,20 @@ int32_t readTonePatterns(ByteReader& r, int32_t wanted, CToneMaker* maker,
 }
 
 int32_t loadToneSet(const std::string& path, CToneMngr& mngr, bool append) {
-    std::vector<uint8_t> bytes;
-    if (const int32_t code = readSetFileBytes(path, bytes); code != cGsOK) return code;
-    ByteReader r(bytes.data(), bytes.size());
-    SToneSetHeader head;
-    if (const int32_t code = readToneSetHeader(r, head); code != cGsOK) return code;
-    if (!append) mngr.reset();
-
-    std::vector<std::unique_ptr<CPat8>> read;
-    const int32_t code = readTonePatterns(r, head.count, mngr.maker(), read);
-    int32_t loaded = 0;
-    for (auto& pat : read) {
-        if (mngr.appendPattern(std::move(pat)) >= 0) ++loaded;
-    }
-    if (loaded == 0) return cGsNothing;
-
-    if (!append) {
-        mngr.setCurPat(head.current);
-        mngr.SetLastPath(path);
-    }
-    mngr.SetModified(append);
-    if (loaded < head.count)
-        showWarningBox(setShortfallText(head.count - loaded, cSetKind), nullptr, nullptr);
-    return code;
+    return loadSetInto<SToneSetHeader, CPat8>(
+        path, kToneSetKind, append, readToneSetHeader,
+        [&](ByteReader& r, int32_t wanted, std::vector<std::unique_ptr<CPat8>>& out) {
+            return readTonePatterns(r, wanted, mngr.maker(), out);
+        },
+        [&](const SToneSetHeader&) { mngr.reset(); },
+        [&](std::unique_ptr<CPat8> pat) { return mngr.appendPattern(std::move(pat)); },
+        [&](const SToneSetHeader& head) {
+            if (!append) {
+                mngr.setCurPat(head.current);
+                mngr.SetLastPath(path);
+            }
+            mngr.SetModified(append);
+        });
 }
 
 int32_t writeTonePattern(ByteWriter& w, const CPat8& pat) {

@@ -67,3 +67,6 @@ int32_t writeToneSet(ByteWriter& w, const CToneMngr& mngr);
 // writeToneSet into the file at path (replaced whole, or left as it was on failure): 0, 37,
 // or 8 when the file cannot be written.
 int32_t saveToneSet(const std::string& path, const CToneMngr& mngr);
+
+// The text of the failure and shortfall messages of tone sets.
+inline constexpr const char* kToneSetKind = "トーン集";

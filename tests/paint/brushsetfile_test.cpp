@@ -398,6 +398,18 @@ TEST_F(BrushSetTest, HeaderFlagsGiveTheSecondaryIndexAndTheShortcuts) {
     }
 }
 
+TEST_F(BrushSetTest, APlainLoadWithoutShortcutsDropsThoseOfTheFormerSet) {
+    const std::string path = write("plain.pmt", joinBytes({header(2), brush('A'), brush('B')}));
+    CPenMethodMngr m;
+    ASSERT_TRUE(m.makeDefault());
+    m.setShortcutIdx(5, 6, 7, 8, 9);
+    EXPECT_EQ(readPenMethodSet(path, m, false), cGsOK);
+    ASSERT_EQ(m.Count(), 2);
+    int32_t sc[5];
+    EXPECT_FALSE(m.getShortcutIdx(sc[0], sc[1], sc[2], sc[3], sc[4]));
+    EXPECT_EQ(std::vector<int32_t>(sc, sc + 5), (std::vector<int32_t>{0, 0, 0, 0, 0}));
+}
+
 TEST_F(BrushSetTest, ALoadIsCompletedWithTheMissingKinds) {
     CPenMethodMngr built;
     ASSERT_TRUE(built.makeDefault());
@@ -457,6 +469,42 @@ TEST_F(BrushSetTest, DefaultSetIsSoughtAndCompleted) {
     EXPECT_EQ(profile.brushFile, path);
     EXPECT_EQ(profile.penPath, dir + "/user/preset");
     EXPECT_EQ(m.LastPath(), path);
+}
+
+TEST_F(BrushSetTest, ADefaultSetThatFailsOrLacksKindsIsDropped) {
+    profile.presetPath = dir + "/user";
+    profile.appPath = dir + "/app";
+    profile.penPath = dir + "/pens";
+    CPenMethodMngr built;
+    ASSERT_TRUE(built.makeDefault());
+    ByteWriter one;
+    ASSERT_EQ(writePenMethodItem(one, *built.getObj(4)), cGsOK);
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool make;
+        int32_t wantCount;  // brushes afterwards: none built without make
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"bad", header(0), false, 0, "ブラシ集の読み込みに失敗しました! (err=37)"},
+        {"bad", header(0), true, kPenMethodTypeCount, "ブラシ集の読み込みに失敗しました! (err=37)"},
+        // One built-in brush read: without make it stays alone, with make the 12 other kinds
+        // follow it.
+        {"one", joinBytes({header(1), one.data()}), false, 1, ""},
+        {"one", joinBytes({header(1), one.data()}), true, kPenMethodTypeCount, ""},
+    };
+    for (const Case& c : cases) {
+        profile.brushFile = write(std::string(c.name) + ".pmt", c.file);
+        warnings = CWarningLog();
+        CPenMethodMngr m;
+        m.setLastPath("/old.pmt");
+        EXPECT_EQ(m.loadDefault(c.make), c.make) << c.name << c.make;
+        EXPECT_EQ(m.Count(), c.wantCount) << c.name << c.make;
+        EXPECT_EQ(profile.brushFile, "") << c.name << c.make;
+        EXPECT_EQ(m.LastPath(), "") << c.name << c.make;
+        EXPECT_EQ(warnings.last, c.warning) << c.name << c.make;
+    }
 }
 
 }  // namespace

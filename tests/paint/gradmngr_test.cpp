@@ -102,6 +102,25 @@ TEST_F(GradMngrTest, SpecialGradientRunsFromTheForegroundToWhite) {
     EXPECT_EQ(m.GetCommonAttr().gradRepCnt, 1);
 }
 
+TEST_F(GradMngrTest, TheSpecialGradientGoesInFrontOfTheCurrentOne) {
+    // Two gradients, the second current; the special one at 0 moves it to index 2.
+    auto m = withGrads(2);
+    m->setCurGrad(1);
+    const CGradObj* second = m->getGrad(1);
+    EXPECT_TRUE(m->useSpecialIndex(true));
+    ASSERT_EQ(m->Count(), 3);
+    EXPECT_EQ(m->getSpecialIdx(), 0);
+    EXPECT_EQ(m->getCurIndex(), 2);
+    EXPECT_EQ(m->getCurGrad(), second);
+    EXPECT_EQ(m->getGrad(m->getCurIndex()), m->getCurGrad());
+    EXPECT_FALSE(m->isUsingSpecialGrad());
+
+    // Taken away again, the index follows back.
+    EXPECT_TRUE(m->useSpecialIndex(false));
+    EXPECT_EQ(m->getCurIndex(), 1);
+    EXPECT_EQ(m->getCurGrad(), second);
+}
+
 // ---- selection, notifications and the working copy ----
 
 TEST_F(GradMngrTest, SetCurGradClampsAndRebuildsTheWorkingCopy) {
@@ -415,14 +434,25 @@ INSTANTIATE_TEST_SUITE_P(
                                 cGsNothing}),
     CaseName());
 
-TEST_F(GradMngrTest, NothingLoadedAfterTheReset) {
-    // A valid header whose only chunk fails: the list was reset, nothing came.
-    const std::string p =
-        write("empty.pgs",
-              joinBytes({gradSetHeaderBytes("GRST", 24, 2, 1, 0, 0), gradChunkBytes(2, {}, 1)}));
-    auto m = withGrads(2);
-    EXPECT_EQ(loadGradSet(p, *m, false), cGsNothing);
-    EXPECT_EQ(m->Count(), 0);
+TEST_F(GradMngrTest, NothingReadLeavesTheListAsItWas) {
+    // A valid header whose only chunk fails (one slot): 37, and the list keeps its gradients,
+    // its selection and its path; version 1 does not put its two-colour gradient in front.
+    for (const uint16_t version : {uint16_t(1), uint16_t(2)}) {
+        const std::string p =
+            write("empty.pgs", joinBytes({gradSetHeaderBytes("GRST", 24, version, 1, 0, 0),
+                                          gradChunkBytes(version, {}, 1)}));
+        auto m = withGrads(2);
+        const CGradObj* second = m->getGrad(1);
+        m->setCurGrad(1);
+        m->SetLastPath("/kept.pgs");
+        m->SetModified(true);
+        EXPECT_EQ(loadGradSet(p, *m, false), cGsNothing) << version;
+        EXPECT_EQ(m->Count(), 2) << version;
+        EXPECT_EQ(m->getCurIndex(), 1) << version;
+        EXPECT_EQ(m->getCurGrad(), second) << version;
+        EXPECT_EQ(m->LastPath(), "/kept.pgs") << version;
+        EXPECT_TRUE(m->Modified()) << version;
+    }
 }
 
 TEST_F(GradMngrTest, AChunkBeyondTheFileStopsTheReading) {

@@ -150,6 +150,20 @@ TEST(PaintParamRecord, EveryCutShortRecordFailsAndChangesNothing) {
     }
 }
 
+// The smooth level is taken from 0 up to 4096, the highest level a brush may carry.
+TEST(PaintParamRecord, SmoothLevelsUpToTheLimitAreTaken) {
+    TPaintParam src(pmWaterColor5);
+    fillSet(src);
+    for (uint32_t level : {0u, 4096u}) {
+        std::vector<uint8_t> rec = recordOf(src);
+        storeLE32(rec.data() + kInterpolate + 1, level);
+        TPaintParam dst(pmPencil1);
+        ByteReader r(rec.data(), rec.size());
+        ASSERT_TRUE(dst.Read(r)) << level;
+        EXPECT_EQ(dst.SmoothLevel(), int32_t(level));
+    }
+}
+
 TEST(PaintParamRecord, HostileFieldsAreRefused) {
     TPaintParam src(pmWaterColor5);
     fillSet(src);
@@ -176,6 +190,9 @@ TEST(PaintParamRecord, HostileFieldsAreRefused) {
         {"infinite gamma", kDensity + 20, 4, std::bit_cast<uint32_t>(inf)},
         {"switch not a Boolean", kPrsDensity + 2, 1, 7},
         {"interpolation 2", kInterpolate, 1, 2},
+        {"smooth level negative", kInterpolate + 1, 4, 0xFFFFFFFF},
+        {"smooth level 4097", kInterpolate + 1, 4, 4097},
+        {"smooth level 2^31 - 1", kInterpolate + 1, 4, 0x7FFFFFFF},
         {"NaN rotation", kInterpolate + 5 + 20, 4, std::bit_cast<uint32_t>(nan)},
         {"air map 8", kAirMap, 1, 8},
         {"shape width 10001", kShapeW, 4, 10001},

@@ -195,6 +195,51 @@ TEST_F(ListFixture, InsertAndDeleteCheckTheirIndexAndMoveTheCurrentBrush) {
     EXPECT_EQ(m.Count(), 0);
 }
 
+TEST_F(ListFixture, TheCurrentAndSecondaryBrushesStayTheSameBrushesOverEdits) {
+    fill(5);
+    ASSERT_TRUE(m.setCurIndex(2));
+    ASSERT_TRUE(m.setSubIndex(3, false));
+    const CPenMethodObj* cur = m.getObj(2);
+    const CPenMethodObj* sub = m.getObj(3);
+    struct Step {
+        bool insert;
+        int32_t at;
+        int32_t wantCur, wantSub;
+    };
+    // Insertion at the current index moves it on; insertion behind both and deletion after
+    // both leave them; deletion before them moves them down.
+    for (const Step& s : {Step{true, 2, 3, 4}, Step{true, 0, 4, 5}, Step{true, 7, 4, 5},
+                          Step{false, 0, 3, 4}, Step{false, 6, 3, 4}}) {
+        if (s.insert) {
+            ASSERT_EQ(m.insertMethod(s.at, brushOf(pmEraser4)), s.at);
+        } else {
+            ASSERT_TRUE(m.deleteMethod(s.at));
+        }
+        EXPECT_EQ(m.CurIndex(), s.wantCur) << s.insert << s.at;
+        EXPECT_EQ(m.SubIndex(), s.wantSub) << s.insert << s.at;
+        EXPECT_EQ(m.getCurObj(), cur) << s.insert << s.at;
+        EXPECT_EQ(m.getObj(m.SubIndex()), sub) << s.insert << s.at;
+    }
+    // 6 brushes, current 3, secondary 4.  The secondary one deleted: none.
+    ASSERT_EQ(m.Count(), 6);
+    ASSERT_TRUE(m.deleteMethod(4));
+    EXPECT_EQ(m.SubIndex(), -1);
+    EXPECT_EQ(m.getCurObj(), cur);
+    // The current one deleted: the brush behind it (now at 3) becomes current.
+    const CPenMethodObj* next = m.getObj(4);
+    ASSERT_TRUE(m.deleteMethod(3));
+    EXPECT_EQ(m.CurIndex(), 3);
+    EXPECT_EQ(m.getCurObj(), next);
+}
+
+TEST_F(ListFixture, ResetUnsetsTheShortcutTable) {
+    fill(6);
+    m.setShortcutIdx(1, 2, 3, 4, 5);
+    EXPECT_EQ(m.reset(), 6);
+    EXPECT_FALSE(m.EnbShortcut());
+    EXPECT_EQ(slots(), (std::array<int32_t, 5>{0, 0, 0, 0, 0}));
+}
+
 TEST_F(ListFixture, CurrentAndSecondaryIndexAndNotifications) {
     fill(3);
     notified = 0;

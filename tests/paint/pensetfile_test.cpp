@@ -446,7 +446,12 @@ TEST_F(PenSetTest, TruncatedFilesAreRefusedAtEveryByte) {
     EXPECT_EQ(readPenShapeSet(write("whole.psh", file), m, false), cGsOK);
     EXPECT_EQ(m.Count(), 2);
     const Bytes cut(file.begin(), file.begin() + 100);
+    m.setCurIndex(1);
     EXPECT_EQ(readPenShapeSet(write("cut.psh", cut), m, false), cGsNothing);
+    // Nothing read: the list is left as it was.
+    EXPECT_EQ(m.Count(), 2);
+    EXPECT_EQ(m.CurIndex(), 1);
+    EXPECT_EQ(m.LastPath(), dir + "/whole.psh");
 }
 
 // ---- the list: replace, append, the default file ----

@@ -239,6 +239,32 @@ TEST(PenShapeMngr, EditsAndCurrentIndex) {
     EXPECT_EQ(m.Count(), 0);
 }
 
+TEST(PenShapeMngr, TheCurrentTipStaysTheSameTipOverEdits) {
+    CPenShapeMngr m;
+    const SPenShapeData d = defaultPenShapeData(0);
+    for (int32_t i = 0; i < 3; ++i) ASSERT_EQ(m.appendShape(&d), i);
+    ASSERT_TRUE(m.setCurIndex(1));
+    const CPenShapeObj* cur = m.getObj(1);
+    struct Step {
+        bool insert;
+        int32_t at;
+        int32_t want;
+    };
+    // Inserting at the current index or before it moves it on, deleting before it moves it
+    // down, edits after it leave it.
+    for (const Step& s : {Step{true, 1, 2}, Step{true, 0, 3}, Step{true, 5, 3}, Step{false, 0, 2},
+                          Step{false, 4, 2}}) {
+        if (s.insert) {
+            ASSERT_EQ(m.insertShape(s.at, std::make_unique<CPenShapeObj>(&d)), s.at);
+        } else {
+            ASSERT_TRUE(m.deleteShape(s.at));
+        }
+        EXPECT_EQ(m.CurIndex(), s.want) << s.insert << s.at;
+        EXPECT_EQ(m.getCurObj(), cur) << s.insert << s.at;
+    }
+    EXPECT_EQ(m.Count(), 4);
+}
+
 TEST(PenShapeMngr, DuplicateIsUnnamedWithItsOwnId) {
     CPenShapeMngr m;
     SPenShapeData d = defaultPenShapeData(6);

@@ -44,6 +44,11 @@ TEST_F(StrokeMngr5Test, CreatesWithDefaults) {
 TEST_F(StrokeMngr5Test, SmoothLevelAndCurveTypeSetters) {
     EXPECT_FALSE(mngr.setSmoothLevel(-1));
     EXPECT_EQ(mngr.getSmoothLevel(), 0);
+    // 4096 is the highest level; one more would have a pen-up feed 4098 samples.
+    EXPECT_FALSE(mngr.setSmoothLevel(4097));
+    EXPECT_EQ(mngr.getSmoothLevel(), 0);
+    EXPECT_TRUE(mngr.setSmoothLevel(4096));
+    EXPECT_EQ(mngr.getSmoothLevel(), 4096);
     EXPECT_TRUE(mngr.setSmoothLevel(3));
     EXPECT_FALSE(mngr.setSmoothLevel(3));
     EXPECT_EQ(mngr.strokeParam.smooth, 3);

@@ -129,6 +129,19 @@ TEST_F(ToneMngrTest, SelectionIsClampedIntoTheList) {
     EXPECT_EQ(m->CurModPat(), nullptr);
 }
 
+TEST_F(ToneMngrTest, ResetFreesTheWorkingCopySoStrokesAreNoLongerScreened) {
+    auto m = withPatterns(2);
+    m->setCurPat(1);
+    ASSERT_NE(m->CurModPat(), nullptr);
+    ASSERT_NE(m->effectScreenTone(0, 0, 200), 200u);
+    changes = 0;
+    EXPECT_EQ(m->reset(), 2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(m->CurModPat(), nullptr);
+    // Without a working copy the coverage passes unchanged.
+    EXPECT_EQ(m->effectScreenTone(0, 0, 200), 200u);
+}
+
 struct DeleteCase {
     const char* name;
     int32_t current;
@@ -838,11 +851,19 @@ TEST_F(ToneMngrTest, BrokenChunksStopTheReadKeepingWhatWasRead) {
         EXPECT_EQ(m.CurIndex(), 0);
         EXPECT_EQ(warnings.last, "1個のトーン集が読み込めませんでした！");
     }
-    // Nothing read at all: 37, and a plain load has emptied the list.
+    // Nothing read at all: 37, and the list keeps its patterns, its selection and its path.
     auto m = withPatterns(2);
+    m->setCurPat(1);
+    const CPatObj* second = m->getPattern(1);
+    m->SetLastPath("/kept.pts");
+    m->SetModified(true);
     const Bytes file = joinBytes({toneSetHeaderBytes("PTST", 24, 0, 1, 1, 0), cutRecordItem()});
     EXPECT_EQ(loadToneSet(write("empty.pts", file), *m, false), cGsNothing);
-    EXPECT_EQ(m->Count(), 0);
+    EXPECT_EQ(m->Count(), 2);
+    EXPECT_EQ(m->CurIndex(), 1);
+    EXPECT_EQ(m->CurPat(), second);
+    EXPECT_EQ(m->LastPath(), "/kept.pts");
+    EXPECT_TRUE(m->Modified());
 }
 
 // ---- the default set ----
