@@ -91,6 +91,17 @@ TEST_F(PaperBindAllTest, AHiddenLayerAboveStaysInTheDocument) {
     expectUndoRedo(before);
 }
 
+TEST_F(PaperBindAllTest, AGroupAtOpacityZeroLeavesTheDocumentButAddsNothing) {
+    // Layer 1 heads a group of layer 2 at opacity 0: both fold to 0 and add nothing, yet both
+    // are visible and so taken into the merge.
+    layer(2).setGroupLevel(1);
+    layer(1).trans = 0;
+    ASSERT_TRUE(paper->eventBindLayerAll(flow.get(), 0, 1, false));
+    ASSERT_EQ(paper->getLayerCount(), 1);
+    EXPECT_EQ(merged(3, 4), 0xFF808080u);
+    EXPECT_EQ(merged(5, 6), 0xFF808080u);
+}
+
 TEST_F(PaperBindAllTest, PlaybackRecordsNothing) {
     const uint32_t from = mark();
     ASSERT_TRUE(paper->eventBindLayerAll(flow.get(), 0, 1, false));
