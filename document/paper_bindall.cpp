@@ -4,6 +4,7 @@
 // one's place.  The undo record keeps the bottom layer and every layer taken out, each with its
 // old index.
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <new>
@@ -17,6 +18,7 @@
 #include "document/transrestore.h"
 #include "document/undodata.h"
 #include "document/undomngrex.h"
+#include "foundation/blockimage.h"
 #include "platform/cursor.h"
 
 bool TPaper::eventBindLayerAll(TFlowImage* flow, int32_t tp, int32_t ver, bool undo) {
@@ -28,8 +30,12 @@ bool TPaper::eventBindLayerAll(TFlowImage* flow, int32_t tp, int32_t ver, bool u
         sRect r;
         findMaxVisRect(r, true);
         const CLayerData& bottom = *getLayerData(top);
+        // The sides are worked out in 64 bits: a layer far off the paper cannot wrap them.
+        const int64_t w = int64_t(r.x1) - r.x0;
+        const int64_t h = int64_t(r.y1) - r.y0;
+        if (w > CBlockImage::kMaxSide || h > CBlockImage::kMaxSide) throw std::bad_alloc();
         auto merged = std::make_unique<CLayerData>(0, false);
-        if (!merged->createLayer(r.x1 - r.x0, r.y1 - r.y0, LM_STD)) throw std::bad_alloc();
+        if (!merged->createLayer(int32_t(w), int32_t(h), LM_STD)) throw std::bad_alloc();
         merged->viewPos = sPos{-r.x0, -r.y0};
         merged->viewSize = m_paperSize;
         merged->title = bottom.title;

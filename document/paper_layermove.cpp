@@ -1,7 +1,6 @@
 // Moves that carry the selection along, and moves of whole layer groups (with or without the
-// selection).  A layer whose move
-// would uncover the paper is replaced by a grown copy; any other layer only shifts its view
-// position.
+// selection).  A layer whose move would uncover the paper is replaced by a grown copy; any
+// other layer only shifts its view position.
 
 #include <memory>
 #include <new>

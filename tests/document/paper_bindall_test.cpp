@@ -135,6 +135,13 @@ const RefusedBindCase kRefused[] = {
     // Layer 2 lies from x 9990 to 10054: the merged layer would be 10054 wide, beyond the side
     // limit, and cannot be made.
     {"TooWide", [](CLayerData*, CLayerData*, CLayerData* l2) { l2->viewPos.X = -9990; }, 0, 1, 1},
+    // Layers 1 and 2 lie 4000000064 pixels apart, a width that does not fit 32 bits.
+    {"FarApart",
+     [](CLayerData*, CLayerData* l1, CLayerData* l2) {
+         l1->viewPos.X = 2000000000;
+         l2->viewPos.X = -2000000000;
+     },
+     0, 1, 1},
 };
 
 class PaperBindAllRefusedTest : public PaperBindAllTest,
