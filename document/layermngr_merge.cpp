@@ -7,6 +7,7 @@
 
 #include "base/warningbox.h"
 #include "document/layermngr.h"
+#include "document/transrestore.h"
 #include "foundation/pixelput.h"
 
 namespace {
@@ -15,19 +16,6 @@ int32_t saturate32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
 }
-
-// Puts a layer's opacity back when the merge is left, whichever way.
-class CTransRestore {
-  public:
-    explicit CTransRestore(CLayerData& ld) : m_ld(ld), m_trans(ld.trans) {}
-    ~CTransRestore() { m_ld.trans = m_trans; }
-    CTransRestore(const CTransRestore&) = delete;
-    CTransRestore& operator=(const CTransRestore&) = delete;
-
-  private:
-    CLayerData& m_ld;
-    uint8_t m_trans;
-};
 
 }  // namespace
 

@@ -964,6 +964,31 @@ class TPaper final : public IEvDocLayers,
     bool recordGlobalVis(int32_t idx, int32_t dt, uint8_t code, udCmdName cn, bool undo);
 
   public:
+    // ---- layer events of the oldest edition, group moves with the selection, merge of all ----
+    // (paper_layerorg.cpp, paper_layermove.cpp, paper_bindall.cpp)
+    // The oldest edition's forms, never recorded: a paper-sized layer of mode lm put on top,
+    // made active and cleared; layer idx's pixels shifted by (x, y) inside a new paper-sized
+    // image (the layer keeps view position (0, 0)).
+    bool orgEventLayerAdd(TFlowImage* flow, TLayerMode lm);
+    bool orgEventLayerMove(TFlowImage* flow, int32_t idx, int32_t x, int32_t y);
+    // The cnt layers from idx moved by ofs with the selection midx (its view position loses
+    // ofs); without content in mask midx it is eventLayerGroupMove.  The result of moving the
+    // selection.
+    bool eventLayerGroupSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, int32_t cnt,
+                                   const sPos& ofs, bool undo);
+    // Every visible layer merged into one layer at index 0 that spans them all: tp 0 composes
+    // them onto the background by their puts and makes the result opaque, any other tp merges
+    // them by the merge version ver.  Hidden layers stay.  False, nothing changed, when
+    // canBindLayerAll refuses or the result or a clipping group's layer cannot be made.
+    bool eventBindLayerAll(TFlowImage* flow, int32_t tp, int32_t ver, bool undo);
+
+  private:
+    // The group move with the selection midx (negative: none): the grown copies made first,
+    // the event, the layers moved, the selection moved, the record.
+    bool moveLayerGroup(TFlowImage* flow, int32_t idx, int32_t midx, int32_t cnt, const sPos& ofs,
+                        bool undo);
+
+  public:
     // ---- IUndoPaper ----
     uint32_t getPaperColor() const override { return m_canvascolor; }
     // m_canvascolor := color (nothing else).

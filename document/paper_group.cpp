@@ -14,6 +14,7 @@
 #include "document/layerdata.h"
 #include "document/layergeometry.h"
 #include "document/paper.h"
+#include "document/transrestore.h"
 #include "document/undodata.h"
 #include "document/undomngrex.h"
 #include "foundation/geometry.h"
@@ -222,10 +223,9 @@ bool TPaper::eventLayerGroupBind(TFlowImage* flow, int32_t idx, int32_t cnt, boo
             ld->getLayerRect(lr);
             const sBox box{0, 0, ld->imageTC->width(), ld->imageTC->height()};
             const sPos pos{lr.x0 - r.x0, lr.y0 - r.y0};
-            const uint8_t keep = ld->trans;
+            const CTransRestore keep(*ld);
             ld->trans = e;
             merged->mixWithEx(*ld, pos, box, 0x30003);
-            ld->trans = keep;
         }
         merged->imageTC->shrinkMemory();
         merged->resizePreview();

@@ -199,7 +199,12 @@ bool TPaper::orgEventLayerCopy(TFlowImage* flow, int32_t index) {
     const CLayerData* act = getActiveLayerData();
     if (act == nullptr) return false;
     const int32_t top = CreateLayer(MaxLayer() + 1, act->mode, 255, true);
-    if (top < 0 || !CopyLayer(ActiveLayer(), top)) return false;
+    if (top < 0) return false;
+    if (!CopyLayer(ActiveLayer(), top)) {
+        // A copy that failed takes its new layer away again.
+        DeleteLayer(top);
+        return false;
+    }
     UpdateVRAM(true, true);
     PreviewRefresh(false, index, m_paperSize);
     EventLayerActive(flow, top);

@@ -1,6 +1,6 @@
-// Moves that carry the selection along, and moves of whole layer groups.  A layer whose move
-// would uncover the paper is replaced by a grown copy; any other layer only shifts its view
-// position.
+// Moves that carry the selection along, and moves of whole layer groups (with or without the
+// selection).  A layer whose move would uncover the paper is replaced by a grown copy; any
+// other layer only shifts its view position.
 
 #include <memory>
 #include <new>
@@ -38,6 +38,9 @@ bool TPaper::eventLayerSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, c
     if (ld == nullptr || (ofs.X == 0 && ofs.Y == 0)) return ld != nullptr;
     if (maskMngr == nullptr || maskMngr->getMask(midx) == nullptr)
         return eventLayerMove(flow, idx, ofs.X, ofs.Y, undo);
+    // A group head moves its whole group with the selection.
+    const int32_t members = layerMngr->countGroupMember(idx, true);
+    if (members > 0) return eventLayerGroupSelectMove(flow, idx, midx, members + 1, ofs, undo);
     const int32_t t = calcLayerMoveState(*ld, ofs.X, ofs.Y);
     if (t != 0) {
         // The layer is replaced by a grown copy; the selection moves with it.
@@ -69,6 +72,18 @@ bool TPaper::eventLayerSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, c
 
 bool TPaper::eventLayerGroupMove(TFlowImage* flow, int32_t idx, int32_t cnt, const sPos& ofs,
                                  bool undo) {
+    return moveLayerGroup(flow, idx, -1, cnt, ofs, undo);
+}
+
+bool TPaper::eventLayerGroupSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, int32_t cnt,
+                                       const sPos& ofs, bool undo) {
+    if (maskMngr == nullptr || midx < 0 || !hasMask(maskMngr->getMask(midx)))
+        return eventLayerGroupMove(flow, idx, cnt, ofs, undo);
+    return moveLayerGroup(flow, idx, midx, cnt, ofs, undo);
+}
+
+bool TPaper::moveLayerGroup(TFlowImage* flow, int32_t idx, int32_t midx, int32_t cnt,
+                            const sPos& ofs, bool undo) {
     if (!isIndexValid(idx) || cnt <= 0 || int64_t(idx) + cnt > getLayerCount()) return false;
     platform::WaitCursorScope wait;
     try {
@@ -93,9 +108,14 @@ bool TPaper::eventLayerGroupMove(TFlowImage* flow, int32_t idx, int32_t cnt, con
             if (grown == nullptr) return false;
             items.push_back(std::move(grown));
         }
+        const bool withSelection = midx >= 0;
         if (undo && eventMngr != nullptr) {
-            eventMngr->pushEventGroupMovePos(9, idx, -1, ofs, uint32_t(cnt),
-                                             uint32_t(getLayerCount()));
+            // With the selection the mask count rides in the high half of the layer count.
+            const uint32_t counts = withSelection ? uint32_t(getLayerCount() & 0xFFFF) |
+                                                        (uint32_t(getMaskCount()) << 16)
+                                                  : uint32_t(getLayerCount());
+            eventMngr->pushEventGroupMovePos(withSelection ? 10 : 9, idx, midx, ofs, uint32_t(cnt),
+                                             counts);
         }
         for (int32_t k = 0; k < cnt; ++k) {
             if (items[size_t(k)] != nullptr) {
@@ -105,18 +125,21 @@ bool TPaper::eventLayerGroupMove(TFlowImage* flow, int32_t idx, int32_t cnt, con
                 getLayerData(idx + k)->moveParallel(ofs);
             }
         }
+        const bool result = !withSelection || moveSelect(midx, ofs, true);
         if (undo) {
             CUndoObj held;
             held.hold(std::make_unique<TLayerList>(std::move(items)));
             SUndoPushData data;
             data.offset = ofs;
-            pushMaskRecord(held, udcnComplexMoveLayerGroupPos, idx, cnt, 0, 0, &data);
+            const udCmdName cn =
+                withSelection ? udcnComplexMoveLayerGroupSelPos : udcnComplexMoveLayerGroupPos;
+            pushMaskRecord(held, cn, idx, cnt, 0, withSelection ? midx : 0, &data);
         }
         markModified(true);
         if (flow != nullptr) flow->changeSize(false);
         setFlow(flow, ActiveLayer(), true);
         refreshView(flow, idx, false);
-        return true;
+        return result;
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -12,6 +12,8 @@
 
 namespace {
 
+using rectest::Bytes;
+
 struct GroupUndoCase {
     std::string name;
     // Prepares the three layers (levels, clipping, active layer) without recording.
@@ -80,6 +82,14 @@ const GroupUndoCase kCases[] = {
      [](TPaper& p, TFlowImage* f) {
          return p.eventLayerSelectMove(f, 1, 0, {4, -3}, true);
      }},
+    {"GroupMoveWithSelection",
+     [](TPaper& p, TFlowImage* f) {
+         groupOfTwo(p, f);
+         selectAll(p, f);
+     },
+     [](TPaper& p, TFlowImage* f) {
+         return p.eventLayerGroupSelectMove(f, 1, 0, 2, {-5, 3}, true);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Events, PaperGroupUndoTest, ::testing::ValuesIn(kCases),
@@ -100,6 +110,78 @@ TEST_F(PaperEventsTest, MovingWithTheSelectionUndoneMovesTheMaskBack) {
     ASSERT_TRUE(redo());
     EXPECT_EQ(md->viewPos.X, start.X - 4);
     EXPECT_EQ(md->viewPos.Y, start.Y + 3);
+}
+
+// Layer 1 heads a group of layer 2 and the whole paper is selected in mask 0.
+class PaperGroupSelectMoveTest : public PaperEventsTest {
+  protected:
+    void SetUp() override {
+        PaperEventsTest::SetUp();
+        groupOfTwo(*paper, flow.get());
+        selectAll(*paper, flow.get());
+        ASSERT_EQ(paper->getMaskCount(), 1);
+        start = paper->maskMngr->getMask(0)->viewPos;
+    }
+    sPos maskPos() const { return paper->maskMngr->getMask(0)->viewPos; }
+    sPos start;
+};
+
+TEST_F(PaperGroupSelectMoveTest, TheGroupAndTheSelectionMoveTogether) {
+    // Opaque all over, so that the grown copy of layer 1 keeps every column it was given.
+    ASSERT_TRUE(layer(1).fillAlpha(255));
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventLayerGroupSelectMove(flow.get(), 1, 0, 2, {4, 0}, true));
+    // Head 1, mask 0, offset (4, 0), 2 layers, 3 layers in the low and 1 mask in the high half.
+    expectOneEvent(from, 5, 10, Bytes{1, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 1, 0});
+    // Both paper-sized layers would uncover the left edge: each is grown by 4 with its pixels
+    // 4 to the right; the bottom layer is not in the group.
+    EXPECT_EQ(layer(1).imageTC->width(), kW + 4);
+    EXPECT_EQ(layer(1).imageTC->getColor(7, 4), 0xFF102030u);
+    EXPECT_EQ(layer(2).imageTC->getColor(9, 6), 0x80405060u);
+    EXPECT_EQ(layer(0).imageTC->width(), kW);
+    EXPECT_EQ(maskPos().X, start.X - 4);
+    EXPECT_EQ(maskPos().Y, start.Y);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(maskPos().X, start.X);
+    EXPECT_EQ(layer(1).imageTC->width(), kW);
+    ASSERT_TRUE(redo());
+    EXPECT_EQ(maskPos().X, start.X - 4);
+    EXPECT_EQ(layer(1).imageTC->width(), kW + 4);
+}
+
+TEST_F(PaperGroupSelectMoveTest, MovingTheHeadWithTheSelectionMovesTheGroup) {
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventLayerSelectMove(flow.get(), 1, 0, {0, -2}, true));
+    const std::vector<rectest::Packet> ev = eventsSince(from);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].group, 5);
+    EXPECT_EQ(ev[0].code, 10);
+    EXPECT_EQ(layer(2).imageTC->height(), kH + 2);
+    EXPECT_EQ(maskPos().Y, start.Y + 2);
+}
+
+TEST_F(PaperGroupSelectMoveTest, AMaskWithoutContentMovesOnlyTheGroup) {
+    paper->maskMngr->getMask(0)->maskTC.reset();
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventLayerGroupSelectMove(flow.get(), 1, 0, 2, {4, 0}, true));
+    // The group move's event: head 1, no mask, (4, 0), 2 layers, 3 layers.
+    expectOneEvent(from, 5, 9,
+                   Bytes{1, 0, 0xFF, 0xFF, 4, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0});
+    EXPECT_EQ(maskPos().X, start.X);
+    CUndoData* top = nullptr;
+    ASSERT_TRUE(paper->undoMngrEx->getTopUndo(top));
+    EXPECT_EQ(top->cmdName, udcnComplexMoveLayerGroupPos);
+}
+
+TEST_F(PaperGroupSelectMoveTest, ARefusedMoveRecordsNothingAndChangesNothing) {
+    const std::vector<LayerSnap> before = snap();
+    const uint32_t from = mark();
+    // Three layers from index 1 run past the top of the list.
+    EXPECT_FALSE(paper->eventLayerGroupSelectMove(flow.get(), 1, 0, 3, {4, 0}, true));
+    EXPECT_EQ(mark(), from);
+    EXPECT_EQ(undoCount(), 0);
+    EXPECT_EQ(snap(), before);
+    EXPECT_EQ(maskPos().X, start.X);
 }
 
 }  // namespace
