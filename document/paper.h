@@ -1028,9 +1028,10 @@ class TPaper final : public IEvDocLayers,
         const std::function<std::unique_ptr<CBlockVMTC>(int32_t, CLayerData&, TPoint&)>& make);
     // The refresh after the canvas changed size.
     void refreshResizedCanvas(TFlowImage* flow, int32_t w, int32_t h);
-    // The transform's window: the view through the owner, the document through this paper.
+    // The window a transform works through (made on first use): the view through the owner,
+    // the document through this paper.
+    ITransformWindow* transformWindow();
     std::unique_ptr<ITransformWindow> m_transWnd;
-    friend class CPaperTransformWindow;
 
   public:
     // ---- IUndoPaper ----
