@@ -17,6 +17,7 @@
 namespace {
 
 using rectest::B;
+using rectest::Bytes;
 
 constexpr uint32_t kDot = 0xFF102030u;
 constexpr uint32_t kClear = CBlockVMTC::kInitColor;
@@ -226,6 +227,28 @@ TEST_F(PaperCanvasTest, ARefusedResizeLeavesNoEventAndKeepsTheUndoLists) {
     EXPECT_EQ(owner.askCalls, asked);
     EXPECT_TRUE(eventsSince(from).empty());
     EXPECT_TRUE(paper->CanLayerUndo(0));
+}
+
+TEST_F(PaperCanvasTest, AChangeWhoseRecordCannotBePushedStandsAndEmptiesTheUndoLists) {
+    struct Case {
+        bool resize;  // else the resolution change HQ
+        uint8_t code;
+        Bytes body;
+    };
+    const Case cases[] = {{true, 2, B().u8(pgtC).u8(0).i32(50).i32(36)},
+                          {false, 9, B().u16(0).i32(20).i32(15)}};
+    for (const Case& c : cases) {
+        pushSomeUndo();
+        paper->undoMngrEx->failNextExRecords(1);
+        const uint32_t from = eventMark();
+        const bool ok = c.resize ? paper->eventEditResize(flow.get(), 50, 36, pgtC, 0, true)
+                                 : paper->eventEditResolutionHQ(flow.get(), 20, 15, 0, true);
+        ASSERT_TRUE(ok);
+        expectOneEvent(from, 2, c.code, c.body);
+        EXPECT_EQ(paper->m_paperSize.x, c.resize ? 50 : 20);
+        EXPECT_FALSE(paper->CanLayerUndo(0));
+        EXPECT_FALSE(paper->canLayerRedo(0));
+    }
 }
 
 TEST_F(PaperCanvasTest, TheOldestResizePinsEveryLayerAndRecordsNothing) {
