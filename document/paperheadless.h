@@ -134,6 +134,11 @@ class CHeadlessPaperOwner : public IPaperOwner {
     bool askOkCancel(const std::string& text) override;
     // Counts the call and keeps the box.
     void UpdateAllPartWithVramCache(const sBox& box) override;
+    // Each counts the frame's drawing calls.
+    void xorLine(sPos, sPos, uint32_t) override { ++xorCalls; }
+    void xorRect(const sRect&, uint32_t) override { ++xorCalls; }
+    void xorEllipse(const sRect&, uint32_t) override { ++xorCalls; }
+    int xorCalls = 0;
     bool answerOK = true;
     int askCalls = 0;
     std::string lastAskText;

@@ -82,6 +82,11 @@ class IPaperOwner {
     virtual bool askOkCancel(const std::string& text) = 0;
     // Redraws a paper box of the window from the view image and its caches.
     virtual void UpdateAllPartWithVramCache(const sBox& box) = 0;
+    // The free transform's frame drawn over the view in XOR with a one-pixel pen and no brush,
+    // in window pixels.
+    virtual void xorLine(sPos a, sPos b, uint32_t colour) = 0;
+    virtual void xorRect(const sRect& r, uint32_t colour) = 0;
+    virtual void xorEllipse(const sRect& r, uint32_t colour) = 0;
 };
 
 // The tool palette of the main window (`TToolForm`).

@@ -29,6 +29,18 @@ sFPos CPaperTransformWindow::viewToPaper(sFPos p) const {
     return p;
 }
 
+void CPaperTransformWindow::xorLine(sPos a, sPos b, uint32_t colour) {
+    if (IPaperOwner* owner = m_paper.ownerDrawWindow()) owner->xorLine(a, b, colour);
+}
+
+void CPaperTransformWindow::xorRect(const sRect& r, uint32_t colour) {
+    if (IPaperOwner* owner = m_paper.ownerDrawWindow()) owner->xorRect(r, colour);
+}
+
+void CPaperTransformWindow::xorEllipse(const sRect& r, uint32_t colour) {
+    if (IPaperOwner* owner = m_paper.ownerDrawWindow()) owner->xorEllipse(r, colour);
+}
+
 void CPaperTransformWindow::setTransDat(float x, float y) {
     if (IPaperToolPalette* tool = m_paper.toolPalette()) tool->setTransDat(x, y);
 }

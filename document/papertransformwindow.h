@@ -21,11 +21,10 @@ class CPaperTransformWindow final : public ITransformWindow {
     sFPos viewDeltaToPaper(float dx, float dy) const override;
     sFPos paperToView(sFPos p) const override;
     sFPos viewToPaper(sFPos p) const override;
-    // The document has no device context of its window: the window draws the frame over its
-    // view itself, so these draw nothing.
-    void xorLine(sPos, sPos, uint32_t) override {}
-    void xorRect(const sRect&, uint32_t) override {}
-    void xorEllipse(const sRect&, uint32_t) override {}
+    // The frame drawn by the owning window (nothing without one).
+    void xorLine(sPos a, sPos b, uint32_t colour) override;
+    void xorRect(const sRect& r, uint32_t colour) override;
+    void xorEllipse(const sRect& r, uint32_t colour) override;
     void setTransDat(float x, float y) override;
     void setTransScale(float w, float h) override;
     void setTransAngle(float degrees) override;

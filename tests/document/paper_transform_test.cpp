@@ -81,6 +81,8 @@ TEST_F(PaperTransformTest, ALayerMovedByKeysIsRecordedUndoneRedoneAndReplayed) {
     const std::vector<uint32_t> before = shoot(*layer(0).imageTC);
     ASSERT_TRUE(paper->doLayerTransform());
     EXPECT_EQ(app.tool.transPopupCalls, 1);
+    // The frame is drawn over the window's view.
+    EXPECT_GT(owner.xorCalls, 0);
     // The frame lies on the content (4, 4)-(8, 7): its anchor at the centre (6, 5.5).
     EXPECT_EQ(app.tool.transDatX, 6.0f);
     EXPECT_EQ(app.tool.transDatY, 5.5f);
