@@ -628,8 +628,9 @@ class TPaper final : public IEvDocLayers,
     // The window accepts an edit command, the mask limits editing, the active layer is visible
     // and the current mask has an image.
     bool canSplitLayerWithMask() const;
-    // Every mask moved by -pos (its position reduced by pos), thumbnails rebuilt.
-    bool moveMask(const sPos& pos) override;  // (least form)
+    // Every mask moved by -pos (its position reduced by pos), thumbnails rebuilt, the ants
+    // rebuilt when they are shown.
+    bool moveMask(const sPos& pos) override;
 
     // The selection and mask events: with undo each records its event and its undo record, in
     // that order; without (playback) neither.  flow is the window's flow image, idx the layer

@@ -131,6 +131,7 @@ bool TPaper::canSplitLayerWithMask() const {
 bool TPaper::moveMask(const sPos& pos) {
     if (!maskMngr || !maskMngr->moveMasks(pos)) return false;
     maskMngr->updatePreviewAll();
+    remakeAnts();
     return true;
 }
 

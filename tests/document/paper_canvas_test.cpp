@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "document/antview.h"
 #include "document/blockvmtc.h"
 #include "document/maskdata.h"
 #include "paper_fixture.h"
@@ -107,6 +109,42 @@ TEST_F(PaperCanvasTest, AResizeRecordsItsEventMovesTheMasksAndUndoesBitForBit) {
     md = paper->maskMngr->getMask(0);
     EXPECT_EQ(md->viewPos.X, -4);
     EXPECT_EQ(md->viewPos.Y, -1);
+}
+
+// Records where the ants are drawn.
+struct AntSpots : IAntDC {
+    int32_t minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    void spot(int32_t x, int32_t y) {
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
+    void SetPixel(int32_t x, int32_t y, uint32_t) override { spot(x, y); }
+    AntPenHandle CreatePen(int32_t, uint32_t) override { return 7; }
+    AntPenHandle SelectObject(AntPenHandle) override { return 1; }
+    void DeleteObject(AntPenHandle) override {}
+    void MoveToEx(int32_t x, int32_t y) override { spot(x, y); }
+    void LineTo(int32_t x, int32_t y) override { spot(x, y); }
+};
+
+TEST_F(PaperCanvasTest, TheAntsFollowTheMasksToTheirNewPlace) {
+    // A selection of (4, 4)-(8, 7) with its ants shown.
+    CMaskData* md = paper->maskMngr->getMask(0);
+    ASSERT_TRUE(md->createMask(40, 30));
+    sBox b{4, 4, 4, 3};
+    ASSERT_TRUE(md->maskTC->fillArea(b, 255));
+    paper->updateAnts(true, true);
+    AntSpots was;
+    ASSERT_TRUE(paper->showAnts(&was, paper->m_paperSize));
+    // Centred on 50 x 36 the selection lies 5 right and 3 down: the outline moves with it.
+    ASSERT_TRUE(paper->eventEditResize(flow.get(), 50, 36, pgtC, 0, true));
+    AntSpots now;
+    ASSERT_TRUE(paper->showAnts(&now, paper->m_paperSize));
+    EXPECT_EQ(now.minX, was.minX + 5);
+    EXPECT_EQ(now.maxX, was.maxX + 5);
+    EXPECT_EQ(now.minY, was.minY + 3);
+    EXPECT_EQ(now.maxY, was.maxY + 3);
 }
 
 TEST_F(PaperCanvasTest, EachAnchorPlacesTheOldImageAndInPlaceGivesTheSameLayers) {
