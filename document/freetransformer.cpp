@@ -645,6 +645,7 @@ bool TSelectTransform::transformMask() {
         mapMaskIntoFrame(*FTrnsResultChannel, *FTrnsChannel, FViewPoints);
     m_mask->maskTC->copy(*FTrnsResultChannel, 0, 0);
     m_mask->viewPos = {0, 0};
+    FModify = true;
     if (m_wnd != nullptr) m_wnd->updateAnts();
     return true;
 }

@@ -125,6 +125,12 @@ class TSelectTransform {
     bool isTransformSelect() const { return FIsTransformSelect; }
     bool isTransformImage() const { return FIsTransformImage; }
     bool isSimpleMove() const { return FIsSimpleMove; }
+    // A preview has changed the document.
+    bool isModify() const { return FModify; }
+    // The operation of the current drag and the marker hit at its press.
+    int32_t transformType() const { return FTransformType; }
+    void setTransformType(int32_t t) { FTransformType = t; }
+    int32_t lastPressMarker() const { return FLastPressMarker; }
     void setSimpleMove(bool v) { FIsSimpleMove = v; }
     const TransformFrame& viewPoints() const { return FViewPoints; }
     float frameAngle() const { return FFrameAngle; }

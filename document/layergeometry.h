@@ -18,6 +18,7 @@
 
 #include "base/records.h"
 
+class CBlockVMTC;
 class CLayerData;
 class CLayerMngr;
 class CMaskData;
@@ -107,6 +108,13 @@ std::unique_ptr<CLayerMngr> makeResizeLayer(const CLayerMngr& mngr, const sBox& 
 // makeZoomLayer2); any other method gives nullptr at once.  The view position is scaled the
 // same way and kept inside the image; the caption counter is kept.  A progress window of one
 // step per layer is shown.
+// The image size a layer takes in a resolution change to size, and the view position scaled
+// the same way and kept inside that image; false when the layer has no view size or a side would
+// fall outside 1..10000.
+bool zoomLayerPlacement(const CLayerData& ld, const sSize& size, sSize& image, TPoint& viewPos);
+// The pixels of src resampled into the whole of dst: method 1 the 4 x 4 sample reduction,
+// method 2 area averaging (alphaWeighted: alpha-weighted colours); false for another method.
+bool zoomLayerPixels(const CBlockVMTC& src, CBlockVMTC& dst, int32_t method, bool alphaWeighted);
 std::unique_ptr<CLayerMngr> makeZoomLayer(const CLayerMngr& mngr, const sSize& size, int32_t method,
                                           bool copyAll);
 std::unique_ptr<CLayerMngr> makeZoomLayer2(const CLayerMngr& mngr, const sSize& size,

@@ -77,28 +77,13 @@ std::unique_ptr<CLayerMngr> zoomList(const CLayerMngr& mngr, const sSize& size, 
             if (ld == nullptr || ld->imageTC == nullptr || !ld->imageTC->isEnable())
                 return failList(kLine);
             if (progress != nullptr) progress->setMsg2(processingText(ld->title));
-            const CBlockVMTC& src = *ld->imageTC;
-            if (ld->viewSize.x <= 0 || ld->viewSize.y <= 0) return failList(kLine);
-            const float sx = float(size.x) / float(ld->viewSize.x);
-            const float sy = float(size.y) / float(ld->viewSize.y);
-            const double w = std::floor(double(src.width()) * sx + 0.5);
-            const double h = std::floor(double(src.height()) * sy + 0.5);
-            if (w > CBlockImage::kMaxSide || h > CBlockImage::kMaxSide) return failList(kLine);
-            CLayerData* n = addLayerLike(*nl, i, *ld, int32_t(w), int32_t(h));
-            if (n == nullptr) return failList(kLine);
-            CBlockVMTC& dst = *n->imageTC;
-            bool ok = false;
-            if (method == 1)
-                ok = src.FilterSmallenHQ(dst);
-            else
-                ok = alphaWeighted ? scaleLayerImage2(src, dst) : scaleLayerImage(src, dst);
-            if (!ok) return failList(kLine);
-            int64_t vx = int64_t(std::floor(double(ld->viewPos.X) * sx + 0.5));
-            int64_t vy = int64_t(std::floor(double(ld->viewPos.Y) * sy + 0.5));
-            // The paper stays inside the image.
-            if (vx + size.x > dst.width()) vx -= vx + size.x - dst.width();
-            if (vy + size.y > dst.height()) vy -= vy + size.y - dst.height();
-            n->viewPos = TPoint{clampToInt32(vx), clampToInt32(vy)};
+            sSize image;
+            TPoint vp;
+            if (!zoomLayerPlacement(*ld, size, image, vp)) return failList(kLine);
+            CLayerData* n = addLayerLike(*nl, i, *ld, image.x, image.y);
+            if (n == nullptr || !zoomLayerPixels(*ld->imageTC, *n->imageTC, method, alphaWeighted))
+                return failList(kLine);
+            n->viewPos = vp;
             finishListLayer(*nl, i, *n, *ld, size, copyAll);
             if (progress != nullptr) progress->incStep(1);
         }
@@ -111,6 +96,29 @@ std::unique_ptr<CLayerMngr> zoomList(const CLayerMngr& mngr, const sSize& size, 
 }
 
 }  // namespace
+
+bool zoomLayerPlacement(const CLayerData& ld, const sSize& size, sSize& image, TPoint& viewPos) {
+    if (ld.imageTC == nullptr || ld.viewSize.x <= 0 || ld.viewSize.y <= 0) return false;
+    const float sx = float(size.x) / float(ld.viewSize.x);
+    const float sy = float(size.y) / float(ld.viewSize.y);
+    const double w = std::floor(double(ld.imageTC->width()) * sx + 0.5);
+    const double h = std::floor(double(ld.imageTC->height()) * sy + 0.5);
+    if (w < 1 || h < 1 || w > CBlockImage::kMaxSide || h > CBlockImage::kMaxSide) return false;
+    image = sSize{int32_t(w), int32_t(h)};
+    int64_t vx = int64_t(std::floor(double(ld.viewPos.X) * sx + 0.5));
+    int64_t vy = int64_t(std::floor(double(ld.viewPos.Y) * sy + 0.5));
+    // The paper stays inside the image.
+    if (vx + size.x > image.x) vx -= vx + size.x - image.x;
+    if (vy + size.y > image.y) vy -= vy + size.y - image.y;
+    viewPos = TPoint{clampToInt32(vx), clampToInt32(vy)};
+    return true;
+}
+
+bool zoomLayerPixels(const CBlockVMTC& src, CBlockVMTC& dst, int32_t method, bool alphaWeighted) {
+    if (method == 1) return src.FilterSmallenHQ(dst);
+    if (method != 2) return false;
+    return alphaWeighted ? scaleLayerImage2(src, dst) : scaleLayerImage(src, dst);
+}
 
 std::unique_ptr<CLayerMngr> makeResizeLayerEx(const CLayerMngr& mngr, const sPos& p,
                                               const sSize& size, bool copyAll) {

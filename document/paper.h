@@ -36,6 +36,7 @@
 #include "document/paperowner.h"
 #include "document/paperstrokemngr.h"
 #include "document/selectmng.h"
+#include "document/transformwindow.h"
 #include "document/undomngrex.h"
 #include "document/undopaper.h"
 #include "document/viewcompose.h"
@@ -44,6 +45,7 @@
 #include "events/docstate.h"
 #include "events/eventmngr.h"
 #include "events/paintstate.h"
+#include "foundation/docenums.h"
 #include "foundation/layermode.h"
 #include "foundation/scaleimage.h"
 #include "foundation/strokedata.h"
@@ -639,8 +641,9 @@ class TPaper final : public IEvDocLayers,
     // The window accepts an edit command, the mask limits editing, the active layer is visible
     // and the current mask has an image.
     bool canSplitLayerWithMask() const;
-    // Every mask moved by -pos (its position reduced by pos), thumbnails rebuilt.
-    bool moveMask(const sPos& pos) override;  // (least form)
+    // Every mask moved by -pos (its position reduced by pos), thumbnails rebuilt, the ants
+    // rebuilt when they are shown.
+    bool moveMask(const sPos& pos) override;
 
     // The selection and mask events: with undo each records its event and its undo record, in
     // that order; without (playback) neither.  flow is the window's flow image, idx the layer
@@ -987,6 +990,87 @@ class TPaper final : public IEvDocLayers,
     // the event, the layers moved, the selection moved, the record.
     bool moveLayerGroup(TFlowImage* flow, int32_t idx, int32_t midx, int32_t cnt, const sPos& ofs,
                         bool undo);
+
+  public:
+    // ---- canvas resize, resolution and free transform (paper_canvas.cpp, paper_transform.cpp)
+    // ---- The canvas made w x h (sides 1..10000, else false and nothing done) with the old image
+    // pinned at place.  The new layer list is built first when undo is set and the undo takes
+    // records; when it cannot be built the owner is asked whether to go on without undo, and
+    // Cancel changes nothing.  In playback (undo false) or without undo the layers are resized
+    // in place and all undo data is dropped.  The event is recorded only once the canvas has
+    // changed.  ver not 0 copies every attribute into the new layers.
+    bool eventEditResize(TFlowImage* flow, int32_t w, int32_t h, pgType place, int32_t ver,
+                         bool undo);
+    // The oldest edition's canvas resize: each layer made width x height, its old pixels copied
+    // at the anchor offset of place; never recorded.
+    bool orgEventEditResize(TFlowImage* flow, int32_t width, int32_t height, int32_t place);
+    // The paper resampled to w x h (sides 1..10000): every layer and, when there is a mask
+    // image, every mask.  Old: area reduction for the layers and the older mask scaling; HQ:
+    // the area-averaging scaler; HQ2: the same with alpha-weighted colours.  Undo, the question
+    // and the recording as eventEditResize.
+    bool eventEditResolutionOld(TFlowImage* flow, int32_t w, int32_t h, int32_t ver, bool undo);
+    bool eventEditResolutionHQ(TFlowImage* flow, int32_t w, int32_t h, int32_t ver, bool undo);
+    bool eventEditResolutionHQ2(TFlowImage* flow, int32_t w, int32_t h, int32_t ver, bool undo);
+    // The oldest edition's resolution change: each layer reduced to width x height; never
+    // recorded.
+    bool orgEventEditResolution(TFlowImage* flow, int32_t width, int32_t height);
+    // When the mask list shows ants, they are rebuilt for the paper; whether it showed them.
+    bool remakeAnts();
+
+    // The free transform: whether the active layer has something to transform (inside the
+    // current mask's rectangle when there is a mask); starting a transform of the selection
+    // alone, or of the layer (the selection alone when the layer has nothing to transform; the
+    // warning dialog when neither can start).
+    bool canLayerTransform() const;
+    bool doSelectTransform();
+    bool doLayerTransform();
+    void cannotTransformDialog();
+    // The pointer steps of a transform, pos in window pixels.
+    void doTransformDragStart(const sPos& pos);
+    void doTransformDrag(const sPos& pos, int32_t dx, int32_t dy);
+    void doTransformDragEnd();
+    void doTransformKeyMove(const sPos& ofs);
+    // Applied (recorded, with undo) when apply and something changed, else cancelled; the
+    // transform ends either way.
+    void doTransformEnd(bool apply);
+    // Playback of a recorded transform: code 32 the selection, 56 the layer, 57 both; any other
+    // code changes nothing.
+    void eventFreeTransform(const sFPos& topleft, const sFPos& topright, const sFPos& bottomright,
+                            const sFPos& bottomleft, bool simple, uint8_t code);
+    // The undo records of an applied transform, pushed while the document still holds the
+    // layer and the mask as they were: both (the record keeps a copy of mask maskIdx), a box of
+    // the layer, the mask bkupMask stands for (which the record takes).
+    bool pushUndoFreeLyrAndMaskTrans(int32_t lyrIdx, int32_t maskIdx);
+    bool pushUndoFreeLyrTrans(int32_t index, const sBox& box);
+    bool pushUndoFreeMaskTrans(std::unique_ptr<CMaskData> bkupMask, int32_t lyrIdx, int32_t maskIdx,
+                               int32_t maskUniqueID);
+
+  private:
+    // Checks a new paper size and the canvas the layers would need before anything changes.
+    bool canResizeCanvas(const sSize& size, pgType place) const;
+    // The layers resized in place; false, nothing changed, when canResizeCanvas refuses.
+    bool resizeCanvasInPlace(TFlowImage* flow, const sSize& size, pgType place);
+    // kind 1: area reduction, kind 2: the scaler (alphaWeighted: alpha-weighted colours); false,
+    // nothing changed, for another kind or a size a layer cannot take.
+    bool changeResolutionInPlace(TFlowImage* flow, const sSize& size, int32_t kind,
+                                 bool alphaWeighted);
+    // The shared body of the three resolution events; method 0 Old, 1 HQ, 2 HQ2.
+    bool changeResolution(TFlowImage* flow, int32_t w, int32_t h, int32_t ver, int32_t method,
+                          bool undo);
+    // The question asked when the new list cannot be built; true to go on without undo.
+    bool askRunWithoutUndo();
+    // Every layer's image replaced by make(index, layer, view position) (nil: out of memory,
+    // warned; the layers before keep their new images), its view size := size; then the paper made
+    // size and the thumbnails rebuilt.
+    bool replaceLayerImages(
+        TFlowImage* flow, const sSize& size,
+        const std::function<std::unique_ptr<CBlockVMTC>(int32_t, CLayerData&, TPoint&)>& make);
+    // The refresh after the canvas changed size.
+    void refreshResizedCanvas(TFlowImage* flow, int32_t w, int32_t h);
+    // The window a transform works through (made on first use): the view through the owner,
+    // the document through this paper.
+    ITransformWindow* transformWindow();
+    std::unique_ptr<ITransformWindow> m_transWnd;
 
   public:
     // ---- IUndoPaper ----

@@ -132,6 +132,7 @@ bool TPaper::canSplitLayerWithMask() const {
 bool TPaper::moveMask(const sPos& pos) {
     if (!maskMngr || !maskMngr->moveMasks(pos)) return false;
     maskMngr->updatePreviewAll();
+    remakeAnts();
     return true;
 }
 

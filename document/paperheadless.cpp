@@ -49,6 +49,22 @@ void CHeadlessPaperOwner::invalidate(bool erase) {
     ++invalidateCalls;
 }
 
+bool CHeadlessPaperOwner::askOkCancel(const std::string& text) {
+    ++askCalls;
+    lastAskText = text;
+    return answerOK;
+}
+
+void CHeadlessPaperOwner::UpdateAllPartWithVramCache(const sBox& box) {
+    ++vramCacheRedraws;
+    lastVramCacheBox = box;
+}
+
+void CHeadlessToolPalette::FPreviewMakeImage(TPaper& sender) {
+    ++previewMakeCalls;
+    previewSender = &sender;
+}
+
 void CHeadlessToolPalette::SetDisplaySize(const void* sender, int32_t x, int32_t y) {
     displaySender = sender;
     displaySize = {x, y};

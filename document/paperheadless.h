@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "base/records.h"
 #include "document/paperowner.h"
@@ -127,6 +128,22 @@ class CHeadlessPaperOwner : public IPaperOwner {
     // A window point lies canvasOfs from its paper point.
     sPos canvasOfs;
     int clipboardCopies = 0;
+
+    bool isModified() const override { return modified; }
+    // Counts the question, keeps its text and answers answerOK.
+    bool askOkCancel(const std::string& text) override;
+    // Counts the call and keeps the box.
+    void UpdateAllPartWithVramCache(const sBox& box) override;
+    // Each counts the frame's drawing calls.
+    void xorLine(sPos, sPos, uint32_t) override { ++xorCalls; }
+    void xorRect(const sRect&, uint32_t) override { ++xorCalls; }
+    void xorEllipse(const sRect&, uint32_t) override { ++xorCalls; }
+    int xorCalls = 0;
+    bool answerOK = true;
+    int askCalls = 0;
+    std::string lastAskText;
+    int vramCacheRedraws = 0;
+    sBox lastVramCacheBox;
 };
 
 // A tool palette that keeps the last display size and counts the layer view refreshes.
@@ -156,6 +173,25 @@ class CHeadlessToolPalette : public IPaperToolPalette {
     const IEvPenShapeObj* penNib = nullptr;       // not owned
     const CColorSlotGroup* colorSlots = nullptr;  // not owned
     const CGradObj* modGrad = nullptr;            // not owned
+
+    // Each counts its calls; the transform's values are kept.
+    void FPreviewMakeImage(TPaper& sender) override;
+    void setTransPopup() override { ++transPopupCalls; }
+    void UpdateOptionView(bool) override { ++optionViewCalls; }
+    void setTransScale(float w, float h) override {
+        transScaleW = w;
+        transScaleH = h;
+    }
+    void setTransAngle(float angle) override { transAngle = angle; }
+    void setTransDat(float dx, float dy) override {
+        transDatX = dx;
+        transDatY = dy;
+    }
+    int previewMakeCalls = 0;
+    const TPaper* previewSender = nullptr;
+    int transPopupCalls = 0;
+    int optionViewCalls = 0;
+    float transScaleW = 0, transScaleH = 0, transAngle = 0, transDatX = 0, transDatY = 0;
 };
 
 // Makes the stroke managers of a main window without a window.

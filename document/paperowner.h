@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "base/records.h"
 #include "document/paperstrokemngr.h"
@@ -18,6 +19,7 @@
 
 class TFlowImage;
 class TMTC;
+class TPaper;
 class TStroke;
 
 // The document window that owns the document (`TDrawWindow`).
@@ -72,6 +74,19 @@ class IPaperOwner {
     // A window point in paper coordinates (zoom, scroll, rotation and mirroring applied,
     // rounded).
     virtual void convToCanvasPos(sPos& dst, const sPos& src) const = 0;
+
+    // ---- canvas geometry and free transform ----
+    // The modified flag (m_bModified).
+    virtual bool isModified() const = 0;
+    // A modal warning box with the buttons OK and Cancel showing text; true for OK.
+    virtual bool askOkCancel(const std::string& text) = 0;
+    // Redraws a paper box of the window from the view image and its caches.
+    virtual void UpdateAllPartWithVramCache(const sBox& box) = 0;
+    // The free transform's frame drawn over the view in XOR with a one-pixel pen and no brush,
+    // in window pixels.
+    virtual void xorLine(sPos a, sPos b, uint32_t colour) = 0;
+    virtual void xorRect(const sRect& r, uint32_t colour) = 0;
+    virtual void xorEllipse(const sRect& r, uint32_t colour) = 0;
 };
 
 // The tool palette of the main window (`TToolForm`).
@@ -94,6 +109,18 @@ class IPaperToolPalette {
     // The working copy of the current gradient (the gradient manager's modGrad), whose
     // attributes the document's gradients take; nullptr when none.
     virtual const CGradObj* GetModGrad() const = 0;
+
+    // ---- canvas geometry and free transform ----
+    // Resizes the document's preview image to the navigator and has the document make it.
+    virtual void FPreviewMakeImage(TPaper& sender) = 0;
+    // Shows the free-transform options; rebuilds the option view of the current tool.
+    virtual void setTransPopup() = 0;
+    virtual void UpdateOptionView(bool redraw) = 0;
+    // The transform's values shown without firing the controls' change handlers: the scale in
+    // percent, the angle in degrees, the anchor position.
+    virtual void setTransScale(float w, float h) = 0;
+    virtual void setTransAngle(float angle) = 0;
+    virtual void setTransDat(float dx, float dy) = 0;
 };
 
 // The main window (`TMainForm`), as far as the document reaches it.

@@ -15,16 +15,6 @@
 namespace {
 
 using rectest::B;
-using rectest::Bytes;
-using rectest::Packet;
-
-// Every pixel of an image, row by row, with its size in front.
-std::vector<uint32_t> shoot(const CBlockVMTC& img) {
-    std::vector<uint32_t> v{uint32_t(img.width()), uint32_t(img.height())};
-    for (int32_t y = 0; y < img.height(); ++y)
-        for (int32_t x = 0; x < img.width(); ++x) v.push_back(img.getColor(x, y));
-    return v;
-}
 
 class PaperCommandsTest : public PaperTest {
   protected:
@@ -46,26 +36,6 @@ class PaperCommandsTest : public PaperTest {
         setParallelThreads(0);
         PaperTest::TearDown();
     }
-    uint32_t mark() const { return paper->eventMngr->getCurLength(); }
-    std::vector<Packet> since(uint32_t from) const {
-        return rectest::eventPackets(
-            rectest::walkPackets(*paper->eventMngr, from, paper->eventMngr->getCurLength()));
-    }
-    void expectOnePacket(uint32_t from, uint8_t group, uint8_t code, const Bytes& body) {
-        const std::vector<Packet> p = since(from);
-        ASSERT_EQ(p.size(), 1u) << int(code);
-        EXPECT_EQ(p[0].group, group);
-        EXPECT_EQ(p[0].code, code);
-        EXPECT_EQ(p[0].body, body) << int(code);
-    }
-    bool undo() {
-        TRect r;
-        return paper->eventLayerUndo(flow.get(), paper->ActiveLayer(), r);
-    }
-    bool redo() {
-        TRect r;
-        return paper->eventLayerRedo(flow.get(), paper->ActiveLayer(), r);
-    }
 };
 
 TEST_F(PaperCommandsTest, LayerCommandsRecordTheirCodesAndUndoBitForBit) {
@@ -78,23 +48,23 @@ TEST_F(PaperCommandsTest, LayerCommandsRecordTheirCodesAndUndoBitForBit) {
         {udcnCmdFlipLR, 32}, {udcnCmdFlipTB, 33}, {udcnCmdRot180, 34}, {udcnCmdNot, 35}};
     for (const Case& c : cases) {
         const std::vector<uint32_t> before = shoot(*layer(1).imageTC);
-        const uint32_t from = mark();
+        const uint32_t from = eventMark();
         ASSERT_TRUE(paper->eventLayerCmd(flow.get(), 1, c.cn, true));
-        expectOnePacket(from, 4, c.code, B().u16(1).u16(1));
+        expectOneEvent(from, 4, c.code, B().u16(1).u16(1));
         const std::vector<uint32_t> after = shoot(*layer(1).imageTC);
         EXPECT_NE(after, before);
-        ASSERT_TRUE(undo());
+        ASSERT_TRUE(undoStep());
         EXPECT_EQ(shoot(*layer(1).imageTC), before) << int(c.code);
-        ASSERT_TRUE(redo());
+        ASSERT_TRUE(redoStep());
         EXPECT_EQ(shoot(*layer(1).imageTC), after) << int(c.code);
-        ASSERT_TRUE(undo());
+        ASSERT_TRUE(undoStep());
     }
 }
 
 TEST_F(PaperCommandsTest, FlipWithoutASelectionIsTheWholeLayerCommand) {
-    const uint32_t from = mark();
+    const uint32_t from = eventMark();
     ASSERT_TRUE(paper->eventLayerFlipLR(flow.get(), 0, true));
-    expectOnePacket(from, 4, 32, B().u16(0).u16(0));
+    expectOneEvent(from, 4, 32, B().u16(0).u16(0));
     // The dot at (3, 5) lands at (299 - 3, 5).
     EXPECT_EQ(layer(0).imageTC->getColor(296, 5), 0xFF102030u);
     EXPECT_FALSE(paper->eventLayerFlipLR(flow.get(), 7, true));
@@ -111,19 +81,19 @@ TEST_F(PaperCommandsTest, DocumentCommandsRecordTheirCodes) {
                           {udcnCmdVisFlipLR, true, 32},  {udcnCmdVisFlipTB, true, 33},
                           {udcnCmdVisRot180, true, 34},  {udcnCmdVisNot, true, 35}};
     for (const Case& c : cases) {
-        const uint32_t from = mark();
+        const uint32_t from = eventMark();
         const bool ok = c.all ? paper->eventAllLayerCmd(flow.get(), c.cn, true)
                               : paper->eventVisLayerCmd(flow.get(), c.cn, true);
         ASSERT_TRUE(ok);
-        expectOnePacket(from, 2, c.code, B());
+        expectOneEvent(from, 2, c.code, B());
     }
 }
 
 TEST_F(PaperCommandsTest, AVisibleLayerCommandWithALayerCommandIsRefused) {
     const std::vector<uint32_t> before = shoot(*layer(0).imageTC);
-    const uint32_t from = mark();
+    const uint32_t from = eventMark();
     EXPECT_FALSE(paper->eventVisLayerCmd(flow.get(), udcnCmdFlipLR, true));
-    EXPECT_TRUE(since(from).empty());
+    EXPECT_TRUE(eventsSince(from).empty());
     EXPECT_EQ(shoot(*layer(0).imageTC), before);
 }
 
@@ -135,10 +105,10 @@ TEST_F(PaperCommandsTest, UndoOfTheVisibleLayerCommandLeavesHiddenLayersAlone) {
     EXPECT_EQ(shoot(*layer(1).imageTC), hidden);
     const std::vector<uint32_t> flipped = shoot(*layer(0).imageTC);
     EXPECT_NE(flipped, shown);
-    ASSERT_TRUE(undo());
+    ASSERT_TRUE(undoStep());
     EXPECT_EQ(shoot(*layer(0).imageTC), shown);
     EXPECT_EQ(shoot(*layer(1).imageTC), hidden);
-    ASSERT_TRUE(redo());
+    ASSERT_TRUE(redoStep());
     EXPECT_EQ(shoot(*layer(0).imageTC), flipped);
     EXPECT_EQ(shoot(*layer(1).imageTC), hidden);
 }
@@ -146,9 +116,9 @@ TEST_F(PaperCommandsTest, UndoOfTheVisibleLayerCommandLeavesHiddenLayersAlone) {
 TEST_F(PaperCommandsTest, TurningTheCanvasRightAndItsUndo) {
     const std::vector<uint32_t> before0 = shoot(*layer(0).imageTC);
     const std::vector<uint32_t> before1 = shoot(*layer(1).imageTC);
-    const uint32_t from = mark();
+    const uint32_t from = eventMark();
     ASSERT_TRUE(paper->EventEditRotate(flow.get(), true, true));
-    expectOnePacket(from, 2, 4, B());
+    expectOneEvent(from, 2, 4, B());
     EXPECT_EQ(paper->m_paperSize.x, 200);
     EXPECT_EQ(paper->m_paperSize.y, 300);
     // Turning right: new (i, j) is old (j, h - 1 - i); the dot at (3, 5) of a 300 x 200 image
@@ -158,7 +128,7 @@ TEST_F(PaperCommandsTest, TurningTheCanvasRightAndItsUndo) {
     EXPECT_EQ(layer(0).imageTC->getColor(194, 3), 0xFF102030u);
     EXPECT_EQ(layer(0).viewPos.X, 0);
     EXPECT_EQ(layer(0).viewPos.Y, 0);
-    ASSERT_TRUE(undo());
+    ASSERT_TRUE(undoStep());
     EXPECT_EQ(paper->m_paperSize.x, 300);
     EXPECT_EQ(paper->m_paperSize.y, 200);
     EXPECT_EQ(shoot(*layer(0).imageTC), before0);
@@ -169,10 +139,10 @@ TEST_F(PaperCommandsTest, AFailedTurnLeavesTheDocumentAsItWas) {
     const std::vector<uint32_t> before0 = shoot(*layer(0).imageTC);
     // The upper layer's image cannot be turned: an image that is not enabled.
     layer(1).replaceImage(std::make_unique<CBlockVMTC>(0, 0));
-    const uint32_t from = mark();
+    const uint32_t from = eventMark();
     EXPECT_FALSE(paper->EventEditRotate(flow.get(), true, true));
     EXPECT_EQ(warnings.count, 1);
-    EXPECT_TRUE(since(from).empty());
+    EXPECT_TRUE(eventsSince(from).empty());
     EXPECT_EQ(paper->m_paperSize.x, 300);
     EXPECT_EQ(paper->m_paperSize.y, 200);
     EXPECT_EQ(shoot(*layer(0).imageTC), before0);
@@ -180,21 +150,21 @@ TEST_F(PaperCommandsTest, AFailedTurnLeavesTheDocumentAsItWas) {
 
 TEST_F(PaperCommandsTest, ALayerTurnedByNinetyDegreesIsRecordedAndUndone) {
     const std::vector<uint32_t> before = shoot(*layer(0).imageTC);
-    const uint32_t from = mark();
+    const uint32_t from = eventMark();
     ASSERT_TRUE(paper->eventLayerRotate90(flow.get(), 0, false, true));
-    expectOnePacket(from, 4, 37, B().u16(0).u16(0));
-    ASSERT_TRUE(undo());
+    expectOneEvent(from, 4, 37, B().u16(0).u16(0));
+    ASSERT_TRUE(undoStep());
     EXPECT_EQ(shoot(*layer(0).imageTC), before);
 }
 
 TEST_F(PaperCommandsTest, ALayerTurnRecordsTheAngleBitsAndAScaleItsSize) {
-    uint32_t from = mark();
+    uint32_t from = eventMark();
     ASSERT_TRUE(paper->eventLayerRotate2(flow.get(), 0, 1.5f, true));
     // 1.5 as a single: sign 0, exponent 127, fraction 0x400000.
-    expectOnePacket(from, 4, 40, B().u16(0).u16(0).u32(0x3FC00000u).u32(0));
-    from = mark();
+    expectOneEvent(from, 4, 40, B().u16(0).u16(0).u32(0x3FC00000u).u32(0));
+    from = eventMark();
     ASSERT_TRUE(paper->eventLayerZoom(flow.get(), 1, 150, 100, true));
-    expectOnePacket(from, 4, 39, B().u16(1).u16(0).u32(150).u32(100));
+    expectOneEvent(from, 4, 39, B().u16(1).u16(0).u32(150).u32(100));
     EXPECT_EQ(layer(1).imageTC->width(), 300);
 }
 

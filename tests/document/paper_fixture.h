@@ -12,6 +12,7 @@
 #include "base/appprofile.h"
 #include "base/warningbox.h"
 #include "base/warninglog.h"
+#include "document/blockvmtc.h"
 #include "document/flowimage.h"
 #include "document/layerdata.h"
 #include "document/paper.h"
@@ -20,7 +21,16 @@
 #include "document/previewsizes.h"
 #include "platform/cursor.h"
 #include "tests/document/putslots_saved.h"
+#include "tests/events/recorder_fakes.h"
 #include "tests/foundation/threadcompare.h"
+
+// Every pixel of an image, row by row, with its size in front.
+inline std::vector<uint32_t> shoot(const CBlockVMTC& img) {
+    std::vector<uint32_t> v{uint32_t(img.width()), uint32_t(img.height())};
+    for (int32_t y = 0; y < img.height(); ++y)
+        for (int32_t x = 0; x < img.width(); ++x) v.push_back(img.getColor(x, y));
+    return v;
+}
 
 inline uint32_t paperTestClock() {
     return 4321;
@@ -94,6 +104,30 @@ class PaperTest : public ::testing::Test {
         EXPECT_EQ(layerPixels(idx, w, h), before);
         ASSERT_TRUE(paper->eventLayerRedo(flow.get(), idx, changed));
         EXPECT_EQ(layerPixels(idx, w, h), after);
+    }
+
+    // The stream's length now; the event packets recorded since; exactly one of (group, code)
+    // with that body since from.
+    uint32_t eventMark() const { return paper->eventMngr->getCurLength(); }
+    std::vector<rectest::Packet> eventsSince(uint32_t from) const {
+        return rectest::eventPackets(
+            rectest::walkPackets(*paper->eventMngr, from, paper->eventMngr->getCurLength()));
+    }
+    void expectOneEvent(uint32_t from, uint8_t group, uint8_t code, const rectest::Bytes& body) {
+        const std::vector<rectest::Packet> p = eventsSince(from);
+        ASSERT_EQ(p.size(), 1u) << int(code);
+        EXPECT_EQ(p[0].group, group);
+        EXPECT_EQ(p[0].code, code);
+        EXPECT_EQ(p[0].body, body) << int(code);
+    }
+    // The document's undo and redo of one step from the active layer.
+    bool undoStep() {
+        TRect r;
+        return paper->eventLayerUndo(flow.get(), paper->ActiveLayer(), r);
+    }
+    bool redoStep() {
+        TRect r;
+        return paper->eventLayerRedo(flow.get(), paper->ActiveLayer(), r);
     }
 
     CAppProfile profile;

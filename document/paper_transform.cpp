@@ -1,0 +1,221 @@
+// The document side of the free transform: starting a transform of the selection or of the
+// active layer, the pointer and key steps, its end (applied and recorded, or cancelled), the
+// playback of a recorded transform and the undo records an applied one pushes.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "base/warningbox.h"
+#include "document/blockvmtc.h"
+#include "document/layerdata.h"
+#include "document/maskdata.h"
+#include "document/paper.h"
+#include "document/papertransformwindow.h"
+#include "platform/cursor.h"
+#include "platform/keyboard.h"
+
+const char* const kMsgCannotTransform = "レイヤー内に何も含まれていないため変形できません。";
+
+namespace {
+
+sFPos toFPos(const sPos& p) {
+    return {float(p.X), float(p.Y)};
+}
+
+// The modifier keys held now.
+TransformKeys keysNow() {
+    const platform::KeyState& keys = platform::keyState();
+    auto down = [&](int32_t vk) { return (keys.asyncKeyState(vk) & 0x8000) != 0; };
+    return {down(platform::VK_SHIFT), down(platform::VK_CONTROL), down(platform::VK_MENU)};
+}
+
+}  // namespace
+
+ITransformWindow* TPaper::transformWindow() {
+    if (!m_transWnd) m_transWnd = std::make_unique<CPaperTransformWindow>(*this);
+    return m_transWnd.get();
+}
+
+// ---- starting ----------------------------------------------------------------------------
+
+bool TPaper::canLayerTransform() const {
+    const CLayerData* ld = getActiveLayerData();
+    sRect vr;
+    if (ld == nullptr || !ld->imageTC || !ld->imageTC->findVisibleRect(vr)) return false;
+    const CMaskData* md = getActiveMaskData();
+    sRect mr;
+    if (!hasMask(md) || !md->getMaskEnbRect(mr)) return true;
+    // Edges that touch count as overlapping.
+    return vr.x0 <= mr.x1 && mr.x0 <= vr.x1 && vr.y0 <= mr.y1 && mr.y0 <= vr.y1;
+}
+
+bool TPaper::doSelectTransform() {
+    FFreeTransformer = std::make_unique<TSelectTransform>(transformWindow());
+    if (!FFreeTransformer->createFreeTransform(getActiveLayerData(), getActiveMaskData())) {
+        FFreeTransformer.reset();
+        return false;
+    }
+    FFreeTransformer->setTransMask();
+    if (IPaperToolPalette* tool = toolPalette()) tool->setTransPopup();
+    FFreeTransformer->initOptionFormValue();
+    FFreeTransformer->initParam();
+    return true;
+}
+
+bool TPaper::doLayerTransform() {
+    bool ok = false;
+    if (canLayerTransform()) {
+        FFreeTransformer = std::make_unique<TSelectTransform>(transformWindow());
+        ok = FFreeTransformer->createFreeTransform(getActiveLayerData(), getActiveMaskData());
+        if (ok) {
+            FFreeTransformer->setTransMask();
+            ok = FFreeTransformer->setTransImage();
+        }
+        if (ok) {
+            if (IPaperToolPalette* tool = toolPalette()) tool->setTransPopup();
+            FFreeTransformer->initOptionFormValue();
+            FFreeTransformer->initParam();
+        } else {
+            // Whatever was lifted goes back before the controller is dropped.
+            FFreeTransformer->transformCancel();
+        }
+    } else {
+        ok = doSelectTransform();
+    }
+    if (!ok) {
+        cannotTransformDialog();
+        FFreeTransformer.reset();
+    }
+    return ok;
+}
+
+void TPaper::cannotTransformDialog() {
+    showWarningBox(kMsgCannotTransform, nullptr, defaultWarningCaption().c_str());
+}
+
+// ---- pointer and keys --------------------------------------------------------------------
+
+void TPaper::doTransformDragStart(const sPos& pos) {
+    if (!FFreeTransformer) return;
+    sPos p = pos;
+    if (m_ownerDW != nullptr) m_ownerDW->convToCanvasPos(p, pos);
+    TSelectTransform& ft = *FFreeTransformer;
+    ft.setMarkerTypeInPos(toFPos(p));
+    const int32_t marker = ft.markerTypeNow();
+    if (marker == kMarkerNone) {
+        ft.dragStart(ft.transformType(), ft.lastPressMarker(), toFPos(p));
+        return;
+    }
+    int32_t op = TSelectTransform::operationForMarker(marker);
+    if (op == kTransNone) op = kTransRotate;
+    ft.dragStart(op, marker, toFPos(p));
+}
+
+void TPaper::doTransformDrag(const sPos& pos, int32_t dx, int32_t dy) {
+    if (!FFreeTransformer) return;
+    sPos p = pos;
+    if (m_ownerDW != nullptr) m_ownerDW->convToCanvasPos(p, pos);
+    FFreeTransformer->transform(toFPos(p), float(dx), float(dy), keysNow());
+}
+
+void TPaper::doTransformDragEnd() {
+    if (!FFreeTransformer) return;
+    platform::WaitCursorScope wait;
+    TSelectTransform& ft = *FFreeTransformer;
+    if (ft.isTransformSelect()) ft.transformMask();
+    if (ft.isTransformImage()) {
+        ft.transformImage(false);
+        if (ft.transformType() != kTransAnchor && m_ownerDW != nullptr) {
+            sBox box = ft.getUpdateBox();
+            const int32_t x1 = std::min(box.x + box.w, m_paperSize.x);
+            const int32_t y1 = std::min(box.y + box.h, m_paperSize.y);
+            box.x = std::max(box.x, 0);
+            box.y = std::max(box.y, 0);
+            box.w = x1 - box.x;
+            box.h = y1 - box.y;
+            if (box.w > 0 && box.h > 0) m_ownerDW->UpdateAllPartWithVramCache(box);
+        }
+    }
+    ft.dragEnd();
+    ft.saveTransStartPoints();
+}
+
+void TPaper::doTransformKeyMove(const sPos& ofs) {
+    if (!FFreeTransformer) return;
+    FFreeTransformer->setTransformOfs(ofs);
+    doTransformDragEnd();
+    FFreeTransformer->setTransformType(kTransAnchor);
+    FFreeTransformer->setOptionFormValue(float(ofs.X), float(ofs.Y));
+    FFreeTransformer->setTransformType(kTransNone);
+}
+
+// ---- the end and playback ----------------------------------------------------------------
+
+void TPaper::doTransformEnd(bool apply) {
+    if (!FFreeTransformer) return;
+    platform::WaitCursorScope wait;
+    if (apply && FFreeTransformer->isModify())
+        FFreeTransformer->transformApply(true);
+    else
+        FFreeTransformer->transformCancel();
+    FFreeTransformer.reset();
+}
+
+void TPaper::eventFreeTransform(const sFPos& topleft, const sFPos& topright,
+                                const sFPos& bottomright, const sFPos& bottomleft, bool simple,
+                                uint8_t code) {
+    auto ft = std::make_unique<TSelectTransform>(transformWindow());
+    platform::WaitCursorScope wait;
+    IPaperToolPalette* tool = toolPalette();
+    if (tool != nullptr) tool->UpdateOptionView(true);
+    ft->setTarget(getActiveLayerData(), getActiveMaskData());
+    ft->setTransformPoints(topleft, topright, bottomright, bottomleft);
+    ft->setSimpleMove(simple);
+    bool run = true;
+    switch (code) {
+        case 32:
+            ft->setTransMask();
+            break;
+        case 56:
+            ft->setTransImage();
+            ft->setLastUdtBox();
+            break;
+        case 57:
+            ft->setTransMask();
+            ft->setTransImage();
+            ft->setLastUdtBox();
+            break;
+        default:
+            run = false;
+            break;
+    }
+    if (run) {
+        ft->initOptionFormValue();
+        ft->transformApply(false);
+    }
+    if (tool != nullptr) tool->UpdateOptionView(true);
+}
+
+// ---- undo records ------------------------------------------------------------------------
+
+bool TPaper::pushUndoFreeLyrAndMaskTrans(int32_t lyrIdx, int32_t maskIdx) {
+    const CMaskData* md = getMaskData(maskIdx);
+    if (md == nullptr) return false;
+    CUndoObj obj;
+    obj.hold(std::make_unique<CMaskData>(*md));
+    return pushUndo(obj, udcnComplexLayerAndMaskFreeTransform, lyrIdx, maskIdx, 0, 0);
+}
+
+bool TPaper::pushUndoFreeLyrTrans(int32_t index, const sBox& box) {
+    return undoStockPart(index, box, udcnImageBox);
+}
+
+bool TPaper::pushUndoFreeMaskTrans(std::unique_ptr<CMaskData> bkupMask, int32_t lyrIdx,
+                                   int32_t maskIdx, int32_t maskUniqueID) {
+    if (!bkupMask) return false;
+    CUndoObj obj;
+    obj.hold(std::move(bkupMask));
+    return pushMaskRecord(obj, udcnMaskReplace, lyrIdx, maskIdx, maskUniqueID, 0);
+}
