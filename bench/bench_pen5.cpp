@@ -4,6 +4,16 @@
 // spread over the surface.  Also a whole stroke of 1000 samples at radius 16 through the level-5
 // stroke manager, and the same dabs through the level-4 renderer (its supersampled tip map).
 //
+// The stroke latency at radius 16 and 128: the time from one sample handed to the level-5 stroke
+// manager to its dabs in the layer, as a document adds a sample to a stroke painted in
+// 1-channel rendering: the sample added and drawn (its dabs' coverage into the flow alpha), then
+// the update box of that call restored from the layer and the pen colour blended in through the
+// coverage.  The flow image is headless (no view is refreshed).  The samples go round a closed
+// loop about 4.7 pixels apart, one sample per iteration, the stroke never ending; the rows also
+// count the dabs per sample.  The peer is one libmypaint stroke_to of the same sample with its
+// dabs rendered (between a begin and an end of an atomic operation) on a brush of the same
+// radius, hardness and spacing (10 dabs per radius).
+//
 // The peer is libmypaint (when its development package is installed): the same number of dabs
 // of the same radius, hardness 0.5 and opacity at the same positions on a fixed tiled surface of
 // the same size, between one begin and end of an atomic operation (the end is where it renders
@@ -12,6 +22,7 @@
 // asks OpenMP for one thread unless OMP_NUM_THREADS is set, so that both sides run on one
 // core like our dabs.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +31,8 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "document/blockvmtc.h"
+#include "document/flowblt12.h"
 #include "document/paperpixelput.h"
 #include "document/penrender.h"
 #include "document/penrender5.h"
@@ -35,6 +48,7 @@
 
 // The build defines PV_BENCH_MYPAINT when it links libmypaint.
 #if PV_BENCH_MYPAINT
+#include <mypaint-brush.h>
 #include <mypaint-fixed-tiled-surface.h>
 #include <mypaint-surface.h>
 #endif
@@ -150,18 +164,33 @@ class BenchPaper final : public IStrokePaper {
 constexpr int32_t kStrokeSamples = 1000;
 constexpr int32_t kStrokeRadius = 16;
 
-void runStroke5(benchmark::State& s) {
-    TStroke stroke(5);
-    CPenRender5 render(&stroke);
-    softRoundTip(render, kStrokeRadius);
+// The level-5 stroke manager and renderer with the soft round tip of radius r, painting kColour
+// into the headless flow image with the plain puts; a B-spline curve.
+struct SStroke5Rig {
+    explicit SStroke5Rig(int32_t r) : render(&stroke), mngr(&stroke, &render) {
+        softRoundTip(render, r);
+        stroke.SetDrawColor(kColour);
+        SStrokeParam prm;
+        prm.interpolateType = iptBSpline;
+        mngr.setParam(&prm);
+    }
+    // A new stroke on the layer starting with sd.
+    void begin(const SStrokeData& sd) {
+        mngr.reset(0, &flow, &paper, &stroke);
+        mngr.start(sd);
+    }
+
+    TStroke stroke{5};
+    CPenRender5 render;
     const CPlainPuts puts;
-    stroke.SetDrawColor(kColour);
     BenchFlow flow;
     BenchPaper paper;
-    CStrokeMngr5 mngr(&stroke, &render);
-    SStrokeParam prm;
-    prm.interpolateType = iptBSpline;
-    mngr.setParam(&prm);
+    CStrokeMngr5 mngr;
+};
+
+void runStroke5(benchmark::State& s) {
+    SStroke5Rig rig(kStrokeRadius);
+    CStrokeMngr5& mngr = rig.mngr;
     // A loop over the surface: the samples one to two pixels apart, pressure varying.
     std::vector<SStrokeData> samples;
     for (int32_t i = 0; i < kStrokeSamples; ++i) {
@@ -170,8 +199,7 @@ void runStroke5(benchmark::State& s) {
                            0.5f + 0.5f * std::sin(float(i) * 0.05f) * 0.9f});
     }
     for (auto _ : s) {
-        mngr.reset(0, &flow, &paper, &stroke);
-        mngr.start(samples[0]);
+        rig.begin(samples[0]);
         for (size_t i = 1; i < samples.size(); ++i) {
             mngr.add(samples[i]);
             mngr.stroker();
@@ -184,7 +212,97 @@ void runStroke5(benchmark::State& s) {
         benchmark::Counter(double(s.iterations()) * kStrokeSamples, benchmark::Counter::kIsRate);
 }
 
+// The closed loop of the latency rows: kLoopSamples samples about 4.7 pixels apart, the pressure
+// going up and down twice per round.
+constexpr int32_t kLoopSamples = 600;
+const int32_t kLatencyRadii[] = {16, 128};
+
+SStrokeData loopSample(int64_t i) {
+    const float t = float(6.283185307179586 * double(i % kLoopSamples) / kLoopSamples);
+    return {512.0f + 300.0f * std::sin(t), 512.0f + 300.0f * std::sin(2.0f * t),
+            0.55f + 0.4f * std::sin(2.0f * t)};
+}
+
+void runLatency5(benchmark::State& s, int32_t r) {
+    SStroke5Rig rig(r);
+    rig.render.changeMode(255, 255, -1, 1);  // 1-channel rendering: coverage into the flow alpha
+    TMTC& image = rig.flow.image;
+    CBlockVMTC layer(kSide, kSide);
+    layer.fillImageAll(0xFFFFFFFF);
+    layer.bltTo(image, 0, 0, 255, false);
+    CStrokeMngr5& mngr = rig.mngr;
+    int64_t next = 0;
+    rig.begin(loopSample(next++));
+    const int32_t before = mngr.penPutCount;
+    const uint32_t opacity = rig.stroke.OpaqueDWORD();
+    for (auto _ : s) {
+        mngr.add(loopSample(next++));
+        mngr.stroker();
+        sBox box;
+        mngr.getUpdateBox(box);
+        sPos dpos{box.x, box.y};
+        sBox src = box;
+        layer.bltTo(image, dpos, src, 255, false);
+        bltColorThroughAlpha(image, rig.flow.alpha, {box.x, box.y}, opacity, kColour, box);
+        benchmark::ClobberMemory();
+    }
+    s.SetItemsProcessed(s.iterations());
+    s.counters["dabs/sample"] =
+        double(mngr.penPutCount - before) / double(std::max<int64_t>(s.iterations(), 1));
+}
+
 #if PV_BENCH_MYPAINT
+// A libmypaint brush of radius r with the soft hardness, full opacity, no tracking and 10 dabs
+// per radius.
+MyPaintBrush* myPaintBrush(int32_t r) {
+    MyPaintBrush* brush = mypaint_brush_new();
+    if (brush == nullptr) return nullptr;
+    mypaint_brush_from_defaults(brush);
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_RADIUS_LOGARITHMIC,
+                                 std::log(float(r)));
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_HARDNESS, kHardness);
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_OPAQUE, 1.0f);
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_DABS_PER_ACTUAL_RADIUS, 10.0f);
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_DABS_PER_BASIC_RADIUS, 0.0f);
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_DABS_PER_SECOND, 0.0f);
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_SLOW_TRACKING, 0.0f);
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_COLOR_S, 0.7f);
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_COLOR_V, 0.6f);
+    return brush;
+}
+
+void runMyPaintLatency(benchmark::State& s, int32_t r) {
+    MyPaintFixedTiledSurface* fixed = mypaint_fixed_tiled_surface_new(kSide, kSide);
+    MyPaintBrush* brush = myPaintBrush(r);
+    if (fixed == nullptr || brush == nullptr) {
+        if (brush != nullptr) mypaint_brush_unref(brush);
+        if (fixed != nullptr) mypaint_surface_unref(mypaint_fixed_tiled_surface_interface(fixed));
+        s.SkipWithError("no libmypaint surface or brush");
+        return;
+    }
+    MyPaintSurface* surface = mypaint_fixed_tiled_surface_interface(fixed);
+    constexpr double kSampleTime = 0.005;  // 200 samples per second
+    int64_t next = 0;
+    auto strokeTo = [&](const SStrokeData& d) {
+        return mypaint_brush_stroke_to(brush, surface, d.x + 0.5f, d.y + 0.5f, d.p, 0.0f, 0.0f,
+                                       kSampleTime);
+    };
+    mypaint_brush_new_stroke(brush);
+    mypaint_surface_begin_atomic(surface);
+    strokeTo(loopSample(next++));
+    MyPaintRectangle roi{0, 0, 0, 0};
+    mypaint_surface_end_atomic(surface, &roi);
+    for (auto _ : s) {
+        mypaint_surface_begin_atomic(surface);
+        strokeTo(loopSample(next++));
+        mypaint_surface_end_atomic(surface, &roi);
+        benchmark::ClobberMemory();
+    }
+    mypaint_brush_unref(brush);
+    mypaint_surface_unref(surface);
+    s.SetItemsProcessed(s.iterations());
+}
+
 void runMyPaint(benchmark::State& s, int32_t r) {
     MyPaintFixedTiledSurface* fixed = mypaint_fixed_tiled_surface_new(kSide, kSide);
     if (fixed == nullptr) {
@@ -223,6 +341,17 @@ void addRows() {
     }
     benchcmp::addThreadRow("stroke5/r:16/samples:1000", 1,
                            [](benchmark::State& s) { runStroke5(s); });
+    for (const int32_t r : kLatencyRadii) {
+        const std::string ours = "latency5/r:" + std::to_string(r);
+        benchcmp::addThreadRow(ours, 1, [r](benchmark::State& s) { runLatency5(s, r); });
+#if PV_BENCH_MYPAINT
+        const std::string peer = "libmypaint/latency/r:" + std::to_string(r);
+        benchcmp::addThreadRow(peer, 1, [r](benchmark::State& s) { runMyPaintLatency(s, r); });
+        benchcmp::compare("one sample to its dabs in the layer, radius " + std::to_string(r),
+                          benchcmp::withThreads(ours, 1), benchcmp::withThreads(peer, 1), 0,
+                          "one sample added and its dabs rendered, one thread each");
+#endif
+    }
 }
 
 }  // namespace
