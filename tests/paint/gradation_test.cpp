@@ -208,6 +208,25 @@ TEST(Gradation, StartOnEndGivesTheFirstColour) {
     EXPECT_EQ(g.getColor(TPoint{5, 5}).R, 0);
 }
 
+TEST(Gradation, StartOnEndGivesTheFirstColourEverywhere) {
+    // No length to measure by: away from the start too, the linear and grade types give
+    // ramp position 0, whatever the repetition and whichever type the points were set under.
+    auto ramp = rampUp();
+    for (const int32_t typeFirst : {int32_t(gtLinear), int32_t(gtGrade)}) {
+        CGradation g(ramp.get());
+        ASSERT_TRUE(g.setGradType(typeFirst, gmNormal, grTimes, 1));
+        g.setPos(fx(5, 5), fx(5, 5));
+        for (const int32_t gr : {int32_t(grTimes), int32_t(grEndless)}) {
+            for (const int32_t gt : {int32_t(gtLinear), int32_t(gtGrade)}) {
+                ASSERT_TRUE(g.setGradType(gt, gmNormal, gr, 2));
+                EXPECT_EQ(g.getColor(TPoint{9, 2}).R, 0) << typeFirst << gt << gr;
+                EXPECT_EQ(g.getColor(TPoint{5, 5}).R, 0) << typeFirst << gt << gr;
+                EXPECT_EQ(g.getColor(sFPos{-300.5f, 7.25f}).R, 0) << typeFirst << gt << gr;
+            }
+        }
+    }
+}
+
 TEST(Gradation, AngleOfVector) {
     EXPECT_EQ(angleOfVector(sFPos{1, 0}), 0.0f);
     EXPECT_EQ(angleOfVector(sFPos{0, 3}), 0.25f);

@@ -165,18 +165,35 @@ TEST(GradChunk, OlderChunksHoldTheNameInTheCodePage) {
     EXPECT_EQ(ramp.slotMaxIdx, 1);
 }
 
-TEST(GradChunk, AttributeWordsAreClampedToTheTerminators) {
-    std::vector<uint8_t> b = kHandChunk;
-    storeLE16(&b[12], 7);
-    storeLE16(&b[14], 9);
-    storeLE16(&b[16], 0xFFFF);
-    ByteReader r(b.data(), b.size());
-    CColorSlotGroup ramp(16);
-    SGradAttr attr;
-    ASSERT_EQ(readGradChunk(r, ramp, attr), cGsOK);
-    EXPECT_EQ(attr.gradType, gtMaxNum);
-    EXPECT_EQ(attr.gradMap, gmMaxNum);
-    EXPECT_EQ(attr.gradRep, grMaxNum);
+struct SAttrWordCase {
+    uint16_t type, map, rep;
+    eGradType gt;
+    eGradMap gm;
+    eGradRep gr;
+};
+
+TEST(GradChunk, AttributeWordsAreHeldToRealValues) {
+    // Words at or above a terminator become the enumeration's last real value; real values
+    // pass unchanged.
+    const SAttrWordCase cases[] = {
+        {7, 9, 0xFFFF, gtGrade, gmReturn, grEndless},
+        {3, 2, 2, gtGrade, gmReturn, grEndless},
+        {1, 0, 1, gtRot, gmNormal, grEndless},
+        {0, 1, 0, gtLinear, gmReturn, grTimes},
+    };
+    for (const SAttrWordCase& c : cases) {
+        std::vector<uint8_t> b = kHandChunk;
+        storeLE16(&b[12], c.type);
+        storeLE16(&b[14], c.map);
+        storeLE16(&b[16], c.rep);
+        ByteReader r(b.data(), b.size());
+        CColorSlotGroup ramp(16);
+        SGradAttr attr;
+        ASSERT_EQ(readGradChunk(r, ramp, attr), cGsOK) << c.type;
+        EXPECT_EQ(attr.gradType, c.gt) << c.type;
+        EXPECT_EQ(attr.gradMap, c.gm) << c.type;
+        EXPECT_EQ(attr.gradRep, c.gr) << c.type;
+    }
 }
 
 struct SChunkCase {
