@@ -73,6 +73,9 @@ int32_t readGradChunk(ByteReader& r, CColorSlotGroup& ramp, SGradAttr& attr) {
 
     const uint32_t nameBytes = loadLE16(h.data() + 34);
     const uint32_t padded = paddedLength(nameBytes);
+    // The head and the padded name must lie inside the chunk: a name running past it is a
+    // short read of the chunk.
+    if (uint64_t(cHeadRest) + padded > size) return cGsShortRead;
     std::string name;
     if (nameBytes > 0) {
         const std::span<const uint8_t> t = r.view(nameBytes);

@@ -234,6 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SChunkCase{"version", withByte(kHandChunk, 10, 3), cGsTooNew},
                       // The name says 0x404 bytes; 52 are there.
                       SChunkCase{"name", withByte(kHandChunk, 35, 4), cGsShortRead},
+                      // The size (30) ends inside the padded name (28 + 4 = 32 needed).
+                      SChunkCase{"nameBeyondChunk", withByte(kHandChunk, 4, 30), cGsShortRead},
+                      // The size (20) ends inside the head itself, even without a name.
+                      SChunkCase{"headBeyondChunk", withByte(withByte(kHandChunk, 4, 20), 34, 0),
+                                 cGsShortRead},
                       // The size leaves room for one slot: 28 + 4 + 24.
                       SChunkCase{"oneslot", withByte(kHandChunk, 4, 56), cGsTooFewSlots},
                       // No slot at all: the size covers the head and the name only.
@@ -243,6 +248,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // 2,730 slots: the last one cannot be stored.
                       SChunkCase{"tooManySlots", gradChunkBytes(2, {}, 2730), cGsSlotStore}),
     CaseName());
+
+TEST(GradChunk, ANameBeyondTheChunkLeavesTheRampsName) {
+    // Size 31: the 4 name bytes padded to 4 need 28 + 4 = 32; the bytes after the chunk are
+    // not taken as its name.
+    std::vector<uint8_t> b = withByte(kHandChunk, 4, 31);
+    ByteReader r(b.data(), b.size());
+    CColorSlotGroup ramp(16);
+    ramp.setName("kept");
+    SGradAttr attr;
+    EXPECT_EQ(readGradChunkAt(r, ramp, attr), cGsShortRead);
+    EXPECT_EQ(ramp.getName(), "kept");
+    EXPECT_EQ(r.pos(), 0u);
+}
 
 TEST(GradChunk, SlotsAreWhatTheSizeLeavesNotTheCountField) {
     // The count field says 2, the size three slots and a remainder of 10 bytes.

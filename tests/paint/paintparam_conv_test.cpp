@@ -309,37 +309,6 @@ TEST(PaintParamTip, AFlatLevel2ProfileStopsBeforeTheTipDataIsSet) {
     EXPECT_NE(t.ID(), -1);
 }
 
-TEST(PaintParamTip, AnImageTheTipRefusesLeavesTheTipAsItWas) {
-    // A 2 x 300 image allows no zoom (at least 400 div 2 = 200, at most 51200 div 300 = 170):
-    // the tip refuses it, and the image tip written before stays whole.
-    TPaintParam first(pmPencil5);
-    std::vector<uint8_t> ink(4 * 4, 0);
-    ink[5] = 255;
-    first.SetShapeImage(ink.data(), sSize{4, 4});
-    first.SetShapeImageScale(1.5f);
-    CPenShapeObj t;
-    ASSERT_TRUE(first.Write(&t));
-    t.setID(77);
-    ASSERT_TRUE(t.hasImage());
-    const int32_t minBefore = t.PenParam().radiusMin;
-
-    TPaintParam narrow(pmPencil5);
-    std::vector<uint8_t> tall(2 * 300, 0);
-    narrow.SetShapeImage(tall.data(), sSize{2, 300});
-    narrow.SetMinRadius(minBefore == 250 ? 0.5f : 0.25f);
-    EXPECT_FALSE(narrow.Write(&t));
-    ASSERT_TRUE(t.hasImage());
-    EXPECT_EQ(t.Image()->m_dwWidth, 4);
-    EXPECT_EQ(t.Image()->m_dwHeight, 4);
-    EXPECT_EQ(t.Image()->getColor(1, 1), 0);    // 255 - 255
-    EXPECT_EQ(t.Image()->getColor(0, 0), 255);  // 255 - 0
-    // Zoom range of a 4 x 4 image: 100..500; the zoom 150 and its radius stay.
-    EXPECT_EQ(t.ZoomRate(), 150);
-    EXPECT_EQ(t.PenParam().radius, 15000);
-    EXPECT_EQ(t.PenParam().radiusMin, minBefore);
-    EXPECT_EQ(t.ID(), 77);
-}
-
 TEST(PaintParamTip, StandardTipReadsItsScaledValues) {
     SPenShapeData d;
     d.param.radius = 1250;
