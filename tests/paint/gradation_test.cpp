@@ -311,6 +311,11 @@ const SPreviewCase kPreviewCases[] = {
     {"grade_right", {false, gtGrade, gmNormal, grTimes, 1}, {21, 11}, {15, 5}, 127},
     {"grade_below", {false, gtGrade, gmNormal, grTimes, 1}, {21, 11}, {10, 10}, 127},
     {"grade_edge", {false, gtGrade, gmNormal, grTimes, 1}, {21, 11}, {20, 5}, 255},
+    // One column: the linear end lies on its start (x (1 - 1) / period = 0), one pixel the
+    // grade's too; every pixel takes ramp position 0.
+    {"one_pixel_linear", {false, gtLinear, gmNormal, grTimes, 1}, {1, 1}, {0, 0}, 0},
+    {"one_column_linear", {false, gtLinear, gmNormal, grEndless, 1}, {1, 3}, {0, 2}, 0},
+    {"one_pixel_grade", {false, gtGrade, gmNormal, grTimes, 1}, {1, 1}, {0, 0}, 0},
 };
 
 TEST_P(GradPreview, RedAtPixel) {
