@@ -49,6 +49,8 @@ TPaper::TPaper(IPaperOwner* dw, IPaperMainWindow* app) : m_ownerDW(dw), m_app(ap
     const IPaperToolPalette* tool = toolPalette();
     m_grad = std::make_unique<CGradation>(tool != nullptr ? tool->GetSelectColorSlotGroupRef()
                                                           : nullptr);
+    // The evaluator starts with the type of the palette's working gradient.
+    dispatchGradType();
     m_vram = std::make_unique<TTC>(true);
     m_rotation = std::make_unique<TTC>(true);
     m_mixTC = std::make_unique<TTC>(true);

@@ -100,7 +100,11 @@ void CGradation::getPosFX(TPoint& p0, TPoint& p1) const {
 
 // ---- evaluation ---------------------------------------------------------------------------
 
+// A gradient whose end lies on its start has no length: every pixel takes ramp position 0
+// (the start's colour) under the linear and the grade types.
+
 float CGradation::calcLinear(const CGradation& g, sFPos d) {
+    if (g.R2 == 0) return 0;
     const float dot = d.x * g.FV.x + d.y * g.FV.y;
     return dot / g.R2;
 }
@@ -113,6 +117,7 @@ float CGradation::calcRot(const CGradation& g, sFPos d) {
 }
 
 float CGradation::calcGrade(const CGradation& g, sFPos d) {
+    if (g.unitSz.x == 0 || g.unitSz.y == 0) return 0;
     const float x = d.x / g.unitSz.x;
     const float y = d.y / g.unitSz.y;
     return std::sqrt(x * x + y * y);

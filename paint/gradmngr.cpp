@@ -290,6 +290,9 @@ int32_t loadGradSet(const std::string& path, CGradMngr& mngr, bool append) {
                     head.version >= 2 || (head.flags & SGradSetHeader::cFlagOpenFirst) != 0;
                 mngr.setCurGrad(first ? 0 : std::clamp(head.storedIdx + 1, 0, mngr.Count() - 1));
                 mngr.SetLastPath(path);
+            } else if (!mngr.hasCurGrad()) {
+                // The list never ends a load without a current gradient.
+                mngr.setCurGrad(0);
             }
             mngr.setColors(fg, bg);
             mngr.SetCommonAttr(mngr.GetCommonAttr());

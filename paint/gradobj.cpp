@@ -486,7 +486,7 @@ bool CColorSlotGroup::drawPreview(TMTC& tc, sBox box) const {
         return false;
     }
     for (int32_t b = 0; b < box.w; ++b) {
-        row[size_t(b)] = swapRB(getColor(fixDivF(b, box.w - 1)).word());
+        row[size_t(b)] = swapRB(getColor(box.w > 1 ? fixDivF(b, box.w - 1) : 0).word());
     }
     parallelFor(box.y, box.y + box.h, rowGrain(box.w), [&](int32_t y0, int32_t y1) {
         for (int32_t y = y0; y < y1; ++y) {

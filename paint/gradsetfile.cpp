@@ -65,13 +65,17 @@ int32_t readGradChunk(ByteReader& r, CColorSlotGroup& ramp, SGradAttr& attr) {
     const uint32_t size = loadLE32(h.data() + 4);
 
     attr.enbAttr = (loadLE16(h.data() + 8) & 1) != 0;
-    attr.gradType = eGradType(std::min<uint16_t>(loadLE16(h.data() + 12), gtMaxNum));
-    attr.gradMap = eGradMap(std::min<uint16_t>(loadLE16(h.data() + 14), gmMaxNum));
-    attr.gradRep = eGradRep(std::min<uint16_t>(loadLE16(h.data() + 16), grMaxNum));
+    // Each word is held to the values its enumeration really has (never its terminator).
+    attr.gradType = eGradType(std::min<uint16_t>(loadLE16(h.data() + 12), gtMaxNum - 1));
+    attr.gradMap = eGradMap(std::min<uint16_t>(loadLE16(h.data() + 14), gmMaxNum - 1));
+    attr.gradRep = eGradRep(std::min<uint16_t>(loadLE16(h.data() + 16), grMaxNum - 1));
     attr.gradRepCnt = loadLE16(h.data() + 18);
 
     const uint32_t nameBytes = loadLE16(h.data() + 34);
     const uint32_t padded = paddedLength(nameBytes);
+    // The head and the padded name must lie inside the chunk: a name running past it is a
+    // short read of the chunk.
+    if (uint64_t(cHeadRest) + padded > size) return cGsShortRead;
     std::string name;
     if (nameBytes > 0) {
         const std::span<const uint8_t> t = r.view(nameBytes);

@@ -283,8 +283,9 @@ bool TPaintParam::Write(SPenAttr& AAttr) const {
 
 bool TPaintParam::Write(CPenShapeObj* AShape) const {
     if (AShape == nullptr) return false;
-    CPenShapeObj& t = *AShape;
-    t.clearImage();
+    // The new tip is built aside; the given one is replaced only once every step succeeded,
+    // so a failure leaves it as it was.
+    CPenShapeObj t;
     SPenParam pp;
     SPenAttr pa;
     SGradeMapParam gm;
@@ -298,10 +299,11 @@ bool TPaintParam::Write(CPenShapeObj* AShape) const {
         for (int32_t y = 0; y < h; ++y) {
             for (int32_t x = 0; x < w; ++x) *ch->seek(x, y) = uint8_t(255 - *src++);
         }
-        if (!t.setImage(*ch, false)) return false;
+        if (!t.attachImage(std::move(ch), false)) return false;
         t.changeZoom(scaledTruncHalf(FShapeImageScale, 100.0f));
     }
-    t.setID(FShapeId);
+    if (!AShape->copy(&t)) return false;
+    AShape->setID(FShapeId);
     return true;
 }
 

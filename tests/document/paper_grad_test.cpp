@@ -28,6 +28,13 @@ void expectAttr(const TPaper& paper, eGradType gt, eGradMap gm, eGradRep gr, int
     EXPECT_EQ(a.gradRepCnt, rep);
 }
 
+void setAttr(CGradObj& g, eGradType gt, eGradMap gm, eGradRep gr, int32_t rep) {
+    g.attr.gradType = gt;
+    g.attr.gradMap = gm;
+    g.attr.gradRep = gr;
+    g.attr.gradRepCnt = rep;
+}
+
 TEST_F(PaperGradTest, PointsInWholePixelsSinglesAndFixedPoint) {
     paper->setGradation(TPoint{3, 4}, TPoint{-1, 100});
     // -1 shifted by 16 is -65536.
@@ -53,13 +60,22 @@ TEST_F(PaperGradTest, TypeSetRefusedAndDefaulted) {
 TEST_F(PaperGradTest, TypeFromTheWorkingGradient) {
     EXPECT_FALSE(paper->dispatchGradType());  // no working gradient
     CGradObj work;
-    work.attr.gradType = gtGrade;
-    work.attr.gradMap = gmReturn;
-    work.attr.gradRep = grEndless;
-    work.attr.gradRepCnt = 4;
+    setAttr(work, gtGrade, gmReturn, grEndless, 4);
     app.tool.modGrad = &work;
     EXPECT_TRUE(paper->dispatchGradType());
     expectAttr(*paper, gtGrade, gmReturn, grEndless, 4);
+}
+
+TEST_F(PaperGradTest, NewPaperTakesTheTypeOfTheWorkingGradient) {
+    CGradObj work;
+    setAttr(work, gtRot, gmReturn, grEndless, 6);
+    app.tool.modGrad = &work;
+    TPaper fresh(&owner, &app);
+    expectAttr(fresh, gtRot, gmReturn, grEndless, 6);
+    // Without a working gradient the evaluator keeps its own defaults.
+    app.tool.modGrad = nullptr;
+    TPaper plain(&owner, &app);
+    expectAttr(plain, gtLinear, gmNormal, grTimes, 1);
 }
 
 TEST_F(PaperGradTest, RampOfTheUserOrOfThePlayer) {

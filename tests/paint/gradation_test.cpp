@@ -208,6 +208,25 @@ TEST(Gradation, StartOnEndGivesTheFirstColour) {
     EXPECT_EQ(g.getColor(TPoint{5, 5}).R, 0);
 }
 
+TEST(Gradation, StartOnEndGivesTheFirstColourEverywhere) {
+    // No length to measure by: away from the start too, the linear and grade types give
+    // ramp position 0, whatever the repetition and whichever type the points were set under.
+    auto ramp = rampUp();
+    for (const int32_t typeFirst : {int32_t(gtLinear), int32_t(gtGrade)}) {
+        CGradation g(ramp.get());
+        ASSERT_TRUE(g.setGradType(typeFirst, gmNormal, grTimes, 1));
+        g.setPos(fx(5, 5), fx(5, 5));
+        for (const int32_t gr : {int32_t(grTimes), int32_t(grEndless)}) {
+            for (const int32_t gt : {int32_t(gtLinear), int32_t(gtGrade)}) {
+                ASSERT_TRUE(g.setGradType(gt, gmNormal, gr, 2));
+                EXPECT_EQ(g.getColor(TPoint{9, 2}).R, 0) << typeFirst << gt << gr;
+                EXPECT_EQ(g.getColor(TPoint{5, 5}).R, 0) << typeFirst << gt << gr;
+                EXPECT_EQ(g.getColor(sFPos{-300.5f, 7.25f}).R, 0) << typeFirst << gt << gr;
+            }
+        }
+    }
+}
+
 TEST(Gradation, AngleOfVector) {
     EXPECT_EQ(angleOfVector(sFPos{1, 0}), 0.0f);
     EXPECT_EQ(angleOfVector(sFPos{0, 3}), 0.25f);
@@ -292,6 +311,11 @@ const SPreviewCase kPreviewCases[] = {
     {"grade_right", {false, gtGrade, gmNormal, grTimes, 1}, {21, 11}, {15, 5}, 127},
     {"grade_below", {false, gtGrade, gmNormal, grTimes, 1}, {21, 11}, {10, 10}, 127},
     {"grade_edge", {false, gtGrade, gmNormal, grTimes, 1}, {21, 11}, {20, 5}, 255},
+    // One column: the linear end lies on its start (x (1 - 1) / period = 0), one pixel the
+    // grade's too; every pixel takes ramp position 0.
+    {"one_pixel_linear", {false, gtLinear, gmNormal, grTimes, 1}, {1, 1}, {0, 0}, 0},
+    {"one_column_linear", {false, gtLinear, gmNormal, grEndless, 1}, {1, 3}, {0, 2}, 0},
+    {"one_pixel_grade", {false, gtGrade, gmNormal, grTimes, 1}, {1, 1}, {0, 0}, 0},
 };
 
 TEST_P(GradPreview, RedAtPixel) {

@@ -388,6 +388,22 @@ TEST_F(GradMngrTest, AppendKeepsTheListAndMarksItModified) {
     EXPECT_TRUE(m->Modified());
 }
 
+TEST_F(GradMngrTest, AppendIntoAListWithoutACurrentGradientSelectsTheFirst) {
+    const std::string p = write(
+        "two.pgs", joinBytes({gradSetHeaderBytes("GRST", 24, 2, 2, 0, 1),
+                              gradChunkBytes(2, {'a', 0}, 2), gradChunkBytes(2, {'b', 0}, 3)}));
+    CGradMngr m(false);
+    ASSERT_EQ(m.getCurIndex(), -1);
+    ASSERT_TRUE(m.load(p, true));
+    ASSERT_EQ(m.Count(), 2);
+    EXPECT_EQ(m.getCurIndex(), 0);
+    ASSERT_NE(m.getCurGrad(), nullptr);
+    EXPECT_EQ(m.getCurGrad(), m.getGrad(0));
+    ASSERT_NE(m.getCurModGrad(), nullptr);
+    EXPECT_EQ(m.getCurModGrad()->crsg->getName(), "a");
+    EXPECT_TRUE(m.Modified());
+}
+
 TEST_F(GradMngrTest, MissingChunksAreCountedInAWarning) {
     // Five announced, two of them refused (one slot; a wrong chunk version).
     const std::string p = write(

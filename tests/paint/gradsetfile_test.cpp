@@ -165,18 +165,35 @@ TEST(GradChunk, OlderChunksHoldTheNameInTheCodePage) {
     EXPECT_EQ(ramp.slotMaxIdx, 1);
 }
 
-TEST(GradChunk, AttributeWordsAreClampedToTheTerminators) {
-    std::vector<uint8_t> b = kHandChunk;
-    storeLE16(&b[12], 7);
-    storeLE16(&b[14], 9);
-    storeLE16(&b[16], 0xFFFF);
-    ByteReader r(b.data(), b.size());
-    CColorSlotGroup ramp(16);
-    SGradAttr attr;
-    ASSERT_EQ(readGradChunk(r, ramp, attr), cGsOK);
-    EXPECT_EQ(attr.gradType, gtMaxNum);
-    EXPECT_EQ(attr.gradMap, gmMaxNum);
-    EXPECT_EQ(attr.gradRep, grMaxNum);
+struct SAttrWordCase {
+    uint16_t type, map, rep;
+    eGradType gt;
+    eGradMap gm;
+    eGradRep gr;
+};
+
+TEST(GradChunk, AttributeWordsAreHeldToRealValues) {
+    // Words at or above a terminator become the enumeration's last real value; real values
+    // pass unchanged.
+    const SAttrWordCase cases[] = {
+        {7, 9, 0xFFFF, gtGrade, gmReturn, grEndless},
+        {3, 2, 2, gtGrade, gmReturn, grEndless},
+        {1, 0, 1, gtRot, gmNormal, grEndless},
+        {0, 1, 0, gtLinear, gmReturn, grTimes},
+    };
+    for (const SAttrWordCase& c : cases) {
+        std::vector<uint8_t> b = kHandChunk;
+        storeLE16(&b[12], c.type);
+        storeLE16(&b[14], c.map);
+        storeLE16(&b[16], c.rep);
+        ByteReader r(b.data(), b.size());
+        CColorSlotGroup ramp(16);
+        SGradAttr attr;
+        ASSERT_EQ(readGradChunk(r, ramp, attr), cGsOK) << c.type;
+        EXPECT_EQ(attr.gradType, c.gt) << c.type;
+        EXPECT_EQ(attr.gradMap, c.gm) << c.type;
+        EXPECT_EQ(attr.gradRep, c.gr) << c.type;
+    }
 }
 
 struct SChunkCase {
@@ -217,6 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SChunkCase{"version", withByte(kHandChunk, 10, 3), cGsTooNew},
                       // The name says 0x404 bytes; 52 are there.
                       SChunkCase{"name", withByte(kHandChunk, 35, 4), cGsShortRead},
+                      // The size (30) ends inside the padded name (28 + 4 = 32 needed).
+                      SChunkCase{"nameBeyondChunk", withByte(kHandChunk, 4, 30), cGsShortRead},
+                      // The size (20) ends inside the head itself, even without a name.
+                      SChunkCase{"headBeyondChunk", withByte(withByte(kHandChunk, 4, 20), 34, 0),
+                                 cGsShortRead},
                       // The size leaves room for one slot: 28 + 4 + 24.
                       SChunkCase{"oneslot", withByte(kHandChunk, 4, 56), cGsTooFewSlots},
                       // No slot at all: the size covers the head and the name only.
@@ -226,6 +248,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // 2,730 slots: the last one cannot be stored.
                       SChunkCase{"tooManySlots", gradChunkBytes(2, {}, 2730), cGsSlotStore}),
     CaseName());
+
+TEST(GradChunk, ANameBeyondTheChunkLeavesTheRampsName) {
+    // Size 31: the 4 name bytes padded to 4 need 28 + 4 = 32; the bytes after the chunk are
+    // not taken as its name.
+    std::vector<uint8_t> b = withByte(kHandChunk, 4, 31);
+    ByteReader r(b.data(), b.size());
+    CColorSlotGroup ramp(16);
+    ramp.setName("kept");
+    SGradAttr attr;
+    EXPECT_EQ(readGradChunkAt(r, ramp, attr), cGsShortRead);
+    EXPECT_EQ(ramp.getName(), "kept");
+    EXPECT_EQ(r.pos(), 0u);
+}
 
 TEST(GradChunk, SlotsAreWhatTheSizeLeavesNotTheCountField) {
     // The count field says 2, the size three slots and a remainder of 10 bytes.

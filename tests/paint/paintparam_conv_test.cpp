@@ -300,10 +300,12 @@ TEST(PaintParamTip, AFlatLevel2ProfileStopsBeforeTheTipDataIsSet) {
     before.radius = 1234;
     before.radiusMin = 321;
     t.setData(nullptr, &before, nullptr);
+    const int32_t id = t.ID();
     EXPECT_FALSE(p.Write(&t));
-    // The image was cleared (a fresh 10-pixel record), but none of the set's values arrived.
-    EXPECT_EQ(t.PenParam().radius, 1000);
-    EXPECT_EQ(t.PenParam().radiusMin, 1000);
+    // The write failed before anything was replaced: the tip keeps its own values and id.
+    EXPECT_EQ(t.PenParam().radius, 1234);
+    EXPECT_EQ(t.PenParam().radiusMin, 321);
+    EXPECT_EQ(t.ID(), id);
     EXPECT_NE(t.ID(), -1);
 }
 
