@@ -114,8 +114,14 @@ void TPaper::createEventMngr() {
     }
     IPaperStroke* stroke = m_app != nullptr ? m_app->GetStroke() : nullptr;
     IEvToneMngr* tone = m_app != nullptr ? m_app->GetToneMngr() : nullptr;
+    // The pen records read the main window's renderers of levels 4 and 5 (the ones the user's
+    // strokes paint with; they live as long as the program).
+    IEvPenRender* render4 =
+        m_app != nullptr ? dynamic_cast<IEvPenRender*>(m_app->FpenRender()) : nullptr;
+    IEvPenRender* render5 =
+        m_app != nullptr ? dynamic_cast<IEvPenRender*>(m_app->FPenRender5()) : nullptr;
     eventMngr->setDocLayers(this);
-    eventMngr->setPaintSources(this, stroke, nullptr, nullptr, tone, nullptr);
+    eventMngr->setPaintSources(this, stroke, render4, render5, tone, nullptr);
     const uint32_t n = getEventBufferCount();
     eventMngr->startRecording(stroke, tone, n, n);
 }

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "document/blockvmtc.h"
+#include "document/penrender.h"
+#include "document/penrender5.h"
+#include "paint/stroke.h"
 #include "paper_fixture.h"
 
 namespace {
@@ -56,6 +59,28 @@ TEST_F(PaperTest, CreatesAnEmptyRecordingDocument) {
     EXPECT_TRUE(paper->eventMngr->isRecording());
     EXPECT_EQ(paper->eventMngr->PaperObj(), paper.get());
     EXPECT_EQ(warnings.count, 0);
+}
+
+TEST_F(PaperTest, TheRecorderReadsTheMainWindowsPenRenderers) {
+    // The pen records of levels 4 and 5 read the renderers the user's strokes paint with: a
+    // document made while the main window has them can write those records, one made without
+    // them cannot (the set fails and leaves the stream).
+    TStroke pen{2};
+    CPenRender render4(&pen);
+    CPenRender5 render5(&pen);
+    app.penState = &pen;
+    for (const bool withRenderers : {true, false}) {
+        SCOPED_TRACE(withRenderers);
+        app.render4 = withRenderers ? &render4 : nullptr;
+        app.render5 = withRenderers ? &render5 : nullptr;
+        TPaper doc(&owner, &app);
+        ASSERT_NE(doc.eventMngr, nullptr);
+        EXPECT_EQ(doc.eventMngr->writePen4Status(), withRenderers);
+        EXPECT_EQ(doc.eventMngr->writePen5Status(), withRenderers);
+    }
+    app.render4 = nullptr;
+    app.render5 = nullptr;
+    app.penState = nullptr;
 }
 
 TEST_F(PaperTest, DestructionReportsNotReady) {
