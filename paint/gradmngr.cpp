@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/appprofile.h"
+#include "base/filedialog.h"
 #include "base/warningbox.h"
 #include "foundation/helpers.h"
 #include "paint/gradsetfile.h"
@@ -222,6 +223,11 @@ void CGradMngr::SetLastPath(const std::string& value) {
 }
 
 // ---- files ----
+
+bool CGradMngr::load(bool append) {
+    return loadThroughDialog(ofGradientsR, FLastPath,
+                             [&](const std::string& path) { return load(path, append); });
+}
 
 bool CGradMngr::load(const std::string& path, bool append) {
     const int32_t code = loadGradSet(path, *this, append);

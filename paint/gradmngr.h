@@ -101,6 +101,9 @@ class CGradMngr {
     // Reads the set file at path (loadGradSet); a failure is shown in the warning box.  True
     // when it read without error.
     bool load(const std::string& path, bool append);
+    // The open dialog for gradient sets at the folder and file name of LastPath, then load(path,
+    // append) of the chosen file; false when cancelled.
+    bool load(bool append);
     // The set file of the settings, else "default.pgs" in the gradient folder, the preset
     // folder's "preset" folder or the program's "preset" folder; without one, the built-in
     // gradients when make.  The settings keep the last file and folder tried.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/appprofile.h"
+#include "base/filedialog.h"
 #include "base/warningbox.h"
 #include "paint/brushsetfile.h"
 
@@ -163,6 +164,11 @@ int32_t CPenMethodMngr::readSet(const std::string& path, bool append) {
     const int32_t code = readPenMethodSet(path, *this, append);
     if (code != cGsOK) showWarningMsg(setLoadFailedText(kPenMethodSetKind, code));
     return code;
+}
+
+bool CPenMethodMngr::load(bool append) {
+    return loadThroughDialog(ofPenMethodsR, LastPath(),
+                             [&](const std::string& path) { return load(path, append); });
 }
 
 bool CPenMethodMngr::load(const std::string& path, bool append) {

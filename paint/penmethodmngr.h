@@ -78,6 +78,9 @@ class CPenMethodMngr : public CPresetList<CPenMethodMngr, CPenMethodObj> {
     // Then, unless the list holds every brush kind, makeDefault completes it.  Whether the list
     // holds every kind.
     bool load(const std::string& path, bool append);
+    // The open dialog for brush sets at the folder and file name of LastPath, then load(path,
+    // append) of the chosen file; false when cancelled.
+    bool load(bool append);
     // The settings' brush set file, else "default.pmt" in the pen folder, the preset folder's
     // "preset" folder or the program's "preset" folder, read replacing the list (a failure
     // shown as load shows it, the list not completed); without one, or when it fails to read

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/appprofile.h"
+#include "base/filedialog.h"
 #include "base/warningbox.h"
 #include "paint/pensetfile.h"
 
@@ -102,6 +103,11 @@ bool CPenShapeMngr::makeDefault() {
     const int32_t added = appendDefaultShapes();
     if (added > 0 && !isValid(curIndex)) setCurIndex(0);
     return added > 0;
+}
+
+bool CPenShapeMngr::load(bool append) {
+    return loadThroughDialog(ofPenShapesR, LastPath(),
+                             [&](const std::string& path) { return load(path, append); });
 }
 
 bool CPenShapeMngr::load(const std::string& path, bool append) {

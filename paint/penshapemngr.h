@@ -49,6 +49,9 @@ class CPenShapeMngr : public CPresetList<CPenShapeMngr, CPenShapeObj> {
     // Reads the pen-tip set at path (readPenShapeSet); a failure is shown in the warning box.
     // True when it read without error.
     bool load(const std::string& path, bool append);
+    // The open dialog for pen-tip sets at the folder and file name of LastPath, then load(path,
+    // append) of the chosen file; false when cancelled.
+    bool load(bool append);
     // The settings' pen-tip set file, else "default.psh" in the pen folder, the preset
     // folder's "preset" folder or the program's "preset" folder, loaded replacing the list;
     // without one (or when it fails to load), the built-in tips when make, the settings' file

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/appprofile.h"
+#include "base/filedialog.h"
 #include "base/warningbox.h"
 #include "foundation/scaleimage.h"
 #include "foundation/tmtc.h"
@@ -213,6 +214,11 @@ bool CToneMngr::makeDefault() {
 
 bool CToneMngr::createTestTones() {
     return appendPattern(64, 64, 8, 2) >= 0 && appendPattern(64, 64, 16, 3) >= 0;
+}
+
+bool CToneMngr::load(bool append) {
+    return loadThroughDialog(ofScreenTonesR, LastPath(),
+                             [&](const std::string& path) { return load(path, append); });
 }
 
 bool CToneMngr::load(const std::string& path, bool append) {

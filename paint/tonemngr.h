@@ -81,6 +81,9 @@ class CToneMngr : public CPatMngrBase, public IStrokeToneMngr {
     // Reads the tone set at path (loadToneSet); a failure is shown in the warning box.  True
     // when it read without error.
     bool load(const std::string& path, bool append);
+    // The open dialog for tone sets at the folder and file name of LastPath, then load(path,
+    // append) of the chosen file; false when cancelled.
+    bool load(bool append);
     // The settings' tone set file, else "default.pts" in the tone folder, the preset folder's
     // "preset" folder or the program's "preset" folder; without one (or when it fails to
     // load), the built-in patterns when make.  Whether a set was loaded or built.
