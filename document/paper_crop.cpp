@@ -1,5 +1,6 @@
 // The crop of the whole canvas to a box of paper pixels.
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "document/paper.h"
 #include "document/undomngrex.h"
 #include "events/eventmngr.h"
+#include "foundation/geometry.h"
 #include "platform/cursor.h"
 
 const char* const kMsgCropNoMemory = "メモリ不足により切り抜きの実行に失敗しました！";
@@ -28,7 +30,7 @@ bool TPaper::eventEditCrop(TFlowImage* flow, int32_t idx, const sBox& box, bool 
     }
     __replaceLayerMngr(box.w, box.h, list);
     // list now holds the layers as they were before the crop.
-    moveMask(sPos{-box.x, -box.y});
+    moveMask(sPos{clampToInt32(-int64_t(box.x)), clampToInt32(-int64_t(box.y))});
     if (undo) {
         if (eventMngr) eventMngr->pushEventCropEx(idx, box, ver);
         CUndoObj obj;
