@@ -351,6 +351,15 @@ TEST_F(PaperCanvasTest, AReplayedCropRecordsNothingAndPushesNoUndo) {
     EXPECT_EQ(paper->m_paperSize.y, 10);
     // (39, 29) less (30, 20).
     EXPECT_EQ(layer(1).imageTC->getColor(9, 9), 0x80FF0000u);
+    // A recorded box far off the paper gives empty layers of its size.
+    ASSERT_TRUE(maskWithImage(10, 10) != nullptr);
+    ASSERT_TRUE(paper->eventEditCrop(flow.get(), 0, sBox{INT32_MIN, INT32_MAX, 3, 2}, false, 0));
+    EXPECT_EQ(paper->m_paperSize.x, 3);
+    EXPECT_EQ(paper->m_paperSize.y, 2);
+    EXPECT_EQ(layer(1).imageTC->getColor(0, 0), kClear);
+    // The move (-box.x, -box.y) saturates to (INT32_MAX, -INT32_MAX); the mask at (1, 2) goes
+    // to (1 - INT32_MAX, 2 + INT32_MAX), the latter saturated.
+    expectMaskAt(INT32_MIN + 2, INT32_MAX);
 }
 
 TEST_F(PaperCanvasTest, ACropWhoseRecordCannotBePushedStandsAndEmptiesTheUndoLists) {
