@@ -497,23 +497,43 @@ void TSelectTransform::drawDc() {
     drawFrame(false);
 }
 
+void TSelectTransform::drawWnd(ITransformWindow* wnd) const {
+    if (wnd != nullptr) drawFrameInto(*wnd, false);
+}
+
 void TSelectTransform::drawFrame(bool anchorOnly) {
-    if (m_wnd == nullptr) return;
+    if (m_wnd != nullptr) drawFrameInto(*m_wnd, anchorOnly);
+}
+
+void TSelectTransform::drawFrameInto(ITransformWindow& wnd, bool anchorOnly) const {
     sPos v[9];
     for (size_t i = 0; i < 9; ++i) {
-        const sFPos p = m_wnd->paperToView(FViewPoints[i]);
+        const sFPos p = wnd.paperToView(FViewPoints[i]);
         v[i] = {roundSingle(p.x), roundSingle(p.y)};
     }
     const uint32_t col = kTransformFrameColour;
     if (!anchorOnly) {
-        for (int32_t i = 0; i < 4; ++i) m_wnd->xorLine(v[i], v[(i + 1) % 4], col);
+        for (int32_t i = 0; i < 4; ++i) wnd.xorLine(v[i], v[(i + 1) % 4], col);
         for (int32_t i = 0; i < 8; ++i)
-            m_wnd->xorRect({v[i].X - 5, v[i].Y - 5, v[i].X + 6, v[i].Y + 6}, col);
+            wnd.xorRect({v[i].X - 5, v[i].Y - 5, v[i].X + 6, v[i].Y + 6}, col);
     }
     const sPos a = v[kMarkerAnchor];
-    m_wnd->xorEllipse({a.X - 5, a.Y - 5, a.X + 6, a.Y + 6}, col);
-    m_wnd->xorLine({a.X - 9, a.Y}, {a.X + 10, a.Y}, col);
-    m_wnd->xorLine({a.X, a.Y - 9}, {a.X, a.Y + 10}, col);
+    wnd.xorEllipse({a.X - 5, a.Y - 5, a.X + 6, a.Y + 6}, col);
+    wnd.xorLine({a.X - 9, a.Y}, {a.X + 10, a.Y}, col);
+    wnd.xorLine({a.X, a.Y - 9}, {a.X, a.Y + 10}, col);
+}
+
+bool TSelectTransform::calcTransParam(ProjectiveParams& p) const {
+    return calcProjectiveParams(FViewPoints, FFirstPoints, p);
+}
+
+bool TSelectTransform::checkCanTransform() const {
+    return isConvexFrame(FViewPoints);
+}
+
+bool TSelectTransform::transformImage2(CBlockVMTC& dst, const TMTC& src, bool aa) const {
+    ProjectiveParams p{};
+    return calcTransParam(p) && mapImageProjective(dst, src, FViewPoints, FFirstPoints, p, aa);
 }
 
 sRect TSelectTransform::getTransformRect() const {
@@ -642,7 +662,7 @@ bool TSelectTransform::transformMask() {
     if (FIsSimpleMove)
         simpleMoveMask(*FTrnsResultChannel, *FTrnsChannel, FViewPoints);
     else
-        mapMaskIntoFrame(*FTrnsResultChannel, *FTrnsChannel, FViewPoints);
+        mapMask(*FTrnsResultChannel, *FTrnsChannel, FViewPoints);
     m_mask->maskTC->copy(*FTrnsResultChannel, 0, 0);
     m_mask->viewPos = {0, 0};
     FModify = true;

@@ -112,8 +112,17 @@ class TSelectTransform {
     // Restores the layer and mask as they were.
     void transformCancel();
 
+    // The projective alternative to the frame's bilinear mapping: the coefficients taking
+    // the shown corners to the first ones (false on a zero pivot), whether the shown corners
+    // make a convex quadrilateral, and src mapped into dst with those coefficients.
+    bool calcTransParam(ProjectiveParams& p) const;
+    bool checkCanTransform() const;
+    bool transformImage2(CBlockVMTC& dst, const TMTC& src, bool aa) const;
+
     // ---- frame ----
     void drawDc();
+    // The whole frame drawn in XOR into wnd (nothing for nullptr).
+    void drawWnd(ITransformWindow* wnd) const;
     // The rounded bounds of the shown corners.
     sRect getTransformRect() const;
     sBox getUpdateBox() const;
@@ -141,6 +150,7 @@ class TSelectTransform {
 
   private:
     void drawFrame(bool anchorOnly);
+    void drawFrameInto(ITransformWindow& wnd, bool anchorOnly) const;
     // The drag rotation folded into the frame angle, and the shown frame re-expressed about
     // its own centre.
     void finishOperation();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
@@ -169,4 +170,76 @@ sBox frameBox(const TransformFrame& f) {
     const sRect r = frameBounds(f);
     // Far corners (saturated bounds) give the largest box that fits, never a wrapped one.
     return {r.x0, r.y0, clampToInt32(int64_t(r.x1) - r.x0), clampToInt32(int64_t(r.y1) - r.y0)};
+}
+
+bool calcProjectiveParams(const TransformFrame& shown, const TransformFrame& first,
+                          ProjectiveParams& p) {
+    constexpr int32_t n = 8;
+    // Row 2i: u_i = a X + b Y + c - g X u_i - h Y u_i; row 2i + 1 the same for v_i.
+    double m[n][n] = {};
+    double rhs[n] = {};
+    const sFPos o = first[0];
+    for (int32_t i = 0; i < 4; ++i) {
+        const double X = double(shown[size_t(i)].x) - o.x, Y = double(shown[size_t(i)].y) - o.y;
+        const double u = double(first[size_t(i)].x) - o.x, v = double(first[size_t(i)].y) - o.y;
+        double* ru = m[2 * i];
+        double* rv = m[2 * i + 1];
+        ru[0] = X, ru[1] = Y, ru[2] = 1, ru[6] = -X * u, ru[7] = -Y * u;
+        rv[3] = X, rv[4] = Y, rv[5] = 1, rv[6] = -X * v, rv[7] = -Y * v;
+        rhs[2 * i] = u;
+        rhs[2 * i + 1] = v;
+    }
+    // inv := the inverse of m, built beside it.
+    double inv[n][n] = {};
+    for (int32_t i = 0; i < n; ++i) inv[i][i] = 1;
+    for (int32_t col = 0; col < n; ++col) {
+        int32_t piv = col;
+        for (int32_t r = col + 1; r < n; ++r)
+            if (std::fabs(m[r][col]) > std::fabs(m[piv][col])) piv = r;
+        if (m[piv][col] == 0) return false;
+        if (piv != col) {
+            std::swap(m[piv], m[col]);
+            std::swap(inv[piv], inv[col]);
+        }
+        const double d = m[col][col];
+        for (int32_t k = 0; k < n; ++k) {
+            m[col][k] /= d;
+            inv[col][k] /= d;
+        }
+        for (int32_t r = 0; r < n; ++r) {
+            if (r == col || m[r][col] == 0) continue;
+            const double f = m[r][col];
+            for (int32_t k = 0; k < n; ++k) {
+                m[r][k] -= f * m[col][k];
+                inv[r][k] -= f * inv[col][k];
+            }
+        }
+    }
+    for (int32_t r = 0; r < n; ++r) {
+        double sum = 0;
+        for (int32_t k = 0; k < n; ++k) sum += inv[r][k] * rhs[k];
+        p[size_t(r)] = float(sum);
+    }
+    return true;
+}
+
+bool applyProjective(const ProjectiveParams& p, float X, float Y, float& u, float& v) {
+    const float den = p[6] * X + p[7] * Y + 1.0f;
+    if (den == 0) return false;
+    u = (p[0] * X + p[1] * Y + p[2]) / den;
+    v = (p[3] * X + p[4] * Y + p[5]) / den;
+    return true;
+}
+
+bool isConvexFrame(const TransformFrame& f) {
+    int32_t sign = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const sFPos a = f[i], b = f[(i + 1) % 4], c = f[(i + 2) % 4];
+        const double cross =
+            (double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x);
+        const int32_t s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (s == 0 || (sign != 0 && s != sign)) return false;
+        sign = s;
+    }
+    return true;
 }

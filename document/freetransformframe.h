@@ -82,3 +82,17 @@ sBox frameBox(const TransformFrame& f);
 
 // Where the line through a1, a2 meets the line through b1, b2; false when they are parallel.
 bool intersectLines(sFPos a1, sFPos a2, sFPos b1, sFPos b2, sFPos& out);
+
+// The projective mapping u = (a X + b Y + c) / (g X + h Y + 1),
+// v = (d X + e Y + f) / (g X + h Y + 1), coefficients a..h in this order.
+using ProjectiveParams = std::array<float, 8>;
+// The coefficients that take each corner of shown to the matching corner of first, both
+// measured from first's corner 0, solved by Gauss-Jordan inversion of the 8 x 8 system with
+// partial pivoting; false (p unchanged) on a zero pivot.
+bool calcProjectiveParams(const TransformFrame& shown, const TransformFrame& first,
+                          ProjectiveParams& p);
+// (u, v) of the point (X, Y); false where the denominator is 0.
+bool applyProjective(const ProjectiveParams& p, float X, float Y, float& u, float& v);
+// The four corners make a convex quadrilateral: every turn from one edge to the next goes the
+// same way (a straight or folded corner fails).
+bool isConvexFrame(const TransformFrame& f);

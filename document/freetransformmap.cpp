@@ -104,11 +104,13 @@ bool forDestRows(CBlockVMTC& dst, const sRect& r, RowBody&& rowBody) {
 
 }  // namespace
 
-bool mapImageIntoFrame(CBlockVMTC& dst, const TMTC& src, const TransformFrame& f, bool aa) {
-    if (!dst.isEnable() || !src.isEnable() || src.m_dwWidth < 2 || src.m_dwHeight < 2) return false;
-    sRect r;
-    if (!frameDestBox(f, dst.width(), dst.height(), r)) return false;
-    const FrameEdges fe = frameEdges(f);
+namespace {
+
+// The pixels of r in dst sampled from src at the frame parameters (s, t) that solverFor(y)(x,
+// s, t) gives for each pixel (false: the pixel stays as it is).
+template <class RowSolver>
+bool sampleIntoRows(CBlockVMTC& dst, const TMTC& src, const sRect& r, bool aa,
+                    RowSolver&& solverFor) {
     const int32_t w = src.m_dwWidth, h = src.m_dwHeight;
     const TCDataStruct ds = src.FTCDS();
     // The source area one destination pixel averages, in whole source pixels.  Enlarged more
@@ -117,9 +119,9 @@ bool mapImageIntoFrame(CBlockVMTC& dst, const TMTC& src, const TransformFrame& f
     const float areaW = std::max(1.0f, std::trunc(float(w - 2) / float(r.x1 - r.x0) + 0.5f));
     const float areaH = std::max(1.0f, std::trunc(float(h - 2) / float(r.y1 - r.y0) + 0.5f));
     return forDestRows(dst, r, [&](int32_t y) {
-        return [&, row = frameRow(fe, y)](int32_t x, sBGRA& d) {
+        return [&, solve = solverFor(y)](int32_t x, sBGRA& d) {
             float s = 0, t = 0;
-            if (!frameParams(fe, row, x, s, t)) return;
+            if (!solve(x, s, t)) return;
             if (aa) {
                 const float u = s * float(w - 1), v = t * float(h - 1);
                 blendAreaSample(d, src, sFRect{u, v, u + areaW, v + areaH});
@@ -132,7 +134,44 @@ bool mapImageIntoFrame(CBlockVMTC& dst, const TMTC& src, const TransformFrame& f
     });
 }
 
-bool mapMaskIntoFrame(TChannel& dst, const TChannel& src, const TransformFrame& f) {
+bool canMapImage(const CBlockVMTC& dst, const TMTC& src) {
+    return dst.isEnable() && src.isEnable() && src.m_dwWidth >= 2 && src.m_dwHeight >= 2;
+}
+
+}  // namespace
+
+bool mapImageIntoFrame(CBlockVMTC& dst, const TMTC& src, const TransformFrame& f, bool aa) {
+    if (!canMapImage(dst, src)) return false;
+    sRect r;
+    if (!frameDestBox(f, dst.width(), dst.height(), r)) return false;
+    const FrameEdges fe = frameEdges(f);
+    return sampleIntoRows(dst, src, r, aa, [&](int32_t y) {
+        return [&fe, row = frameRow(fe, y)](int32_t x, float& s, float& t) {
+            return frameParams(fe, row, x, s, t);
+        };
+    });
+}
+
+bool mapImageProjective(CBlockVMTC& dst, const TMTC& src, const TransformFrame& shown,
+                        const TransformFrame& first, const ProjectiveParams& p, bool aa) {
+    if (!canMapImage(dst, src)) return false;
+    const float fw = first[1].x - first[0].x, fh = first[3].y - first[0].y;
+    if (!(fw > 0) || !(fh > 0)) return false;
+    sRect r;
+    if (!frameDestBox(shown, dst.width(), dst.height(), r)) return false;
+    const sFPos o = first[0];
+    return sampleIntoRows(dst, src, r, aa, [&](int32_t y) {
+        return [&, Y = float(y) - o.y](int32_t x, float& s, float& t) {
+            float u = 0, v = 0;
+            if (!applyProjective(p, float(x) - o.x, Y, u, v)) return false;
+            s = u / fw;
+            t = v / fh;
+            return s >= 0 && s <= 1 && t >= 0 && t <= 1;
+        };
+    });
+}
+
+bool mapMask(TChannel& dst, const TChannel& src, const TransformFrame& f) {
     if (!dst.isEnable() || !src.isEnable()) return false;
     sRect r;
     if (!frameDestBox(f, dst.m_dwWidth, dst.m_dwHeight, r)) return false;

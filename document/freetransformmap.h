@@ -38,7 +38,12 @@ void compositeOverPixel(sBGRA& d, sBGRA s);
 bool mapImageIntoFrame(CBlockVMTC& dst, const TMTC& src, const TransformFrame& f, bool aa);
 // The same for byte values of a source without border: u = s w, v = t h, the nearest value
 // (rounded, clamped) replaces the destination value.
-bool mapMaskIntoFrame(TChannel& dst, const TChannel& src, const TransformFrame& f);
+bool mapMask(TChannel& dst, const TChannel& src, const TransformFrame& f);
+// src mapped into the shown frame by the projective coefficients p (calcProjectiveParams of
+// shown and the upright first frame), sampled as mapImageIntoFrame with s and t the mapped
+// point's share of the first frame's width and height; a pixel mapped outside it stays.
+bool mapImageProjective(CBlockVMTC& dst, const TMTC& src, const TransformFrame& shown,
+                        const TransformFrame& first, const ProjectiveParams& p, bool aa);
 
 // Whole-pixel move: each destination pixel in the frame's rounded, clamped bounds takes the
 // source pixel at the same offset inside the border (column x - left + 1, row y - top + 1),

@@ -1052,8 +1052,16 @@ class TPaper final : public IEvDocLayers,
     bool resizeCanvasInPlace(TFlowImage* flow, const sSize& size, pgType place);
     // kind 1: area reduction, kind 2: the scaler (alphaWeighted: alpha-weighted colours); false,
     // nothing changed, for another kind or a size a layer cannot take.
-    bool changeResolutionInPlace(TFlowImage* flow, const sSize& size, int32_t kind,
-                                 bool alphaWeighted);
+    bool resampleLayersInPlace(TFlowImage* flow, const sSize& size, int32_t kind,
+                               bool alphaWeighted);
+    // The layers resampled in place: the first form with the plain scaler for kind 2, the
+    // second with alpha-weighted colours; the entries Old (first form, kind 1), HQ (first form,
+    // kind 2) and HQ2 (second form, kind 2).
+    bool changeResolutionInPlace(TFlowImage* flow, const sSize& size, int32_t kind);
+    bool changeResolutionInPlace2(TFlowImage* flow, const sSize& size, int32_t kind);
+    bool changeResolutionInPlaceOld(TFlowImage* flow, const sSize& size);
+    bool changeResolutionInPlaceHQ(TFlowImage* flow, const sSize& size);
+    bool changeResolutionInPlaceHQ2(TFlowImage* flow, const sSize& size);
     // The shared body of the three resolution events; method 0 Old, 1 HQ, 2 HQ2.
     bool changeResolution(TFlowImage* flow, int32_t w, int32_t h, int32_t ver, int32_t method,
                           bool undo);
@@ -1071,6 +1079,28 @@ class TPaper final : public IEvDocLayers,
     // the document through this paper.
     ITransformWindow* transformWindow();
     std::unique_ptr<ITransformWindow> m_transWnd;
+
+  public:
+    // ---- crop, layer visibility and view boxes ----
+    // The canvas cropped to box (paper pixels, sides 1..10000, else false and nothing done):
+    // every layer made box.w x box.h with the box's corner at the paper's origin, the masks
+    // moved by (-box.x, -box.y).  With undo the event is recorded and the old list handed to the
+    // undo record (both undo lists emptied when it cannot be pushed).  A list that cannot be
+    // built is warned about and changes nothing.  ver not 0 copies every attribute.
+    bool eventEditCrop(TFlowImage* flow, int32_t idx, const sBox& box, bool undo, int32_t ver);
+
+    // A group head shows or hides its whole group, any other layer itself (EventLayerVisible).
+    bool doLayerVisible(int32_t idx, bool vis, bool undo);
+    // The view redrawn over each content rectangle of layer idx (its blocks that hold
+    // something, on the paper), the document thumbnail too when prv; whether any met the view.
+    bool refreshLayerAreas(int32_t idx, bool prv);
+    // dbox := a square about sbox's centre wide enough for sbox turned any way at the zoom.
+    void calcViewBox(sBox& dbox, const sBox& sbox) const;
+
+  private:
+    // The view redrawn over r (paper pixels) clipped to it, the document thumbnail too when
+    // prv; false when r misses the view.
+    bool refreshViewRect(int32_t idx, const sRect& r, bool prv);
 
   public:
     // ---- IUndoPaper ----

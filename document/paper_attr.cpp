@@ -2,11 +2,15 @@
 // visibility commands over the whole list, and the refresh of the parts of the view a layer
 // covers.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "document/layerdata.h"
 #include "document/paper.h"
+#include "foundation/geometry.h"
 #include "foundation/layermode.h"
+#include "foundation/recttracer.h"
 
 int32_t TPaper::getVisibleLayerCount() const {
     return layerMngr ? layerMngr->getVisibleCount() : 0;
@@ -114,15 +118,76 @@ void TPaper::eventLayerVisFlip(int32_t idx, bool undo) {
     UpdateVRAM(true, true);
 }
 
+bool TPaper::doLayerVisible(int32_t idx, bool vis, bool undo) {
+    if (!layerMngr) return false;
+    const int32_t n = layerMngr->countGroupMember(idx, true);
+    if (n > 0) return eventLayerGroupVisible(idx, n + 1, vis, undo);
+    return EventLayerVisible(idx, vis, undo);
+}
+
+bool TPaper::refreshViewRect(int32_t idx, const sRect& r, bool prv) {
+    if (m_vram == nullptr) return false;
+    sRect rc = r;
+    if (!clipRectToSize(rc, m_vram->m_dwWidth, m_vram->m_dwHeight)) return false;
+    const sBox box = rectToBox(rc);
+    UpdateVRAMPart(box, true, true);
+    if (prv) PreviewRefresh(true, idx, box);
+    return true;
+}
+
+bool TPaper::refreshLayerAreas(int32_t idx, bool prv) {
+    CLayerData* ld = getLayerData(idx);
+    if (ld == nullptr || ld->imageTC == nullptr) return false;
+    const int32_t cnt = ld->imageTC->setupTraceRect();
+    const SRectTracer& t = ld->imageTC->getRectTrace();
+    bool met = false;
+    for (int32_t i = 0; i < cnt && i < SRectTracer::kMaxRects; ++i) {
+        sRect rc = t.rects[i];
+        moveRect(rc, -ld->viewPos.X, -ld->viewPos.Y);
+        met = refreshViewRect(idx, rc, prv) || met;
+    }
+    return met;
+}
+
 bool TPaper::dispatchLayerView(int32_t idx, bool prv) {
     if (!isIndexValid(idx)) return false;
     const int32_t n = layerMngr->countGroupMember(idx, true);
-    if (n <= 0) {
-        dispatchViewFast(idx, nullptr, prv);
-        return true;
+    if (n <= 0) return refreshLayerAreas(idx, prv);
+    sRect all;
+    if (findMaxRect(idx, n + 1, all) <= 0) return false;
+    // The content of the whole group gathered in the group's own coordinates.
+    SRectTracer tracer;
+    setRectTracerSize(tracer, sSize{all.x1 - all.x0, all.y1 - all.y0});
+    for (int32_t i = idx; i <= idx + n && i < getLayerCount(); ++i) {
+        CLayerData* ld = getLayerData(i);
+        if (ld == nullptr || ld->imageTC == nullptr) continue;
+        const int32_t cnt = ld->imageTC->setupTraceRect();
+        const SRectTracer& t = ld->imageTC->getRectTrace();
+        for (int32_t k = 0; k < cnt && k < SRectTracer::kMaxRects; ++k) {
+            sRect rc = t.rects[k];
+            moveRect(rc, -(all.x0 + ld->viewPos.X), -(all.y0 + ld->viewPos.Y));
+            addTracerRect(tracer, rc);
+        }
     }
-    // A group head: the whole paper the group may cover.
-    const sRect r{0, 0, m_paperSize.x, m_paperSize.y};
-    for (int32_t i = idx; i <= idx + n; ++i) dispatchViewFast(i, &r, prv);
-    return true;
+    bool met = false;
+    for (int32_t k = 0; k < tracer.cnt && k < SRectTracer::kMaxRects; ++k) {
+        sRect rc = tracer.rects[k];
+        moveRect(rc, all.x0, all.y0);
+        met = refreshViewRect(idx, rc, prv) || met;
+    }
+    return met;
+}
+
+void TPaper::calcViewBox(sBox& dbox, const sBox& sbox) const {
+    const double s = GetZoomScale();
+    const double cx = sbox.x + sbox.w / 2.0;
+    const double cy = sbox.y + sbox.h / 2.0;
+    const double m = std::max(sbox.w, sbox.h);
+    const double e64 = s >= 1.0 ? std::trunc(std::sqrt(2.0) * m * s / 2.0) + 1.0
+                                : std::trunc(std::sqrt(2.0) * m / s) + 1.0;
+    // Kept inside the integer range for any box and zoom.
+    const int32_t e = clampToInt32(int64_t(std::min(e64, 1.0e9)));
+    dbox =
+        sBox{clampToInt32(int64_t(std::trunc(cx)) - e), clampToInt32(int64_t(std::trunc(cy)) - e),
+             clampToInt32(int64_t(e) * 2), clampToInt32(int64_t(e) * 2)};
 }

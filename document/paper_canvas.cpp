@@ -230,8 +230,8 @@ bool TPaper::orgEventEditResize(TFlowImage* flow, int32_t width, int32_t height,
 
 // ---- resolution change --------------------------------------------------------------------
 
-bool TPaper::changeResolutionInPlace(TFlowImage* flow, const sSize& size, int32_t kind,
-                                     bool alphaWeighted) {
+bool TPaper::resampleLayersInPlace(TFlowImage* flow, const sSize& size, int32_t kind,
+                                   bool alphaWeighted) {
     if (!layerMngr || (kind != 1 && kind != 2)) return false;
     // Every layer's new size is checked before anything changes.
     const int32_t n = getLayerCount();
@@ -254,6 +254,22 @@ bool TPaper::changeResolutionInPlace(TFlowImage* flow, const sSize& size, int32_
     remakeAnts();
     refreshResizedCanvas(flow, size.x, size.y);
     return true;
+}
+
+bool TPaper::changeResolutionInPlace(TFlowImage* flow, const sSize& size, int32_t kind) {
+    return resampleLayersInPlace(flow, size, kind, false);
+}
+bool TPaper::changeResolutionInPlace2(TFlowImage* flow, const sSize& size, int32_t kind) {
+    return resampleLayersInPlace(flow, size, kind, true);
+}
+bool TPaper::changeResolutionInPlaceOld(TFlowImage* flow, const sSize& size) {
+    return changeResolutionInPlace(flow, size, 1);
+}
+bool TPaper::changeResolutionInPlaceHQ(TFlowImage* flow, const sSize& size) {
+    return changeResolutionInPlace(flow, size, 2);
+}
+bool TPaper::changeResolutionInPlaceHQ2(TFlowImage* flow, const sSize& size) {
+    return changeResolutionInPlace2(flow, size, 2);
 }
 
 bool TPaper::changeResolution(TFlowImage* flow, int32_t w, int32_t h, int32_t ver, int32_t method,
@@ -304,7 +320,6 @@ bool TPaper::changeResolution(TFlowImage* flow, int32_t w, int32_t h, int32_t ve
         refreshResizedCanvas(flow, w, h);
         ok = true;
     } else if (!withUndo || askRunWithoutUndo()) {
-        const int32_t kind = method == 0 ? 1 : 2;
         // The masks are checked with the layers: both change or neither.
         sSize probe;
         TPoint vp;
@@ -316,7 +331,9 @@ bool TPaper::changeResolution(TFlowImage* flow, int32_t w, int32_t h, int32_t ve
         if (fits) {
             const bool masksOK = !maskMngr || (method == 0 ? maskMngr->changeResolutionOld(size)
                                                            : maskMngr->changeResolutionHQ(size));
-            ok = masksOK && changeResolutionInPlace(flow, size, kind, method == 2);
+            ok = masksOK && (method == 0   ? changeResolutionInPlaceOld(flow, size)
+                             : method == 1 ? changeResolutionInPlaceHQ(flow, size)
+                                           : changeResolutionInPlaceHQ2(flow, size));
         }
         if (ok) {
             record();

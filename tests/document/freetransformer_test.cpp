@@ -507,3 +507,33 @@ TEST(FreeTransformer, MaskAloneIsRecordedAsASelectionTransform) {
     EXPECT_EQ(wnd.records[0].code, 32);
     EXPECT_TRUE(wnd.records[0].simple);
 }
+
+TEST(FreeTransformer, TheProjectiveMembersAndTheFrameInAnotherWindow) {
+    auto layer = testLayer();
+    RecordingWindow wnd(1.0f);
+    TSelectTransform tr(&wnd);
+    ASSERT_TRUE(tr.createFreeTransform(layer.get(), nullptr));
+    // Shown and first frame alike, both measured from (4, 4): u = X, v = Y.
+    ProjectiveParams p{};
+    ASSERT_TRUE(tr.calcTransParam(p));
+    const float identity[8] = {1, 0, 0, 0, 1, 0, 0, 0};
+    for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(p[i], identity[i], 1e-6f) << i;
+    EXPECT_TRUE(tr.checkCanTransform());
+    // Corner 2 pulled inside the frame: the corner at (5, 5) turns the other way.
+    tr.setTransformPoints({4, 4}, {8, 4}, {5, 5}, {4, 7});
+    EXPECT_FALSE(tr.checkCanTransform());
+    // Every corner on one point: no coefficients.
+    tr.setTransformPoints({6, 6}, {6, 6}, {6, 6}, {6, 6});
+    EXPECT_FALSE(tr.calcTransParam(p));
+    EXPECT_FALSE(tr.checkCanTransform());
+
+    // The frame drawn into another window leaves the transform's own alone.
+    const int32_t own = wnd.xorCalls;
+    RecordingWindow other(2.0f);
+    tr.drawWnd(&other);
+    // Four edges, eight marker boxes, the anchor's circle and its two arms, all in other.
+    EXPECT_EQ(other.xorCalls, 15);
+    EXPECT_EQ(wnd.xorCalls, own);
+    tr.drawWnd(nullptr);
+    EXPECT_EQ(wnd.xorCalls, own);
+}

@@ -208,7 +208,7 @@ TEST(FreeTransformMap, MaskNearestAndSimpleMove) {
     // Double size: u = x / 2 rounded halves to even and clamped: columns 0, 0, 1, 1.
     TChannel dst(5, 5);
     dst.PixelFill(0);
-    ASSERT_TRUE(mapMaskIntoFrame(dst, src, quad({0, 0}, {4, 0}, {4, 4}, {0, 4})));
+    ASSERT_TRUE(mapMask(dst, src, quad({0, 0}, {4, 0}, {4, 4}, {0, 4})));
     const int32_t idx[] = {0, 0, 1, 1};
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 4; ++x)
@@ -252,7 +252,7 @@ TEST_F(FreeTransformMapThreads, RotatedMappingIsTheSameOnAnyThreadCount) {
             ASSERT_TRUE(mapImageIntoFrame(dst, src, f, aa));
             TChannel mdst(640, 560);
             mdst.PixelFill(0);
-            ASSERT_TRUE(mapMaskIntoFrame(mdst, msrc, f));
+            ASSERT_TRUE(mapMask(mdst, msrc, f));
             const std::vector<uint8_t> mask(mdst.m_pBuffer,
                                             mdst.m_pBuffer + mdst.getImageDataBytes());
             if (threads == 1) {
@@ -264,4 +264,73 @@ TEST_F(FreeTransformMapThreads, RotatedMappingIsTheSameOnAnyThreadCount) {
             EXPECT_TRUE(mask == oneMask) << threads;
         }
     }
+}
+
+TEST(FreeTransformMap, ProjectiveCoefficientsAndConvexity) {
+    struct Case {
+        const char* name;
+        TransformFrame shown;
+        bool convex;
+        float want[8];  // a..h
+    };
+    const TransformFrame square = quad({0, 0}, {4, 0}, {4, 4}, {0, 4});
+    // The trapezoid (0, 0), (4, 0), (3, 4), (1, 4) onto the square: corners 0 and 1 give
+    // c = f = d = 0 and a = 4g + 1; (1, 4) -> (0, 4) gives a + 4b = 0 and e = g + 4h + 1;
+    // (3, 4) -> (4, 4) gives e = 3g + 4h + 1, so g = 0, a = 1, b = -1/4, 2 / (4h + 1) = 4,
+    // h = -1/8 and e = 1/2.  The width doubled: a = 1/2, e = 1.
+    const Case cases[] = {
+        {"identity", square, true, {1, 0, 0, 0, 1, 0, 0, 0}},
+        {"trapezoid",
+         quad({0, 0}, {4, 0}, {3, 4}, {1, 4}),
+         true,
+         {1, -0.25f, 0, 0, 0.5f, 0, 0, -0.125f}},
+        {"double width", quad({0, 0}, {8, 0}, {8, 4}, {0, 4}), true, {0.5f, 0, 0, 0, 1, 0, 0, 0}},
+        // Corner 2 inside the triangle of the others: the turn there goes the other way.
+        {"dart", quad({0, 0}, {4, 0}, {1, 1}, {0, 4}), false, {}},
+        // Crossed edges: the turns alternate.
+        {"bow tie", quad({0, 0}, {4, 0}, {0, 4}, {4, 4}), false, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isConvexFrame(c.shown), c.convex) << c.name;
+        if (!c.convex) continue;
+        ProjectiveParams p{};
+        ASSERT_TRUE(calcProjectiveParams(c.shown, square, p)) << c.name;
+        for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(p[i], c.want[i], 1e-5f) << c.name << " " << i;
+    }
+    ProjectiveParams p{};
+    EXPECT_FALSE(calcProjectiveParams(quad({1, 1}, {1, 1}, {1, 1}, {1, 1}), square, p));
+}
+
+TEST(FreeTransformMap, ProjectiveMappingOfTheIdentityAndATrapezoid) {
+    // The identity frame at (2, 1) copies the content as the bilinear mapping does.
+    {
+        const auto src = lifted(4, 3);
+        const auto dst = backdrop(8, 6, kBack);
+        const TransformFrame f = quad({2, 1}, {6, 1}, {6, 4}, {2, 4});
+        ProjectiveParams p{};
+        ASSERT_TRUE(calcProjectiveParams(f, f, p));
+        ASSERT_TRUE(mapImageProjective(*dst, *src, f, f, p, false));
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 8; ++x) {
+                const bool in = x >= 2 && x < 6 && y >= 1 && y < 4;
+                EXPECT_EQ(dst->getColor(x, y), in ? content(x - 2, y - 1) : kBack) << x << "," << y;
+            }
+    }
+    // The trapezoid above over a 4 x 4 content: (1, 2) has the denominator 1 - 2/8 = 3/4,
+    // u = (1 - 2/4) / (3/4) = 2/3 and v = 1 / (3/4) = 4/3, so s = 1/6 and t = 1/3 and the
+    // nearest source pixel is (round(1 + 4/6), round(1 + 4/3)) = (2, 2), content (1, 1).
+    // (0, 3) has u = -3/4 / (5/8) < 0: outside, it stays.
+    const auto src = lifted(4, 4);
+    const auto dst = backdrop(6, 6, kBack);
+    const TransformFrame square = quad({0, 0}, {4, 0}, {4, 4}, {0, 4});
+    const TransformFrame trap = quad({0, 0}, {4, 0}, {3, 4}, {1, 4});
+    ProjectiveParams p{};
+    ASSERT_TRUE(calcProjectiveParams(trap, square, p));
+    ASSERT_TRUE(mapImageProjective(*dst, *src, trap, square, p, false));
+    EXPECT_EQ(dst->getColor(1, 2), content(1, 1));
+    EXPECT_EQ(dst->getColor(0, 3), kBack);
+    // Corner 0 maps to the first content pixel; a first frame without width maps nothing.
+    EXPECT_EQ(dst->getColor(0, 0), content(0, 0));
+    const TransformFrame flat = quad({0, 0}, {0, 0}, {0, 4}, {0, 4});
+    EXPECT_FALSE(mapImageProjective(*dst, *src, trap, flat, p, false));
 }

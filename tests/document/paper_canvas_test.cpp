@@ -62,6 +62,24 @@ class PaperCanvasTest : public PaperTest {
         paper->maskMngr->setCurIndex(0);
         return md;
     }
+    // Mask 0's view position.
+    void expectMaskAt(int32_t x, int32_t y) {
+        const CMaskData* md = paper->maskMngr->getMask(0);
+        ASSERT_NE(md, nullptr);
+        EXPECT_EQ(md->viewPos.X, x);
+        EXPECT_EQ(md->viewPos.Y, y);
+    }
+    // Undo gives before with mask 0 at was, redo gives back the state of now with it at moved.
+    void expectUndoRedoWithMask(const std::vector<uint32_t>& before, const sPos& was,
+                                const sPos& moved) {
+        const std::vector<uint32_t> after = state();
+        ASSERT_TRUE(undoStep());
+        EXPECT_EQ(state(), before);
+        expectMaskAt(was.X, was.Y);
+        ASSERT_TRUE(redoStep());
+        EXPECT_EQ(state(), after);
+        expectMaskAt(moved.X, moved.Y);
+    }
     // An undo record the tests can watch: the first layer flipped and flipped back.
     void pushSomeUndo() {
         ASSERT_TRUE(paper->eventLayerCmd(flow.get(), 0, udcnCmdFlipLR, true));
@@ -73,7 +91,7 @@ class PaperCanvasTest : public PaperTest {
 // ---- canvas resize --------------------------------------------------------------------------
 
 TEST_F(PaperCanvasTest, AResizeRecordsItsEventMovesTheMasksAndUndoesBitForBit) {
-    CMaskData* md = maskWithImage(40, 30);
+    ASSERT_NE(maskWithImage(40, 30), nullptr);
     const std::vector<uint32_t> before = state();
     const uint32_t from = eventMark();
     // Centred: the old image's origin lands at ((50 - 40) / 2, (36 - 30) / 2) = (5, 3).
@@ -94,21 +112,8 @@ TEST_F(PaperCanvasTest, AResizeRecordsItsEventMovesTheMasksAndUndoesBitForBit) {
     EXPECT_EQ(layer(0).imageTC->getColor(8, 8), kDot);
     EXPECT_EQ(layer(0).imageTC->getColor(3, 5), kClear);
     // The mask moved with the image: (1, 2) - (5, 3).
-    md = paper->maskMngr->getMask(0);
-    EXPECT_EQ(md->viewPos.X, -4);
-    EXPECT_EQ(md->viewPos.Y, -1);
-    const std::vector<uint32_t> after = state();
-
-    ASSERT_TRUE(undoStep());
-    EXPECT_EQ(state(), before);
-    md = paper->maskMngr->getMask(0);
-    EXPECT_EQ(md->viewPos.X, 1);
-    EXPECT_EQ(md->viewPos.Y, 2);
-    ASSERT_TRUE(redoStep());
-    EXPECT_EQ(state(), after);
-    md = paper->maskMngr->getMask(0);
-    EXPECT_EQ(md->viewPos.X, -4);
-    EXPECT_EQ(md->viewPos.Y, -1);
+    expectMaskAt(-4, -1);
+    expectUndoRedoWithMask(before, {1, 2}, {-4, -1});
 }
 
 // Records where the ants are drawn.
@@ -302,6 +307,95 @@ TEST_F(PaperCanvasTest, TheOldestResizePinsEveryLayerAndRecordsNothing) {
     EXPECT_EQ(layer(0).imageTC->getColor(7, 8), kDot);
     EXPECT_EQ(layer(1).imageTC->getColor(43, 32), 0x80FF0000u);
     EXPECT_FALSE(paper->orgEventEditResize(flow.get(), 0, 33, pgtBR));
+}
+
+// ---- crop --------------------------------------------------------------------------------
+
+TEST_F(PaperCanvasTest, ACropRecordsItsEventMovesTheMasksAndUndoesBitForBit) {
+    ASSERT_NE(maskWithImage(40, 30), nullptr);
+    const std::vector<uint32_t> before = state();
+    const uint32_t from = eventMark();
+    const int captions = owner.updateCaptionCalls;
+    const sBox box{2, 4, 20, 10};
+    ASSERT_TRUE(paper->eventEditCrop(flow.get(), 0, box, true, 1));
+    // Index and edition as two 16-bit words, then the box as four 32-bit integers.
+    expectOneEvent(from, 2, 11, B().u16(0).u16(1).i32(2).i32(4).i32(20).i32(10));
+    EXPECT_EQ(paper->m_paperSize.x, 20);
+    EXPECT_EQ(paper->m_paperSize.y, 10);
+    EXPECT_EQ(app.tool.displaySize.x, 20);
+    EXPECT_EQ(app.tool.displaySize.y, 10);
+    EXPECT_EQ(owner.updateCaptionCalls, captions + 1);
+    // Each layer is exactly 20 x 10 at (0, 0); the dot moves from (3, 5) to (1, 1) and the
+    // upper layer's pixel at (39, 29) lies outside the box and is gone.
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(layer(i).imageTC->width(), 20);
+        EXPECT_EQ(layer(i).imageTC->height(), 10);
+        EXPECT_EQ(layer(i).viewPos.X, 0);
+        EXPECT_EQ(layer(i).viewPos.Y, 0);
+        EXPECT_EQ(layer(i).viewSize.x, 20);
+        EXPECT_EQ(layer(i).viewSize.y, 10);
+    }
+    EXPECT_EQ(layer(0).imageTC->getColor(1, 1), kDot);
+    EXPECT_EQ(layer(1).imageTC->getColor(19, 9), kClear);
+    // The mask's view position (1, 2) less the move (-2, -4).
+    expectMaskAt(3, 6);
+    expectUndoRedoWithMask(before, {1, 2}, {3, 6});
+}
+
+TEST_F(PaperCanvasTest, AReplayedCropRecordsNothingAndPushesNoUndo) {
+    const uint32_t from = eventMark();
+    ASSERT_TRUE(paper->eventEditCrop(flow.get(), 1, sBox{30, 20, 10, 10}, false, 0));
+    EXPECT_TRUE(eventsSince(from).empty());
+    EXPECT_FALSE(paper->CanLayerUndo(0));
+    EXPECT_EQ(paper->m_paperSize.x, 10);
+    EXPECT_EQ(paper->m_paperSize.y, 10);
+    // (39, 29) less (30, 20).
+    EXPECT_EQ(layer(1).imageTC->getColor(9, 9), 0x80FF0000u);
+    // A recorded box far off the paper gives empty layers of its size.
+    ASSERT_TRUE(maskWithImage(10, 10) != nullptr);
+    ASSERT_TRUE(paper->eventEditCrop(flow.get(), 0, sBox{INT32_MIN, INT32_MAX, 3, 2}, false, 0));
+    EXPECT_EQ(paper->m_paperSize.x, 3);
+    EXPECT_EQ(paper->m_paperSize.y, 2);
+    EXPECT_EQ(layer(1).imageTC->getColor(0, 0), kClear);
+    // The move (-box.x, -box.y) saturates to (INT32_MAX, -INT32_MAX); the mask at (1, 2) goes
+    // to (1 - INT32_MAX, 2 + INT32_MAX), the latter saturated.
+    expectMaskAt(INT32_MIN + 2, INT32_MAX);
+}
+
+TEST_F(PaperCanvasTest, ACropWhoseRecordCannotBePushedStandsAndEmptiesTheUndoLists) {
+    pushSomeUndo();
+    paper->undoMngrEx->failNextExRecords(1);
+    const uint32_t from = eventMark();
+    ASSERT_TRUE(paper->eventEditCrop(flow.get(), 0, sBox{0, 0, 5, 6}, true, 0));
+    expectOneEvent(from, 2, 11, B().u16(0).u16(0).i32(0).i32(0).i32(5).i32(6));
+    EXPECT_EQ(paper->m_paperSize.x, 5);
+    EXPECT_EQ(layer(0).imageTC->getColor(3, 5), kDot);
+    EXPECT_FALSE(paper->CanLayerUndo(0));
+    EXPECT_FALSE(paper->canLayerRedo(0));
+}
+
+TEST_F(PaperCanvasTest, ARefusedCropLeavesNoEventAndNoChange) {
+    ASSERT_NE(maskWithImage(40, 30), nullptr);
+    pushSomeUndo();
+    const std::vector<uint32_t> before = state();
+    const uint32_t from = eventMark();
+    // Sides outside 1..10000 are refused before anything is built, without a warning.
+    for (const sBox& b : {sBox{0, 0, 0, 10}, sBox{0, 0, 10, -1}, sBox{0, 0, 10001, 10}})
+        EXPECT_FALSE(paper->eventEditCrop(flow.get(), 0, b, true, 0));
+    EXPECT_EQ(warnings.count, 0);
+    EXPECT_EQ(state(), before);
+    // A layer without an image: the new list cannot be built.
+    const std::vector<uint32_t> image0 = shoot(*layer(0).imageTC);
+    std::unique_ptr<CBlockVMTC> kept = std::move(layer(1).imageTC);
+    EXPECT_FALSE(paper->eventEditCrop(flow.get(), 0, sBox{2, 4, 20, 10}, true, 0));
+    EXPECT_EQ(warnings.count, 1);
+    EXPECT_EQ(warnings.last, "メモリ不足により切り抜きの実行に失敗しました！");
+    layer(1).imageTC = std::move(kept);
+    EXPECT_TRUE(eventsSince(from).empty());
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(shoot(*layer(0).imageTC), image0);
+    expectMaskAt(1, 2);
+    EXPECT_TRUE(paper->CanLayerUndo(0));
 }
 
 // ---- resolution change ----------------------------------------------------------------------
