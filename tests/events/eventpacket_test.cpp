@@ -533,6 +533,13 @@ TEST_F(EventPacketFileTest, SaveRefusesAStreamItCannotWalkAndKeepsTheOldFile) {
         EXPECT_FALSE(ev.SaveToFile(path, false));
         EXPECT_EQ(read(path), kTiny);
     }
+    // A good stream into a folder that is not there.
+    TEventPacket ev;
+    TEventChecker check;
+    bool protect = false;
+    ASSERT_TRUE(load(ev, kTiny, check, protect));
+    EXPECT_FALSE(ev.SaveToFile(dir + "/none/a.yhe", false));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/none"));
 }
 
 TEST_F(EventPacketFileTest, LockedSaveNeedsFortyEightPackets) {
