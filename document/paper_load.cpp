@@ -5,9 +5,9 @@
 #include "base/warningbox.h"
 #include "document/blockvmtc.h"
 #include "document/layerdata.h"
-#include "document/legacyevent.h"
 #include "document/paper.h"
 #include "document/yhbfile.h"
+#include "events/legacyevent.h"
 #include "foundation/layermode.h"
 #include "foundation/tmtc.h"
 #include "platform/filestream.h"
@@ -129,7 +129,7 @@ bool TPaper::loadYhb(TFlowImage* flow, TStream& s, const std::string& filename,
     m_noEventAddMode = h.noEventAdd != 0;
     if (h.eventLength > 0 && event != nullptr) {
         std::vector<uint8_t> part(h.eventLength);
-        bool check = false;
+        TEventChecker check;
         bool protect = false;
         const bool read = s.SetPosition(size - int64_t(h.eventLength)) &&
                           s.ReadBuffer(part.data(), int64_t(part.size()));

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "document/flowimage.h"
-#include "document/legacyevent.h"
 #include "document/paper.h"
 #include "document/yhbfile.h"
+#include "events/legacyevent.h"
 #include "foundation/fixedmemstream.h"
 #include "fuzz/fuzzcheck.h"
 
@@ -18,9 +18,10 @@ namespace {
 
 class CountingEvents : public ILegacyEventPacket {
   public:
-    bool LoadFromMemory(std::span<const uint8_t> bytes, bool& check, bool& protect) override {
+    bool LoadFromMemory(std::span<const uint8_t> bytes, TEventChecker& check,
+                        bool& protect) override {
         size = bytes.size();
-        check = false;
+        check = TEventChecker{};
         protect = size % 2 == 1;
         return size % 3 != 0;
     }

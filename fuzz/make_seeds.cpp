@@ -37,6 +37,7 @@
 #include "platform/settingstext.h"
 #include "tests/base/bmpfixture.h"
 #include "tests/document/yhb_fixture.h"
+#include "tests/events/eventpacket_fixture.h"
 #include "tests/events/recorder_fakes.h"
 #include "tests/foundation/thumbfixture.h"
 #include "tests/paint/gradsetfixture.h"
@@ -661,6 +662,15 @@ void fltRecordSeeds() {
          tagged(complexTag(54), complex(uint16_t(wg.size()), wg.data())));
 }
 
+// ---- the oldest edition's event packets ------------------------------------------------
+
+void eventPacketSeeds() {
+    seed("eventpacket", "strokes-and-layers", eventpacketfix::kStream);
+    seed("eventpacket", "smallest", eventpacketfix::kTiny);
+    seed("eventpacket", "locked", eventpacketfix::withMarks(16));
+    seed("eventpacket", "lockable", eventpacketfix::activations(48));
+}
+
 // ---- ".yhb" images --------------------------------------------------------------------
 
 void yhbSeeds() {
@@ -701,6 +711,7 @@ int main(int argc, char** argv) {
     toneSetSeeds();
     penSetSeeds();
     eventSeeds();
+    eventPacketSeeds();
     fltRecordSeeds();
     yhbSeeds();
     if (testing::Test::HasFailure()) fail("a fixture reported a failure");

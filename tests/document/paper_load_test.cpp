@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "document/blockvmtc.h"
-#include "document/legacyevent.h"
 #include "document/yhbfile.h"
+#include "events/legacyevent.h"
 #include "foundation/fixedmemstream.h"
 #include "foundation/tmtc.h"
 #include "paper_fixture.h"
@@ -115,9 +115,10 @@ TEST(YhbHeader, MagicAndSidesChecked) {
 // Keeps what the document hands over and answers as told.
 class FakeEvents : public ILegacyEventPacket {
   public:
-    bool LoadFromMemory(std::span<const uint8_t> bytes, bool& check, bool& protect) override {
+    bool LoadFromMemory(std::span<const uint8_t> bytes, TEventChecker& check,
+                        bool& protect) override {
         got.assign(bytes.begin(), bytes.end());
-        check = true;
+        check.m_criticalEvent = 1;
         protect = protectFlag;
         return parses;
     }
