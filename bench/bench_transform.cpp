@@ -13,8 +13,13 @@
 // into a preallocated buffer with the operation cache off.  Their filter is bilinear, not an
 // area average: the lines compare the same geometric work, not the same filter.
 //
+// The canvas turn by 90 degrees: the layer image of the same picture turned into a new layer
+// image of the turned size, as the document's turn does for each layer (every turned image is
+// made before any layer changes), beside libvips' vips_rot by 90 degrees written into a
+// preallocated buffer.  Here both sides make the same pixels.
+//
 // libvips is used only when the build gives its compile flags (pkg-config vips); without them
-// this program measures our transform alone.
+// this program measures ours alone.
 
 #include <cmath>
 #include <cstdint>
@@ -102,7 +107,43 @@ void runOurs(benchmark::State& state) {
     benchcmp::setMegapixelRate(state, double(kSide) * kSide);
 }
 
+// One canvas turn of the pristine layer's image into a new image, as the document turns each
+// layer.
+void runTurnOurs(benchmark::State& state) {
+    const CBlockVMTC& src = *pristineLayer().imageTC;  // made outside the timing
+    for (auto _ : state) {
+        CBlockVMTC turned(kSide, kSide);
+        if (!turned.isEnable() || !src.rot90(sPos{0, 0}, turned, true)) {
+            state.SkipWithError("the turn failed");
+            return;
+        }
+        benchmark::DoNotOptimize(&turned);
+        benchmark::ClobberMemory();
+    }
+    benchcmp::setMegapixelRate(state, double(kSide) * kSide);
+}
+
 #if PV_BENCH_WITH_VIPS
+
+bool vipsTurn90(uint8_t* out) {
+    VipsImage* in = benchvips::wrap(source().m_pBuffer, kSide, kSide);
+    if (in == nullptr) return false;
+    VipsImage* turned = nullptr;
+    const int rc = vips_rot(in, &turned, VIPS_ANGLE_D90, nullptr);
+    g_object_unref(in);
+    if (rc != 0) {
+        if (turned != nullptr) g_object_unref(turned);
+        return false;
+    }
+    return benchvips::writeInto(turned, out, kSide, kSide);
+}
+
+void runTurnVips(benchmark::State& state, int threads) {
+    if (!benchvips::start(state, "bench_transform")) return;
+    source();  // made outside the timing
+    if (benchvips::timeRuns(state, threads, size_t(kSide) * kSide * 4, vipsTurn90))
+        benchcmp::setMegapixelRate(state, double(kSide) * kSide);
+}
 
 enum class VipsOp { Rotate, Affine };
 
@@ -162,6 +203,18 @@ void addRows() {
                     withThreads(base + peer, t), 0,
                     "ours: lift and area-averaged apply; libvips: bilinear, into a preallocated "
                     "output");
+    }
+#endif
+    const std::string turn = "CanvasTurn90/";
+    addOneAndAllThreadRows(turn + "ours", "canvas turn",
+                           [](benchmark::State& s) { runTurnOurs(s); });
+#if PV_BENCH_WITH_VIPS
+    for (const int32_t t : threadCounts()) {
+        addThreadRow(turn + "vips_rot", t, [t](benchmark::State& s) { runTurnVips(s, t); });
+        compare("canvas turn, " + threadsLabel(t) + " vs vips_rot", withThreads(turn + "ours", t),
+                withThreads(turn + "vips_rot", t), 0,
+                "ours: a layer image turned into a new one; libvips: vips_rot into a preallocated "
+                "output");
     }
 #endif
 }
