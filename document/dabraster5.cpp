@@ -198,19 +198,32 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         auto interior = [&](int32_t i) -> uint32_t {
             return alphaAt(tableIndex(float(i) + 0.5f - cx + off, sx, invX), b);
         };
+        // Runs of values are worked out before their puts, so that the table lookups are not
+        // held up by the calls; step is +1 from the left end and -1 from the right one.  The
+        // count of pixels put before the first full one (or all n).
+        auto fallOff = [&](int32_t from, int32_t n, int32_t step) -> int32_t {
+            constexpr int32_t kRun = 32;
+            uint32_t values[kRun];
+            int32_t done = 0;
+            while (done < n) {
+                const int32_t len = std::min(kRun, n - done);
+                int32_t k = 0;
+                for (; k < len; ++k) {
+                    const uint32_t alpha = interior(from + (done + k) * step);
+                    if (alpha == 255) break;
+                    values[k] = putValue(alpha, p);
+                }
+                for (int32_t q = 0; q < k; ++q) put(from + (done + q) * step, j, values[q]);
+                done += k;
+                if (k < len) break;
+            }
+            return done;
+        };
         int32_t il = stopL;
-        for (; il <= stopR && !antiOff; ++il) {
-            const uint32_t alpha = interior(il);
-            if (alpha == 255) break;
-            put(il, j, putValue(alpha, p));
-        }
+        if (!antiOff) il += fallOff(stopL, stopR - stopL + 1, 1);
         if (il > stopR) continue;
         int32_t ir = stopR;
-        for (; ir > il && !antiOff; --ir) {
-            const uint32_t alpha = interior(ir);
-            if (alpha == 255) break;
-            put(ir, j, putValue(alpha, p));
-        }
+        if (!antiOff) ir -= fallOff(stopR, stopR - il, -1);
         for (int32_t i = il; i <= ir; ++i) put(i, j, full);
     }
 }
