@@ -67,6 +67,20 @@ int32_t floorSixths(float v6) {
     return f;
 }
 
+// ADistanceTable::index(d, s) for s > 0 with inv = 512 / s: the quotient is taken as a product
+// unless the product lies so near a half (or the table's end) that the exact quotient could
+// round the other way; the product is within a few units in the last place of the quotient.
+int32_t tableIndex(float d, float s, float inv) {
+    const float q = std::fabs(d) * inv;
+    if (q < 511.0f) {
+        const int32_t n = roundSmallSingle(q);
+        if (std::fabs(q - float(n)) < 0.499f) return n;
+    } else if (q >= 513.0f) {
+        return ADistanceTable::kSide - 1;
+    }
+    return ADistanceTable::index(d, s);
+}
+
 // One sub-row's span: its ends in pixels (for the extents) and in sixths of a pixel (for the
 // counts), and its offset from the centre.
 struct SSpan {
@@ -90,14 +104,24 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
     if (!(sy > 0.0f)) sy = kDab5ThinHalfSize;
     SDabBox box;
     if (!dabBox(cx, cy, sx + std::fabs(d.k * sy), sy, w, h, box)) return;
-    const CGradeMapObj5& amap = *d.alphaMap;
-    const ADistanceTable& dist = *d.distance;
-    const uint32_t full = putValue(255, d.p);
+    // Held in locals, so that the opaque put calls do not make the loops read them again.
+    const uint32_t* const mapT = d.alphaMap->FMapTable.items<uint32_t>();
+    const int32_t mapMax = d.alphaMap->FMaxIndex;
+    const float* const distT = d.distance->data();
+    const float p = d.p;
+    const bool antiOff = d.antiOff;
+    auto alphaAt = [mapT, mapMax, distT](int32_t a, int32_t b) {
+        return CGradeMapObj5::alphaIn(mapT, mapMax,
+                                      std::min(1.0f, ADistanceTable::atIn(distT, a, b)));
+    };
+    const uint32_t full = putValue(255, p);
     const float capR = float(box.r) - 1.0f / 6.0f;
     const float capR6 = float(box.r) * 6.0f - 1.0f;
     const float limitL6 = float(w) * 6.0f - 7.0f;  // (w - 1) - 1/6 in sixths
     const float sy2 = sy * sy;
     const float dyCap = std::trunc(sy) + (sy - std::trunc(sy)) / 2.0f;
+    const float invX = 512.0f / sx;
+    const float invY = 512.0f / sy;
 
     SSpan spans[6];
     for (int32_t j = box.t; j < box.b; ++j) {
@@ -138,12 +162,12 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
             }
             if (count == kFullCount || count == 0) return count;
             uint32_t alpha = 255;
-            if (!d.antiOff) {
-                const int32_t a = ADistanceTable::index(std::fabs(hmax + hmin) / 2.0f, sx);
-                const int32_t b = ADistanceTable::index(std::fabs(vmax + vmin) / 2.0f, sy);
-                alpha = edgeAlpha(count, amap.getAlpha(std::min(1.0f, dist.at(a, b))));
+            if (!antiOff) {
+                const int32_t a = tableIndex(std::fabs(hmax + hmin) / 2.0f, sx, invX);
+                const int32_t b = tableIndex(std::fabs(vmax + vmin) / 2.0f, sy, invY);
+                alpha = edgeAlpha(count, alphaAt(a, b));
             }
-            value = putValue(alpha, d.p);
+            value = putValue(alpha, p);
             return count;
         };
 
@@ -172,22 +196,34 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         const int32_t b =
             ADistanceTable::index(std::min(std::fabs(float(j) + 0.5f - cy), dyCap), sy);
         auto interior = [&](int32_t i) -> uint32_t {
-            const int32_t a = ADistanceTable::index(float(i) + 0.5f - cx + off, sx);
-            return amap.getAlpha(std::min(1.0f, dist.at(a, b)));
+            return alphaAt(tableIndex(float(i) + 0.5f - cx + off, sx, invX), b);
+        };
+        // Runs of values are worked out before their puts, so that the table lookups are not
+        // held up by the calls; step is +1 from the left end and -1 from the right one.  The
+        // count of pixels put before the first full one (or all n).
+        auto fallOff = [&](int32_t from, int32_t n, int32_t step) -> int32_t {
+            constexpr int32_t kRun = 32;
+            uint32_t values[kRun];
+            int32_t done = 0;
+            while (done < n) {
+                const int32_t len = std::min(kRun, n - done);
+                int32_t k = 0;
+                for (; k < len; ++k) {
+                    const uint32_t alpha = interior(from + (done + k) * step);
+                    if (alpha == 255) break;
+                    values[k] = putValue(alpha, p);
+                }
+                for (int32_t q = 0; q < k; ++q) put(from + (done + q) * step, j, values[q]);
+                done += k;
+                if (k < len) break;
+            }
+            return done;
         };
         int32_t il = stopL;
-        for (; il <= stopR; ++il) {
-            const uint32_t alpha = interior(il);
-            if (alpha == 255 || d.antiOff) break;
-            put(il, j, putValue(alpha, d.p));
-        }
+        if (!antiOff) il += fallOff(stopL, stopR - stopL + 1, 1);
         if (il > stopR) continue;
         int32_t ir = stopR;
-        for (; ir > il; --ir) {
-            const uint32_t alpha = interior(ir);
-            if (alpha == 255 || d.antiOff) break;
-            put(ir, j, putValue(alpha, d.p));
-        }
+        if (!antiOff) ir -= fallOff(stopR, stopR - il, -1);
         for (int32_t i = il; i <= ir; ++i) put(i, j, full);
     }
 }

@@ -17,11 +17,14 @@ class ADistanceTable {
     ADistanceTable();
 
     // Entry [i][j]; indices outside 0..512 read the nearest entry of the table's edge.
-    float at(int32_t i, int32_t j) const {
+    float at(int32_t i, int32_t j) const { return atIn(entries.data(), i, j); }
+    // at() on the entries e (data()), for loops that hold them.
+    static float atIn(const float* e, int32_t i, int32_t j) {
         i = clamp(i, 0, kSide - 1);
         j = clamp(j, 0, kSide - 1);
-        return entries[size_t(i) * kSide + size_t(j)];
+        return e[size_t(i) * kSide + size_t(j)];
     }
+    const float* data() const { return entries.data(); }
     // The normalised distance of the offset (dx, dy) in a dab of half sizes (sx, sy):
     // at(round(|dx| x 512 / sx), round(|dy| x 512 / sy)), rounding halves to even.
     float lookup(float dx, float dy, float sx, float sy) const;

@@ -26,11 +26,14 @@ class CGradeMapObj5 {
     // The entry round(FMaxIndex x ratio) (halves to even); a ratio outside 0..1 reads the
     // nearer end.  0 without a table.
     uint32_t getAlpha(float ratio) const {
-        const uint32_t* t = FMapTable.items<uint32_t>();
+        return alphaIn(FMapTable.items<uint32_t>(), FMaxIndex, ratio);
+    }
+    // getAlpha on the table t of max + 1 entries (nullptr: none), for loops that hold the table.
+    static uint32_t alphaIn(const uint32_t* t, int32_t max, float ratio) {
         if (t == nullptr) return 0;
-        const float v = float(FMaxIndex) * ratio;
-        if (v >= 0.0f && v <= float(FMaxIndex)) return t[roundSmallSingle(v)];
-        return t[clamp(roundSingle(v), 0, FMaxIndex)];
+        const float v = float(max) * ratio;
+        if (v >= 0.0f && v <= float(max)) return t[roundSmallSingle(v)];
+        return t[clamp(roundSingle(v), 0, max)];
     }
     // flatRate div 10, addRate div 10.
     int32_t getFlatRate() const { return FMapParam.flatRate / 10; }
