@@ -1129,6 +1129,8 @@ class TPaper final : public IEvDocLayers,
     static int32_t transposeAnchorPos(int32_t pos);  // (least form)
 
   private:
+    // box cut to layer's image; false for no layer image or nothing left.
+    bool clipToLayer(int32_t layer, sBox& box) const;
     bool oldRectFill(TFlowImage& flow, int32_t layer, sBox box, bool cut, uint32_t colour);
     bool oldPolyFill(TFlowImage& flow, int32_t layer, const std::vector<TPoint>& points, int32_t n,
                      bool cut, uint32_t colour);

@@ -95,7 +95,25 @@ int64_t recordBytes(TMyMemory& m, int32_t at, uint16_t code) {
     }
 }
 
+// box cut to the w x h image; false when nothing of it is left.  Boxes come from the stream
+// (up to 65535 pixels a side), so nothing is stocked or drawn outside the layer.
+bool clipToImage(sBox& box, int32_t w, int32_t h) {
+    const int64_t x0 = std::max<int64_t>(box.x, 0);
+    const int64_t y0 = std::max<int64_t>(box.y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(box.x) + box.w, w);
+    const int64_t y1 = std::min<int64_t>(int64_t(box.y) + box.h, h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    box = sBox{int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)};
+    return true;
+}
+
 }  // namespace
+
+bool TPaper::clipToLayer(int32_t layer, sBox& box) const {
+    const CLayerData* ld = getLayerData(layer);
+    if (ld == nullptr || ld->imageTC == nullptr) return false;
+    return clipToImage(box, ld->imageTC->width(), ld->imageTC->height());
+}
 
 std::string TPaper::makeUntitledName() {
     static std::atomic<int32_t> counter{0};
@@ -451,11 +469,11 @@ bool TPaper::oldAnalyzeCode(TFlowImage& flow, TEventPacket& packet, uint16_t cod
             } else {
                 packet.PopEventLayerRectFill(layer, box.x, box.y, box.w, box.h, r, g, b);
             }
-            if (isIndexValid(layer)) {
+            if (clipToLayer(layer, box)) {
                 orgUndoStockPart(layer, box.x, box.y, box.w, box.h);
                 oldRectFill(flow, layer, box, code == 295, rgb());
+                oldBoxRefresh(window, box);
             }
-            oldBoxRefresh(window, box);
             refresh = false;
             return true;
         }
@@ -469,7 +487,7 @@ bool TPaper::oldAnalyzeCode(TFlowImage& flow, TEventPacket& packet, uint16_t cod
                 packet.PopEventLayerPolyFill(layer, r, g, b, n, points);
             }
             sBox box;
-            if (pointsBoundsBox(points, n, box) && isIndexValid(layer)) {
+            if (pointsBoundsBox(points, n, box) && clipToLayer(layer, box)) {
                 orgUndoStockPart(layer, box.x, box.y, box.w, box.h);
                 oldPolyFill(flow, layer, points, n, code == 297, rgb());
                 oldBoxRefresh(window, box);

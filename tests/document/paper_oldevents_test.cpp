@@ -379,3 +379,53 @@ TEST_F(PaperOldEventsTest, HostileRecordsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rectangle boxes are cut to the layer: one far larger than the paper covers it all, one off
+// the paper changes nothing.
+TEST_F(PaperOldEventsTest, RectangleBoxesAreCutToTheLayer) {
+    createWithTwoLayers();
+    Stream s;
+    w16(s, 296);
+    w8(s, 1);
+    for (int v : {-100, -100, 30000, 30000}) w16(s, v);
+    w8(s, 0x44);
+    w8(s, 0x55);
+    w8(s, 0x66);
+    w16(s, 296);
+    w8(s, 1);
+    for (int v : {16, 0, 4, 4}) w16(s, v);
+    w8(s, 0x77);
+    w8(s, 0x77);
+    w8(s, 0x77);
+    feed(s);
+    EXPECT_TRUE(step());
+    EXPECT_TRUE(step());
+    EXPECT_EQ(pos(), int32_t(9 + 2 * 14));
+    // A new LM_STD layer is white without alpha; the fill keeps the alpha.
+    const CBlockVMTC& img = *layer(1).imageTC;
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x) ASSERT_EQ(img.getColor(x, y), 0x00445566u) << x << y;
+}
+
+TEST_F(PaperOldEventsTest, APolygonRecordLeavesTheSelectionDisabled) {
+    createWithTwoLayers();
+    Stream s;
+    w16(s, 304);
+    w8(s, 1);
+    w8(s, 0x10);
+    w8(s, 0x20);
+    w8(s, 0x30);
+    w16(s, 3);
+    for (int v : {2, 2, 12, 2, 2, 12}) w16(s, v);
+    feed(s);
+    EXPECT_TRUE(step());
+    EXPECT_EQ(inst, 304);
+    EXPECT_FALSE(refresh);
+    EXPECT_EQ(pos(), int32_t(9 + 8 + 12));
+    ASSERT_NE(paper->m_select, nullptr);
+    EXPECT_TRUE(paper->m_select->SelectDisabled(0));
+}
+
+}  // namespace
