@@ -62,6 +62,8 @@ class TFlowImage;
 class TStroke;
 class TStream;
 class ILegacyEventPacket;
+class TEventPacket;
+class TMyMemory;
 struct SKlyHeader;
 namespace platform {
 class DeviceContext;
@@ -1101,6 +1103,47 @@ class TPaper final : public IEvDocLayers,
     // The view redrawn over r (paper pixels) clipped to it, the document thumbnail too when
     // prv; false when r misses the view.
     bool refreshViewRect(int32_t idx, const sRect& r, bool prv);
+
+  public:
+    // ---- oldest-edition event replay (paper_oldevents.cpp) ----
+    // One code of the oldest edition's stream executed (a stroke's begin, or one of its
+    // samples while the packet is stroking).  True: go on (also when the next record is not
+    // all there yet, nothing read); false: the replay is over (end code, 520, an unknown code,
+    // or a record that does not hold for this document).  inst receives the code executed
+    // (the prefix when there is one); refresh asks the caller to refresh the view.
+    bool EventAnalyze(TFlowImage& flow, TEventPacket& packet, uint16_t& inst, bool& refresh,
+                      platform::DeviceContext* window, TStroke& stroke);
+    // count := the visible layers; firstLayer and firstMode those of the lowest visible one.
+    // True when more than one is visible and all share the lowest one's blend mode.
+    bool CanLayerCombine(TLayerMode& firstMode, int32_t& firstLayer, int32_t& count) const;
+    // Every visible layer merged into the lowest visible one (CanLayerCombine must hold);
+    // nothing recorded, no undo kept.
+    bool EventLayerCombine(TFlowImage* flow);
+    // A visible layer becomes the only hidden one, a hidden one the only visible one.
+    void orgEventLayerVisibleFlip(int32_t index);
+    // The bounds of n points widened by 2 on every side; false (box untouched) for n < 1.
+    static bool pointsBoundsBox(const std::vector<TPoint>& points, int32_t n, sBox& box);
+    // The next default document name: "名称未設定 %d", counter incremented first.
+    static std::string makeUntitledName();  // (least form)
+    // A 3 x 3 anchor from row order to column order; values above 8 are kept.
+    static int32_t transposeAnchorPos(int32_t pos);  // (least form)
+
+  private:
+    // box cut to layer's image; false for no layer image or nothing left.
+    bool clipToLayer(int32_t layer, sBox& box) const;
+    bool oldRectFill(TFlowImage& flow, int32_t layer, sBox box, bool cut, uint32_t colour);
+    bool oldPolyFill(TFlowImage& flow, int32_t layer, const std::vector<TPoint>& points, int32_t n,
+                     bool cut, uint32_t colour);
+    void oldFillThroughSelect(TFlowImage& flow, int32_t layer, uint32_t colour,
+                              const TSelect& entry);
+    void oldStraightLine(TFlowImage& flow, TStroke& stroke, int32_t x1, int32_t y1, int32_t x2,
+                         int32_t y2, platform::DeviceContext* window);
+    void oldBoxRefresh(platform::DeviceContext* window, const sBox& box);
+    // The fixed part of the record of code, whose payload starts at offset at from the read
+    // position, names existing layers and paper sides of 1..10000 (peeked, nothing read).
+    bool recordHolds(TMyMemory& m, int32_t at, uint16_t code) const;
+    bool oldAnalyzeCode(TFlowImage& flow, TEventPacket& packet, uint16_t code, bool& refresh,
+                        platform::DeviceContext* window, TStroke& stroke);
 
   public:
     // ---- IUndoPaper ----
