@@ -198,6 +198,10 @@ class CEventMngr : private IEvStatusDrop {
     // clearStream, then the stream loaded (CEventStream::loadData); 0 when the clearing fails.
     uint32_t loadData(TStream& fio, uint32_t len, uint32_t cnt);
     bool setupPlayPos(uint32_t len, uint32_t cnt) { return stream.setupPlayPos(len, cnt); }
+    uint32_t getPlayTopPos() const { return stream.getPlayTopPos(); }
+    void setPlayTopPos(uint32_t pos) { stream.setPlayTopPos(pos); }
+    uint32_t getPlayEventTop() const { return stream.getPlayEventTop(); }
+    bool commitPlayEvent() { return stream.commitPlayEvent(); }
 
     int64_t getBodyLength(const SEventHdr& hdr, uint32_t pos) const {
         return stream.getBodyLength(hdr, pos);
@@ -493,6 +497,10 @@ class CEventMngr : private IEvStatusDrop {
     const std::string& getFontText() const { return fontText; }
 
   private:
+    // The player of the stream (events/doc/eventplayer.h) reads the status records into the
+    // caches below, uses the point buffer and turns the manager into a player.
+    friend class CEventPlayer;
+
     // ---- the stream ----
 
     // The cache-valid flag of the record goes, and a tone or pen shape object is forgotten so

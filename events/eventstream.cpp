@@ -234,6 +234,20 @@ bool CEventStream::setupPlayPos(uint32_t len, uint32_t cnt) {
     return true;
 }
 
+bool CEventStream::commitPlayEvent() {
+    bool ok;
+    if (playEventCnt == 0) {
+        evTopTable.clearForeCnt();
+        ok = evTopTable.setValue(playEventTop);
+    } else {
+        ok = evTopTable.addValue(playEventTop);
+    }
+    if (!ok) return false;
+    ++playEventCnt;
+    playEventTop = playTopPos;
+    return true;
+}
+
 // ---- packets ----
 
 bool CEventStream::readU16(uint32_t pos, uint16_t& v) const {

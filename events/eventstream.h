@@ -127,6 +127,12 @@ class CEventStream {
     // curLength = topEventPos = len, eventCnt = cnt, play positions 0.  False, nothing changed,
     // when len passes what was written.
     bool setupPlayPos(uint32_t len, uint32_t cnt);
+    // Playback reads from here on.
+    void setPlayTopPos(uint32_t pos) { playTopPos = pos; }
+    // The end of a played event: its start goes into the ring of event starts (replacing the
+    // ring's content for the first event), then one more event is played and the next one
+    // begins at the play position.  False, nothing counted, when the ring refuses.
+    bool commitPlayEvent();
 
     // ---- packets ----
 

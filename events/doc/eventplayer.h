@@ -1,0 +1,205 @@
+#pragma once
+
+// The player of a document's event stream.  It plays the stream that the document's event
+// manager holds (loaded from an event file or a layered image file) back into the document,
+// one event per step, through the same TPaper operations the recorded commands called, with
+// undo false: playback makes no undo entries and records nothing (the manager is esPlaying).
+//
+// The manager keeps what belongs to the stream (the play position, the event-start ring, the
+// flags and the caches of the status records); the player keeps the objects of playback: the
+// play pen and its renderers of engine generations 4 and 5, the pen shapes and tone patterns
+// received from the stream, the texture images and colour-range data of the filters.  The
+// document window (or the headless render) makes one player for the document it plays and
+// calls playEventSingle from its idle handler.
+//
+// The packets of each group are played by the file named beside their player below.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "events/eventhdr.h"
+#include "events/eventmngr.h"
+#include "platform/systemtime.h"
+
+class CColorSlotGroup;
+class CPenRender;
+class CPenRender5;
+class CPenShapeObj;
+class CToneMngr;
+class TChannel;
+class TFlowImage;
+class TMTC;
+class TPaper;
+class TStroke;
+
+// Result of one playback step.
+enum eEvPlayStat : uint8_t { epsContinue, epsWait, epsEnd, epsError };
+// Result of starting playback.
+enum eEvStartStat : uint8_t {
+    ersOK,
+    ersErrOther,
+    ersErrFile,
+    ersErrQuery,
+    ersErrVersion,
+    ersErrProtected,
+};
+
+// The view updates the packets of a step ask for (bits 0 to 7).
+enum eEvPlayUpdtKind : uint8_t {
+    updtRefresh,
+    updtPreview,
+    updtCaption,
+    updtLayerWin,
+    updtSelectWin,
+    updtPenMtdWin,
+    updtPenShpWin,
+    updtSize,
+};
+struct eEvPlayUpdt {
+    uint8_t bits = 0;
+    constexpr bool contains(eEvPlayUpdtKind k) const { return (bits >> unsigned(k)) & 1u; }
+    constexpr void include(eEvPlayUpdtKind k) { bits = uint8_t(bits | (1u << unsigned(k))); }
+    constexpr bool empty() const { return bits == 0; }
+    constexpr void clear() { bits = 0; }
+    constexpr bool operator==(const eEvPlayUpdt&) const = default;
+};
+
+class CEventPlayer {
+  public:
+    // Plays into paper, whose event manager holds the stream; the flow image and the window
+    // are those of the paper's owner (TPaper::ownerDrawWindow).  Neither is owned.
+    explicit CEventPlayer(TPaper& paper);
+    ~CEventPlayer();
+    CEventPlayer(const CEventPlayer&) = delete;
+    CEventPlayer& operator=(const CEventPlayer&) = delete;
+
+    // ---- starting (eventplayer.cpp) ----
+
+    // Loads the event file into the document's manager and prepares playback.
+    eEvStartStat startPlaying(const std::string& path);
+    // startPlaying after its loading step, for a stream the manager already holds.
+    eEvStartStat startLoaded();
+    // The start text of stat.
+    static void getStartStatusText(eEvStartStat stat, std::string& text);
+
+    // ---- stepping (eventplayer.cpp) ----
+
+    eEvPlayStat playEventSingle();
+    eEvPlayStat playStrokeToEnd();
+
+    bool isPlaying() const;
+    bool isPlayPaused() const;
+    void setPlayPause(bool sw);
+    bool isPlayWait() const;
+    void setPlayWait(bool sw);
+    // PlayCount x 100 / EventCount, the product in 32 bits unsigned.
+    float getPlayProgress() const;
+    // The stream version, and ext its event file extension.
+    int32_t getPlayFileVersion(std::string& ext) const;
+    // verMajor x 100 + verMinor of the played application record; 200 without one.
+    int32_t getAppVersion() const;
+    bool isStrokeChanged() const;
+    // Sets the play pen's changed flag and answers the previous value.
+    bool setStrokeChanged(bool sw);
+
+    eEvPlayUpdt PlayUpdtFlags() const { return playUpdt; }
+    SEventHdr LastPlayEventHdr() const { return playEventHdr; }
+    TStroke* getPlayStroke() const { return playStroke.get(); }
+    CPenRender* getPlayPenRender() const { return playPenRender.get(); }
+    CPenRender5* getPlayPenRender5() const { return playPenRender5.get(); }
+    CToneMngr* getPlayToneMngr() const { return playToneMngr.get(); }
+    const SEvSystemTime& getInfoSysTime() const { return infoSysTime; }
+    CEventMngr& manager() const { return mngr; }
+    TPaper& paper() const { return ownerPaper; }
+
+    // ---- the steps inside, public for the driver and the tests (eventplayer.cpp) ----
+
+    // Reads and plays the packet at the play position.
+    bool playPacket(SEventHdr& hdr);
+    bool playStatusPackets(SEventHdr& hdr);
+    eEvPlayStat playNextEvent(SEventHdr& hdr);
+    bool commitPlayEvent();
+    eEvPlayStat playStrokeStep();
+
+    // ---- reading bodies (eventplayer.cpp) ----
+
+    // len bytes at the play position into body; the position moves behind them.  False, the
+    // position unchanged, when they cannot be read whole.
+    bool readBody(std::vector<uint8_t>& body, uint32_t len);
+    // The whole body of the packet hdr (its length from the stream's table) as readBody.
+    bool readPacketBody(const SEventHdr& hdr, std::vector<uint8_t>& body);
+
+    // ---- group players: each answers true when the body was read whole and applied ----
+
+    // Group 0 (eventplayer_status.cpp).
+    bool playStatus(uint8_t code);
+    // Group 1 (eventplayer.cpp).
+    bool playInfo(uint8_t code);
+    // Group 2 (eventplayer_paper.cpp).
+    bool playPaper(uint8_t code);
+    // Group 4 (eventplayer_layer.cpp).
+    bool playLayer(uint8_t code);
+    // Group 5 (eventplayer_group.cpp).
+    bool playLayerGroup(uint8_t code);
+    // Groups 6, 10, 12, 13 (eventplayer_fill.cpp, eventplayer_select.cpp,
+    // eventplayer_image.cpp, eventplayer_alpha.cpp).
+    bool playFill(uint8_t code);
+    bool playSelect(uint8_t code);
+    bool playImage(uint8_t code);
+    bool playAlpha(uint8_t code);
+    // Groups 32 to 35 and 38 (eventplayer_filter.cpp).
+    bool playFilter(uint8_t group, uint8_t code);
+
+    // ---- status records (eventplayer_status.cpp) ----
+
+    // The ramp the fills of the played stream use.
+    CColorSlotGroup& getPlayGradGroup();
+    // The pen shape the tool palette shows for the played pen.
+    const CPenShapeObj* getPlayPenShapeObj() const;
+
+    // ---- strokes (eventplayer_stroke.cpp) ----
+
+    // A stroke start packet of group (16, 20 .. 24, 48, 49, 80, 81).
+    bool playStrokeStart(uint8_t group, uint8_t code);
+    bool startPlayStroke(uint8_t code, int32_t version);
+    bool readStrokeTarget();
+    bool playPointPacket(uint8_t n, bool last);
+    int32_t drawStrokePoints(uint32_t first, uint32_t count);
+    void endPlayStroke();
+
+  private:
+    // Makes the play objects anew; false when one cannot be made.
+    bool makePlayObjects();
+    // The flow image of the document window; nullptr when it has none.  The stroke
+    // operations draw into the owning window themselves (their window handle is nullptr).
+    TFlowImage* flowImage() const;
+
+    TPaper& ownerPaper;
+    CEventMngr& mngr;
+
+    uint32_t playStrokeCnt = 0;  // points of the point packet already drawn
+    eEvPlayUpdt playUpdt;
+    SEventHdr playEventHdr;
+    SEvSystemTime infoSysTime;
+
+    std::unique_ptr<TStroke> playStroke;
+    std::unique_ptr<CPenShapeObj> playPenShapeObj;
+    std::unique_ptr<CPenShapeObj> playPenShapeImg;
+    std::vector<std::unique_ptr<TChannel>> playPenShapeList;
+    std::unique_ptr<CPenRender> playPenRender;
+    std::unique_ptr<CPenRender5> playPenRender5;
+    std::unique_ptr<CToneMngr> playToneMngr;
+    std::unique_ptr<CColorSlotGroup> playGradGroup;
+    std::unique_ptr<TMTC> playTC0;
+    std::unique_ptr<TMTC> playTC1;
+    std::vector<uint8_t> playColorRange;
+
+    // ---- state of the group players, one block per file ----
+    // eventplayer.cpp
+    // eventplayer_status.cpp
+    // eventplayer_paper.cpp, eventplayer_layer.cpp, eventplayer_group.cpp
+    // eventplayer_fill.cpp, eventplayer_select.cpp, eventplayer_image.cpp, eventplayer_alpha.cpp
+    // eventplayer_stroke.cpp
+};

@@ -1,0 +1,9 @@
+#include "events/doc/eventplayer.h"
+
+#include "paint/gradobj.h"
+#include "paint/penshapeobj.h"
+
+// To be built.
+bool CEventPlayer::playFill(uint8_t) {
+    return false;
+}
