@@ -47,12 +47,12 @@ enum : int32_t {
     cChunkMaskBlockGet = 34,
     cChunkMaskInsert = 35,
     cChunkNoPaletteColor = 37,
-    cChunkNoRecorder = 40,      // the document's recorder is missing or not ready
-    cChunkPlainEvents = 41,     // the recorder did not take the plain event data whole
-    cChunkNoEvents = 42,        // there is no event data
-    cChunkSegmentShort = 43,    // a segment gave fewer bytes than asked
-    cChunkUnitLength = 44,      // a segment longer than the unit, or a unit of another length
-    cChunkEventBlock = 45,      // the recorder did not take an event block whole
+    cChunkNoRecorder = 40,    // the document's recorder is missing or not ready
+    cChunkPlainEvents = 41,   // the recorder did not take the plain event data whole
+    cChunkNoEvents = 42,      // there is no event data
+    cChunkSegmentShort = 43,  // a segment gave fewer bytes than asked
+    cChunkUnitLength = 44,    // a segment longer than the unit, or a unit of another length
+    cChunkEventBlock = 45,    // the recorder did not take an event block whole
     cChunkSwatchInsert = 48,
 };
 

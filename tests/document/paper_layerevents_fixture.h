@@ -36,6 +36,40 @@ struct LayerSnap {
     bool operator==(const LayerSnap&) const = default;
 };
 
+// Everything undo and playback must give back of one layer.
+inline LayerSnap snapLayer(const CLayerData& ld) {
+    LayerSnap s;
+    s.id = ld.uniqueID;
+    s.index = ld.index;
+    s.title = ld.title;
+    s.mode = ld.mode;
+    s.trans = ld.trans;
+    s.visible = ld.visible;
+    s.prot = ld.maskProtected;
+    s.level = ld.groupLevel;
+    s.clip = ld.getUnderLyrClip();
+    s.viewX = ld.viewPos.X;
+    s.viewY = ld.viewPos.Y;
+    s.viewW = ld.viewSize.x;
+    s.viewH = ld.viewSize.y;
+    if (ld.imageTC != nullptr) {
+        s.w = ld.imageTC->width();
+        s.h = ld.imageTC->height();
+        s.pixels.reserve(size_t(s.w) * size_t(s.h));
+        for (int32_t y = 0; y < s.h; ++y)
+            for (int32_t x = 0; x < s.w; ++x) s.pixels.push_back(ld.imageTC->getColor(x, y));
+    }
+    return s;
+}
+
+// The layers of a document, bottom first.
+inline std::vector<LayerSnap> snapLayers(const TPaper& paper) {
+    std::vector<LayerSnap> out;
+    for (int32_t i = 0; i < paper.getLayerCount(); ++i)
+        out.push_back(snapLayer(*paper.getLayerData(i)));
+    return out;
+}
+
 class PaperEventsTest : public PaperTest {
   protected:
     static constexpr int32_t kW = 64;
@@ -55,36 +89,8 @@ class PaperEventsTest : public PaperTest {
         paper->RefreshFlow(flow.get(), paper->ActiveLayer(), false);
     }
 
-    static LayerSnap snapOf(const CLayerData& ld) {
-        LayerSnap s;
-        s.id = ld.uniqueID;
-        s.index = ld.index;
-        s.title = ld.title;
-        s.mode = ld.mode;
-        s.trans = ld.trans;
-        s.visible = ld.visible;
-        s.prot = ld.maskProtected;
-        s.level = ld.groupLevel;
-        s.clip = ld.getUnderLyrClip();
-        s.viewX = ld.viewPos.X;
-        s.viewY = ld.viewPos.Y;
-        s.viewW = ld.viewSize.x;
-        s.viewH = ld.viewSize.y;
-        if (ld.imageTC != nullptr) {
-            s.w = ld.imageTC->width();
-            s.h = ld.imageTC->height();
-            s.pixels.reserve(size_t(s.w) * size_t(s.h));
-            for (int32_t y = 0; y < s.h; ++y)
-                for (int32_t x = 0; x < s.w; ++x) s.pixels.push_back(ld.imageTC->getColor(x, y));
-        }
-        return s;
-    }
-    std::vector<LayerSnap> snap() const {
-        std::vector<LayerSnap> out;
-        for (int32_t i = 0; i < paper->getLayerCount(); ++i)
-            out.push_back(snapOf(*paper->getLayerData(i)));
-        return out;
-    }
+    static LayerSnap snapOf(const CLayerData& ld) { return snapLayer(ld); }
+    std::vector<LayerSnap> snap() const { return snapLayers(*paper); }
 
     uint32_t mark() const { return paper->eventMngr->getCurLength(); }
     std::vector<rectest::Packet> eventsSince(uint32_t from) const {
