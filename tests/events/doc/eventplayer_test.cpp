@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -69,6 +70,29 @@ struct StreamBuilder {
         return packet(2, 1, body).event();
     }
     StreamBuilder& end() { return packet(2, 255).event(); }
+    // A stroke start of group (code 0: layer and select follow), not yet an event.
+    StreamBuilder& strokeStart(uint8_t group, uint16_t layer) {
+        Bytes body;
+        putU16(body, layer);
+        putU16(body, 0);
+        return packet(group, 0, body);
+    }
+    // A point packet of n points along a row (x = first + i, y = 3, pressure 0.5).
+    StreamBuilder& points(uint8_t group, uint8_t n, float first) {
+        Bytes body;
+        for (uint8_t i = 0; i < n; ++i) {
+            for (float v : {first + float(i), 3.0f, 0.5f}) {
+                uint32_t bits = 0;
+                std::memcpy(&bits, &v, 4);
+                putU32(body, bits);
+            }
+        }
+        return packet(group, n, body);
+    }
+    // A stroke of 40 points in three point packets: 16, 16 and the last 8.
+    StreamBuilder& stroke40() {
+        return strokeStart(80, 0).points(17, 16, 0).points(17, 16, 16).points(18, 8, 32).event();
+    }
 };
 
 // The recording time 2026-12-19 (Saturday) 17:05:42.250 as the info record (1, 17) holds it.
@@ -395,7 +419,8 @@ TEST_F(EventPlayerTest, DISABLED_EditsAfterAPlaybackAreRecordedBehindThePlayedSt
     EXPECT_EQ(playedMngr().Status(), esRecording);
     EXPECT_EQ(playedMngr().EventCount(), paper->eventMngr->EventCount() - 1);
 
-    // Edited after the playback, the same way on the recording document.
+    // Edited after the playback; the recording document, whose stream is closed, takes the same
+    // edit without recording it.
     played->EventEditPC(0x123456, true);
     paper->EventEditPC(0x123456, true);
     ASSERT_TRUE(playedMngr().pushEventFin());
@@ -433,6 +458,108 @@ TEST_F(EventPlayerTest, DISABLED_TheRecordedApplicationRecordGivesTheVersion) {
     loadRecordedStream();
     ASSERT_EQ(player->startLoaded(), ersOK);
     EXPECT_EQ(player->getAppVersion(), 505);
+}
+
+// ---- with the stroke players as well ----
+
+// Without wait a whole stroke is one step; two events, the creation and the stroke, are played.
+TEST_F(EventPlayerTest, DISABLED_AStrokeWithoutWaitIsOneStep) {
+    load(StreamBuilder{}.create(48, 8).stroke40().end());
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    EXPECT_EQ(player->playEventSingle(), epsContinue);
+    EXPECT_FALSE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_EQ(playedMngr().PlayCount(), 2u);
+    EXPECT_EQ(player->LastPlayEventHdr().group, 18);
+    EXPECT_EQ(player->LastPlayEventHdr().code, 8);
+    EXPECT_EQ(player->playEventSingle(), epsEnd);
+    EXPECT_EQ(player->getPlayProgress(), 100.0f);
+}
+
+// With wait every step draws one point: the first step plays the start and the first point,
+// the 40th the last point, which ends the stroke and closes its event.
+TEST_F(EventPlayerTest, DISABLED_AStrokeWithWaitTakesOneStepPerPoint) {
+    load(StreamBuilder{}.create(48, 8).stroke40().end());
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    player->setPlayWait(true);
+    for (int step = 1; step <= 39; ++step) {
+        ASSERT_EQ(player->playEventSingle(), epsContinue) << step;
+        EXPECT_TRUE(playedMngr().isEnbStat(enbPlayStroke)) << step;
+        EXPECT_EQ(playedMngr().PlayCount(), 1u) << step;
+    }
+    EXPECT_EQ(player->playEventSingle(), epsContinue);
+    EXPECT_FALSE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_EQ(playedMngr().PlayCount(), 2u);
+    EXPECT_EQ(player->playEventSingle(), epsEnd);
+}
+
+// With wait, a stroke whose only point packet is (18, 1) ends in its first step.
+TEST_F(EventPlayerTest, DISABLED_ASinglePointStrokeWithWaitEndsInOneStep) {
+    load(StreamBuilder{}.create(16, 8).strokeStart(80, 0).points(18, 1, 2).event().end());
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    player->setPlayWait(true);
+    EXPECT_EQ(player->playEventSingle(), epsContinue);
+    EXPECT_FALSE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_EQ(playedMngr().PlayCount(), 2u);
+    EXPECT_EQ(player->playEventSingle(), epsEnd);
+}
+
+// A paused player moves nothing in the middle of a stroke either.
+TEST_F(EventPlayerTest, DISABLED_APausedPlayerWaitsInTheMiddleOfAStroke) {
+    load(StreamBuilder{}.create(48, 8).stroke40().end());
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    player->setPlayWait(true);
+    ASSERT_EQ(player->playEventSingle(), epsContinue);
+    const uint32_t pos = playPos();
+    player->setPlayPause(true);
+    EXPECT_EQ(player->playEventSingle(), epsWait);
+    EXPECT_EQ(playPos(), pos);
+    EXPECT_TRUE(playedMngr().isEnbStat(enbPlayStroke));
+    player->setPlayPause(false);
+    // The rest of the stroke at once: 39 points left.
+    EXPECT_EQ(player->playStrokeToEnd(), epsContinue);
+    EXPECT_FALSE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_EQ(playedMngr().PlayCount(), 2u);
+}
+
+// A stroke without its last point packet is ended by the next event's packet; both events
+// close in the same step.
+TEST_F(EventPlayerTest, DISABLED_AStrokeIsEndedByAPacketOfAnotherGroup) {
+    StreamBuilder s;
+    s.create(16, 8).strokeStart(80, 0).points(17, 3, 1).event().paperColor(0x00FF00).end();
+    load(s);
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    EXPECT_EQ(player->playEventSingle(), epsContinue);
+    EXPECT_FALSE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_EQ(playedMngr().PlayCount(), 3u);
+    EXPECT_EQ(played->getPaperColor(), 0x00FF00u);
+    EXPECT_EQ(player->playEventSingle(), epsEnd);
+}
+
+// Point packets without a start packet begin a stroke with the previous stroke's version.
+TEST_F(EventPlayerTest, DISABLED_PointsWithoutAStartDrawWithThePreviousVersion) {
+    StreamBuilder s;
+    s.create(16, 8).strokeStart(48, 0).points(18, 2, 1).event();
+    s.points(17, 2, 4).points(18, 2, 6).event().end();
+    load(s);
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    player->setPlayWait(true);
+    EXPECT_EQ(player->playEventSingle(), epsContinue);
+    EXPECT_EQ(player->playEventSingle(), epsContinue);
+    EXPECT_EQ(playedMngr().PlayCount(), 2u);
+    // The first point of the stroke without a start.
+    EXPECT_EQ(player->playEventSingle(), epsContinue);
+    EXPECT_TRUE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_EQ(player->getPlayStroke()->m_versionID, 4);
+    EXPECT_EQ(player->playStrokeToEnd(), epsContinue);
+    EXPECT_EQ(playedMngr().PlayCount(), 3u);
+    EXPECT_EQ(player->playEventSingle(), epsEnd);
+}
+
+// (18, 0) holds no point: the step fails.
+TEST_F(EventPlayerTest, DISABLED_APointPacketWithoutPointsFails) {
+    load(StreamBuilder{}.create(16, 8).strokeStart(80, 0).packet(18, 0).event().end());
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    EXPECT_EQ(player->playEventSingle(), epsError);
 }
 
 }  // namespace
