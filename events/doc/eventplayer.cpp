@@ -215,13 +215,13 @@ eEvPlayStat CEventPlayer::playStrokeStep() {
     }
     SEventHdr hdr;
     if (!playPacket(hdr)) return epsError;
-    if (hdr.group == 17) return epsContinue;
-    if (hdr.group == 18) {
-        // A single last point has ended the stroke already.
-        if (hdr.code == 1 && !commitPlayEvent()) return epsError;
-        return epsContinue;
-    }
+    if (hdr.group == 17 || isStatusGroup(hdr.group)) return epsContinue;
+    // The last point packet (a single point drawn at once) or a packet of another event, before
+    // which the stroke ended: its event is played whole.
+    if (mngr.isEnbStat(enbPlayStroke)) return epsContinue;
+    if (!commitPlayEvent()) return epsError;
     if (hdr.group == 2 && hdr.code == 255) {
+        mngr.setEnbStat(enbPlayEnding, false);
         reachEnd();
         return epsEnd;
     }

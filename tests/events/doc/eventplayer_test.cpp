@@ -535,6 +535,23 @@ TEST_F(EventPlayerTest, DISABLED_AStrokeIsEndedByAPacketOfAnotherGroup) {
     EXPECT_EQ(player->playEventSingle(), epsEnd);
 }
 
+// Drawn point by point, a stroke without its last point packet is ended by the end packet,
+// whose event closes in the same step; recording then goes on behind the stroke.
+TEST_F(EventPlayerTest, DISABLED_AStrokeStepMeetingTheEndPacketEndsPlaying) {
+    load(StreamBuilder{}.create(16, 8).strokeStart(80, 0).points(17, 2, 1).event().end());
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    player->setPlayWait(true);
+    EXPECT_EQ(player->playEventSingle(), epsContinue);  // start and the first point
+    EXPECT_EQ(player->playEventSingle(), epsContinue);  // the second point
+    EXPECT_TRUE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_EQ(player->playEventSingle(), epsEnd);
+    EXPECT_FALSE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(playedMngr().Status(), esRecording);
+    EXPECT_EQ(playedMngr().EventCount(), 2u);
+    EXPECT_EQ(player->getPlayProgress(), 100.0f);
+}
+
 // Point packets without a start packet begin a stroke with the previous stroke's version.
 TEST_F(EventPlayerTest, DISABLED_PointsWithoutAStartDrawWithThePreviousVersion) {
     StreamBuilder s;
