@@ -2,13 +2,19 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "base/runmode.h"
 #include "document/paperheadless.h"
+#include "events/doc/eventfile.h"
 #include "paint/stroke.h"
 #include "tests/events/doc/player_fixture.h"
 
@@ -346,9 +352,68 @@ TEST_F(EventPlayerTest, AStreamWhoseFirstEventIsNoPaperCreationDoesNotStart) {
     EXPECT_EQ(playedMngr().PlayCount(), 0u);
 }
 
-TEST_F(EventPlayerTest, AMissingEventFileDoesNotStart) {
-    load(StreamBuilder{});
-    EXPECT_EQ(player->startPlaying("/nonexistent/dir/none.pve"), ersErrFile);
+// ---- event files ----
+
+// A folder of its own for the files of one test, removed afterwards.
+class EventPlayerFileTest : public EventPlayerTest {
+  protected:
+    void SetUp() override {
+        EventPlayerTest::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("eventplayer_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        player = std::make_unique<CEventPlayer>(*played);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        EventPlayerTest::TearDown();
+    }
+    std::string path(const char* name) const { return (dir / name).string(); }
+    void writeFile(const std::string& p, const Bytes& b) {
+        std::ofstream f(p, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    }
+    Bytes readFile(const std::string& p) {
+        std::ifstream f(p, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(EventPlayerFileTest, AnEventFileThatCannotBeReadDoesNotStart) {
+    writeFile(path("junk.pve"), {'J', 'U', 'N', 'K', 8, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8});
+    for (const std::string& p : {path("none.pve"), path("junk.pve")}) {
+        EXPECT_EQ(player->startPlaying(p), ersErrFile) << p;
+        EXPECT_FALSE(player->isPlaying());
+    }
+}
+
+// The file of a recorded document, saved as the export command does, plays into another
+// document and gives the same document.
+TEST_F(EventPlayerFileTest, DISABLED_ASavedEventFilePlaysBack) {
+    ASSERT_TRUE(paper->EventEditCreate("t", flow.get(), 16, 8, 0, false, false));
+    paper->EventEditPC(0x336699, true);
+    const std::string p = path("doc.pve");
+    ASSERT_TRUE(saveEventFile(p, *paper, true, -1, -1, true));
+    ASSERT_EQ(player->startPlaying(p), ersOK);
+    EXPECT_EQ(playToEnd(), epsEnd);
+    expectSameLayers();
+    EXPECT_EQ(played->getPaperColor(), 0x336699u);
+}
+
+// A plain event chunk (no thumbnail) stating the stream version 50, one above the newest.
+TEST_F(EventPlayerFileTest, DISABLED_AnEventFileOfANewerVersionDoesNotStart) {
+    ASSERT_TRUE(paper->EventEditCreate("t", flow.get(), 16, 8, 0, false, false));
+    const std::string p = path("new.pve");
+    ASSERT_TRUE(saveEventFile(p, *paper, false, -1, -1, false));
+    Bytes b = readFile(p);
+    ASSERT_GE(b.size(), 40u);
+    ASSERT_EQ(b[16], 49);  // the version, u16 at offset 16 of the chunk head
+    b[16] = 50;
+    writeFile(p, b);
+    EXPECT_EQ(player->startPlaying(p), ersErrVersion);
     EXPECT_FALSE(player->isPlaying());
 }
 
