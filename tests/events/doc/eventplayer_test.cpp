@@ -196,6 +196,28 @@ TEST_F(EventPlayerTest, PauseAndWaitAreTheDriversFlags) {
     EXPECT_FALSE(playedMngr().isEnbStat(enbPlayPause));
 }
 
+// Starting forgets the tone objects and pen shapes an earlier stream handed over.
+TEST_F(EventPlayerTest, StartingEmptiesTheMapsOfReceivedObjects) {
+    load(StreamBuilder{}.end());
+    ASSERT_TRUE(playedMngr().getMapToneObj().setAt(7, 1));
+    ASSERT_TRUE(playedMngr().getMapPenShapeObj().setAt(9, 2));
+    player->startLoaded();
+    EXPECT_EQ(playedMngr().getMapToneObj().getCount(), 0);
+    EXPECT_EQ(playedMngr().getMapPenShapeObj().getCount(), 0);
+}
+
+// Recording resumes only behind a stream whose end was played.
+TEST_F(EventPlayerTest, RecordingDoesNotResumeBeforeTheEnd) {
+    load(StreamBuilder{}.create(16, 8).end());
+    EXPECT_FALSE(player->resumeRecording());
+    EXPECT_EQ(playedMngr().Status(), esNothing);
+    EXPECT_EQ(playedMngr().EventCount(), 2u);
+    player->startLoaded();
+    EXPECT_FALSE(player->resumeRecording());
+    EXPECT_EQ(playedMngr().Status(), esPlaying);
+    EXPECT_EQ(playedMngr().EventCount(), 2u);
+}
+
 // ---- packets ----
 
 // A group without a player fails its packet; a stream's end answers false with nothing moved.
