@@ -152,11 +152,10 @@ void CEventPlayer::clearReceivedObjects() {
 }
 
 bool CEventPlayer::resumeRecording() {
-    if (mngr.curStatus != esEnd) return false;
+    if (mngr.curStatus != esEnd || !mngr.removeEventFin()) return false;
     mngr.disableEnbStat(kStepFlags | bEvEnbF{enbPlaying, enbPlayEnding});
     mngr.strokeCnt = 0;
     playStrokeCnt = 0;
-    if (!mngr.removeEventFin()) return false;
     // The caches and maps hold what the stream played; the first recorded event writes every
     // record and object it needs anew, as this program has them.
     mngr.disableEnbStat(kStatusCacheFlags);
