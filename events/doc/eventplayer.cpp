@@ -109,8 +109,9 @@ eEvStartStat CEventPlayer::startPlaying(const std::string& path) {
 eEvStartStat CEventPlayer::startLoaded() {
     if (!makePlayObjects()) return ersErrOther;
     clearReceivedObjects();
-    // What an earlier playback left behind goes; the driver's wait and pause stay.
-    mngr.disableEnbStat(kStepFlags | bEvEnbF{enbPlaying, enbPlayEnding});
+    // What an earlier playback or recording left behind goes: the caches of the status records
+    // and the player's flags; the driver's wait and pause stay.
+    mngr.disableEnbStat(kStatusCacheFlags | kStepFlags | bEvEnbF{enbPlaying, enbPlayEnding});
     mngr.strokeCnt = 0;
     playStrokeCnt = 0;
     playUpdt.clear();
@@ -156,11 +157,10 @@ bool CEventPlayer::resumeRecording() {
     mngr.disableEnbStat(kStepFlags | bEvEnbF{enbPlaying, enbPlayEnding});
     mngr.strokeCnt = 0;
     playStrokeCnt = 0;
-    // The caches and maps hold what the stream played; the first recorded event writes every
-    // record and object it needs anew, as this program has them.
+    // The caches hold what the stream played: the first recorded event writes every record it
+    // needs anew, as this program has them.  The maps stay: they name the tone objects and pen
+    // shapes the stream holds already, which must not be written into it once more.
     mngr.disableEnbStat(kStatusCacheFlags);
-    mngr.mapToneObj.removeAll();
-    mngr.mapPenShapeObj.removeAll();
     mngr.fileLoaded = true;
     return true;
 }

@@ -206,6 +206,18 @@ TEST_F(EventPlayerTest, StartingEmptiesTheMapsOfReceivedObjects) {
     EXPECT_EQ(playedMngr().getMapPenShapeObj().getCount(), 0);
 }
 
+// Starting forgets the status records cached before: without an application record in the
+// stream the version is 200 again.
+TEST_F(EventPlayerTest, StartingForgetsTheCachedStatusRecords) {
+    load(StreamBuilder{}.end());
+    for (eEvEnbF f : {enbAppStat, enbPaperColor, enbTrgtObj, enbPen5StrokeParam})
+        playedMngr().setEnbStat(f, true);
+    player->startLoaded();
+    for (eEvEnbF f : {enbAppStat, enbPaperColor, enbTrgtObj, enbPen5StrokeParam})
+        EXPECT_FALSE(playedMngr().isEnbStat(f)) << int(f);
+    EXPECT_EQ(player->getAppVersion(), 200);
+}
+
 // Recording resumes only behind a stream whose end was played.
 TEST_F(EventPlayerTest, RecordingDoesNotResumeBeforeTheEnd) {
     load(StreamBuilder{}.create(16, 8).end());
@@ -451,6 +463,9 @@ TEST_F(EventPlayerTest, DISABLED_TheEndPacketEndsPlayingAndRecordingResumes) {
     ASSERT_EQ(player->startLoaded(), ersOK);
     EXPECT_TRUE(player->isPlaying());
     EXPECT_TRUE(playedMngr().isEnbStat(enbPlaying));
+    // As if the stream had handed over a tone object and a canvas colour record.
+    ASSERT_TRUE(playedMngr().getMapToneObj().setAt(7, 0));
+    playedMngr().setEnbStat(enbPaperColor, true);
     EXPECT_EQ(playedMngr().PlayCount(), 1u);
     EXPECT_EQ(player->getPlayProgress(), 50.0f);  // 1 x 100 / 2
     EXPECT_EQ(player->playEventSingle(), epsEnd);
@@ -463,6 +478,10 @@ TEST_F(EventPlayerTest, DISABLED_TheEndPacketEndsPlayingAndRecordingResumes) {
     EXPECT_TRUE(playedMngr().isLoaded());
     EXPECT_EQ(playedMngr().EventCount(), 1u);
     EXPECT_EQ(playedMngr().getTopEventPos(), 18u);
+    // Recording writes its records anew but no object the stream holds already.
+    EXPECT_FALSE(playedMngr().isEnbStat(enbPaperColor));
+    uint32_t where = 0;
+    EXPECT_TRUE(playedMngr().getMapToneObj().lookup(7, where));
     // Playing is over.
     EXPECT_EQ(player->playEventSingle(), epsError);
     EXPECT_EQ(playedMngr().EventCount(), 1u);
