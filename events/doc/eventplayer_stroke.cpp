@@ -127,8 +127,11 @@ bool CEventPlayer::startPlayStroke(uint8_t code, int32_t version) {
     if (code == 0) {
         if (!readStrokeTarget()) return false;
     } else if (code == 16) {
+        // Points without a start packet need a layer to draw on.
+        const int32_t active = ownerPaper.ActiveLayer();
+        if (ownerPaper.getLayerData(active) == nullptr) return false;
         mngr.setEnbStat(enbPlayStroke, true);
-        playStroke->SetDrawLayer(ownerPaper.ActiveLayer());
+        playStroke->SetDrawLayer(active);
     } else {
         return false;
     }

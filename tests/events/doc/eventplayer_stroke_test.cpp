@@ -414,6 +414,19 @@ TEST_F(StrokePlayerTest, PointsWithoutAStartDrawOnTheActiveLayerWithThePensVersi
     EXPECT_EQ(window.ends, 1);
 }
 
+// A played document without a layer.
+using StrokePlayerBareTest = PlayerTest;
+
+// Without a layer there is nothing for such points to draw on.
+TEST_F(StrokePlayerBareTest, PointsWithoutAStartNeedALayer) {
+    loadStream(pointPacket(18, 2), 1);
+    player->startLoaded();  // makes the play objects
+    ASSERT_NE(player->getPlayStroke(), nullptr);
+    ASSERT_EQ(played->getLayerCount(), 0);
+    EXPECT_FALSE(player->startPlayStroke(16, 5));
+    EXPECT_FALSE(played->eventMngr->isEnbStat(enbPlayStroke));
+}
+
 // ---- figures give the point correction back ----
 
 TEST_F(StrokePlayerTest, AFigureGivesTheManagersSettingsBack) {
