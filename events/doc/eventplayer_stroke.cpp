@@ -166,16 +166,14 @@ bool CEventPlayer::playPointPacket(uint8_t n, bool last) {
     ByteReader r(body.data(), body.size());
     SStrokeData pts[kMaxPackedPoints];
     for (uint32_t i = 0; i < n; ++i) {
-        r.f32(pts[i].x);
-        r.f32(pts[i].y);
-        r.f32(pts[i].p);
+        SStrokeData& sd = pts[i];
         // No recorded point is infinite or not a number.
-        if (!std::isfinite(pts[i].x) || !std::isfinite(pts[i].y) || !std::isfinite(pts[i].p)) {
+        if (!r.f32(sd.x) || !r.f32(sd.y) || !r.f32(sd.p) || !std::isfinite(sd.x) ||
+            !std::isfinite(sd.y) || !std::isfinite(sd.p)) {
             mngr.setPlayTopPos(start);
             return false;
         }
     }
-    if (!r.ok()) return false;
     std::memcpy(mngr.strokeList, pts, sizeof(SStrokeData) * n);
     mngr.strokeCnt = n;
     playStrokeCnt = 0;

@@ -238,10 +238,21 @@ class StrokePlayerTest : public PlayerTest {
         }
     }
     // Every packet of the stream; false at the first that fails.
+    // Every packet of the stream; false at the first that fails.  In wait mode the points a
+    // point packet leaves are then drawn one by one, as the later steps draw them, and the
+    // stroke ended behind the last one when its last packet has been read.
     bool playAll() {
         CEventMngr& m = *played->eventMngr;
         while (m.getPlayTopPos() < m.getCurLength()) {
+            uint8_t h[2] = {0, 0};
+            m.readAt(m.getPlayTopPos(), h, 2);
             if (!playOne()) return false;
+            const bool points = h[0] == 17 || h[0] == 18;
+            if (!points || !flag(enbPlayStrokeWait)) continue;
+            for (uint32_t i = 1; i < h[1]; ++i) {
+                if (player->drawStrokePoints(i, 1) != 1) return false;
+            }
+            if (flag(enbPlayStrokeEnd)) player->endPlayStroke();
         }
         return true;
     }
@@ -268,15 +279,19 @@ struct SLevelCase {
     ePaintLevel level;
     bool figure;
     uint8_t group;  // of the recorded start packet
+    bool wait;      // played one point per step
 };
 
 TEST_F(StrokePlayerTest, PlayedStrokesGiveTheRecordedLayersBitForBit) {
     const SLevelCase cases[] = {
-        {PAINT_LEVEL_pV5, false, 80}, {PAINT_LEVEL_pV4, false, 48}, {PAINT_LEVEL_pV2, false, 23},
-        {PAINT_LEVEL_pV5, true, 81},  {PAINT_LEVEL_pV4, true, 49},  {PAINT_LEVEL_pV2, true, 24},
+        {PAINT_LEVEL_pV5, false, 80, false}, {PAINT_LEVEL_pV4, false, 48, false},
+        {PAINT_LEVEL_pV2, false, 23, false}, {PAINT_LEVEL_pV5, true, 81, false},
+        {PAINT_LEVEL_pV4, true, 49, false},  {PAINT_LEVEL_pV2, true, 24, false},
+        {PAINT_LEVEL_pV5, false, 80, true},  {PAINT_LEVEL_pV4, true, 49, true},
+        {PAINT_LEVEL_pV2, false, 23, true},
     };
     for (const SLevelCase& c : cases) {
-        SCOPED_TRACE(int(c.level) * 10 + int(c.figure));
+        SCOPED_TRACE(int(c.level) * 100 + int(c.figure) * 10 + int(c.wait));
         const uint32_t from = eventMark();
         recordStroke(c.level, c.figure, curve());
         const std::vector<rectest::Packet> p = eventsSince(from);
@@ -285,6 +300,7 @@ TEST_F(StrokePlayerTest, PlayedStrokesGiveTheRecordedLayersBitForBit) {
         EXPECT_EQ(p[0].group, c.group);
         EXPECT_GT(inked(*paper), 0);
         putRecordedStream(from);
+        player->setPlayWait(c.wait);
         ASSERT_TRUE(playAll());
         EXPECT_FALSE(flag(enbPlayStroke));
         EXPECT_FALSE(flag(enbStroking));
