@@ -256,6 +256,23 @@ class StrokePlayerTest : public PlayerTest {
         }
         return true;
     }
+    // Playback started on a stream whose first event is a stroke of one point, played to its
+    // end, then the packets of rest (count events); the window's counters cleared.  (The first
+    // event of a file is the paper creation, whose player is not this file's: the start
+    // answers ersErrOther but leaves the player playing.)  The start makes the play objects
+    // anew; the window and the managers are given the new renderers, the pen its settings.
+    void startBehindALeadIn(const std::vector<uint8_t>& rest, uint32_t count) {
+        putStream(join({startPacket(80, 0), pointPacket(18, 1), rest}), count + 1);
+        EXPECT_EQ(player->startLoaded(), ersErrOther);
+        ASSERT_TRUE(player->isPlaying());
+        window.playRender4 = player->getPlayPenRender();
+        window.playRender5 = player->getPlayPenRender5();
+        played->setActiveObject();
+        dressPen(*player->getPlayStroke());
+        ASSERT_EQ(player->playStrokeToEnd(), epsContinue);
+        ASSERT_FALSE(flag(enbPlayStroke));
+        window.begins = window.ends = 0;
+    }
     bool flag(eEvEnbF f) const { return played->eventMngr->isEnbStat(f); }
     uint32_t playPos() const { return played->eventMngr->getPlayTopPos(); }
     // Pixels of the layer that are not white.
@@ -354,6 +371,49 @@ TEST_F(StrokePlayerTest, WaitModeDrawsTheFirstPointAndEndsASinglePointPacketAtOn
             EXPECT_FALSE(flag(enbPlayStrokeWait));
             EXPECT_FALSE(flag(enbPlayStrokeEnd));
         }
+    }
+}
+
+// ---- one playback step ----
+
+TEST_F(StrokePlayerTest, FortyPointsWithoutWaitAreOneStep) {
+    const std::vector<uint8_t> stroke =
+        join({startPacket(80, 0), pointPacket(17, 16), pointPacket(17, 16), pointPacket(18, 8)});
+    startBehindALeadIn(stroke, 1);
+    const uint32_t before = player->manager().PlayCount();
+    EXPECT_EQ(player->playEventSingle(), epsContinue);
+    EXPECT_EQ(window.begins, 1);
+    EXPECT_EQ(window.strokingCount, 39);
+    EXPECT_EQ(window.ends, 1);
+    EXPECT_FALSE(flag(enbPlayStroke));
+    EXPECT_EQ(playPos(), played->eventMngr->getCurLength());
+    EXPECT_EQ(player->manager().PlayCount(), before + 1);
+}
+
+TEST_F(StrokePlayerTest, WithWaitEachStepDrawsOnePoint) {
+    struct Case {
+        std::vector<uint8_t> stroke;
+        int steps;  // to the stroke's end
+    };
+    const Case cases[] = {
+        // A single last point ends the stroke in the step that draws it.
+        {join({startPacket(80, 0), pointPacket(18, 1)}), 1},
+        {join({startPacket(80, 0), pointPacket(17, 16), pointPacket(17, 16), pointPacket(18, 8)}),
+         40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        startBehindALeadIn(c.stroke, 1);
+        player->setPlayWait(true);
+        for (int i = 1; i <= c.steps; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(player->playEventSingle(), epsContinue);
+            EXPECT_EQ(window.begins, 1);
+            EXPECT_EQ(window.strokingCount, i - 1);
+            EXPECT_EQ(window.ends, i == c.steps ? 1 : 0);
+            EXPECT_EQ(flag(enbPlayStroke), i < c.steps);
+        }
+        player->setPlayWait(false);
     }
 }
 
