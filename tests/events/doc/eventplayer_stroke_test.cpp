@@ -476,6 +476,67 @@ TEST(StrokePlayerVersions, VersionsChooseThePaintLevelAndTheOldBegin) {
     }
 }
 
+// The begins of level 2 tell themselves apart by where a watercolour pen picks up its colour
+// on a layer lying off the paper's corner: EventStrokeBeginOld at the point itself in the
+// layer's image, eventStrokeBegin at the point moved by the layer's offset.
+class StrokeBeginTest : public StrokePlayerTest {
+  protected:
+    static constexpr uint32_t kLeft = 0xFF2040C0u;  // r 0x20, g 0x40, b 0xC0
+    static constexpr sPos kOffset{12, 0};
+
+    void SetUp() override {
+        StrokePlayerTest::SetUp();
+        // Columns 0-15 kLeft, 16-31 white.
+        TMTC half(16, kSide);
+        half.fillAll(kLeft);
+        ASSERT_TRUE(played->bltToLayer(0, half, 0, 0, 255));
+        played->getLayerData(0)->viewPos = TPoint{kOffset.X, kOffset.Y};
+    }
+    // The blue the pen picked up where the stroke of the start packet group began at (9, 10):
+    // the pick-up square of 11 x 11 lies in columns 4-14 (kLeft) at the point itself and in
+    // 16-26 (white) moved by the offset.
+    uint8_t pickedBlue(TStroke& pen) const { return pen.m_wcWork.firstCol.B; }
+    static std::vector<uint8_t> strokeAt9(uint8_t group) {
+        std::vector<uint8_t> b = startPacket(group, 0);
+        b.push_back(18);
+        b.push_back(1);
+        putF32(b, 9);
+        putF32(b, 10);
+        putF32(b, 0.5f);
+        return b;
+    }
+};
+
+TEST_F(StrokeBeginTest, TheTwoBeginsPickUpAtDifferentPlaces) {
+    for (const bool old : {true, false}) {
+        SCOPED_TRACE(old);
+        TStroke pen{2};
+        pen.SetDrawMode(DM_WC);
+        if (old) {
+            played->EventStrokeBeginOld(*flow2, pen, 9, 10, 0.5f, false);
+        } else {
+            played->eventStrokeBegin(*flow2, pen, 9, 10, 0.5f, false);
+        }
+        EXPECT_EQ(pickedBlue(pen), old ? 0xC0 : 0xFF);
+        sBox box;
+        played->EventStrokeEnd(*flow2, pen, nullptr, box, false);
+    }
+}
+
+TEST_F(StrokeBeginTest, StreamsWithoutAnApplicationRecordBeginWithTheOldBegin) {
+    // Without the record the stream counts as version 200.
+    for (const uint8_t group : {uint8_t(21), uint8_t(23)}) {
+        SCOPED_TRACE(int(group));
+        TStroke& pen = *player->getPlayStroke();
+        pen.SetDrawMode(DM_WC);
+        pen.m_wcWork = SWaterColorWork{};
+        putStream(strokeAt9(group), 1);
+        ASSERT_EQ(player->getAppVersion(), 200);
+        ASSERT_TRUE(playAll());
+        EXPECT_EQ(pickedBlue(pen), 0xC0);
+    }
+}
+
 TEST_F(StrokePlayerTest, PointsWithoutAStartDrawOnTheActiveLayerWithThePensVersion) {
     putStream(pointPacket(18, 4), 1);
     player->getPlayStroke()->m_versionID = 4;
