@@ -307,6 +307,10 @@ TEST_F(StrokePlayerTest, PlayedStrokesGiveTheRecordedLayersBitForBit) {
         {PAINT_LEVEL_pV5, false, 80, true},  {PAINT_LEVEL_pV4, true, 49, true},
         {PAINT_LEVEL_pV2, false, 23, true},
     };
+    // The play pen takes the recorded pen from the stream's status records.
+    TStroke& pen = *player->getPlayStroke();
+    pen.SetDrawColor(0xFF00FF00u);
+    pen.SetPenWidth(7);
     for (const SLevelCase& c : cases) {
         SCOPED_TRACE(int(c.level) * 100 + int(c.figure) * 10 + int(c.wait));
         const uint32_t from = eventMark();
@@ -523,17 +527,31 @@ TEST_F(StrokeBeginTest, TheTwoBeginsPickUpAtDifferentPlaces) {
     }
 }
 
-TEST_F(StrokeBeginTest, StreamsWithoutAnApplicationRecordBeginWithTheOldBegin) {
-    // Without the record the stream counts as version 200.
-    for (const uint8_t group : {uint8_t(21), uint8_t(23)}) {
-        SCOPED_TRACE(int(group));
+TEST_F(StrokeBeginTest, TheVersionAndTheStreamsProgramVersionChooseTheBegin) {
+    struct Case {
+        uint8_t group;
+        int32_t appVersion;  // of the application record; 0: none (the stream counts as 200)
+        bool old;
+    };
+    const Case cases[] = {
+        {21, 505, true},  {23, 505, false}, {23, 222, true},
+        {23, 223, false}, {21, 0, true},    {23, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.group) * 1000 + c.appVersion);
         TStroke& pen = *player->getPlayStroke();
         pen.SetDrawMode(DM_WC);
         pen.m_wcWork = SWaterColorWork{};
-        putStream(strokeAt9(group), 1);
-        ASSERT_EQ(player->getAppVersion(), 200);
+        std::vector<uint8_t> app;
+        if (c.appVersion != 0) {
+            // (0, 0): major, minor, then three fields of nothing.
+            app = {0, 0, uint8_t(c.appVersion / 100), 0, uint8_t(c.appVersion % 100), 0};
+            app.resize(2 + 12);
+        }
+        putStream(join({app, strokeAt9(c.group)}), 1);
         ASSERT_TRUE(playAll());
-        EXPECT_EQ(pickedBlue(pen), 0xC0);
+        EXPECT_EQ(player->getAppVersion(), c.appVersion != 0 ? c.appVersion : 200);
+        EXPECT_EQ(pickedBlue(pen), c.old ? 0xC0 : 0xFF);
     }
 }
 
