@@ -98,8 +98,11 @@ class StrokePlayerTest : public PlayerTest {
         flow2 = std::make_unique<TFlowImage>(played.get());
         window.flow = flow2.get();
         loadStream({}, 0);
-        player->startLoaded();  // makes the play objects
+        // Starting an empty stream fails its packet check (with its warning) after the play
+        // objects were made.
+        EXPECT_EQ(player->startLoaded(), ersErrQuery);
         ASSERT_NE(player->getPlayStroke(), nullptr);
+        warnings = CWarningLog{};
         window.playing = true;
         window.playRender4 = player->getPlayPenRender();
         window.playRender5 = player->getPlayPenRender5();
@@ -575,9 +578,11 @@ using StrokePlayerBareTest = PlayerTest;
 // Without a layer there is nothing for such points to draw on.
 TEST_F(StrokePlayerBareTest, PointsWithoutAStartNeedALayer) {
     loadStream(pointPacket(18, 2), 1);
-    player->startLoaded();  // makes the play objects
-    ASSERT_NE(player->getPlayStroke(), nullptr);
     ASSERT_EQ(played->getLayerCount(), 0);
+    // The start plays the points as its first event: they fail unread.
+    EXPECT_EQ(player->startLoaded(), ersErrOther);
+    EXPECT_EQ(played->eventMngr->getPlayTopPos(), 0u);
+    ASSERT_NE(player->getPlayStroke(), nullptr);
     EXPECT_FALSE(player->startPlayStroke(16, 5));
     EXPECT_FALSE(played->eventMngr->isEnbStat(enbPlayStroke));
 }
