@@ -19,8 +19,7 @@
 
 namespace {
 
-// The engine version and the kind of a stroke start group; false for a group that starts no
-// stroke.
+// The engine version and the kind (freehand or figure) of a stroke start group.
 struct SStrokeStartKind {
     uint8_t group;
     int32_t version;
@@ -31,6 +30,7 @@ constexpr SStrokeStartKind kStrokeStarts[] = {
     {24, 2, true},  {48, 4, false}, {49, 4, true},  {80, 5, false}, {81, 5, true},
 };
 
+// False for a group that starts no stroke.
 bool strokeStartKind(uint8_t group, SStrokeStartKind& kind) {
     for (const SStrokeStartKind& k : kStrokeStarts) {
         if (k.group == group) {
