@@ -46,6 +46,20 @@ void warnUnknownSwitch(std::string_view arg) {
     showWarningBox(text, nullptr, nullptr);
 }
 
+// The run-mode switches: true when sw is one of them, mode then set.
+bool applyModeSwitch(std::string_view sw, SRunMode& mode) {
+    if (equalsNoCase(sw, "render")) {
+        mode.renderMode = true;
+        mode.viewerMode = false;
+    } else if (equalsNoCase(sw, "viewer")) {
+        mode.renderMode = true;
+        mode.viewerMode = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool splitSwitch(std::string_view arg, std::string& sw) {
@@ -55,13 +69,8 @@ bool splitSwitch(std::string_view arg, std::string& sw) {
 }
 
 void applySwitch(std::string_view sw, std::string_view arg, SCommandLine& line, SRunMode& mode) {
-    if (equalsNoCase(sw, "render")) {
-        mode.renderMode = true;
-        mode.viewerMode = false;
-    } else if (equalsNoCase(sw, "viewer")) {
-        mode.renderMode = true;
-        mode.viewerMode = true;
-    } else if (startsWithNoCase(sw, "bmp")) {
+    if (applyModeSwitch(sw, mode)) return;
+    if (startsWithNoCase(sw, "bmp")) {
         line.outputBmp = 1;
     } else if (startsWithNoCase(sw, "jpg")) {
         line.outputJpeg = 1;
@@ -96,6 +105,15 @@ void parseCommandLine(std::span<const std::string> args, SCommandLine& line, SRu
             line.files.push_back(arg);
         }
     }
+}
+
+SRunMode runModeOf(std::span<const std::string> args) {
+    SRunMode mode;
+    std::string sw;
+    for (const std::string& arg : args) {
+        if (splitSwitch(arg, sw)) applyModeSwitch(sw, mode);
+    }
+    return mode;
 }
 
 std::vector<std::string> commandArguments(int argc, const char* const* argv) {

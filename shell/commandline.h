@@ -55,6 +55,10 @@ void applySwitch(std::string_view sw, std::string_view arg, SCommandLine& line, 
 // argument that is not empty becomes a file.
 void parseCommandLine(std::span<const std::string> args, SCommandLine& line, SRunMode& mode);
 
+// The run mode that the "render" and "viewer" switches of args give, found without acting on
+// any other switch, so that the program knows before any window exists whether it needs one.
+SRunMode runModeOf(std::span<const std::string> args);
+
 // The arguments of main() after the program's name.
 std::vector<std::string> commandArguments(int argc, const char* const* argv);
 

@@ -199,4 +199,34 @@ TEST(CommandLineArguments, TheProgramsNameIsLeftOut) {
     EXPECT_TRUE(commandArguments(1, argv).empty());
 }
 
+struct ModeCase {
+    const char* name;
+    std::vector<std::string> args;
+    SRunMode expected;
+};
+
+const ModeCase kModeCases[] = {
+    {"none", {"a.pe5", "-bmp"}, {false, false}},
+    {"render", {"-Render", "a.pe5"}, {true, false}},
+    {"viewer", {"-VIEWER"}, {true, true}},
+    {"viewerThenRender", {"-viewer", "-render"}, {true, false}},
+    {"slashIsAFile", {"/viewer"}, {false, false}},
+    {"prefixIsNotTheMode", {"-renders", "-view"}, {false, false}},
+};
+
+class CommandLineMode : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(CommandLineMode, TheModeIsFoundWithoutActingOnTheOtherSwitches) {
+    const ModeCase& c = GetParam();
+    CMessageLog log;
+    IWarningPresenter* previous = setWarningPresenter(&log);
+    const SRunMode mode = runModeOf(c.args);
+    setWarningPresenter(previous);
+    EXPECT_EQ(mode.renderMode, c.expected.renderMode);
+    EXPECT_EQ(mode.viewerMode, c.expected.viewerMode);
+    EXPECT_TRUE(log.records().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineMode, testing::ValuesIn(kModeCases), CaseName());
+
 }  // namespace
