@@ -231,11 +231,11 @@ bool SingleInstance::serveOne(IInstanceReceiver& receiver, int timeoutMs) {
     const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return false;
     FdCloser closer(fd);
-    serveConnection(fd, receiver);
+    serveStream(fd, receiver);
     return true;
 }
 
-void SingleInstance::serveConnection(int fd, IInstanceReceiver& receiver) {
+void SingleInstance::serveStream(int fd, IInstanceReceiver& receiver) {
     std::vector<uint8_t> payload;
     for (size_t frame = 0; frame < kMaxHandOverFrames; ++frame) {
         uint8_t head[kFrameHeadBytes];

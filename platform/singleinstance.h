@@ -95,9 +95,12 @@ class SingleInstance {
 
     const std::string& socketPath() const { return m_socketPath; }
 
+    // Serves the frames of one connection on fd until it closes, sends a frame that is
+    // refused, or has sent kMaxHandOverFrames; fd stays open.
+    static void serveStream(int fd, IInstanceReceiver& receiver);
+
   private:
     int connectToRunning() const;
-    void serveConnection(int fd, IInstanceReceiver& receiver);
 
     std::string m_lockPath;
     std::string m_socketPath;
