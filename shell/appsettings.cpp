@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -277,7 +278,11 @@ class Reader {
         v = uint32_t(i);
     }
     void boolean(std::string_view name, bool& v) { regReadBool(m_reg, name, v, v); }
-    void real(std::string_view name, float& v) { regReadFloat(m_reg, name, v, v); }
+    // A value that is no finite number (as a single) counts as missing.
+    void real(std::string_view name, float& v) {
+        const float def = v;
+        if (regReadFloat(m_reg, name, v, def) && !std::isfinite(v)) v = def;
+    }
     void text(std::string_view name, std::string& v) {
         const std::string def = v;
         regReadString(m_reg, name, v, def);

@@ -3,7 +3,8 @@
 // Loading and saving the settings record (base/appprofile.h) through the settings store.
 // Each group of the record is one key below the settings root: "fileIO", "config", "color",
 // "paper", "window", "font".  A value is read only when it is present with the expected kind,
-// else the field takes its default; every value is written back at exit.
+// else the field takes its default (so does a floating-point value that is no finite number);
+// every value is written back at exit.
 
 #include <cstdint>
 #include <functional>

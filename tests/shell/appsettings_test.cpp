@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -315,6 +316,33 @@ TEST(AppSettingsLoad, BooleansFloatsColoursAndStringsReadTheirKinds) {
     EXPECT_EQ(p.face, "IPAexゴシック");
 }
 
+struct FloatCase {
+    const char* name;
+    std::vector<uint8_t> stored;  // the 8 bytes of a little-endian double
+    float expected;
+};
+
+const FloatCase kFloatCases[] = {
+    {"half", {0, 0, 0, 0, 0, 0, 0xE0, 0x3F}, 0.5f},
+    {"quiteNaN", {0, 0, 0, 0, 0, 0, 0xF8, 0x7F}, 1.0f},
+    {"plusInfinity", {0, 0, 0, 0, 0, 0, 0xF0, 0x7F}, 1.0f},
+    {"minusInfinity", {0, 0, 0, 0, 0, 0, 0xF0, 0xFF}, 1.0f},
+    // 1e300 is finite as a double but not as a single
+    {"beyondSingle", {0x9C, 0x75, 0x88, 0x3C, 0xE4, 0x37, 0x7E, 0x7E}, 1.0f},
+    {"sevenBytes", {0, 0, 0, 0, 0, 0xE0, 0x3F}, 1.0f},
+};
+
+class AppSettingsFloat : public testing::TestWithParam<FloatCase> {};
+
+TEST_P(AppSettingsFloat, OnlyAFiniteNumberOfEightBytesIsTaken) {
+    const FloatCase& c = GetParam();
+    MemorySettingsStore store;
+    put(store, "config", "opaquePaint", SettingValue::ofBinary(c.stored));
+    EXPECT_EQ(loaded(store).opaquePaint, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AppSettingsFloat, testing::ValuesIn(kFloatCases), CaseName());
+
 // ---- what is written ----
 
 TEST(AppSettingsSave, ValuesAreWrittenWithTheirKinds) {
@@ -561,5 +589,89 @@ TEST_P(AppSettingsLang, FollowsTheCodePageThenTheLocale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AppSettingsLang, testing::ValuesIn(kLangCases), CaseName());
+
+// ---- the facts of the process ----
+
+// Sets the environment of one case and puts back what was there.
+class SystemFactsTest : public testing::Test {
+  protected:
+    static constexpr const char* kNames[] = {"LC_ALL",        "LC_MESSAGES", "LANG",
+                                             "XDG_DATA_HOME", "HOME",        "TMPDIR"};
+    void SetUp() override {
+        for (const char* name : kNames) {
+            const char* v = std::getenv(name);
+            if (v != nullptr) saved[name] = v;
+            ::unsetenv(name);
+        }
+    }
+    void TearDown() override {
+        for (const char* name : kNames) {
+            auto it = saved.find(name);
+            if (it != saved.end()) {
+                ::setenv(name, it->second.c_str(), 1);
+            } else {
+                ::unsetenv(name);
+            }
+        }
+    }
+    std::map<std::string, std::string> saved;
+};
+
+struct LocaleCase {
+    const char* name;
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    uint32_t expected;
+};
+
+const LocaleCase kLocaleCases[] = {
+    {"japanese", nullptr, nullptr, "ja_JP.UTF-8", 1041},
+    {"korean", nullptr, nullptr, "ko_KR.UTF-8", 1042},
+    {"other", nullptr, nullptr, "de_DE.UTF-8", 1033},
+    {"none", nullptr, nullptr, nullptr, 1033},
+    {"allFirst", "ko_KR", "de_DE", "ja_JP", 1042},
+    {"messagesBeforeLang", nullptr, "ja_JP", "de_DE", 1041},
+    {"emptySkipped", "", nullptr, "ja_JP", 1041},
+};
+
+class SystemFactsLocale : public SystemFactsTest, public testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(SystemFactsLocale, TheLocaleComesFromTheFirstVariableSet) {
+    const LocaleCase& c = GetParam();
+    if (c.lcAll != nullptr) ::setenv("LC_ALL", c.lcAll, 1);
+    if (c.lcMessages != nullptr) ::setenv("LC_MESSAGES", c.lcMessages, 1);
+    if (c.lang != nullptr) ::setenv("LANG", c.lang, 1);
+    const SSystemFacts f = gatherSystemFacts();
+    EXPECT_EQ(f.localeID, c.expected);
+    // the program's 8-bit texts are always in code page 932
+    EXPECT_EQ(f.curCP, 932u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SystemFactsLocale, testing::ValuesIn(kLocaleCases), CaseName());
+
+TEST_F(SystemFactsTest, TheFoldersComeFromTheEnvironment) {
+    ::setenv("XDG_DATA_HOME", "/data/u", 1);
+    ::setenv("HOME", "/home/u", 1);
+    ::setenv("TMPDIR", "/var/tmp/u", 1);
+    SSystemFacts f = gatherSystemFacts();
+    EXPECT_EQ(f.presetPath, "/data/u/MERVANE/Pensora VEX");
+    EXPECT_EQ(f.tmpPath, "/var/tmp/u");
+    // the folder of the test program, without a trailing delimiter
+    EXPECT_FALSE(f.appPath.empty());
+    EXPECT_EQ(f.appPath.front(), '/');
+    EXPECT_NE(f.appPath.back(), '/');
+
+    // a relative data folder does not count: the one below the home folder serves
+    ::setenv("XDG_DATA_HOME", "data", 1);
+    ::unsetenv("TMPDIR");
+    f = gatherSystemFacts();
+    EXPECT_EQ(f.presetPath, "/home/u/.local/share/MERVANE/Pensora VEX");
+    EXPECT_EQ(f.tmpPath, "/tmp");
+
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    EXPECT_EQ(gatherSystemFacts().presetPath, "");
+}
 
 }  // namespace
