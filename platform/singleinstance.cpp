@@ -8,7 +8,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -20,9 +22,12 @@ namespace platform {
 
 namespace {
 
-// How long one side waits for the other's next bytes before it gives up on the connection.
-constexpr int kServerReadMs = 2000;
+// How long a later start waits for each answer, and how long the running instance gives one
+// connection in all before it drops it (the window loop waits meanwhile).
 constexpr int kClientReadMs = 5000;
+constexpr std::chrono::milliseconds kServerConnectionTime{3000};
+
+using Clock = std::chrono::steady_clock;
 
 constexpr uint8_t kFrameQuery = 'Q';
 constexpr uint8_t kFrameData = 'D';
@@ -53,11 +58,18 @@ bool sendAll(int fd, const uint8_t* data, size_t n) {
     return true;
 }
 
-// Reads exactly n bytes, waiting at most timeoutMs for each portion.
-bool recvAll(int fd, uint8_t* data, size_t n, int timeoutMs) {
+// The milliseconds left until deadline, 0 when it has passed.
+int msUntil(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? int(std::min<int64_t>(left, INT32_MAX)) : 0;
+}
+
+// Reads exactly n bytes by deadline.
+bool recvAll(int fd, uint8_t* data, size_t n, Clock::time_point deadline) {
     while (n > 0) {
         pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, timeoutMs);
+        const int ready = ::poll(&p, 1, msUntil(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return false;
         const ssize_t got = ::recv(fd, data, n, 0);
@@ -77,7 +89,8 @@ bool sendWord(int fd, uint32_t v) {
 
 bool recvWord(int fd, uint32_t& v, int timeoutMs) {
     uint8_t b[4];
-    if (!recvAll(fd, b, sizeof b, timeoutMs)) return false;
+    if (!recvAll(fd, b, sizeof b, Clock::now() + std::chrono::milliseconds(timeoutMs)))
+        return false;
     v = loadLE32(b);
     return true;
 }
@@ -236,10 +249,11 @@ bool SingleInstance::serveOne(IInstanceReceiver& receiver, int timeoutMs) {
 }
 
 void SingleInstance::serveStream(int fd, IInstanceReceiver& receiver) {
+    const Clock::time_point deadline = Clock::now() + kServerConnectionTime;
     std::vector<uint8_t> payload;
     for (size_t frame = 0; frame < kMaxHandOverFrames; ++frame) {
         uint8_t head[kFrameHeadBytes];
-        if (!recvAll(fd, head, sizeof head, kServerReadMs)) return;
+        if (!recvAll(fd, head, sizeof head, deadline)) return;
         const uint8_t kind = head[0];
         const uint32_t length = loadLE32(head + 1);
         // The length is checked against the frame's kind before anything is read or kept.
@@ -251,7 +265,7 @@ void SingleInstance::serveStream(int fd, IInstanceReceiver& receiver) {
             return;
         }
         payload.resize(length);
-        if (length > 0 && !recvAll(fd, payload.data(), length, kServerReadMs)) return;
+        if (length > 0 && !recvAll(fd, payload.data(), length, deadline)) return;
         if (kind == kFrameQuery) {
             if (!sendWord(fd, receiver.answerQuery(loadLE32(payload.data())))) return;
         } else if (kind == kFrameActivate) {

@@ -96,7 +96,7 @@ class SingleInstance {
     const std::string& socketPath() const { return m_socketPath; }
 
     // Serves the frames of one connection on fd until it closes, sends a frame that is
-    // refused, or has sent kMaxHandOverFrames; fd stays open.
+    // refused, has sent kMaxHandOverFrames or has taken its few seconds; fd stays open.
     static void serveStream(int fd, IInstanceReceiver& receiver);
 
   private:
