@@ -99,6 +99,8 @@ int runWindows(int argc, char** argv, const std::vector<std::string>& args) {
         settings.load({side.width(), side.height()});
 
         StartWindow window;
+        // A first run has no other effect yet.
+        applySettingsVersion(AppProfile());
         InstanceReceiver receiver(window);
         // Later starts knock at the socket of a first instance.
         std::unique_ptr<QSocketNotifier> notifier;

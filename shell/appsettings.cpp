@@ -520,3 +520,10 @@ bool saveAppProfile(CAppProfile& p, platform::SettingsStore& store,
     }
     return true;
 }
+
+bool applySettingsVersion(CAppProfile& p) {
+    const bool firstRun = p.appVerID < CAppProfile::kAppVerID;
+    if (p.appVerID <= 10) p.gradFile.clear();
+    p.appVerID = CAppProfile::kAppVerID;
+    return firstRun;
+}

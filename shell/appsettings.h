@@ -46,3 +46,8 @@ bool loadAppProfile(CAppProfile& p, platform::SettingsStore& store, const SSyste
 // placement into p.  A value that cannot be written is skipped.  Returns true.
 bool saveAppProfile(CAppProfile& p, platform::SettingsStore& store,
                     const std::function<void(CAppProfile&)>& storeWindowState = {});
+
+// The settings version at the main window's creation: true (a first run) when the stored
+// version is below the current one; a version of 10 or less also forgets the default gradient
+// set.  The version becomes the current one, which the save at exit writes.
+bool applySettingsVersion(CAppProfile& p);

@@ -400,6 +400,43 @@ TEST(AppSettingsSave, TheWindowStateIsTakenBeforeTheWindowGroupIsWritten) {
     EXPECT_EQ(*store.findValue("window", "mainWinMax"), SettingValue::ofDword(0));
 }
 
+struct VersionCase {
+    const char* name;
+    SettingValue stored;  // nothing stored when not a DWORD
+    bool firstRun;
+    const char* gradFile;
+};
+
+const VersionCase kVersionCases[] = {
+    {"missing", SettingValue::ofString("x"), true, ""},
+    {"ten", SettingValue::ofDword(10), true, ""},
+    {"eleven", SettingValue::ofDword(11), true, "g.pgs"},
+    {"fifteen", SettingValue::ofDword(15), true, "g.pgs"},
+    {"current", SettingValue::ofDword(20), false, "g.pgs"},
+    {"later", SettingValue::ofDword(25), false, "g.pgs"},
+};
+
+class AppSettingsVersion : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(AppSettingsVersion, AnOlderVersionIsAFirstRunAndTheCurrentOneIsWritten) {
+    const VersionCase& c = GetParam();
+    MemorySettingsStore store;
+    put(store, "fileIO", "gradFile2", SettingValue::ofString("g.pgs"));
+    if (c.stored.kind == SettingKind::Dword) put(store, "config", "appVerID", c.stored);
+    CAppProfile p = loaded(store);
+    EXPECT_EQ(applySettingsVersion(p), c.firstRun);
+    EXPECT_EQ(p.gradFile, c.gradFile);
+    EXPECT_EQ(p.appVerID, 20);
+    ASSERT_TRUE(saveAppProfile(p, store));
+    EXPECT_EQ(*store.findValue("config", "appVerID"), SettingValue::ofDword(20));
+    // the next start is no first run and keeps the gradient set
+    CAppProfile next = loaded(store);
+    EXPECT_FALSE(applySettingsVersion(next));
+    EXPECT_EQ(next.gradFile, c.gradFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AppSettingsVersion, testing::ValuesIn(kVersionCases), CaseName());
+
 // ---- round trip ----
 
 CAppProfile changedProfile() {
