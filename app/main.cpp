@@ -80,8 +80,10 @@ class InstanceReceiver : public platform::IInstanceReceiver {
     std::vector<std::string> m_handedFiles;
 };
 
-int runWindows(int argc, char** argv, const std::vector<std::string>& args) {
+int runWindows(int& argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt has taken its own options (such as -platform) out of the arguments.
+    const std::vector<std::string> args = commandArguments(argc, argv);
     TQtWarningPresenter presenter;
     setWarningPresenter(&presenter);
 
@@ -131,5 +133,5 @@ int runWindows(int argc, char** argv, const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args = commandArguments(argc, argv);
     if (runModeOf(args).renderMode) return runHeadless(args);
-    return runWindows(argc, argv, args);
+    return runWindows(argc, argv);
 }
