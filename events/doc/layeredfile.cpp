@@ -330,6 +330,15 @@ std::vector<uint8_t> makeTitleField(const std::string& title, uint16_t& storedLe
 
 // ---- blocks ----
 
+bool blockGridFits(TStream& s, uint64_t skip, const sSize& size, int32_t unit) {
+    if (size.x < 1 || size.y < 1 || size.x > CBlockImage::kMaxSide ||
+        size.y > CBlockImage::kMaxSide)
+        return false;
+    const uint64_t across = (uint64_t(size.x) + uint64_t(unit) - 1) / uint64_t(unit);
+    const uint64_t down = (uint64_t(size.y) + uint64_t(unit) - 1) / uint64_t(unit);
+    return chunkBytesLeft(s, skip + kBlockChunkHeadBytes + 4 * across * down);
+}
+
 int32_t writeLayerBlocks(TStream& s, const CBlockVMTC& img) {
     return writeBlocks(s, img, kLayerBlocks);
 }

@@ -164,6 +164,12 @@ std::vector<uint8_t> makeTitleField(const std::string& title, uint16_t& storedLe
 
 // ---- block chunks ----
 
+// Whether the stream still holds the least bytes the block chunks of an image of size in
+// blocks of unit pixels can take (one fill chunk for the whole grid), after skip bytes.  Sides
+// outside 1..10000 never fit.  Checked before such an image is made, so that what a file makes
+// the loader allocate stays in proportion to the file.
+bool blockGridFits(TStream& s, uint64_t skip, const sSize& size, int32_t unit);
+
 // The blocks of img in raster order as block chunks: runs of committed blocks as kind 1
 // chunks of their pixels, runs of blocks holding only their fill colour as kind 2 chunks.
 int32_t writeLayerBlocks(TStream& s, const CBlockVMTC& img);

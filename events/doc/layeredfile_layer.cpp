@@ -117,6 +117,8 @@ int32_t readLayerChunk(TStream& s, const SChunkHead& head, TPaper& paper, bool w
         if (h.version > kLyrVersion) return cChunkVersion;
         if (const int32_t c = checkChunkTitleSize(head); c != cChunkOK) return c;
         if (!isSide(h.imgSize.x) || !isSide(h.imgSize.y)) return cChunkLayerCreate;
+        if (!blockGridFits(s, head.size - cKlyHeaderBytes, h.imgSize, CBlockVMTC::kUnit))
+            return cChunkShortRead;
         const int32_t idx =
             paper.CreateLayer(h.index, h.imgSize.x, h.imgSize.y, static_cast<TLayerMode>(h.mode),
                               h.trans, (h.flags & kLyrVisible) != 0);

@@ -59,6 +59,14 @@ int32_t readMaskChunk(TStream& s, const SChunkHead& head, TPaper& paper, bool wi
         if (const int32_t c = readChunkTitle(s, head, wide, title); c != cChunkOK) return c;
         const bool blocks = (h.flags & kMaskBlocksFollow) != 0;
         const bool empty = h.size.x == 0 && h.size.y == 0 && !blocks;
+        // A mask image is made only for the blocks that follow it, and only when the file
+        // holds them.
+        if (!empty) {
+            const bool side = h.size.x >= 1 && h.size.y >= 1 && h.size.x <= cChunkMaxSide &&
+                              h.size.y <= cChunkMaxSide;
+            if (!side || !blocks) return cChunkMaskCreate;
+            if (!blockGridFits(s, 0, h.size, CBlockVCH::kUnit)) return cChunkShortRead;
+        }
         std::unique_ptr<CMaskData> md =
             empty ? std::make_unique<CMaskData>(h.index)
                   : std::make_unique<CMaskData>(h.index, h.size.x, h.size.y);

@@ -663,6 +663,14 @@ TEST_F(LayeredFileTest, HostileLayerAndMaskHeadsAreRefusedWithTheirCodes) {
         "mask width 20000", [](pvifix::Mask& m) { m.w = 20000; }, cChunkMaskCreate);
     maskCase(
         "mask blocks without a size", [](pvifix::Mask& m) { m.w = m.h = 0; }, cChunkMaskCreate);
+    // An image is made only when the file still holds the least its blocks take: one fill
+    // chunk of 40 + 4 bytes per block (313 x 313 blocks of 32, 157 x 157 of 64 pixels).
+    layerCase(
+        "layer grid past the file", [](pvifix::Layer& l) { l.w = l.h = 10000; }, cChunkShortRead);
+    maskCase(
+        "mask grid past the file", [](pvifix::Mask& m) { m.w = m.h = 10000; }, cChunkShortRead);
+    maskCase(
+        "mask image without blocks", [](pvifix::Mask& m) { m.flags = 0; }, cChunkMaskCreate);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         played = std::make_unique<TPaper>(&owner2, &app2);
