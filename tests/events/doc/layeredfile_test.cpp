@@ -443,6 +443,25 @@ TEST_F(LayeredFileTest, LayerChunkVersion2IsRefusedAndTheNextRead) {
     EXPECT_EQ(warnings.texts[1], "読み込み中にエラーが検出されました! (err=12)");
 }
 
+TEST_F(LayeredFileTest, TheFirstFailureIsAnswered) {
+    pvifix::Layer v2;
+    v2.version = 2;
+    pvifix::Layer badMode;
+    badMode.mode = 200;
+    const Bytes f =
+        file({pvifix::build(v2), pvifix::build(badMode),
+              pvifix::build(pvifix::fills("PBIM", 32, {1, 2})), pvifix::build(pvifix::Layer{}),
+              pvifix::build(pvifix::fills("PBIM", 32, {3, 4}))});
+    EXPECT_EQ(loadBytes(f), cChunkVersion);
+    ASSERT_EQ(played->getLayerCount(), 1);
+    EXPECT_EQ(played->getLayerData(0)->imageTC->getColor(32, 0), 4u);
+    ASSERT_GE(warnings.texts.size(), 3u);
+    EXPECT_EQ(warnings.texts.front(), "レイヤの読み込みに失敗しました! (err=12)");
+    EXPECT_EQ(warnings.texts[warnings.texts.size() - 2],
+              "レイヤの読み込みに失敗しました! (err=21)");
+    EXPECT_EQ(warnings.last, "読み込み中にエラーが検出されました! (err=12)");
+}
+
 TEST_F(LayeredFileTest, BlocksOverSeveralChunksContinueOnTheGrid) {
     // A 64 x 64 layer: 2 x 2 blocks.  Three fill colours, then the pixels of block (1, 1).
     pvifix::Layer l;
