@@ -481,6 +481,10 @@ TEST_F(LayeredFileTest, BlocksOverSeveralChunksContinueOnTheGrid) {
     EXPECT_EQ(img.getColor(32, 32), 0xFF00FF00u);
     EXPECT_EQ(img.getColor(63, 63), 0x01020304u);
     EXPECT_EQ(img.getCommitCount(), 1);
+    // The flow image of the window holds the active layer's colours (its alpha cleared).
+    EXPECT_EQ(played->ActiveLayer(), 0);
+    EXPECT_EQ(loadLE32(flow2->Image().seek(63, 63)) & 0xFFFFFF, 0x020304u);
+    EXPECT_EQ(loadLE32(flow2->Image().seek(0, 32)) & 0xFFFFFF, 0x000003u);
 }
 
 TEST_F(LayeredFileTest, FillChunkFillsBlocksThatHaveMemory) {
