@@ -13,6 +13,7 @@
 // and the thumbnail reader), layeredfile_save.cpp (the writer).
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,18 @@ struct SPviBlockHead {
                  s.unpackedLength, SZeros<8>{});
     }
 };
+
+// f() with what it raises turned into a code: 1 for memory, 3 for anything else.
+template <class F>
+int32_t guardChunk(F&& f) {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return cChunkNoMemory;
+    } catch (...) {
+        return cChunkException;
+    }
+}
 
 // ---- whole files ----
 

@@ -87,7 +87,7 @@ int32_t readChunkTitle(TStream& s, const SChunkHead& head, bool wide, std::strin
 }
 
 int32_t writeLayerChunk(TStream& s, const CLayerData& ld, uint32_t* size) {
-    try {
+    return guardChunk([&]() -> int32_t {
         uint16_t stored = 0;
         const std::vector<uint8_t> title = makeTitleField(ld.title, stored);
         const uint32_t total = SChunkHead::cBytes + cKlyHeaderBytes + uint32_t(title.size());
@@ -101,14 +101,12 @@ int32_t writeLayerChunk(TStream& s, const CLayerData& ld, uint32_t* size) {
         writeKlyHeader(w, makeLayerHead(ld, stored));
         w.bytes(title.data(), title.size());
         return s.WriteBuffer(w.data().data(), int64_t(w.size())) ? cChunkOK : cChunkShortWrite;
-    } catch (const std::bad_alloc&) {
-        return cChunkNoMemory;
-    }
+    });
 }
 
 int32_t readLayerChunk(TStream& s, const SChunkHead& head, TPaper& paper, bool wide,
                        IProgressWindow* progress) {
-    try {
+    return guardChunk([&]() -> int32_t {
         uint8_t raw[cKlyHeaderBytes];
         if (!s.ReadBuffer(raw, sizeof raw)) return cChunkShortRead;
         ByteReader r(raw, sizeof raw);
@@ -135,9 +133,5 @@ int32_t readLayerChunk(TStream& s, const SChunkHead& head, TPaper& paper, bool w
         }
         if (progress != nullptr) progress->incStep(1);
         return code;
-    } catch (const std::bad_alloc&) {
-        return cChunkNoMemory;
-    } catch (...) {
-        return cChunkException;
-    }
+    });
 }

@@ -22,7 +22,7 @@ constexpr uint16_t kMaskBlocksFollow = 0x01;
 }  // namespace
 
 int32_t writeMaskChunk(TStream& s, const CMaskData& md) {
-    try {
+    return guardChunk([&]() -> int32_t {
         uint16_t stored = 0;
         const std::vector<uint8_t> title = makeTitleField(md.title, stored);
         SPviMaskHead h;
@@ -41,14 +41,12 @@ int32_t writeMaskChunk(TStream& s, const CMaskData& md) {
         w.bytes(title.data(), title.size());
         if (!s.WriteBuffer(w.data().data(), int64_t(w.size()))) return cChunkShortWrite;
         return image ? writeMaskBlocks(s, *md.maskTC) : cChunkOK;
-    } catch (const std::bad_alloc&) {
-        return cChunkNoMemory;
-    }
+    });
 }
 
 int32_t readMaskChunk(TStream& s, const SChunkHead& head, TPaper& paper, bool wide,
                       IProgressWindow* progress) {
-    try {
+    return guardChunk([&]() -> int32_t {
         uint8_t raw[SPviMaskHead::kBytes];
         if (!s.ReadBuffer(raw, sizeof raw)) return cChunkShortRead;
         ByteReader r(raw, sizeof raw);
@@ -85,9 +83,5 @@ int32_t readMaskChunk(TStream& s, const SChunkHead& head, TPaper& paper, bool wi
         list->renumberIndex();
         if (progress != nullptr) progress->incStep(1);
         return cChunkOK;
-    } catch (const std::bad_alloc&) {
-        return cChunkNoMemory;
-    } catch (...) {
-        return cChunkException;
-    }
+    });
 }

@@ -1,7 +1,6 @@
 // Writing a document as a layered image file.
 
 #include <memory>
-#include <new>
 #include <string>
 
 #include "document/layerdata.h"
@@ -42,16 +41,11 @@ int32_t writeDocument(TStream& s, TPaper& paper) {
 int32_t saveLayeredImageFile(const std::string& path, TPaper& paper) {
     platform::PendingSave save;
     if (!platform::beginSave(path, save)) return cChunkCannotOpen;
-    int32_t code = cChunkOK;
-    try {
+    const int32_t code = guardChunk([&]() -> int32_t {
         std::unique_ptr<TFileStream> file =
             TFileStream::open(save.tempPath, fmOpenReadWrite | fmShareExclusive);
-        code = file != nullptr ? writeDocument(*file, paper) : cChunkCannotOpen;
-    } catch (const std::bad_alloc&) {
-        code = cChunkNoMemory;
-    } catch (...) {
-        code = cChunkException;
-    }
+        return file != nullptr ? writeDocument(*file, paper) : cChunkCannotOpen;
+    });
     if (code != cChunkOK) {
         platform::abandonSave(save);
         return code;
