@@ -416,6 +416,35 @@ TEST_F(LayeredFileTest, HeaderOnlyGivesOneStandardLayerAndOneEmptyMask) {
     EXPECT_TRUE(played->m_ready);
 }
 
+TEST_F(LayeredFileTest, HeaderIndicesBeyondTheListsFallBackToTheFirst) {
+    pvifix::Mask empty;
+    empty.flags = 0;
+    empty.repX = empty.repY = empty.w = empty.h = 0;
+    for (const int16_t bad : {int16_t(5), int16_t(-3)}) {
+        SCOPED_TRACE(bad);
+        played = std::make_unique<TPaper>(&owner2, &app2);
+        flow2 = std::make_unique<TFlowImage>(played.get());
+        owner2.flow = flow2.get();
+        pvifix::Header h;
+        h.flags = 0x003;
+        h.layers = 2;
+        h.masks = 2;
+        h.active = bad;
+        h.mask = int16_t(bad + 2);
+        const Bytes fills = pvifix::build(pvifix::fills("PBIM", 32, {0, 0}));
+        pvifix::Layer top;
+        top.index = 1;
+        const Bytes f = file({pvifix::build(pvifix::Layer{}), fills, pvifix::build(top), fills,
+                              pvifix::build(empty), pvifix::build(empty)},
+                             h);
+        EXPECT_EQ(loadBytes(f), cChunkOK);
+        EXPECT_EQ(played->getLayerCount(), 2);
+        EXPECT_EQ(played->ActiveLayer(), 0);
+        EXPECT_EQ(played->getMaskCount(), 2);
+        EXPECT_EQ(played->getActiveMaskIndex(), 0);
+    }
+}
+
 // ---- chunks ----
 
 TEST_F(LayeredFileTest, LayerChunkVersion2IsRefusedAndTheNextRead) {
