@@ -37,6 +37,7 @@
 #include "platform/settingstext.h"
 #include "tests/base/bmpfixture.h"
 #include "tests/document/yhb_fixture.h"
+#include "tests/events/doc/layeredfile_fixture.h"
 #include "tests/events/eventpacket_fixture.h"
 #include "tests/events/recorder_fakes.h"
 #include "tests/foundation/thumbfixture.h"
@@ -715,6 +716,32 @@ void yhbSeeds() {
     seed("yhb", "no-layer-data", yhbfix::build(f));
 }
 
+// ---- ".pvi" layered image files ---------------------------------------------------------
+
+void layeredFileSeeds() {
+    pvifix::Header h;
+    h.flags = 0x3D3;
+    h.layers = 1;
+    h.masks = 1;
+    Bytes file = pvifix::build(h);
+    seed("layeredfile", "header-only", file);
+    pvifix::Layer layer;
+    layer.title = pvifix::wideTitle(u"L1");
+    layer.nameLength = 5;
+    pvifix::append(file, pvifix::build(layer));
+    Bytes raw(4096);
+    for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(i * 7);
+    pvifix::append(file, pvifix::build(pvifix::pixels("PBIM", 32, 1, raw)));
+    pvifix::append(file, pvifix::build(pvifix::fills("PBIM", 32, {0x80FF0000})));
+    seed("layeredfile", "one-layer", file);
+    pvifix::Mask mask;
+    mask.h = 64;
+    mask.title = pvifix::wideTitle(u"M1");
+    pvifix::append(file, pvifix::build(mask));
+    pvifix::append(file, pvifix::build(pvifix::pixels("PBMK", 64, 1, raw)));
+    seed("layeredfile", "layer-and-mask", file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -738,6 +765,7 @@ int main(int argc, char** argv) {
     eventPacketSeeds();
     fltRecordSeeds();
     yhbSeeds();
+    layeredFileSeeds();
     if (testing::Test::HasFailure()) fail("a fixture reported a failure");
     return g_failed ? 1 : 0;
 }
