@@ -351,6 +351,20 @@ TEST_F(PlayerStatusTest, TheEventFlagsSwitchThePlayPen) {
     EXPECT_FALSE(player->getPlayStroke()->getUseGradation());
 }
 
+// A stream without application record plays as version 200, whose event flags still carry
+// the mask protection: the play pen and the active layer take it.
+TEST_F(PlayerStatusTest, EventFlagsOfOlderStreamsCarryTheMaskProtection) {
+    makePlayedLayers(2);
+    prime();
+    ASSERT_TRUE(play(12, B().u16(SEvFlags::cMaskProtect)));
+    EXPECT_TRUE(player->getPlayStroke()->m_bProtectMask);
+    EXPECT_TRUE(played->getLayerData(1)->maskProtected);
+    EXPECT_FALSE(played->getLayerData(0)->maskProtected);
+    ASSERT_TRUE(play(12, B().u16(0)));
+    EXPECT_FALSE(player->getPlayStroke()->m_bProtectMask);
+    EXPECT_FALSE(played->getLayerData(1)->maskProtected);
+}
+
 // ---- records of variable length ----
 
 TEST_F(PlayerStatusTest, TheFontTextIsCachedAsText) {
