@@ -198,6 +198,17 @@ class CEventPlayer {
 
     // ---- state of the group players, one block per file ----
     // eventplayer.cpp
+  public:
+    // The maps of received tone objects and pen shapes emptied, the pen shape list cleared.
+    void clearReceivedObjects();
+    // After the end of the played stream (esEnd): the end packet taken out again and
+    // recording going on behind the played events (esRecording, isLoaded).  False, nothing
+    // changed, in any other state or when the last event is not the end packet.
+    bool resumeRecording();
+
+  private:
+    // The end packet was played: esEnd, then recording resumes.
+    void reachEnd();
     // eventplayer_status.cpp
   public:
     // Hands the played pen method of the document's paint level to the tool palette and
