@@ -45,8 +45,10 @@ class PlayerStatusTest : public PlayerTest {
     // The player made, its play objects ready, over an empty stream.
     void prime() {
         loadStream({}, 0);
+        // The start itself fails on the empty stream (with its warning), the objects stay.
         player->startLoaded();
         ASSERT_NE(player->getPlayStroke(), nullptr);
+        warnings = CWarningLog{};
     }
     // One status packet appended to the played stream and played; whether it was.  The play
     // position then stands behind it when it was played.
@@ -95,7 +97,16 @@ TEST_F(PlayerStatusTest, TheApplicationRecordOfThisProgramIsVersionFivePointFive
     EXPECT_TRUE(played->eventMngr->isEnbStat(enbAppStat));
     EXPECT_EQ(played->eventMngr->getAppStatCache().verMajor, 5);
     EXPECT_EQ(played->eventMngr->getAppStatCache().verMinor, 5);
+    EXPECT_EQ(player->getAppVersion(), 505);
     EXPECT_EQ(warnings.count, 0);
+}
+
+TEST_F(PlayerStatusTest, AStreamWithoutApplicationRecordPlaysAsVersionTwoHundred) {
+    prime();
+    EXPECT_EQ(player->getAppVersion(), 200);
+    // Version 3.21 of an older recorder.
+    ASSERT_TRUE(play(0, B().u16(3).u16(21).u16(0).u16(0).i32(0)));
+    EXPECT_EQ(player->getAppVersion(), 321);
 }
 
 TEST_F(PlayerStatusTest, AnApplicationRecordWithExtensionFlagsFailsWithItsWarning) {
