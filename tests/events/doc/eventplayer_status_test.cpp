@@ -64,13 +64,18 @@ class PlayerStatusTest : public PlayerTest {
     // Every status packet the recorder wrote since its last mark, played in turn; the codes
     // played.  Each must play.
     std::vector<uint8_t> playRecorded() {
+        const std::vector<uint8_t> codes = playStatusOf(rec, recMark);
+        recMark = rec.getCurLength();
+        return codes;
+    }
+    // The same for the packets of m from from on.
+    std::vector<uint8_t> playStatusOf(const CEventMngr& m, uint32_t from) {
         std::vector<uint8_t> codes;
-        for (const rectest::Packet& p : rectest::walkPackets(rec, recMark, rec.getCurLength())) {
+        for (const rectest::Packet& p : rectest::walkPackets(m, from, m.getCurLength())) {
             EXPECT_EQ(p.group, 0);
             EXPECT_TRUE(play(p.code, p.body)) << "code " << int(p.code);
             codes.push_back(p.code);
         }
-        recMark = rec.getCurLength();
         return codes;
     }
     // The body of the last packet of code the recorder wrote since from.
@@ -349,6 +354,27 @@ TEST_F(PlayerStatusTest, TheBasicRecordsGiveTheDocumentItsColoursAndFlags) {
     EXPECT_FALSE(played->bVisCanvasCol);
     EXPECT_TRUE(played->bVisBGPat);
     EXPECT_EQ(played->eventMngr->getEvFlagsCache().flags, 0);
+}
+
+// The records the recording document writes of its own state bring the played one there.
+TEST_F(PlayerStatusTest, TheRecordingDocumentsStateGoesOverToThePlayedOne) {
+    ASSERT_TRUE(paper->EventEditCreate("r", flow.get(), 16, 8, 0, false, false));
+    addLayer(16, 8);
+    addLayer(16, 8);
+    ASSERT_TRUE(paper->setActiveLayer(flow.get(), 1));
+    paper->EventEditPC(0x00336699, true);
+    makePlayedLayers(3);
+    prime();
+    ASSERT_EQ(played->ActiveLayer(), 2);
+    const uint32_t from = paper->eventMngr->getCurLength();
+    ASSERT_TRUE(paper->eventMngr->writeBasicStatus());
+    const std::vector<uint8_t> codes = playStatusOf(*paper->eventMngr, from);
+    // The application record went with the first event; the target record goes every time.
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 8), codes.end());
+    EXPECT_EQ(played->getCanvasColor(), 0x00336699u);
+    EXPECT_EQ(played->ActiveLayer(), 1);
+    EXPECT_EQ(played->getVisCanvasCol(), paper->getVisCanvasCol());
+    EXPECT_EQ(played->getEnbMask(), paper->getEnbMask());
 }
 
 TEST_F(PlayerStatusTest, TheEventFlagsSwitchThePlayPen) {
