@@ -615,8 +615,11 @@ TEST_F(PlayerStatusTest, TextureRecordsCarryTheirImages) {
             const uint32_t v = 0x01020304u * uint32_t(1 + x + 3 * y);
             std::memcpy(tc.seek(x, y), &v, 4);
         }
-    ASSERT_TRUE(rec.pushEventImagePacket(0, tc, nullptr, "tex", 0, 129));
+    SKlyHeader kly;
+    kly.nameLength = 3;
+    ASSERT_TRUE(rec.pushEventImagePacket(0, tc, &kly, "tex", 0, 129));
     EXPECT_EQ(playRecorded().back(), 129);
+    EXPECT_EQ(playPos(), streamEnd());
     EXPECT_EQ(player->getPlayTexture(0), nullptr);
     const TMTC* got = player->getPlayTexture(1);
     ASSERT_NE(got, nullptr);
@@ -627,12 +630,38 @@ TEST_F(PlayerStatusTest, TextureRecordsCarryTheirImages) {
             EXPECT_EQ(got->getColor(x, y), 0x01020304u * uint32_t(1 + x + 3 * y)) << x << y;
 }
 
-TEST_F(PlayerStatusTest, ATextureWhoseLayerHeadFlagIsNeitherZeroNorOneFails) {
+// The head of a hand-built image packet body: index 0, w x h, 32 bits, the layer-head flag,
+// follow bytes behind the head, name bytes and pixel bytes.
+Bytes imageHead(int32_t w, int32_t h, uint8_t flag, uint32_t follow, uint16_t name,
+                uint32_t pixels) {
+    return B().u16(0).i32(w).i32(h).u8(32).u8(flag).u32(follow).u16(name).u32(pixels);
+}
+
+TEST_F(PlayerStatusTest, ATextureImageIsReadOnlyWhenItsCountsFitItsBody) {
     prime();
-    // Index, 1 x 1, 32 bits, flag 2, 4 bytes follow, no name, 4 pixel bytes.
-    EXPECT_FALSE(play(128, B().u16(0).i32(1).i32(1).u8(32).u8(2).u32(4).u16(0).u32(4).u32(0)));
-    EXPECT_TRUE(play(128, B().u16(0).i32(1).i32(1).u8(32).u8(0).u32(4).u16(0).u32(4).u32(7)));
-    EXPECT_EQ(player->getPlayTexture(0)->getColor(0, 0), 7u);
+    struct Case {
+        const char* what;
+        Bytes body;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"1 x 1", B().raw(imageHead(1, 1, 0, 4, 0, 4)).u32(7), true},
+        {"odd name, padded", B().raw(imageHead(1, 1, 0, 6, 1, 4)).u8('a').u8(0).u32(7), true},
+        {"layer-head flag 2", B().raw(imageHead(1, 1, 2, 4, 0, 4)).u32(7), false},
+        {"no width", B().raw(imageHead(0, 1, 0, 0, 0, 0)), false},
+        {"too wide", B().raw(imageHead(10001, 1, 0, 0, 0, 0)), false},
+        // The largest image without its pixels: refused before it is made.
+        {"pixels missing", B().raw(imageHead(10000, 10000, 0, 0, 0, 0)), false},
+        {"part of a pixel", B().raw(imageHead(1, 1, 0, 4, 0, 3)).u32(7), false},
+        {"pixels past the count", B().raw(imageHead(1, 1, 0, 2, 0, 4)).u16(7), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(play(128, c.body), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(player->getPlayTexture(0)->getColor(0, 0), 7u) << c.what;
+            EXPECT_EQ(playPos(), streamEnd()) << c.what;
+        }
+    }
 }
 
 // ---- the played pen method ----
