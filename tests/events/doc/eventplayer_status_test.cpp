@@ -504,6 +504,36 @@ TEST_F(PlayerToneTest, ATonePatternComesOnceAndIsThenNamedByItsId) {
     EXPECT_EQ(tm.Count(), 1);
 }
 
+// A screen tone travels as its attributes; the player makes it again.
+TEST_F(PlayerToneTest, AScreenToneIsMadeAgainFromItsAttributes) {
+    pattern.objType = 1;
+    pattern.image = SEvByteImage{};
+    pattern.attr.pattern = 0;
+    pattern.attr.dpi = 300;
+    pattern.attr.line = 60;
+    pattern.attr.percent = 50;
+    pattern.attr.degree = 45;
+    pattern.attr.band = 0;
+    pattern.ofs = TPoint{4, 6};
+    pattern.zoom = 100;
+    pattern.negative = false;
+    ASSERT_TRUE(rec.writeBasicStatus());
+    ASSERT_EQ(playRecorded().back(), 36);
+    const CToneMngr& tm = *player->getPlayToneMngr();
+    ASSERT_EQ(tm.Count(), 1);
+    const auto* tone = dynamic_cast<const CPat8Tone*>(tm.getPattern(0));
+    ASSERT_NE(tone, nullptr);
+    EXPECT_EQ(tone->toneAttr.pattern, 0);
+    EXPECT_EQ(tone->toneAttr.dpi, 300.0f);
+    EXPECT_EQ(tone->toneAttr.line, 60.0f);
+    EXPECT_EQ(tone->toneAttr.percent, 50.0f);
+    EXPECT_EQ(tone->toneAttr.degree, 45.0f);
+    EXPECT_EQ(tone->ofs.X, 4);
+    EXPECT_EQ(tone->ofs.Y, 6);
+    EXPECT_EQ(tone->Fname, "dots");
+    EXPECT_EQ(tm.CurIndex(), 0);
+}
+
 TEST_F(PlayerToneTest, AnIdOfNoToneInTheStreamFails) {
     EXPECT_FALSE(play(37, B().u32(999).u8(0).u8(0).f32(0).u16(100).i32(0).i32(0)));
     EXPECT_FALSE(played->eventMngr->isEnbStat(enbToneObj));
