@@ -32,6 +32,7 @@
 
 class CEventMngr;
 class IProgressWindow;
+class TChannel;
 class TMTC;
 class TPaper;
 
@@ -109,6 +110,8 @@ int32_t readThumbnailData(TStream& s, SThumbnailHead& head, std::vector<uint8_t>
                           uint32_t& length);
 // readThumbnailData into a colour image (image kind 0, else 15).
 int32_t readThumbnailImage(TStream& s, SThumbnailHead& head, TMTC& image, uint32_t& length);
+// readThumbnailData of the plain kind into an 8-bit image (image kinds 2 and 4, else 15).
+int32_t readThumbnailChannel(TStream& s, SThumbnailHead& head, TChannel& ch, uint32_t& length);
 // Walks the chunks from the stream's position to the first colour thumbnail and reads it into
 // image (found true); other chunks, and thumbnails of other image kinds, are skipped by their
 // size (11 beyond the end, 10 when the seek fails, 9 for a head cut short).  The end of the

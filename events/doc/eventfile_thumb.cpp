@@ -112,21 +112,34 @@ int32_t writePaperThumbnail(TStream& s, TPaper& paper, bool scrambled) {
     return code;
 }
 
-int32_t readThumbnailData(TStream& s, SThumbnailHead& head, std::vector<uint8_t>& pixels,
-                          uint32_t& length) {
+namespace {
+
+// One thumbnail chunk loaded from the stream and handed to read, a reader of the chunk's bytes.
+template <class Read>
+int32_t readThumbnailWith(TStream& s, uint32_t& length, Read&& read) {
     length = 0;
     std::vector<uint8_t> chunk;
     if (const int32_t code = loadThumbnailChunk(s, chunk); code != cChunkOK) return code;
     ByteReader r(chunk.data(), chunk.size());
-    return readThumbnailData(r, head, pixels, length, true);
+    return read(r);
+}
+
+}  // namespace
+
+int32_t readThumbnailData(TStream& s, SThumbnailHead& head, std::vector<uint8_t>& pixels,
+                          uint32_t& length) {
+    return readThumbnailWith(
+        s, length, [&](ByteReader& r) { return readThumbnailData(r, head, pixels, length, true); });
 }
 
 int32_t readThumbnailImage(TStream& s, SThumbnailHead& head, TMTC& image, uint32_t& length) {
-    length = 0;
-    std::vector<uint8_t> chunk;
-    if (const int32_t code = loadThumbnailChunk(s, chunk); code != cChunkOK) return code;
-    ByteReader r(chunk.data(), chunk.size());
-    return readThumbnailImage(r, head, image, length, true);
+    return readThumbnailWith(
+        s, length, [&](ByteReader& r) { return readThumbnailImage(r, head, image, length, true); });
+}
+
+int32_t readThumbnailChannel(TStream& s, SThumbnailHead& head, TChannel& ch, uint32_t& length) {
+    return readThumbnailWith(
+        s, length, [&](ByteReader& r) { return readThumbnailChannel(r, head, ch, length); });
 }
 
 int32_t findThumbnailImage(TStream& s, TMTC& image, bool& found) {

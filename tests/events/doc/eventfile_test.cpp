@@ -379,6 +379,59 @@ TEST_F(EventFileTest, ThumbnailWalkSkipsOtherChunksAndImageKinds) {
     EXPECT_EQ(findThumbnailImage(s3, found, got), cChunkPastEnd);
 }
 
+TEST_F(EventFileTest, ThumbnailChunksReadFromAStream) {
+    ByteWriter w;
+    TChannel grey(2, 3);
+    *grey.seek(1, 2) = 77;
+    ASSERT_EQ(writeThumbnailChannel(w, grey, SThumbnailHead::cImageGrey), cThumbOK);
+    const size_t second = w.size();
+    TMTC colour(2, 1);
+    colour.fillAll(0xFF0A0B0Cu);
+    SThumbnailHead desc;
+    desc.kind = SThumbnailHead::cKindScrambled;
+    desc.docWidth = 20;
+    desc.docHeight = 10;
+    desc.width = 2;
+    desc.height = 1;
+    desc.unpackedLength = 8;
+    ASSERT_EQ(writeThumbnailChunk(w, desc, colour.m_pBuffer), cThumbOK);
+    Bytes b = w.data();
+
+    CFixedMemStream s(b.data(), int64_t(b.size()));
+    SThumbnailHead head;
+    TChannel ch;
+    uint32_t length = 0;
+    ASSERT_EQ(readThumbnailChannel(s, head, ch, length), cChunkOK);
+    EXPECT_EQ(length, second);
+    EXPECT_EQ(s.Position(), int64_t(second));
+    EXPECT_EQ(ch.getColor(1, 2), 77);
+    std::vector<uint8_t> pixels;
+    ASSERT_EQ(readThumbnailData(s, head, pixels, length), cChunkOK);
+    EXPECT_EQ(head.kind, 2);
+    EXPECT_EQ(head.docWidth, 20);
+    EXPECT_EQ(pixels, (Bytes{0x0C, 0x0B, 0x0A, 0xFF, 0x0C, 0x0B, 0x0A, 0xFF}));
+    EXPECT_EQ(s.Position(), int64_t(b.size()));
+
+    struct Bad {
+        size_t at;
+        uint32_t value;
+        int32_t code;
+    };
+    // A size beyond the bytes left (nothing allocated for it), below the head, an unknown kind,
+    // a wrong tag.
+    for (const Bad& bad : {Bad{4, 0xFFFFFFF0u, cChunkShortRead}, Bad{4, 39, cChunkWrongSize},
+                           Bad{8, 3, cChunkThumbKind}, Bad{0, 0x4C4E5451u, cChunkWrongTag}}) {
+        Bytes c(b.begin() + long(second), b.end());
+        put32(c, bad.at, bad.value);
+        if (bad.at == 8) put16(c, 8, uint16_t(bad.value));
+        CFixedMemStream cs(c.data(), int64_t(c.size()));
+        TMTC img;
+        EXPECT_EQ(readThumbnailImage(cs, head, img, length), bad.code) << bad.at;
+        EXPECT_EQ(length, 0u);
+        EXPECT_FALSE(img.isEnable());
+    }
+}
+
 // ---- refusals ----
 
 enum eFileKind : uint8_t { fkPacked, fkPlain };
