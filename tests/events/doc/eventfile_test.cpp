@@ -221,6 +221,20 @@ TEST_F(EventFileTest, FileWithoutThumbnailLoadsTheSame) {
     EXPECT_EQ(doc.y, 8);
 }
 
+TEST_F(EventFileTest, AFailedThumbnailLeavesNoTraceAndTheSaveGoesOn) {
+    record();
+    const Bytes before = streamOf(*paper->eventMngr);
+    paper->m_vram->freeMembers();  // no view to reduce
+    const std::string path = pathOf("a.pe5");
+    ASSERT_TRUE(saveEventFile(path, *paper, true, -1, 48, true));
+    const Bytes f = fileBytes(path);
+    EXPECT_EQ(tagAt(f, 0), "PEVP");
+    ASSERT_EQ(loadEventFile(path, *played), cChunkOK);
+    const Bytes loaded = streamOf(*played->eventMngr);
+    ASSERT_EQ(loaded.size(), before.size() + 8);
+    EXPECT_EQ(Bytes(loaded.begin(), loaded.begin() + long(before.size())), before);
+}
+
 TEST_F(EventFileTest, StreamsLongerThanASegmentGoInSeveralBlocks) {
     record();
     TMTC big(150, 150);  // 90000 pixel bytes in one event
