@@ -13,6 +13,8 @@
 #include "base/bmpinfo.h"
 #include "base/bytebuffer.h"
 #include "base/stream.h"
+#include "events/chunkio.h"
+#include "events/doc/eventfile.h"
 #include "events/eventmngr.h"
 #include "events/fltobj.h"
 #include "events/layeredimagefile.h"
@@ -521,6 +523,40 @@ class BytesStream : public TStream {
     Bytes bytes;
 };
 
+// Event files of the recorded stream m: each kind of event chunk, with and without a thumbnail
+// of either kind, and a packed chunk of many blocks from 16-byte segments.
+void eventFileSeeds(const CEventMngr& m, const TMTC& tc) {
+    auto file = [&](const CEventMngr& from, int thumbKind, bool packed) {
+        BytesStream s;
+        if (thumbKind != 0) {
+            SThumbnailHead desc;
+            desc.kind = uint16_t(thumbKind);
+            desc.docWidth = 64;
+            desc.docHeight = 32;
+            desc.width = tc.m_dwWidth;
+            desc.height = tc.m_dwHeight;
+            desc.unpackedLength = tc.getImageDataBytes();
+            if (writeThumbnailChunk(s, desc, tc.m_pBuffer) != cChunkOK) fail("a thumbnail");
+        }
+        if (writeEventChunkData(s, from, sSize{64, 32}, -1, -1, packed, nullptr) != cChunkOK)
+            fail("an event chunk");
+        return s.bytes;
+    };
+    seed("eventfile", "packed", file(m, 0, true));
+    seed("eventfile", "plain", file(m, 0, false));
+    seed("eventfile", "thumbnail-packed", file(m, 1, true));
+    seed("eventfile", "scrambled-thumbnail-plain", file(m, 2, false));
+
+    CEventMngr small(nullptr, 0, 16);
+    Bytes stream(m.getTopEventPos());
+    if (m.readChunked(0, stream.data(), uint32_t(stream.size())) != stream.size() ||
+        !small.changeBufSize(8, 8) || !small.restart() ||
+        small.writeDataEx(stream.data(), uint32_t(stream.size())) != stream.size() ||
+        !small.setupPlayPos(uint32_t(stream.size()), m.EventCount()))
+        fail("a stream of 16-byte segments");
+    seed("eventfile", "packed-16-byte-blocks", file(small, 2, true));
+}
+
 // Records a few events of every kind of record, then feeds the saved stream to the event
 // stream target and each record to the status-record target.
 void eventSeeds() {
@@ -632,6 +668,7 @@ void eventSeeds() {
     prm.u8(fuzzing::kTagFloorParam);
     writeFltFloorParam(prm, floor.sfloor);
     seed("statusrecords", "tag-" + std::to_string(fuzzing::kTagFloorParam), prm.data());
+    eventFileSeeds(m, tc);
 }
 
 // ---- filter records ---------------------------------------------------------------------
