@@ -1,7 +1,8 @@
 #pragma once
 
 // The progress window without a window, for the headless render and tests: the host keeps what
-// every window it made showed at each repaint, also after the window was freed.
+// every window it made showed at each repaint, also after the window was freed.  The host must
+// outlive the windows it made.
 
 #include <cstdint>
 #include <memory>
