@@ -752,9 +752,8 @@ TEST_F(LayeredFileTest, ThumbnailReaderGivesTheDocumentSizeAndHeaderCodes) {
     EXPECT_EQ(readImageFileThumbnail(path("none.pvi"), image, size), cChunkNoFile);
 }
 
-// The event chunk and the thumbnail are written and read by the event file unit, which is
-// being built at the same time; this test is enabled once it is in.
-TEST_F(LayeredFileTest, DISABLED_EventsAndThumbnailGoThroughTheFile) {
+// The event chunk and the thumbnail go through the file with the document.
+TEST_F(LayeredFileTest, EventsAndThumbnailGoThroughTheFile) {
     ASSERT_TRUE(paper->EventEditCreate("doc", flow.get(), 64, 32, 72, false, true));
     ASSERT_GT(paper->eventMngr->getTopEventPos(), 0u);
     const uint32_t length = paper->eventMngr->getTopEventPos();
