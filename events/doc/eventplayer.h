@@ -198,6 +198,17 @@ class CEventPlayer {
 
     // ---- state of the group players, one block per file ----
     // eventplayer.cpp
+  public:
+    // The maps of received tone objects and pen shapes emptied, the pen shape list cleared.
+    void clearReceivedObjects();
+    // After the end of the played stream (esEnd): the end packet taken out again and
+    // recording going on behind the played events (esRecording, isLoaded).  False, nothing
+    // changed, in any other state or when the last event is not the end packet.
+    bool resumeRecording();
+
+  private:
+    // The end packet was played: esEnd, then recording resumes.
+    void reachEnd();
     // eventplayer_status.cpp
     // eventplayer_paper.cpp, eventplayer_layer.cpp, eventplayer_group.cpp
     // A layer index of a packet naming a layer of the played document.
