@@ -12,7 +12,6 @@
 #include "document/undodata.h"
 #include "events/doc/eventplayer.h"
 #include "foundation/docenums.h"
-#include "foundation/mapdd.h"
 
 namespace {
 
@@ -148,9 +147,7 @@ bool CEventPlayer::playPaper(uint8_t code) {
             return true;
         }
         case 254:
-            mngr.getMapToneObj().removeAll();
-            mngr.getMapPenShapeObj().removeAll();
-            playPenShapeList.clear();
+            clearReceivedObjects();
             return true;
         case 255:
             mngr.setEnbStat(enbPlayEnding, true);

@@ -62,6 +62,19 @@ const PlayerCommand kGroupCommands[] = {
 INSTANTIATE_TEST_SUITE_P(Commands, GroupPlayback, ::testing::ValuesIn(kGroupCommands),
                          CommandPlaybackTest::rowName);
 
+// The group moved with the current mask, recorded with a selection.
+using GroupSelectionPlayback = GroupPlayerTest;
+
+TEST_F(GroupSelectionPlayback, ShiftedWithTheSelection) {
+    recordAndPlay(
+        [](TPaper& p, TFlowImage* f) {
+            ASSERT_TRUE(makeGroup(p, f));
+            ASSERT_TRUE(
+                p.eventLayerGroupSelectMove(f, 1, p.getActiveMaskIndex(), 2, sPos{-2, 1}, true));
+        },
+        true);
+}
+
 // ---- hand-built packets ----
 
 using GroupPlayerTests = GroupPlayerTest;

@@ -85,6 +85,49 @@ const PlayerCommand kLayerCommands[] = {
 INSTANTIATE_TEST_SUITE_P(Commands, LayerPlayback, ::testing::ValuesIn(kLayerCommands),
                          CommandPlaybackTest::rowName);
 
+// The commands that work through the current mask, recorded with a selection.
+using LayerSelectionPlayback = CommandPlaybackTest;
+
+TEST_P(LayerSelectionPlayback, GivesTheRecordedDocument) {
+    playCommand(true);
+}
+
+// The current mask of the document.
+int32_t current(const TPaper& p) {
+    return p.getActiveMaskIndex();
+}
+
+const PlayerCommand kSelectionCommands[] = {
+    {"MovedInsideMargin",
+     [](TPaper& p, TFlowImage* f) {
+         return p.eventLayerZoom2(f, 1, 40, 30, true) &&
+                p.eventLayerSelectMove(f, 1, current(p), sPos{-1, -2}, true);
+     }},
+    {"MovedGrowing",
+     [](TPaper& p, TFlowImage* f) {
+         return p.eventLayerSelectMove(f, 2, current(p), sPos{-3, 2}, true);
+     }},
+    {"FlipLR",
+     [](TPaper& p, TFlowImage* f) {
+         return p.eventLayerCmdEx(f, 1, current(p), udcnCmdFlipLR, false, true);
+     }},
+    {"FlipTBWithAlpha",
+     [](TPaper& p, TFlowImage* f) {
+         return p.eventLayerCmdEx(f, 2, current(p), udcnCmdFlipTB, true, true);
+     }},
+    {"Rot180",
+     [](TPaper& p, TFlowImage* f) {
+         return p.eventLayerCmdEx(f, 0, current(p), udcnCmdRot180, false, true);
+     }},
+    {"Invert",
+     [](TPaper& p, TFlowImage* f) {
+         return p.eventLayerCmdEx(f, 2, current(p), udcnCmdNot, true, true);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, LayerSelectionPlayback, ::testing::ValuesIn(kSelectionCommands),
+                         CommandPlaybackTest::rowName);
+
 // ---- hand-built packets ----
 
 using LayerPlayerTest = GroupPlayerTest;

@@ -15,6 +15,7 @@
 
 #include "base/bytebuffer.h"
 #include "document/layerdata.h"
+#include "document/maskdata.h"
 #include "document/paper.h"
 #include "events/doc/eventplayer.h"
 #include "tests/events/doc/player_fixture.h"
@@ -48,6 +49,12 @@ class GroupPlayerTest : public PlayerTest {
                 }
         }
         doc.RefreshFlow(f, doc.ActiveLayer(), false);
+    }
+
+    // The smaller layer's rectangle selected outside the stream as the current mask.
+    static void select(TPaper& doc, TFlowImage* f) {
+        ASSERT_TRUE(doc.eventSelectAll(f, 1, false));
+        ASSERT_TRUE(doc.hasActiveMaskImage());
     }
 
     // The packet at the play position: its head read, then played by its group's player.
@@ -86,15 +93,19 @@ class GroupPlayerTest : public PlayerTest {
     // The setup recorded and the pattern put in, then command recorded; the stream played into
     // the second document with the pattern put in at the same point.  The documents are then
     // compared.
-    void recordAndPlay(const std::function<void(TPaper&, TFlowImage*)>& command) {
+    // With withSelection the pattern comes with a selection, the current mask.
+    void recordAndPlay(const std::function<void(TPaper&, TFlowImage*)>& command,
+                       bool withSelection = false) {
         recordSetup();
         const uint32_t mark = paper->eventMngr->getTopEventPos();
         seed(*paper, flow.get());
+        if (withSelection) select(*paper, flow.get());
         command(*paper, flow.get());
         finishRecording();
         loadRecordedStream();
         playTo(mark);
         seed(*played, flow2.get());
+        if (withSelection) select(*played, flow2.get());
         playTo(played->eventMngr->getCurLength());
         expectSameDocuments();
     }
@@ -108,6 +119,17 @@ class GroupPlayerTest : public PlayerTest {
         EXPECT_EQ(played->ActiveLayer(), paper->ActiveLayer());
         EXPECT_EQ(played->getMaskCount(), paper->getMaskCount());
         EXPECT_EQ(ditherOf(*played), ditherOf(*paper));
+        EXPECT_EQ(maskPlaces(*played), maskPlaces(*paper));
+    }
+    // The paper rectangle of every mask, four values each.
+    static std::vector<int32_t> maskPlaces(const TPaper& doc) {
+        std::vector<int32_t> v;
+        for (int32_t i = 0; i < doc.getMaskCount(); ++i) {
+            sRect r;
+            doc.getMaskData(i)->getMaskRect(r);
+            v.insert(v.end(), {r.x0, r.y0, r.x1, r.y1});
+        }
+        return v;
     }
     // The dither switch, kind and seed of every layer, three values each.
     static std::vector<uint32_t> ditherOf(const TPaper& doc) {
@@ -172,7 +194,8 @@ class CommandPlaybackTest : public GroupPlayerTest,
 
   protected:
     // The command recorded and played; the two documents then the same, bit for bit.
-    void playCommand() {
-        recordAndPlay([](TPaper& p, TFlowImage* f) { ASSERT_TRUE(GetParam().run(p, f)); });
+    void playCommand(bool withSelection = false) {
+        recordAndPlay([](TPaper& p, TFlowImage* f) { ASSERT_TRUE(GetParam().run(p, f)); },
+                      withSelection);
     }
 };
