@@ -221,7 +221,7 @@ bool CEventPlayer::playLayer(uint8_t code) {
             if (!r.u16(idx1)) return false;
             int32_t midx = -1;
             if (code == 9 && !packetMaskIndex(idx1, midx)) return false;
-            // A move past the top of the list goes to the top.
+            // The place may be the list's end, above the top layer; nothing further.
             if (code == 4 && int32_t(idx1) > p.getLayerCount()) return false;
             if (code == 1) result = p.EventLayerDelete(flow, idx, false);
             if (code == 2) result = p.EventLayerClear(flow, idx, false);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,41 @@ TEST_F(LayerPlayerTest, NewLayerTakesTheProtectionOfItsFlags) {
     EXPECT_EQ(player->PlayUpdtFlags(), layerWin);
 }
 
+// A new layer is added with the layer of the cached target record active: when another layer
+// is active, the target is made active first (the palette's layer view refreshed for it), then
+// the new layer is added; when the target is active already, it is added at once.  Adding
+// refreshes the layer view twice (the new layer made active, then the view refreshed).
+TEST_F(LayerPlayerTest, NewLayerActivatesTheTargetLayerFirst) {
+    struct Row {
+        int32_t activeBefore;
+        int layerViews;
+    };
+    for (const Row row : {Row{2, 3}, Row{0, 2}}) {
+        SCOPED_TRACE(row.activeBefore);
+        renewPlayed();
+        ASSERT_TRUE(played->EventEditCreate("p", flow2.get(), kW, kH, 0, false, false));
+        ASSERT_TRUE(played->eventLayerAdd(flow2.get(), LM_STD, true));
+        ASSERT_TRUE(played->eventLayerAdd(flow2.get(), LM_STD, true));
+        // The target record of layer 0 cached as a played stream leaves it.
+        ASSERT_TRUE(played->setActiveLayer(flow2.get(), 0));
+        ASSERT_TRUE(played->eventMngr->writeBasicStatus());
+        ASSERT_TRUE(played->setActiveLayer(flow2.get(), row.activeBefore));
+        CEventMngr& m = *played->eventMngr;
+        const uint32_t at = m.getCurLength();
+        std::vector<uint8_t> bytes{4, 0};
+        const ByteWriter body = addBody(1, 5, 4, LM_STD, 255, 1);
+        bytes.insert(bytes.end(), body.data().begin(), body.data().end());
+        ASSERT_EQ(m.writeDataEx(bytes.data(), uint32_t(bytes.size())), bytes.size());
+        player = std::make_unique<CEventPlayer>(*played);
+        m.setPlayTopPos(at + 2);
+        const int views = app2.tool.updateLayerViewCalls;
+        ASSERT_TRUE(player->playLayer(0));
+        EXPECT_EQ(app2.tool.updateLayerViewCalls - views, row.layerViews);
+        EXPECT_EQ(played->getLayerCount(), 4);
+        EXPECT_EQ(played->ActiveLayer(), 1);
+    }
+}
+
 // The old form of a new layer carries its name in 8-bit characters.
 TEST_F(LayerPlayerTest, OldNewLayerPacketTakesAn8BitName) {
     playSetup();
@@ -318,6 +354,20 @@ TEST_F(LayerPlayerTest, RotationNeedsAFiniteAngle) {
     b.u32(0x7FC00000u);  // a quiet NaN
     b.u32(0);
     expectRefused(4, 40, b);
+}
+
+// A free transform whose corners are not all numbers fails.
+TEST_F(LayerPlayerTest, FreeTransformNeedsFiniteCorners) {
+    playSetup();
+    for (uint8_t code : {uint8_t(56), uint8_t(57)}) {
+        ByteWriter b;
+        for (float v :
+             {0.0f, 0.0f, 8.0f, 0.0f, 8.0f, std::numeric_limits<float>::infinity(), 0.0f, 8.0f})
+            b.f32(v);
+        b.u8(1);
+        b.u8(0);
+        expectRefused(4, code, b);
+    }
 }
 
 // The names of codes 19 (8-bit) and 26 (UTF-16) end at their first zero or their last whole

@@ -122,12 +122,7 @@ TEST_F(PaperPlayerTest, CreationTakesTransparencyFromTheAlphaBytes) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(int(row.canvasAlpha) * 1000 + row.layerAlpha);
-        player.reset();
-        owner2.flow = nullptr;
-        flow2.reset();
-        played = std::make_unique<TPaper>(&owner2, &app2);
-        flow2 = std::make_unique<TFlowImage>(played.get());
-        owner2.flow = flow2.get();
+        renewPlayed();
         ByteWriter b = createBody(20, 10, 16, 8);
         b.i32(144);
         b.u8(row.canvasAlpha);

@@ -158,6 +158,15 @@ class GroupPlayerTest : public PlayerTest {
         EXPECT_FALSE(playOnePacket());
         EXPECT_EQ(snapLayers(*played), before);
     }
+    // A new, empty played document in place of the old one (its player gone too).
+    void renewPlayed() {
+        player.reset();
+        owner2.flow = nullptr;
+        flow2.reset();
+        played = std::make_unique<TPaper>(&owner2, &app2);
+        flow2 = std::make_unique<TFlowImage>(played.get());
+        owner2.flow = flow2.get();
+    }
     // The played document made as the recorded setup leaves it (the pattern put in), the play
     // position then at the stream's end.
     void playSetup() {
