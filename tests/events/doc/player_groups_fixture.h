@@ -91,8 +91,8 @@ class GroupPlayerTest : public PlayerTest {
     }
 
     // The setup recorded and the pattern put in, then command recorded; the stream played into
-    // the second document with the pattern put in at the same point.  The documents are then
-    // compared.
+    // the second document as its window plays it, event by event, with the pattern put in at
+    // the same point.  The documents are then compared.
     // With withSelection the pattern comes with a selection, the current mask.
     void recordAndPlay(const std::function<void(TPaper&, TFlowImage*)>& command,
                        bool withSelection = false) {
@@ -103,10 +103,12 @@ class GroupPlayerTest : public PlayerTest {
         command(*paper, flow.get());
         finishRecording();
         loadRecordedStream();
-        playTo(mark);
+        ASSERT_EQ(player->startLoaded(), ersOK);
+        while (playPos() < mark) ASSERT_EQ(player->playEventSingle(), epsContinue);
+        ASSERT_EQ(playPos(), mark);
         seed(*played, flow2.get());
         if (withSelection) select(*played, flow2.get());
-        playTo(played->eventMngr->getCurLength());
+        ASSERT_EQ(playToEnd(), epsEnd);
         expectSameDocuments();
     }
 
