@@ -457,6 +457,29 @@ void penSetSeeds() {
     seed("brushset", "builtin", b.data());
 }
 
+// ---- the hand-over of a later start ----------------------------------------------------
+
+void handOverSeeds() {
+    ByteWriter good;
+    good.u8('Q');
+    good.u32(4);
+    good.u32(0);
+    const std::u16string path = u"/home/u/絵.pe5";
+    good.u8('D');
+    good.u32(uint32_t(2 * (path.size() + 1)));
+    for (char16_t c : path) good.u16(uint16_t(c));
+    good.u16(0);
+    good.u8('A');
+    good.u32(0);
+    seed("handover", "paths", good.data());
+    ByteWriter unterminated;
+    unterminated.u8('D');
+    unterminated.u32(4);
+    unterminated.u16('a');
+    unterminated.u16('b');
+    seed("handover", "unterminated", unterminated.data());
+}
+
 // ---- settings files -----------------------------------------------------------------------
 
 void settingsSeeds() {
@@ -706,6 +729,7 @@ int main(int argc, char** argv) {
     psdSeeds();
     datapackSeeds();
     settingsSeeds();
+    handOverSeeds();
     gradSetSeeds();
     paintParamSeeds();
     toneSetSeeds();
