@@ -1146,6 +1146,16 @@ class TPaper final : public IEvDocLayers,
                         platform::DeviceContext* window, TStroke& stroke);
 
   public:
+    // ---- layer moves of playback (paper_playmove.cpp) ----
+    // Layer idx moved by ofs with the selection midx, as recorded with the move state t that
+    // calcLayerMoveState gave: for t not 0 the layer is replaced by a grown copy
+    // (eventLayerMoveEx) and the selection moved after it; the result of moving the selection.
+    // With undo, or for t 0, it is eventLayerSelectMove, which works the state out itself.
+    // (least form)
+    bool eventLayerSelectMoveEx(TFlowImage* flow, int32_t idx, int32_t midx, int32_t t,
+                                const sPos& ofs, bool undo);
+
+  public:
     // ---- IUndoPaper ----
     uint32_t getPaperColor() const override { return m_canvascolor; }
     // m_canvascolor := color (nothing else).

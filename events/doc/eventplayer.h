@@ -244,6 +244,19 @@ class CEventPlayer {
     bool rebuildPlayShapeImage(uint32_t index, uint32_t serial, int32_t zoom);
     bool playTexture(uint8_t code);
     // eventplayer_paper.cpp, eventplayer_layer.cpp, eventplayer_group.cpp
+    // A layer index of a packet naming a layer of the played document.
+    bool packetLayerIndex(uint16_t raw, int32_t& idx) const;
+    // A mask index of a packet: 0xFFFF (a recorded -1) the current mask, else a mask of the
+    // played document.
+    bool packetMaskIndex(uint16_t raw, int32_t& midx) const;
+    // The layer of the cached target record made active when it is another one.
+    void activateTargetLayer();
+    // The play pen's and the active layer's mask protection := sw.
+    void setPlayMaskProtection(bool sw);
+    // The layer attribute record of codes 16-18, 20, 21, 52, 53 (body as read).
+    bool playLayerAttr(uint8_t code, const std::vector<uint8_t>& body);
+    // Codes 0, 1 of group 5: the head checked before the position moves, then the tables.
+    bool playGroupInOut(uint8_t code);
     // eventplayer_fill.cpp, eventplayer_select.cpp, eventplayer_image.cpp, eventplayer_alpha.cpp
     // eventplayer_stroke.cpp
   public:
