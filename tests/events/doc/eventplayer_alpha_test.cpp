@@ -54,6 +54,50 @@ TEST_P(AlphaPlayerTest, PlaysTheRecordedCoverageBitForBit) {
 INSTANTIATE_TEST_SUITE_P(Coverages, AlphaPlayerTest, ::testing::ValuesIn(kAlphas),
                          caseName<PlayCase>);
 
+// Both documents get, untracked by the stream, a second layer larger than the paper whose
+// image holds the paper's origin at (4, 3), with a filled box; the seed fills and wands on it
+// record the forms with a size and an offset (codes 2, 3, 5).
+class OffsetLayerAlphaTest : public PlayCaseTest {
+  protected:
+    void SetUp() override {
+        PlayCaseTest::SetUp();
+        for (TPaper* doc : {paper.get(), played.get()}) {
+            const int32_t idx = doc->layerMngr->addLayer(kW + 8, kH + 6, LM_STD, false, 255, true);
+            ASSERT_EQ(idx, 1);
+            doc->getLayerData(1)->viewPos = TPoint{4, 3};
+            doc->layerMngr->setCurIndex(1);
+        }
+        flow->changeSize(false);
+        flow2->changeSize(false);
+        ASSERT_TRUE(paper->eventFillRect(flow.get(), 1, sFPos{6, 5}, sFPos{20, 16}, true, true));
+    }
+};
+
+const PlayCase kOffsetAlphas[] = {
+    {"seed fill",
+     [](TPaper& p, TFlowImage* f) {
+         return p.eventSeedFill(f, 1, sPos{30, 25}, false, false, true);
+     },
+     {{6, 1, true}, {13, 2, true}}},
+    {"seed erase",
+     [](TPaper& p, TFlowImage* f) {
+         return p.eventSeedFill(f, 1, sPos{9, 9}, true, true, true);
+     },
+     {{6, 1, true}, {13, 5, true}}},
+    {"magic wand",
+     [](TPaper& p, TFlowImage* f) {
+         return p.eventMagicWand(f, 1, sPos{9, 9}, matNew, false, true);
+     },
+     {{6, 1, true}, {13, 3, true}}},
+};
+
+TEST_P(OffsetLayerAlphaTest, PlaysTheRecordedCoverageWithItsOffsetBitForBit) {
+    expectPlaysAsRecorded();
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, OffsetLayerAlphaTest, ::testing::ValuesIn(kOffsetAlphas),
+                         caseName<PlayCase>);
+
 // The short alpha body (codes 0, 1, 4, 16, 17, 32) around the packed bytes of a coverage of
 // box's size whose every byte is value; unpacked and packed as the counts to state.
 struct ShortAlpha {

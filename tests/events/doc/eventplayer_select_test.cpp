@@ -30,7 +30,7 @@ const PlayCase kSelects[] = {
     {"ellipse added",
      [](TPaper& p, TFlowImage* f) {
          return selectBox(p, f) &&
-                p.eventSelectEllipse(f, 0, 1, sFPos{12.5f, 3}, sFPos{29, 21.5f}, matAdd, true);
+                p.eventSelectEllipse(f, 0, 1, sFPos{12.5f, -3}, sFPos{36, 21.5f}, matAdd, true);
      },
      {{10, 16, true}, {10, 19, true}}},
     {"polygon",
@@ -122,6 +122,29 @@ TEST_F(SelectPlayerEdgeTest, GrowAndShrinkGoToTheWindowWithTheHalvesOfTheirValue
 TEST_F(SelectPlayerEdgeTest, OldNameCodeTakesEightBitCharacters) {
     EXPECT_TRUE(playOne(10, 12, B().u16(0).u16(4).u8('a').u8('b').u8('c').u8(0)));
     EXPECT_EQ(played->maskMngr->getMask(0)->title, "abc");
+}
+
+// An ellipse of code 17 in a stream without an application record (program version 200) is
+// selected by the older filler (version 0), whose edges differ where the layer cuts it.
+TEST_F(SelectPlayerEdgeTest, OldEllipseCodeWithoutApplicationRecordUsesTheOlderFiller) {
+    const sFPos p0{12.5f, -3}, p1{36, 21.5f};
+    ASSERT_TRUE(paper->eventSelectEllipse(flow.get(), 0, 0, p0, p1, matNew, false));
+    EXPECT_TRUE(playOne(
+        10, 17, B().u16(0).u16(0).u8(matNew).u8(0).f32(p0.x).f32(p0.y).f32(p1.x).f32(p1.y)));
+    expectSameDocuments();
+}
+
+// The transform of the selection: its four corners and the simple flag, asking for a refresh.
+TEST_F(SelectPlayerEdgeTest, TransformOfTheSelectionPlaysItsCorners) {
+    ASSERT_TRUE(paper->eventSelectRect(flow.get(), 0, sFPos{6, 5}, sFPos{17, 14}, matNew, true));
+    const std::vector<MaskSnap> rectOnly = snapMasks(*paper);
+    const sFPos c[4] = {{4, 3}, {22.5f, 6}, {19, 20}, {3, 15.25f}};
+    ASSERT_TRUE(paper->eventMngr->pushEventSelectFreeTransform(c[0], c[1], c[2], c[3], false, 32));
+    paper->eventFreeTransform(c[0], c[1], c[2], c[3], false, 32);
+    EXPECT_EQ(playRecorded(), (std::vector<PlayedPacket>{{10, 16, true}, {10, 32, true}}));
+    expectSameDocuments();
+    EXPECT_NE(snapMasks(*played), rectOnly);
+    EXPECT_TRUE(player->PlayUpdtFlags().contains(updtRefresh));
 }
 
 // Bodies shorter than their fields, point and name counts past the stream, and codes no
