@@ -134,15 +134,17 @@ B imageHead(int32_t w, int32_t h, uint8_t flag, uint32_t follow, uint16_t n, uin
     return b;
 }
 
-// Sides of 0 or above 10000, a layer-head flag other than 0 and 1, a pixel count beyond the
-// image or the body, a name running into the pixels' place and a count of following bytes
-// past the stream all fail; the document keeps its one layer.
+// Sides of 0 or above 10000, a layer-head flag other than 0 and 1, a layer head the body has
+// no room for, a pixel count beyond the image or the body, a name running into the pixels'
+// place, a count of following bytes past the stream and sides whose pixels the body does not
+// hold all fail; the document keeps its one layer.
 TEST_F(ImagePlayerEdgeTest, ImagePacketsThatLieFail) {
     const Bytes px(8, 0x55);  // two pixels
     const Bytes bad[] = {
         imageHead(0, 2, 0, 8, 0, 8).raw(px),
         imageHead(10001, 1, 0, 8, 0, 8).raw(px),
         imageHead(2, 1, 2, 8, 0, 8).raw(px),
+        imageHead(2, 1, 1, 8, 0, 8).raw(px),
         imageHead(2, 1, 0, 8, 0, 12).raw(px),
         imageHead(2, 1, 0, 8, 0, 0xFFFFFFFCu).raw(px),
         imageHead(2, 1, 0, 10, 4, 8).u16('a').u16(0).raw(Bytes(6, 0x55)),
