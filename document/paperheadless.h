@@ -218,6 +218,26 @@ class CHeadlessToolPalette : public IPaperToolPalette {
     int transPopupCalls = 0;
     int optionViewCalls = 0;
     float transScaleW = 0, transScaleH = 0, transAngle = 0, transDatX = 0, transDatY = 0;
+
+    // Keeps the last played pen method and counts the calls.
+    void SetPlayPenMtd(const SGradeMapParam& map, const CPenShapeObj* shape,
+                       const SPenRenderAttr& attr, const SStrokeParam& param, bool useGrad,
+                       bool useTone) override {
+        ++playPenMtdCalls;
+        playMap = map;
+        playShape = shape;
+        playAttr = attr;
+        playParam = param;
+        playUseGrad = useGrad;
+        playUseTone = useTone;
+    }
+    int playPenMtdCalls = 0;
+    SGradeMapParam playMap;
+    const CPenShapeObj* playShape = nullptr;  // not owned
+    SPenRenderAttr playAttr;
+    SStrokeParam playParam;
+    bool playUseGrad = false;
+    bool playUseTone = false;
 };
 
 // Makes the stroke managers of a main window without a window.

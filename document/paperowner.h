@@ -13,11 +13,15 @@
 #include "document/paperstrokemngr.h"
 #include "events/fltobj.h"
 #include "events/paintstate.h"
+#include "paint/grademap.h"
 #include "paint/gradobj.h"
+#include "paint/penrender5.h"
 #include "paint/penstate.h"
+#include "paint/strokeparam.h"
 #include "paint/strokerender4.h"
 #include "paint/strokerender5.h"
 
+class CPenShapeObj;
 class TChannel;
 class TFlowImage;
 class TMTC;
@@ -142,6 +146,14 @@ class IPaperToolPalette {
     virtual void setTransScale(float w, float h) = 0;
     virtual void setTransAngle(float angle) = 0;
     virtual void setTransDat(float dx, float dy) = 0;
+
+    // ---- playback ----
+    // Shows the pen method of the event being played: the fall-off of its grade map, its pen
+    // shape (nullptr: none), render attributes and stroke parameters, and whether it uses the
+    // gradation and the screen tone.  A palette that shows no played pen ignores it.
+    virtual void SetPlayPenMtd(const SGradeMapParam& /*map*/, const CPenShapeObj* /*shape*/,
+                               const SPenRenderAttr& /*attr*/, const SStrokeParam& /*param*/,
+                               bool /*useGrad*/, bool /*useTone*/) {}
 };
 
 // The main window (`TMainForm`), as far as the document reaches it.

@@ -198,7 +198,49 @@ class CEventPlayer {
 
     // ---- state of the group players, one block per file ----
     // eventplayer.cpp
+  public:
+    // The maps of received tone objects and pen shapes emptied, the pen shape list cleared.
+    void clearReceivedObjects();
+    // After the end of the played stream (esEnd): the end packet taken out again and
+    // recording going on behind the played events (esRecording, isLoaded).  False, nothing
+    // changed, in any other state or when the last event is not the end packet.
+    bool resumeRecording();
+
+  private:
+    // The end packet was played: esEnd, then recording resumes.
+    void reachEnd();
     // eventplayer_status.cpp
+  public:
+    // Hands the played pen method of the document's paint level to the tool palette and
+    // copies its render attributes into attr and its stroke parameters into prm; at paint
+    // levels other than 4 and 5 nothing happens.  map and shp are not used.
+    void GetPaintParam(class CGradeMapObj* map, CPenShapeObj* shp, struct SPenRenderAttr& attr,
+                       struct SStrokeParam& prm);
+
+  private:
+    // The players of the status records; each reads its body whole into the manager's cache
+    // (setting the cache-valid flag) and applies it.
+    bool playAppStat();
+    bool playTargetObj();
+    bool playEvFlags();
+    bool playGradRamp();
+    // The pen shape records (48, 52, 53 of generation 4; 64, 66, 67 of generation 5) and the
+    // render records (56, 57; 68, 69).
+    bool playPenShapeData(uint8_t code);
+    bool playPenRenderRec(uint8_t code);
+    // gen is 4 or 5.
+    bool playStrokeParam(int gen);
+    bool playFontText();
+    bool playColorRangeData();
+    // The tone and pen shape objects (eventplayer_status_obj.cpp).
+    bool playToneObj();
+    bool playToneID();
+    bool playPenShapeObjRec(int gen);
+    bool playPenShapeID(int gen);
+    // The play shape image rebuilt from the channel at index of the play shape list, with the
+    // stream's serial as its id and the zoom; false when it cannot be made.
+    bool rebuildPlayShapeImage(uint32_t index, uint32_t serial, int32_t zoom);
+    bool playTexture(uint8_t code);
     // eventplayer_paper.cpp, eventplayer_layer.cpp, eventplayer_group.cpp
     // eventplayer_fill.cpp, eventplayer_select.cpp, eventplayer_image.cpp, eventplayer_alpha.cpp
     // eventplayer_stroke.cpp

@@ -172,6 +172,55 @@ TEST_F(AlphaPlayerEdgeTest, ColourRangeWithoutItsDataFails) {
     EXPECT_FALSE(flow2->Alpha().findRect(r));
 }
 
+// A colour-range coverage after its colour-range data: the window replaces the mask the body
+// names by the coverage, standing in the flow alpha at its box, with the data's head and
+// colours and without recording; then the data is gone and the alpha clear, so that a second
+// coverage without new data fails.
+TEST_F(AlphaPlayerEdgeTest, ColourRangeGoesToTheWindowWithTheDataReceivedBeforeIt) {
+    ShortAlpha a;
+    a.kind = 6;
+    // The head: 2 colours, the composed view, mode 1; then (B, G, R, A) 10 20 30 0 added with
+    // range 40, and 50 60 70 0 taken away with range 5.
+    const Bytes range = B().u32(20 + 2 * 8)
+                            .i32(2)
+                            .u8(1)
+                            .u8(0)
+                            .u16(0)
+                            .i32(1)
+                            .u32(0)
+                            .u32(0)
+                            .u8(10)
+                            .u8(20)
+                            .u8(30)
+                            .u8(0)
+                            .u8(1)
+                            .u8(40)
+                            .u16(0)
+                            .u8(50)
+                            .u8(60)
+                            .u8(70)
+                            .u8(0)
+                            .u8(0)
+                            .u8(5)
+                            .u16(0);
+    Bytes stream{0, 136};
+    stream.insert(stream.end(), range.begin(), range.end());
+    for (int i = 0; i < 2; ++i) {
+        stream.push_back(13);
+        stream.push_back(32);
+        const Bytes body = a.body();
+        stream.insert(stream.end(), body.begin(), body.end());
+    }
+    loadPrimed(stream, 2);
+    EXPECT_EQ(playOwnPackets(), (std::vector<PlayedPacket>{{13, 32, true}, {13, 32, false}}));
+    const Cmd replaced{"replaceMaskByChannel",
+                       {0, 0, 0, 2, 1, 1, 0x001E140A, 1, 40, 0x00463C32, 0, 5},
+                       {3, 2, 7, 5, 2400}};
+    EXPECT_EQ(owner2.windowCmds, (std::vector<Cmd>{replaced}));
+    sRect r;
+    EXPECT_FALSE(flow2->Alpha().findRect(r));
+}
+
 // Boxes without pixels, unpacked counts other than the box's, packed counts above m, m past
 // the stream, damaged packed data, a box whose bytes no packed count so small can give, a
 // box off the layer and codes no alpha image has: all fail and change nothing.

@@ -78,51 +78,58 @@ class PlayGroupsTest : public PlayerTest {
         PlayerTest::TearDown();
     }
 
-    // The packets from the play position to the end; the answers of the played ones.
+    // The packets from the play position to the end: the status and info records and the
+    // packets of groups 6, 10, 12 and 13 played through the player's dispatch, every other
+    // packet skipped by its length; the answers of the packets of the four groups, up to the
+    // first packet that fails (which is answered too).
     std::vector<PlayedPacket> playOwnPackets() {
         std::vector<PlayedPacket> out;
         CEventMngr& m = *played->eventMngr;
-        std::vector<uint8_t> head;
         while (m.getPlayTopPos() < m.getCurLength()) {
-            if (!player->readBody(head, 2)) break;
-            const uint8_t g = head[0], c = head[1];
-            bool ok = false;
-            switch (g) {
-                case 6:
-                    ok = player->playFill(c);
-                    break;
-                case 10:
-                    ok = player->playSelect(c);
-                    break;
-                case 12:
-                    ok = player->playImage(c);
-                    break;
-                case 13:
-                    ok = player->playAlpha(c);
-                    break;
-                default: {
-                    std::vector<uint8_t> skipped;
-                    if (!player->readPacketBody(SEventHdr{g, c}, skipped)) return out;
-                    continue;
-                }
+            const uint32_t pos = m.getPlayTopPos();
+            uint8_t head[2];
+            if (m.readAt(pos, head, 2) != 2) break;
+            const uint8_t g = head[0];
+            if (g == 0 || g == 1 || g == 6 || g == 10 || g == 12 || g == 13) {
+                SEventHdr hdr;
+                const bool ok = player->playPacket(hdr);
+                if (g > 1 || !ok) out.push_back({hdr.group, hdr.code, ok});
+                if (!ok) break;
+                continue;
             }
-            out.push_back({g, c, ok});
-            if (!ok) break;
+            m.setPlayTopPos(pos + 2);
+            std::vector<uint8_t> skipped;
+            if (!player->readPacketBody(SEventHdr{g, head[1]}, skipped)) break;
         }
         return out;
     }
+    // The bytes of count events loaded into the played document behind a player whose play
+    // objects are made (starting over an empty stream makes them; starting the stream itself
+    // would stop at the paper's creation, whose player is not there yet).
+    void loadPrimed(const std::vector<uint8_t>& bytes, uint32_t count) {
+        loadStream({}, 0);
+        player->startLoaded();
+        CEventMngr& m = *played->eventMngr;
+        if (!bytes.empty()) {
+            ASSERT_EQ(m.writeDataEx(bytes.data(), uint32_t(bytes.size())), bytes.size());
+        }
+        ASSERT_TRUE(m.setupPlayPos(uint32_t(bytes.size()), count));
+    }
     // The recording document's events loaded into the played one and played; the answers.
     std::vector<PlayedPacket> playRecorded() {
-        loadRecordedStream();
-        player->startLoaded();  // makes the play objects
+        const CEventMngr& from = *paper->eventMngr;
+        std::vector<uint8_t> bytes(from.getTopEventPos());
+        if (!bytes.empty()) {
+            EXPECT_EQ(from.readChunked(0, bytes.data(), uint32_t(bytes.size())), bytes.size());
+        }
+        loadPrimed(bytes, from.EventCount());
         return playOwnPackets();
     }
     // A hand-built stream of one packet (group, code, body) played; its answer.
     bool playOne(uint8_t group, uint8_t code, const rectest::Bytes& body) {
         std::vector<uint8_t> bytes{group, code};
         bytes.insert(bytes.end(), body.begin(), body.end());
-        loadStream(bytes, 1);
-        player->startLoaded();
+        loadPrimed(bytes, 1);
         const std::vector<PlayedPacket> p = playOwnPackets();
         return p.size() == 1 && p[0].ok;
     }
