@@ -13,7 +13,6 @@
 namespace {
 
 using rectest::B;
-using rectest::Bytes;
 
 using FillPlayerTest = PlayCaseTest;
 
@@ -90,20 +89,12 @@ TEST_F(FillPlayerEdgeTest, DeleteInsideTheSelectionGoesToTheWindow) {
 // A body shorter than its code needs, a polygon whose count runs past the stream, and a code
 // no fill has all fail with the play position left behind the header.
 TEST_F(FillPlayerEdgeTest, BodiesThatDoNotHoldTheirFieldsFail) {
-    struct Bad {
-        uint8_t code;
-        Bytes body;
-    };
-    const Bad bad[] = {
-        {1, B().u16(0).u32(0).f32(1).f32(1)},
-        {4, B().u16(0).u16(5).f32(1).f32(1).f32(9).f32(9)},
-        {4, B().u16(0).u16(0xFFFF)},
-        {7, B().u16(0).zeros(20)},
-    };
-    for (const Bad& b : bad) {
-        EXPECT_FALSE(playOne(6, b.code, b.body)) << int(b.code);
-        EXPECT_EQ(played->eventMngr->getPlayTopPos(), 2u) << int(b.code);
-    }
+    expectEachFails(6, {
+                           {1, B().u16(0).u32(0).f32(1).f32(1)},
+                           {4, B().u16(0).u16(5).f32(1).f32(1).f32(9).f32(9)},
+                           {4, B().u16(0).u16(0xFFFF)},
+                           {7, B().u16(0).zeros(20)},
+                       });
     expectSameLayers();
 }
 

@@ -14,7 +14,6 @@
 namespace {
 
 using rectest::B;
-using rectest::Bytes;
 
 using SelectPlayerTest = PlayCaseTest;
 
@@ -150,24 +149,16 @@ TEST_F(SelectPlayerEdgeTest, TransformOfTheSelectionPlaysItsCorners) {
 // Bodies shorter than their fields, point and name counts past the stream, and codes no
 // selection has fail with the play position left behind the header.
 TEST_F(SelectPlayerEdgeTest, BodiesThatDoNotHoldTheirFieldsFail) {
-    struct Bad {
-        uint8_t code;
-        Bytes body;
-    };
-    const Bad bad[] = {
-        {7, B().u16(0).u16(0).u32(1)},
-        {16, B().u16(0).u16(0).u8(0).u8(0).f32(1).f32(1)},
-        {18, B().u16(0).u16(0).u8(0).u8(0).u16(4).f32(1).f32(1)},
-        {15, B().u16(0).u16(40).u16('a')},
-        {32, B().zeros(30)},
-        {23, B().u16(0).u16(0)},
-        {27, B().u16(0).u16(0).zeros(8)},
-    };
     const std::vector<MaskSnap> before = snapMasks(*played);
-    for (const Bad& b : bad) {
-        EXPECT_FALSE(playOne(10, b.code, b.body)) << int(b.code);
-        EXPECT_EQ(played->eventMngr->getPlayTopPos(), 2u) << int(b.code);
-    }
+    expectEachFails(10, {
+                            {7, B().u16(0).u16(0).u32(1)},
+                            {16, B().u16(0).u16(0).u8(0).u8(0).f32(1).f32(1)},
+                            {18, B().u16(0).u16(0).u8(0).u8(0).u16(4).f32(1).f32(1)},
+                            {15, B().u16(0).u16(40).u16('a')},
+                            {32, B().zeros(30)},
+                            {23, B().u16(0).u16(0)},
+                            {27, B().u16(0).u16(0).zeros(8)},
+                        });
     EXPECT_EQ(snapMasks(*played), before);
     EXPECT_TRUE(owner2.windowCmds.empty());
 }

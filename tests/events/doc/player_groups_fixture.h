@@ -133,6 +133,18 @@ class PlayGroupsTest : public PlayerTest {
         const std::vector<PlayedPacket> p = playOwnPackets();
         return p.size() == 1 && p[0].ok;
     }
+    // Each (code, body) of group played alone fails, the play position left behind its
+    // header.
+    struct BadPacket {
+        uint8_t code;
+        rectest::Bytes body;
+    };
+    void expectEachFails(uint8_t group, const std::vector<BadPacket>& bad) {
+        for (const BadPacket& b : bad) {
+            EXPECT_FALSE(playOne(group, b.code, b.body)) << int(b.code);
+            EXPECT_EQ(played->eventMngr->getPlayTopPos(), 2u) << int(b.code);
+        }
+    }
     // Layers, masks, the active layer and mask and the mask switches are the same.
     void expectSameDocuments() {
         expectSameLayers();
