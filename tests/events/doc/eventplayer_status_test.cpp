@@ -35,11 +35,13 @@ class PlayerStatusTest : public PlayerTest {
             ASSERT_GE(played->layerMngr->addLayer(16, 8, LM_STD, false, 255, true), 0);
         ASSERT_TRUE(played->setActiveLayer(flow2.get(), count - 1));
     }
-    // The player made, its play objects ready, over an empty stream.
+    // The player made, its play objects ready, over an empty stream.  Starting an empty
+    // stream fails its packet check (with its warning) after the play objects were made.
     void prime() {
         loadStream({}, 0);
-        player->startLoaded();
+        EXPECT_EQ(player->startLoaded(), ersErrQuery);
         ASSERT_NE(player->getPlayStroke(), nullptr);
+        warnings = CWarningLog{};
     }
     // One status packet appended to the played stream and played; whether it was.  The play
     // position then stands behind it when it was played.
