@@ -10,6 +10,7 @@
 
 #include "base/records.h"
 #include "foundation/strokedata.h"
+#include "paint/correct.h"
 #include "paint/strokemngr5.h"
 
 class IStrokeFlow;
@@ -51,4 +52,8 @@ class IPaperStrokeMngr {
     virtual void getParam(SStrokeParam& param) const = 0;
     // The smoothing level (level 5); a negative value when there is no smoothing.
     virtual int32_t getSmoothLevel() const = 0;
+    // The point correction (level 4); a level without one answers corAvr and refuses a change.
+    // setCorrection answers whether the type changed.
+    virtual eCorrectType getCorrection() const { return corAvr; }
+    virtual bool setCorrection(eCorrectType /*type*/) { return false; }
 };

@@ -8,7 +8,7 @@
 namespace {
 
 // The manager M with its renderer kind R behind the document's interface.  A level without
-// smoothing answers -1 for its smoothing level.
+// smoothing answers -1 for its smoothing level, one without point correction corAvr.
 template <class M, class R>
 class CPaperStrokeMngrOf final : public IPaperStrokeMngr {
   public:
@@ -36,6 +36,20 @@ class CPaperStrokeMngrOf final : public IPaperStrokeMngr {
             return m_mngr.getSmoothLevel();
         } else {
             return -1;
+        }
+    }
+    eCorrectType getCorrection() const override {
+        if constexpr (requires { m_mngr.getCorrection(); }) {
+            return m_mngr.getCorrection();
+        } else {
+            return corAvr;
+        }
+    }
+    bool setCorrection(eCorrectType type) override {
+        if constexpr (requires { m_mngr.setCorrection(type); }) {
+            return m_mngr.setCorrection(type);
+        } else {
+            return false;
         }
     }
 

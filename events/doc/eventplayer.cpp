@@ -109,8 +109,9 @@ eEvStartStat CEventPlayer::startPlaying(const std::string& path) {
 eEvStartStat CEventPlayer::startLoaded() {
     if (!makePlayObjects()) return ersErrOther;
     clearReceivedObjects();
-    // What an earlier playback left behind goes; the driver's wait and pause stay.
-    mngr.disableEnbStat(kStepFlags | bEvEnbF{enbPlaying, enbPlayEnding});
+    // What an earlier playback or recording left behind goes: the caches of the status records
+    // and the player's flags; the driver's wait and pause stay.
+    mngr.disableEnbStat(kStatusCacheFlags | kStepFlags | bEvEnbF{enbPlaying, enbPlayEnding});
     mngr.strokeCnt = 0;
     playStrokeCnt = 0;
     playUpdt.clear();
@@ -152,16 +153,14 @@ void CEventPlayer::clearReceivedObjects() {
 }
 
 bool CEventPlayer::resumeRecording() {
-    if (mngr.curStatus != esEnd) return false;
+    if (mngr.curStatus != esEnd || !mngr.removeEventFin()) return false;
     mngr.disableEnbStat(kStepFlags | bEvEnbF{enbPlaying, enbPlayEnding});
     mngr.strokeCnt = 0;
     playStrokeCnt = 0;
-    if (!mngr.removeEventFin()) return false;
-    // The caches and maps hold what the stream played; the first recorded event writes every
-    // record and object it needs anew, as this program has them.
+    // The caches hold what the stream played: the first recorded event writes every record it
+    // needs anew, as this program has them.  The maps stay: they name the tone objects and pen
+    // shapes the stream holds already, which must not be written into it once more.
     mngr.disableEnbStat(kStatusCacheFlags);
-    mngr.mapToneObj.removeAll();
-    mngr.mapPenShapeObj.removeAll();
     mngr.fileLoaded = true;
     return true;
 }
@@ -215,13 +214,13 @@ eEvPlayStat CEventPlayer::playStrokeStep() {
     }
     SEventHdr hdr;
     if (!playPacket(hdr)) return epsError;
-    if (hdr.group == 17) return epsContinue;
-    if (hdr.group == 18) {
-        // A single last point has ended the stroke already.
-        if (hdr.code == 1 && !commitPlayEvent()) return epsError;
-        return epsContinue;
-    }
+    if (hdr.group == 17 || isStatusGroup(hdr.group)) return epsContinue;
+    // The last point packet (a single point drawn at once) or a packet of another event, before
+    // which the stroke ended: its event is played whole.
+    if (mngr.isEnbStat(enbPlayStroke)) return epsContinue;
+    if (!commitPlayEvent()) return epsError;
     if (hdr.group == 2 && hdr.code == 255) {
+        mngr.setEnbStat(enbPlayEnding, false);
         reachEnd();
         return epsEnd;
     }

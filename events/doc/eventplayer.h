@@ -244,4 +244,22 @@ class CEventPlayer {
     // eventplayer_paper.cpp, eventplayer_layer.cpp, eventplayer_group.cpp
     // eventplayer_fill.cpp, eventplayer_select.cpp, eventplayer_image.cpp, eventplayer_alpha.cpp
     // eventplayer_stroke.cpp
+  public:
+    // The paint level and the begin of the old levels that a stroke of engine version plays
+    // with: version 5 and above level 5, 4 level 4, below it level 2, where versions below 2
+    // and streams of program version 222 and older begin with EventStrokeBeginOld.
+    static ePaintLevel strokePaintLevel(int32_t version);
+    static bool beginsStrokeOld(int32_t version, int32_t appVersion);
+
+  private:
+    // The figure's point correction: the managers' settings kept (unless a figure whose start
+    // failed kept them already), then correction off on the manager in use; at the figure's
+    // end the kept settings given back.
+    void saveShapeSettings();
+    void switchShapeCorrection();
+    void restoreShapeSettings();
+    bool shapeSaved = false;
+    uint8_t savedCorrection = 0;   // eCorrectType of the level-4 manager
+    uint8_t savedInterpolate = 0;  // eInterpolateType of the level-5 manager
+    int32_t savedSmooth = 0;       // smoothing level of the level-5 manager
 };

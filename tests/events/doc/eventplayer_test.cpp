@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "base/runmode.h"
 #include "document/paperheadless.h"
+#include "events/doc/eventfile.h"
 #include "paint/stroke.h"
 #include "tests/events/doc/player_fixture.h"
 
@@ -69,6 +76,29 @@ struct StreamBuilder {
         return packet(2, 1, body).event();
     }
     StreamBuilder& end() { return packet(2, 255).event(); }
+    // A stroke start of group (code 0: layer and select follow), not yet an event.
+    StreamBuilder& strokeStart(uint8_t group, uint16_t layer) {
+        Bytes body;
+        putU16(body, layer);
+        putU16(body, 0);
+        return packet(group, 0, body);
+    }
+    // A point packet of n points along a row (x = first + i, y = 3, pressure 0.5).
+    StreamBuilder& points(uint8_t group, uint8_t n, float first) {
+        Bytes body;
+        for (uint8_t i = 0; i < n; ++i) {
+            for (float v : {first + float(i), 3.0f, 0.5f}) {
+                uint32_t bits = 0;
+                std::memcpy(&bits, &v, 4);
+                putU32(body, bits);
+            }
+        }
+        return packet(group, n, body);
+    }
+    // A stroke of 40 points in three point packets: 16, 16 and the last 8.
+    StreamBuilder& stroke40() {
+        return strokeStart(80, 0).points(17, 16, 0).points(17, 16, 16).points(18, 8, 32).event();
+    }
 };
 
 // The recording time 2026-12-19 (Saturday) 17:05:42.250 as the info record (1, 17) holds it.
@@ -164,6 +194,40 @@ TEST_F(EventPlayerTest, PauseAndWaitAreTheDriversFlags) {
     player->setPlayPause(false);
     EXPECT_FALSE(player->isPlayWait());
     EXPECT_FALSE(playedMngr().isEnbStat(enbPlayPause));
+}
+
+// Starting forgets the tone objects and pen shapes an earlier stream handed over.
+TEST_F(EventPlayerTest, StartingEmptiesTheMapsOfReceivedObjects) {
+    load(StreamBuilder{}.end());
+    ASSERT_TRUE(playedMngr().getMapToneObj().setAt(7, 1));
+    ASSERT_TRUE(playedMngr().getMapPenShapeObj().setAt(9, 2));
+    player->startLoaded();
+    EXPECT_EQ(playedMngr().getMapToneObj().getCount(), 0);
+    EXPECT_EQ(playedMngr().getMapPenShapeObj().getCount(), 0);
+}
+
+// Starting forgets the status records cached before: without an application record in the
+// stream the version is 200 again.
+TEST_F(EventPlayerTest, StartingForgetsTheCachedStatusRecords) {
+    load(StreamBuilder{}.end());
+    for (eEvEnbF f : {enbAppStat, enbPaperColor, enbTrgtObj, enbPen5StrokeParam})
+        playedMngr().setEnbStat(f, true);
+    player->startLoaded();
+    for (eEvEnbF f : {enbAppStat, enbPaperColor, enbTrgtObj, enbPen5StrokeParam})
+        EXPECT_FALSE(playedMngr().isEnbStat(f)) << int(f);
+    EXPECT_EQ(player->getAppVersion(), 200);
+}
+
+// Recording resumes only behind a stream whose end was played.
+TEST_F(EventPlayerTest, RecordingDoesNotResumeBeforeTheEnd) {
+    load(StreamBuilder{}.create(16, 8).end());
+    EXPECT_FALSE(player->resumeRecording());
+    EXPECT_EQ(playedMngr().Status(), esNothing);
+    EXPECT_EQ(playedMngr().EventCount(), 2u);
+    player->startLoaded();
+    EXPECT_FALSE(player->resumeRecording());
+    EXPECT_EQ(playedMngr().Status(), esPlaying);
+    EXPECT_EQ(playedMngr().EventCount(), 2u);
 }
 
 // ---- packets ----
@@ -322,9 +386,68 @@ TEST_F(EventPlayerTest, AStreamWhoseFirstEventIsNoPaperCreationDoesNotStart) {
     EXPECT_EQ(playedMngr().PlayCount(), 0u);
 }
 
-TEST_F(EventPlayerTest, AMissingEventFileDoesNotStart) {
-    load(StreamBuilder{});
-    EXPECT_EQ(player->startPlaying("/nonexistent/dir/none.pve"), ersErrFile);
+// ---- event files ----
+
+// A folder of its own for the files of one test, removed afterwards.
+class EventPlayerFileTest : public EventPlayerTest {
+  protected:
+    void SetUp() override {
+        EventPlayerTest::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("eventplayer_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        player = std::make_unique<CEventPlayer>(*played);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        EventPlayerTest::TearDown();
+    }
+    std::string path(const char* name) const { return (dir / name).string(); }
+    void writeFile(const std::string& p, const Bytes& b) {
+        std::ofstream f(p, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    }
+    Bytes readFile(const std::string& p) {
+        std::ifstream f(p, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(EventPlayerFileTest, AnEventFileThatCannotBeReadDoesNotStart) {
+    writeFile(path("junk.pve"), {'J', 'U', 'N', 'K', 8, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8});
+    for (const std::string& p : {path("none.pve"), path("junk.pve")}) {
+        EXPECT_EQ(player->startPlaying(p), ersErrFile) << p;
+        EXPECT_FALSE(player->isPlaying());
+    }
+}
+
+// The file of a recorded document, saved as the export command does, plays into another
+// document and gives the same document.
+TEST_F(EventPlayerFileTest, DISABLED_ASavedEventFilePlaysBack) {
+    ASSERT_TRUE(paper->EventEditCreate("t", flow.get(), 16, 8, 0, false, false));
+    paper->EventEditPC(0x336699, true);
+    const std::string p = path("doc.pve");
+    ASSERT_TRUE(saveEventFile(p, *paper, true, -1, -1, true));
+    ASSERT_EQ(player->startPlaying(p), ersOK);
+    EXPECT_EQ(playToEnd(), epsEnd);
+    expectSameLayers();
+    EXPECT_EQ(played->getPaperColor(), 0x336699u);
+}
+
+// A plain event chunk (no thumbnail) stating the stream version 50, one above the newest.
+TEST_F(EventPlayerFileTest, DISABLED_AnEventFileOfANewerVersionDoesNotStart) {
+    ASSERT_TRUE(paper->EventEditCreate("t", flow.get(), 16, 8, 0, false, false));
+    const std::string p = path("new.pve");
+    ASSERT_TRUE(saveEventFile(p, *paper, false, -1, -1, false));
+    Bytes b = readFile(p);
+    ASSERT_GE(b.size(), 40u);
+    ASSERT_EQ(b[16], 49);  // the version, u16 at offset 16 of the chunk head
+    b[16] = 50;
+    writeFile(p, b);
+    EXPECT_EQ(player->startPlaying(p), ersErrVersion);
     EXPECT_FALSE(player->isPlaying());
 }
 
@@ -340,6 +463,9 @@ TEST_F(EventPlayerTest, DISABLED_TheEndPacketEndsPlayingAndRecordingResumes) {
     ASSERT_EQ(player->startLoaded(), ersOK);
     EXPECT_TRUE(player->isPlaying());
     EXPECT_TRUE(playedMngr().isEnbStat(enbPlaying));
+    // As if the stream had handed over a tone object and a canvas colour record.
+    ASSERT_TRUE(playedMngr().getMapToneObj().setAt(7, 0));
+    playedMngr().setEnbStat(enbPaperColor, true);
     EXPECT_EQ(playedMngr().PlayCount(), 1u);
     EXPECT_EQ(player->getPlayProgress(), 50.0f);  // 1 x 100 / 2
     EXPECT_EQ(player->playEventSingle(), epsEnd);
@@ -352,6 +478,10 @@ TEST_F(EventPlayerTest, DISABLED_TheEndPacketEndsPlayingAndRecordingResumes) {
     EXPECT_TRUE(playedMngr().isLoaded());
     EXPECT_EQ(playedMngr().EventCount(), 1u);
     EXPECT_EQ(playedMngr().getTopEventPos(), 18u);
+    // Recording writes its records anew but no object the stream holds already.
+    EXPECT_FALSE(playedMngr().isEnbStat(enbPaperColor));
+    uint32_t where = 0;
+    EXPECT_TRUE(playedMngr().getMapToneObj().lookup(7, where));
     // Playing is over.
     EXPECT_EQ(player->playEventSingle(), epsError);
     EXPECT_EQ(playedMngr().EventCount(), 1u);
@@ -395,7 +525,8 @@ TEST_F(EventPlayerTest, DISABLED_EditsAfterAPlaybackAreRecordedBehindThePlayedSt
     EXPECT_EQ(playedMngr().Status(), esRecording);
     EXPECT_EQ(playedMngr().EventCount(), paper->eventMngr->EventCount() - 1);
 
-    // Edited after the playback, the same way on the recording document.
+    // Edited after the playback; the recording document, whose stream is closed, takes the same
+    // edit without recording it.
     played->EventEditPC(0x123456, true);
     paper->EventEditPC(0x123456, true);
     ASSERT_TRUE(playedMngr().pushEventFin());
@@ -433,6 +564,125 @@ TEST_F(EventPlayerTest, DISABLED_TheRecordedApplicationRecordGivesTheVersion) {
     loadRecordedStream();
     ASSERT_EQ(player->startLoaded(), ersOK);
     EXPECT_EQ(player->getAppVersion(), 505);
+}
+
+// ---- with the stroke players as well ----
+
+// Without wait a whole stroke is one step; two events, the creation and the stroke, are played.
+TEST_F(EventPlayerTest, DISABLED_AStrokeWithoutWaitIsOneStep) {
+    load(StreamBuilder{}.create(48, 8).stroke40().end());
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    EXPECT_EQ(player->playEventSingle(), epsContinue);
+    EXPECT_FALSE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_EQ(playedMngr().PlayCount(), 2u);
+    EXPECT_EQ(player->LastPlayEventHdr().group, 18);
+    EXPECT_EQ(player->LastPlayEventHdr().code, 8);
+    EXPECT_EQ(player->playEventSingle(), epsEnd);
+    EXPECT_EQ(player->getPlayProgress(), 100.0f);
+}
+
+// With wait every step draws one point: the first step plays the start and the first point,
+// the 40th the last point, which ends the stroke and closes its event.
+TEST_F(EventPlayerTest, DISABLED_AStrokeWithWaitTakesOneStepPerPoint) {
+    load(StreamBuilder{}.create(48, 8).stroke40().end());
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    player->setPlayWait(true);
+    for (int step = 1; step <= 39; ++step) {
+        ASSERT_EQ(player->playEventSingle(), epsContinue) << step;
+        EXPECT_TRUE(playedMngr().isEnbStat(enbPlayStroke)) << step;
+        EXPECT_EQ(playedMngr().PlayCount(), 1u) << step;
+    }
+    EXPECT_EQ(player->playEventSingle(), epsContinue);
+    EXPECT_FALSE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_EQ(playedMngr().PlayCount(), 2u);
+    EXPECT_EQ(player->playEventSingle(), epsEnd);
+}
+
+// With wait, a stroke whose only point packet is (18, 1) ends in its first step.
+TEST_F(EventPlayerTest, DISABLED_ASinglePointStrokeWithWaitEndsInOneStep) {
+    load(StreamBuilder{}.create(16, 8).strokeStart(80, 0).points(18, 1, 2).event().end());
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    player->setPlayWait(true);
+    EXPECT_EQ(player->playEventSingle(), epsContinue);
+    EXPECT_FALSE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_EQ(playedMngr().PlayCount(), 2u);
+    EXPECT_EQ(player->playEventSingle(), epsEnd);
+}
+
+// A paused player moves nothing in the middle of a stroke either.
+TEST_F(EventPlayerTest, DISABLED_APausedPlayerWaitsInTheMiddleOfAStroke) {
+    load(StreamBuilder{}.create(48, 8).stroke40().end());
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    player->setPlayWait(true);
+    ASSERT_EQ(player->playEventSingle(), epsContinue);
+    const uint32_t pos = playPos();
+    player->setPlayPause(true);
+    EXPECT_EQ(player->playEventSingle(), epsWait);
+    EXPECT_EQ(playPos(), pos);
+    EXPECT_TRUE(playedMngr().isEnbStat(enbPlayStroke));
+    player->setPlayPause(false);
+    // The rest of the stroke at once: 39 points left.
+    EXPECT_EQ(player->playStrokeToEnd(), epsContinue);
+    EXPECT_FALSE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_EQ(playedMngr().PlayCount(), 2u);
+}
+
+// A stroke without its last point packet is ended by the next event's packet; both events
+// close in the same step.
+TEST_F(EventPlayerTest, DISABLED_AStrokeIsEndedByAPacketOfAnotherGroup) {
+    StreamBuilder s;
+    s.create(16, 8).strokeStart(80, 0).points(17, 3, 1).event().paperColor(0x00FF00).end();
+    load(s);
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    EXPECT_EQ(player->playEventSingle(), epsContinue);
+    EXPECT_FALSE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_EQ(playedMngr().PlayCount(), 3u);
+    EXPECT_EQ(played->getPaperColor(), 0x00FF00u);
+    EXPECT_EQ(player->playEventSingle(), epsEnd);
+}
+
+// Drawn point by point, a stroke without its last point packet is ended by the end packet,
+// whose event closes in the same step; recording then goes on behind the stroke.
+TEST_F(EventPlayerTest, DISABLED_AStrokeStepMeetingTheEndPacketEndsPlaying) {
+    load(StreamBuilder{}.create(16, 8).strokeStart(80, 0).points(17, 2, 1).event().end());
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    player->setPlayWait(true);
+    EXPECT_EQ(player->playEventSingle(), epsContinue);  // start and the first point
+    EXPECT_EQ(player->playEventSingle(), epsContinue);  // the second point
+    EXPECT_TRUE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_EQ(player->playEventSingle(), epsEnd);
+    EXPECT_FALSE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(playedMngr().Status(), esRecording);
+    EXPECT_EQ(playedMngr().EventCount(), 2u);
+    EXPECT_EQ(player->getPlayProgress(), 100.0f);
+}
+
+// Point packets without a start packet begin a stroke with the previous stroke's version.
+TEST_F(EventPlayerTest, DISABLED_PointsWithoutAStartDrawWithThePreviousVersion) {
+    StreamBuilder s;
+    s.create(16, 8).strokeStart(48, 0).points(18, 2, 1).event();
+    s.points(17, 2, 4).points(18, 2, 6).event().end();
+    load(s);
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    player->setPlayWait(true);
+    EXPECT_EQ(player->playEventSingle(), epsContinue);
+    EXPECT_EQ(player->playEventSingle(), epsContinue);
+    EXPECT_EQ(playedMngr().PlayCount(), 2u);
+    // The first point of the stroke without a start.
+    EXPECT_EQ(player->playEventSingle(), epsContinue);
+    EXPECT_TRUE(playedMngr().isEnbStat(enbPlayStroke));
+    EXPECT_EQ(player->getPlayStroke()->m_versionID, 4);
+    EXPECT_EQ(player->playStrokeToEnd(), epsContinue);
+    EXPECT_EQ(playedMngr().PlayCount(), 3u);
+    EXPECT_EQ(player->playEventSingle(), epsEnd);
+}
+
+// (18, 0) holds no point: the step fails.
+TEST_F(EventPlayerTest, DISABLED_APointPacketWithoutPointsFails) {
+    load(StreamBuilder{}.create(16, 8).strokeStart(80, 0).packet(18, 0).event().end());
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    EXPECT_EQ(player->playEventSingle(), epsError);
 }
 
 }  // namespace

@@ -1,0 +1,199 @@
+// Strokes per second of event playback: a recorded stream of 1000 strokes of radius 16 at paint
+// level 5 played into a new document (start, then steps to the end, without wait), beside the
+// same 1000 strokes drawn live through the document's stroke operations (recorded as a user's
+// strokes are) in the same run.  Both sides paint a 512 x 512 document with one layer; each
+// stroke is 16 samples along a short slanted line, the strokes spread over the paper.  The
+// comparison prints the live time over the playback time: above 1, playing back is faster than
+// drawing.  A new document is made for every iteration outside the timing.
+//
+// Playing needs every player a recorded stroke uses (status records, paper creation, strokes);
+// while one of them is missing the playback row stops with an error and the table leaves its
+// line out.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bench/benchcompare.h"
+#include "document/flowimage.h"
+#include "document/paper.h"
+#include "document/paperheadless.h"
+#include "document/penrender.h"
+#include "document/penrender5.h"
+#include "events/doc/eventplayer.h"
+#include "events/eventmngr.h"
+#include "paint/penparam.h"
+#include "paint/stroke.h"
+
+namespace {
+
+constexpr int kStrokes = 1000;
+constexpr int kSamples = 16;
+constexpr int32_t kSide = 512;
+constexpr float kRadius = 16;
+constexpr uint32_t kColour = 0x204080;
+
+// A headless document with its window and main window, painting at level 5 with a round pen of
+// radius 16.
+class BenchDoc {
+  public:
+    BenchDoc() : render4(&pen), render5(&pen) {
+        SPenParam prm;
+        penParamInit(prm, kRadius);
+        render5.changePenParam(&prm);
+        pen.SetDrawColor(kColour);
+        app.penState = &pen;
+        app.render4 = &render4;
+        app.render5 = &render5;
+        app.level = PAINT_LEVEL_pV5;
+        paper = std::make_unique<TPaper>(&owner, &app);
+        flow = std::make_unique<TFlowImage>(paper.get());
+        owner.flow = flow.get();
+    }
+    ~BenchDoc() {
+        owner.flow = nullptr;
+        flow.reset();
+        paper.reset();
+    }
+    BenchDoc(const BenchDoc&) = delete;
+    BenchDoc& operator=(const BenchDoc&) = delete;
+
+    // The document made kSide x kSide at level 5 (recorded).
+    bool create() {
+        paper->changePaintModePV1toPV2();
+        return paper->EventEditCreate("bench", flow.get(), kSide, kSide, 0, false, false) &&
+               paper->actPaintLevel == PAINT_LEVEL_pV5;
+    }
+
+    // The strokes drawn live, recorded with undo as a user's strokes are.
+    void drawStrokes() {
+        for (int s = 0; s < kStrokes; ++s) {
+            const float x0 = float(32 + (s * 37) % (kSide - 96));
+            const float y0 = float(32 + (s * 53) % (kSide - 96));
+            pen.m_drawLayer = paper->ActiveLayer();
+            paper->eventStrokeBegin5(*flow, pen, x0, y0, 0.6f, true);
+            for (int i = 1; i < kSamples; ++i) {
+                const float p = 0.4f + 0.5f * float(i % 5) / 4.0f;
+                paper->eventStrokeAdd5(*flow, pen, x0 + 2.0f * float(i), y0 + 1.5f * float(i), p,
+                                       nullptr, true);
+            }
+            sBox box;
+            paper->eventStrokeEnd5(*flow, pen, nullptr, box, true);
+        }
+    }
+
+    // The committed events of the stream, closed with the end packet.
+    bool takeStream(std::vector<uint8_t>& bytes, uint32_t& count) {
+        CEventMngr& m = *paper->eventMngr;
+        if (!m.pushEventFin()) return false;
+        bytes.resize(m.getTopEventPos());
+        count = m.EventCount();
+        return bytes.empty() ||
+               m.readChunked(0, bytes.data(), uint32_t(bytes.size())) == bytes.size();
+    }
+
+    // The stream loaded as an event file's would be.
+    bool loadStream(const std::vector<uint8_t>& bytes, uint32_t count) {
+        CEventMngr& m = *paper->eventMngr;
+        return m.restart() && m.writeDataEx(bytes.data(), uint32_t(bytes.size())) == bytes.size() &&
+               m.setupPlayPos(uint32_t(bytes.size()), count);
+    }
+
+    TStroke pen{5};
+    CPenRender render4;
+    CPenRender5 render5;
+    CHeadlessPaperOwner owner;
+    CHeadlessMainWindow app;
+    std::unique_ptr<TPaper> paper;
+    std::unique_ptr<TFlowImage> flow;
+};
+
+void setStrokeRate(benchmark::State& s) {
+    s.SetItemsProcessed(s.iterations() * kStrokes);
+    s.counters["strokes/s"] =
+        benchmark::Counter(double(s.iterations()) * kStrokes, benchmark::Counter::kIsRate);
+}
+
+void runLive(benchmark::State& s) {
+    for (auto _ : s) {
+        s.PauseTiming();
+        auto doc = std::make_unique<BenchDoc>();
+        if (!doc->create()) {
+            s.SkipWithError("the document could not be made at level 5");
+            break;
+        }
+        s.ResumeTiming();
+        doc->drawStrokes();
+        benchmark::ClobberMemory();
+        s.PauseTiming();
+        doc.reset();
+        s.ResumeTiming();
+    }
+    setStrokeRate(s);
+}
+
+void runPlayback(benchmark::State& s) {
+    std::vector<uint8_t> bytes;
+    uint32_t count = 0;
+    {
+        BenchDoc rec;
+        if (!rec.create()) {
+            s.SkipWithError("the document could not be made at level 5");
+            return;
+        }
+        rec.drawStrokes();
+        if (!rec.takeStream(bytes, count)) {
+            s.SkipWithError("the strokes could not be recorded");
+            return;
+        }
+    }
+    for (auto _ : s) {
+        s.PauseTiming();
+        auto doc = std::make_unique<BenchDoc>();
+        auto player = std::make_unique<CEventPlayer>(*doc->paper);
+        if (!doc->loadStream(bytes, count)) {
+            s.SkipWithError("the stream could not be loaded");
+            break;
+        }
+        s.ResumeTiming();
+        if (player->startLoaded() != ersOK) {
+            s.SkipWithError("playback did not start (a player is missing?)");
+            break;
+        }
+        // The document window plays with the player's renderers.
+        doc->owner.playing = true;
+        doc->owner.playRender4 = player->getPlayPenRender();
+        doc->owner.playRender5 = player->getPlayPenRender5();
+        eEvPlayStat r = epsContinue;
+        while (r == epsContinue) r = player->playEventSingle();
+        benchmark::ClobberMemory();
+        s.PauseTiming();
+        const bool ended = r == epsEnd;
+        doc->owner.playing = false;
+        doc->owner.playRender4 = nullptr;
+        doc->owner.playRender5 = nullptr;
+        player.reset();
+        doc.reset();
+        s.ResumeTiming();
+        if (!ended) {
+            s.SkipWithError("playback failed before the end of the stream");
+            break;
+        }
+    }
+    setStrokeRate(s);
+}
+
+void addRows() {
+    using namespace benchcmp;
+    addRow("live/strokes:1000/r:16", runLive)->Iterations(1);
+    addRow("playback/strokes:1000/r:16", runPlayback)->Iterations(1);
+    compare("1000 strokes of radius 16 at level 5, playback vs drawing live",
+            "playback/strokes:1000/r:16", "live/strokes:1000/r:16");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Rows of seconds each: three repetitions.
+    return benchcmp::benchMain(argc, argv, addRows, 3);
+}
