@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/records.h"
 #include "document/paperowner.h"
@@ -144,6 +145,31 @@ class CHeadlessPaperOwner : public IPaperOwner {
     std::string lastAskText;
     int vramCacheRedraws = 0;
     sBox lastVramCacheBox;
+
+    // Each selection command is noted with its values and answers cmdResult; nothing changes.
+    bool doSelectDelete(int32_t idx, uint32_t color, bool undo, bool rec) override;
+    bool doFontDraw(TStroke& strk, const sBox* box, bool trgtMask, bool undo) override;
+    bool selectExpand(int32_t idx, int32_t midx, bool record, int32_t shape,
+                      int32_t count) override;
+    bool selectShrink(int32_t idx, int32_t midx, bool record, int32_t shape,
+                      int32_t count) override;
+    bool replaceMaskByChannel(const TChannel& ch, int32_t idx, bool record, const SPicCol* cols,
+                              const SColorMask& mask, int32_t midx) override;
+    // One noted command: its name, its values in order (flags 0 or 1; a box as x, y, w, h; a
+    // picked colour as its colour word, sign and range), and the channel it was given (the
+    // flow image's alpha for doFontDraw) as the rectangle x0, y0, x1, y1 of its non-zero bytes
+    // and their sum (empty without a channel; the sum alone when every byte is 0).
+    struct SWindowCmd {
+        std::string name;
+        std::vector<int64_t> values;
+        std::vector<int64_t> alpha;
+        bool operator==(const SWindowCmd&) const = default;
+    };
+    std::vector<SWindowCmd> windowCmds;
+    bool cmdResult = true;
+
+  private:
+    bool noteCmd(SWindowCmd cmd, const TChannel* ch);
 };
 
 // A tool palette that keeps the last display size and counts the layer view refreshes.

@@ -11,6 +11,7 @@
 
 #include "base/records.h"
 #include "document/paperstrokemngr.h"
+#include "events/fltobj.h"
 #include "events/paintstate.h"
 #include "paint/grademap.h"
 #include "paint/gradobj.h"
@@ -21,6 +22,7 @@
 #include "paint/strokerender5.h"
 
 class CPenShapeObj;
+class TChannel;
 class TFlowImage;
 class TMTC;
 class TPaper;
@@ -91,6 +93,25 @@ class IPaperOwner {
     virtual void xorLine(sPos a, sPos b, uint32_t colour) = 0;
     virtual void xorRect(const sRect& r, uint32_t colour) = 0;
     virtual void xorEllipse(const sRect& r, uint32_t colour) = 0;
+
+    // ---- selection commands of the window that playback calls ----
+    // Deletes inside the selection of layer idx, filling it with color; undo and rec as the
+    // document's events (playback: both false).
+    virtual bool doSelectDelete(int32_t idx, uint32_t color, bool undo, bool rec) = 0;
+    // Puts the text rendered into the flow image's alpha over box into the pen's layer through
+    // strk, or with trgtMask makes it the selection; the flow alpha is cleared afterwards.
+    virtual bool doFontDraw(TStroke& strk, const sBox* box, bool trgtMask, bool undo) = 0;
+    // Grows (shrinks) mask midx (negative: the active mask) of layer idx by count pixels of the
+    // neighbourhood shape; with record the event and the undo.
+    virtual bool selectExpand(int32_t idx, int32_t midx, bool record, int32_t shape,
+                              int32_t count) = 0;
+    virtual bool selectShrink(int32_t idx, int32_t midx, bool record, int32_t shape,
+                              int32_t count) = 0;
+    // Mask midx replaced by the colour-range selection rendered into ch (cols: mask.cnt
+    // entries); with record the event and the undo.
+    virtual bool replaceMaskByChannel(const TChannel& ch, int32_t idx, bool record,
+                                      const SPicCol* cols, const SColorMask& mask,
+                                      int32_t midx) = 0;
 };
 
 // The tool palette of the main window (`TToolForm`).
