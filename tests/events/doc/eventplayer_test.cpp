@@ -426,7 +426,7 @@ TEST_F(EventPlayerFileTest, AnEventFileThatCannotBeReadDoesNotStart) {
 
 // The file of a recorded document, saved as the export command does, plays into another
 // document and gives the same document.
-TEST_F(EventPlayerFileTest, DISABLED_ASavedEventFilePlaysBack) {
+TEST_F(EventPlayerFileTest, ASavedEventFilePlaysBack) {
     ASSERT_TRUE(paper->EventEditCreate("t", flow.get(), 16, 8, 0, false, false));
     paper->EventEditPC(0x336699, true);
     const std::string p = path("doc.pve");
@@ -438,7 +438,7 @@ TEST_F(EventPlayerFileTest, DISABLED_ASavedEventFilePlaysBack) {
 }
 
 // A plain event chunk (no thumbnail) stating the stream version 50, one above the newest.
-TEST_F(EventPlayerFileTest, DISABLED_AnEventFileOfANewerVersionDoesNotStart) {
+TEST_F(EventPlayerFileTest, AnEventFileOfANewerVersionDoesNotStart) {
     ASSERT_TRUE(paper->EventEditCreate("t", flow.get(), 16, 8, 0, false, false));
     const std::string p = path("new.pve");
     ASSERT_TRUE(saveEventFile(p, *paper, false, -1, -1, false));
@@ -451,14 +451,11 @@ TEST_F(EventPlayerFileTest, DISABLED_AnEventFileOfANewerVersionDoesNotStart) {
     EXPECT_FALSE(player->isPlaying());
 }
 
-// ---- with the paper and status players ----
-//
-// The tests below play paper creations (group 2) and recorded streams (status records, group
-// 0), whose players are built apart from the stepping; they are enabled once those are in.
+// ---- recorded streams: paper creations, status records and strokes ----
 
 // Creation, then the end: one step plays the end, which stops the playing; the progress is
 // that of the committed events and recording goes on behind the played events.
-TEST_F(EventPlayerTest, DISABLED_TheEndPacketEndsPlayingAndRecordingResumes) {
+TEST_F(EventPlayerTest, TheEndPacketEndsPlayingAndRecordingResumes) {
     load(StreamBuilder{}.create(16, 8).end());
     ASSERT_EQ(player->startLoaded(), ersOK);
     EXPECT_TRUE(player->isPlaying());
@@ -487,7 +484,7 @@ TEST_F(EventPlayerTest, DISABLED_TheEndPacketEndsPlayingAndRecordingResumes) {
     EXPECT_EQ(playedMngr().EventCount(), 1u);
 }
 
-TEST_F(EventPlayerTest, DISABLED_AStreamWithoutItsEndPacketFailsAtItsEnd) {
+TEST_F(EventPlayerTest, AStreamWithoutItsEndPacketFailsAtItsEnd) {
     load(StreamBuilder{}.create(16, 8).paperColor(0x00FF00));
     ASSERT_EQ(player->startLoaded(), ersOK);
     EXPECT_EQ(player->playEventSingle(), epsContinue);
@@ -497,7 +494,7 @@ TEST_F(EventPlayerTest, DISABLED_AStreamWithoutItsEndPacketFailsAtItsEnd) {
     EXPECT_TRUE(player->isPlaying());
 }
 
-TEST_F(EventPlayerTest, DISABLED_APausedPlayerWaitsInTheMiddleOfAStream) {
+TEST_F(EventPlayerTest, APausedPlayerWaitsInTheMiddleOfAStream) {
     load(StreamBuilder{}.create(16, 8).paperColor(0x00FF00).end());
     ASSERT_EQ(player->startLoaded(), ersOK);
     const uint32_t pos = playPos();
@@ -513,7 +510,7 @@ TEST_F(EventPlayerTest, DISABLED_APausedPlayerWaitsInTheMiddleOfAStream) {
 
 // A recorded document played into another one and edited there; the whole stream, played
 // into a third document, gives the same document again.
-TEST_F(EventPlayerTest, DISABLED_EditsAfterAPlaybackAreRecordedBehindThePlayedStream) {
+TEST_F(EventPlayerTest, EditsAfterAPlaybackAreRecordedBehindThePlayedStream) {
     ASSERT_TRUE(paper->EventEditCreate("t", flow.get(), 16, 8, 0, false, false));
     paper->EventEditPC(0x336699, true);
     finishRecording();
@@ -558,7 +555,7 @@ TEST_F(EventPlayerTest, DISABLED_EditsAfterAPlaybackAreRecordedBehindThePlayedSt
 
 // The application record of a recorded stream gives the version of the recording program,
 // this one's 5.05: 5 x 100 + 5.
-TEST_F(EventPlayerTest, DISABLED_TheRecordedApplicationRecordGivesTheVersion) {
+TEST_F(EventPlayerTest, TheRecordedApplicationRecordGivesTheVersion) {
     ASSERT_TRUE(paper->EventEditCreate("t", flow.get(), 16, 8, 0, false, false));
     finishRecording();
     loadRecordedStream();
@@ -569,7 +566,7 @@ TEST_F(EventPlayerTest, DISABLED_TheRecordedApplicationRecordGivesTheVersion) {
 // ---- with the stroke players as well ----
 
 // Without wait a whole stroke is one step; two events, the creation and the stroke, are played.
-TEST_F(EventPlayerTest, DISABLED_AStrokeWithoutWaitIsOneStep) {
+TEST_F(EventPlayerTest, AStrokeWithoutWaitIsOneStep) {
     load(StreamBuilder{}.create(48, 8).stroke40().end());
     ASSERT_EQ(player->startLoaded(), ersOK);
     EXPECT_EQ(player->playEventSingle(), epsContinue);
@@ -583,7 +580,7 @@ TEST_F(EventPlayerTest, DISABLED_AStrokeWithoutWaitIsOneStep) {
 
 // With wait every step draws one point: the first step plays the start and the first point,
 // the 40th the last point, which ends the stroke and closes its event.
-TEST_F(EventPlayerTest, DISABLED_AStrokeWithWaitTakesOneStepPerPoint) {
+TEST_F(EventPlayerTest, AStrokeWithWaitTakesOneStepPerPoint) {
     load(StreamBuilder{}.create(48, 8).stroke40().end());
     ASSERT_EQ(player->startLoaded(), ersOK);
     player->setPlayWait(true);
@@ -599,7 +596,7 @@ TEST_F(EventPlayerTest, DISABLED_AStrokeWithWaitTakesOneStepPerPoint) {
 }
 
 // With wait, a stroke whose only point packet is (18, 1) ends in its first step.
-TEST_F(EventPlayerTest, DISABLED_ASinglePointStrokeWithWaitEndsInOneStep) {
+TEST_F(EventPlayerTest, ASinglePointStrokeWithWaitEndsInOneStep) {
     load(StreamBuilder{}.create(16, 8).strokeStart(80, 0).points(18, 1, 2).event().end());
     ASSERT_EQ(player->startLoaded(), ersOK);
     player->setPlayWait(true);
@@ -610,7 +607,7 @@ TEST_F(EventPlayerTest, DISABLED_ASinglePointStrokeWithWaitEndsInOneStep) {
 }
 
 // A paused player moves nothing in the middle of a stroke either.
-TEST_F(EventPlayerTest, DISABLED_APausedPlayerWaitsInTheMiddleOfAStroke) {
+TEST_F(EventPlayerTest, APausedPlayerWaitsInTheMiddleOfAStroke) {
     load(StreamBuilder{}.create(48, 8).stroke40().end());
     ASSERT_EQ(player->startLoaded(), ersOK);
     player->setPlayWait(true);
@@ -629,7 +626,7 @@ TEST_F(EventPlayerTest, DISABLED_APausedPlayerWaitsInTheMiddleOfAStroke) {
 
 // A stroke without its last point packet is ended by the next event's packet; both events
 // close in the same step.
-TEST_F(EventPlayerTest, DISABLED_AStrokeIsEndedByAPacketOfAnotherGroup) {
+TEST_F(EventPlayerTest, AStrokeIsEndedByAPacketOfAnotherGroup) {
     StreamBuilder s;
     s.create(16, 8).strokeStart(80, 0).points(17, 3, 1).event().paperColor(0x00FF00).end();
     load(s);
@@ -643,7 +640,7 @@ TEST_F(EventPlayerTest, DISABLED_AStrokeIsEndedByAPacketOfAnotherGroup) {
 
 // Drawn point by point, a stroke without its last point packet is ended by the end packet,
 // whose event closes in the same step; recording then goes on behind the stroke.
-TEST_F(EventPlayerTest, DISABLED_AStrokeStepMeetingTheEndPacketEndsPlaying) {
+TEST_F(EventPlayerTest, AStrokeStepMeetingTheEndPacketEndsPlaying) {
     load(StreamBuilder{}.create(16, 8).strokeStart(80, 0).points(17, 2, 1).event().end());
     ASSERT_EQ(player->startLoaded(), ersOK);
     player->setPlayWait(true);
@@ -659,7 +656,7 @@ TEST_F(EventPlayerTest, DISABLED_AStrokeStepMeetingTheEndPacketEndsPlaying) {
 }
 
 // Point packets without a start packet begin a stroke with the previous stroke's version.
-TEST_F(EventPlayerTest, DISABLED_PointsWithoutAStartDrawWithThePreviousVersion) {
+TEST_F(EventPlayerTest, PointsWithoutAStartDrawWithThePreviousVersion) {
     StreamBuilder s;
     s.create(16, 8).strokeStart(48, 0).points(18, 2, 1).event();
     s.points(17, 2, 4).points(18, 2, 6).event().end();
@@ -679,7 +676,7 @@ TEST_F(EventPlayerTest, DISABLED_PointsWithoutAStartDrawWithThePreviousVersion) 
 }
 
 // (18, 0) holds no point: the step fails.
-TEST_F(EventPlayerTest, DISABLED_APointPacketWithoutPointsFails) {
+TEST_F(EventPlayerTest, APointPacketWithoutPointsFails) {
     load(StreamBuilder{}.create(16, 8).strokeStart(80, 0).packet(18, 0).event().end());
     ASSERT_EQ(player->startLoaded(), ersOK);
     EXPECT_EQ(player->playEventSingle(), epsError);
