@@ -23,6 +23,7 @@
 #include "paint/stroke.h"
 #include "paint/strokeparam.h"
 #include "tests/events/doc/player_fixture.h"
+#include "tests/events/doc/stroke_recording.h"
 
 namespace {
 
@@ -146,54 +147,9 @@ class StrokePlayerTest : public PlayerTest {
         return v;
     }
 
-    // A stroke recorded on paper at level through the stroke entries (undo true).  A figure
-    // draws raw points without correction, its settings given back afterwards as the figure
-    // tools do.
+    // A stroke recorded on paper at level through the stroke entries (undo true).
     void recordStroke(ePaintLevel level, bool figure, const std::vector<SStrokeData>& pts) {
-        ASSERT_TRUE(paper->switchPaintLevel(level));
-        IPaperStrokeMngr* m = paper->strokeMngr;
-        ASSERT_NE(m, nullptr);
-        SStrokeParam before;
-        m->getParam(before);
-        const eCorrectType corBefore = m->getCorrection();
-        if (figure) {
-            recPen.m_bRawPoint = true;
-            recPen.m_bDrawShape = true;
-            SStrokeParam raw = before;
-            raw.interpolateType = iptLinear;
-            raw.smooth = 0;
-            m->setParam(&raw);
-            m->setCorrection(corRaw);
-        }
-        TFlowImage& f = *flow;
-        for (size_t i = 0; i < pts.size(); ++i) {
-            const SStrokeData& s = pts[i];
-            if (i == 0) {
-                if (level == PAINT_LEVEL_pV5)
-                    paper->eventStrokeBegin5(f, recPen, s.x, s.y, s.p, true);
-                if (level == PAINT_LEVEL_pV4)
-                    paper->eventStrokeBegin4(f, recPen, s.x, s.y, s.p, true);
-                if (level == PAINT_LEVEL_pV2)
-                    paper->eventStrokeBegin(f, recPen, s.x, s.y, s.p, true);
-                continue;
-            }
-            if (level == PAINT_LEVEL_pV5)
-                paper->eventStrokeAdd5(f, recPen, s.x, s.y, s.p, nullptr, true);
-            if (level == PAINT_LEVEL_pV4)
-                paper->eventStrokeAdd4(f, recPen, s.x, s.y, s.p, nullptr, true);
-            if (level == PAINT_LEVEL_pV2)
-                paper->EventStrokeAdd(f, recPen, s.x, s.y, s.p, nullptr, true);
-        }
-        sBox box;
-        if (level == PAINT_LEVEL_pV5) paper->eventStrokeEnd5(f, recPen, nullptr, box, true);
-        if (level == PAINT_LEVEL_pV4) paper->eventStrokeEnd4(f, recPen, nullptr, box, true);
-        if (level == PAINT_LEVEL_pV2) paper->EventStrokeEnd(f, recPen, nullptr, box, true);
-        if (figure) {
-            recPen.m_bRawPoint = false;
-            recPen.m_bDrawShape = false;
-            m->setParam(&before);
-            m->setCorrection(corBefore);
-        }
+        ::recordStroke(*paper, *flow, recPen, level, figure, pts);
     }
 
     // The stream in the played document's manager, the player kept.
