@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "events/doc/eventfile.h"
+#include "platform/imagedecode.h"
+#include "shell/batchrender.h"
+#include "tests/shell/render_fixture.h"
+
+namespace {
+
+class BatchRenderTest : public RenderTest {
+  protected:
+    SBatchRenderJob job(const std::string& file) const {
+        SBatchRenderJob j;
+        j.eventFile = file;
+        j.options.outputFolder = dir.string();
+        j.options.callerWindow = 77;
+        return j;
+    }
+    // A document recorded in the test: a 16 x 12 paper, a layer added, saved as an event file.
+    std::string recordFile(const std::string& name, bool protect) {
+        EXPECT_TRUE(paper->eventEditCreate("rec", flow.get(), 16, 12, 16, 12, 72, false, false));
+        EXPECT_TRUE(paper->eventLayerAdd(flow.get(), LM_STD, true));
+        bool query = false;
+        if (protect) {
+            EXPECT_TRUE(paper->eventMngr->setEventProtect(true, query));
+        }
+        const std::string path = (dir / "in" / name).string();
+        std::filesystem::create_directories(dir / "in");
+        EXPECT_TRUE(saveEventFile(path, *paper, true, -1, -1, true));
+        return path;
+    }
+};
+
+TEST(EventFileName, TheKindsOfCurrentEventFilesInAnyCase) {
+    const struct {
+        const char* path;
+        bool event;
+    } cases[] = {
+        {"a.pes", true},  {"a.PE3", true}, {"b/c.pe4", true},    {"a.pe5", true},
+        {"a.dl3", true},  {"a.Dl4", true}, {"a.pve", true},      {"a.png", false},
+        {"a.yhe", false}, {"pve", false},  {"a.pve.bmp", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isEventFileName(c.path), c.event) << c.path;
+}
+
+TEST_F(BatchRenderTest, NoFileAPictureOrAMissingFileEndWith10AndTheBadMarker) {
+    setModes(true, false);
+    const struct {
+        std::string file;
+        const char* marker;
+    } cases[] = {
+        {"", ".bad"},
+        {at("picture.png"), "picture.bad"},
+        {at("missing.pve"), "missing.bad"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        CHeadlessRenderReporter rep;
+        SBatchRenderJob j = job(c.file);
+        EXPECT_EQ(runBatchRender(j, rep, tick), 10);
+        EXPECT_EQ(files(), std::vector<std::string>{c.marker});
+        EXPECT_EQ(rep.posts, (std::vector<CHeadlessRenderReporter::Post>{{77, 10}}));
+        EXPECT_EQ(rep.closeCount, 1);
+    }
+}
+
+TEST_F(BatchRenderTest, OutsideRenderModeNothingIsDone) {
+    setModes(false, false);
+    SBatchRenderJob j = job(at("x.pve"));
+    EXPECT_EQ(runBatchRender(j, reporter, tick), 10);
+    EXPECT_TRUE(files().empty());
+    EXPECT_TRUE(reporter.posts.empty());
+}
+
+// For the lead: the tests below need saveEventFile/loadEventFile and the paper player, which
+// are still stubs on this branch; enable them once those are merged.
+
+TEST_F(BatchRenderTest, DISABLED_ARecordedFileRendersBmpPngTxtAndItsProtectedCopy) {
+    const std::string file = recordFile("drawing.pve", false);
+    setModes(true, false);
+    SBatchRenderJob j = job(file);
+    j.options.outputBmp = j.options.outputPng = j.options.outputText = 1;
+    EXPECT_EQ(runBatchRender(j, reporter, tick), 8);
+    for (const char* f : {"drawing.bmp", "drawing.png", "drawing.txt", "drawing.pve"})
+        EXPECT_TRUE(std::filesystem::exists(dir / f)) << f;
+    EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{77, 8}}));
+    platform::DecodedImage png;
+    ASSERT_EQ(platform::pngGetImage(at("drawing.png"), png), GDLLERR_NOTHING);
+    EXPECT_EQ(png.info.biWidth, 16);
+    EXPECT_EQ(png.info.biHeight, 12);
+}
+
+TEST_F(BatchRenderTest, DISABLED_ViewerModeWritesNoEventCopy) {
+    const std::string file = recordFile("view.pve", false);
+    setModes(true, true);
+    SBatchRenderJob j = job(file);
+    j.options.outputPng = 1;
+    j.options.viewerWaitSeconds = 2;
+    EXPECT_EQ(runBatchRender(j, reporter, tick), 8);
+    EXPECT_EQ(files(), (std::vector<std::string>{"in", "view.png"}));
+    EXPECT_EQ(tick.sleeps.back(), 2000u);
+}
+
+TEST_F(BatchRenderTest, DISABLED_AProtectedFileEndsWith11AndThePrtMarker) {
+    const std::string file = recordFile("locked.pve", true);
+    setModes(true, false);
+    SBatchRenderJob j = job(file);
+    j.options.outputPng = 1;
+    EXPECT_EQ(runBatchRender(j, reporter, tick), 11);
+    EXPECT_EQ(files(), (std::vector<std::string>{"in", "locked.prt"}));
+    EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{77, 11}}));
+}
+
+}  // namespace
