@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -75,9 +76,13 @@ class PlaybackDriverTest : public RenderTest {
     // A stream whose event flags record (0, 12) carries flags, then a paper creation (2, 0) of
     // 8 x 8 and the end (2, 255).
     static Bytes flaggedStream(uint16_t flags) {
-        Bytes b = {0, 12, uint8_t(flags), uint8_t(flags >> 8), 2, 0};
-        for (int i = 0; i < 4; ++i) b.insert(b.end(), {8, 0, 0, 0});
-        b.insert(b.end(), {2, 255});
+        Bytes b;
+        for (uint8_t v :
+             {uint8_t(0), uint8_t(12), uint8_t(flags), uint8_t(flags >> 8), uint8_t(2), uint8_t(0)})
+            b.push_back(v);
+        for (int i = 0; i < 16; ++i) b.push_back(i % 4 == 0 ? 8 : 0);
+        b.push_back(2);
+        b.push_back(255);
         return b;
     }
     CHeadlessPlaybackView view;
@@ -117,44 +122,39 @@ TEST_F(PlaybackDriverTest, AFailedOpenWarnsOutsideRenderMode) {
 }
 
 struct SOpenCase {
-    bool viewer;
-    uint16_t flags;
+    Bytes stream;
+    uint32_t events;
     int32_t code;
     const char* marker;
 };
 
 TEST_F(PlaybackDriverTest, ARenderWhoseOpenFailsMarksAndReportsIt) {
+    setModes(true, false);
     const SOpenCase cases[] = {
-        // The protected file in render mode: 11 and ".prt".
-        {false, CEventStream::cEvProtectFlag, 11, "ev.prt"},
+        // A protected file in render mode: 11 and ".prt".
+        {flaggedStream(CEventStream::cEvProtectFlag), 2, 11, "ev.prt"},
+        // An empty stream fails its packet check: 10 and ".bad".
+        {Bytes(), 0, 10, "ev.bad"},
     };
     for (const SOpenCase& c : cases) {
         SCOPED_TRACE(c.code);
-        setModes(true, c.viewer);
-        putStream(flaggedStream(c.flags), 2);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        putStream(c.stream, c.events);
         SRenderOptions opt;
         opt.outputFolder = dir.string();
         opt.callerWindow = 42;
-        CRenderOutput out(opt, reporter, tick);
+        CHeadlessRenderReporter rep;
+        CRenderOutput out(opt, rep, tick);
         CPlaybackDriver driver(*paper, view, tick, &out);
         EXPECT_FALSE(driver.openLoadedPES("/in/ev.pve"));
+        EXPECT_FALSE(driver.isPlaying());
         EXPECT_EQ(files(), std::vector<std::string>{c.marker});
-        EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{42, c.code}}));
+        EXPECT_EQ(rep.posts, (std::vector<CHeadlessRenderReporter::Post>{{42, c.code}}));
+        EXPECT_EQ(rep.closeCount, 1);
+        // Render mode shows no box.
         EXPECT_EQ(warnings.count, 0);
     }
-}
-
-TEST_F(PlaybackDriverTest, AnEmptyStreamInRenderModeEndsWith10AndTheBadMarker) {
-    setModes(true, false);
-    putStream({}, 0);
-    SRenderOptions opt;
-    opt.outputFolder = dir.string();
-    opt.callerWindow = 42;
-    CRenderOutput out(opt, reporter, tick);
-    CPlaybackDriver driver(*paper, view, tick, &out);
-    EXPECT_FALSE(driver.openLoadedPES("/in/ev.pve"));
-    EXPECT_EQ(files(), std::vector<std::string>{"ev.bad"});
-    EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{42, 10}}));
 }
 
 TEST_F(PlaybackDriverTest, NothingPausesOrEndsARenderWhileNothingPlays) {
