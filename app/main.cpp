@@ -1,16 +1,137 @@
-#include <QApplication>
+// The program: the command line, the start-up decisions, the settings and then either the
+// window-message loop or, in render and viewer mode, the batch render without any window.
 
+#include <QApplication>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/appprofile.h"
+#include "base/runmode.h"
 #include "base/warningbox.h"
+#include "platform/settingsstore.h"
+#include "platform/singleinstance.h"
+#include "shell/appsettings.h"
+#include "shell/commandline.h"
 #include "shell/qt/mainform.h"
 #include "shell/qt/warningpresenter.h"
+#include "shell/startup.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The settings of the user, kept in their file for the life of the process.
+class SettingsSession {
+  public:
+    SettingsSession() : m_store(platform::userSettingsPath()) {
+        m_store.load();
+        platform::setSettingsStore(&m_store);
+    }
+    ~SettingsSession() { platform::setSettingsStore(nullptr); }
+    SettingsSession(const SettingsSession&) = delete;
+    SettingsSession& operator=(const SettingsSession&) = delete;
+
+    void load(sSize screen) { loadAppProfile(AppProfile(), m_store, gatherSystemFacts(), screen); }
+    void save(const std::function<void(CAppProfile&)>& storeWindowState = {}) {
+        saveAppProfile(AppProfile(), m_store, storeWindowState);
+        m_store.flush();
+    }
+
+  private:
+    platform::FileSettingsStore m_store;
+};
+
+// The batch render: plays the event file of the command line and writes the outputs it asks
+// for.  The playback driver and the outputs are not built yet; their entry is called here.
+int runBatchRender(const SCommandLine& line) {
+    std::fprintf(stderr, "%s: the batch render is not available yet (%zu file(s) given)\n",
+                 "pensora", line.files.size());
+    return 1;
+}
+
+// The render and viewer modes: no window system is touched.
+int runHeadless(const std::vector<std::string>& args) {
+    platform::SingleInstance instance;  // never claimed in these modes
+    checkStartup(args, 0, commandLine(), runMode(), instance);
+    SettingsSession settings;
+    // No screen: only the lower bound of the main window's size applies.
+    settings.load({INT32_MAX, INT32_MAX});
+    const int rc = runBatchRender(commandLine());
+    settings.save();
+    return rc;
+}
+
+// What the running instance does for a later start.
+class InstanceReceiver : public platform::IInstanceReceiver {
+  public:
+    explicit InstanceReceiver(StartWindow& window) : m_window(window) {}
+    uint32_t answerQuery(uint32_t wParam) override {
+        return answerInstanceQuery(wParam, runMode());
+    }
+    // Documents open here once there is a document window; until then the path is noted.
+    void receivePath(const std::string& path) override { m_handedFiles.push_back(path); }
+    void activate() override { m_window.bringToFront(); }
+
+  private:
+    StartWindow& m_window;
+    std::vector<std::string> m_handedFiles;
+};
+
+int runWindows(int& argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt has taken its own options (such as -platform) out of the arguments.
+    const std::vector<std::string> args = commandArguments(argc, argv);
     TQtWarningPresenter presenter;
     setWarningPresenter(&presenter);
-    StartWindow window;
-    window.show();
-    const int rc = app.exec();
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    platform::SingleInstance instance;
+    if (checkStartup(args, screen != nullptr ? screen->depth() : 0, commandLine(), runMode(),
+                     instance) > 0) {
+        setWarningPresenter(nullptr);
+        return 0;
+    }
+    int rc = 0;
+    {
+        SettingsSession settings;
+        const QSize side = screen != nullptr ? screen->size() : QSize(INT_MAX, INT_MAX);
+        settings.load({side.width(), side.height()});
+
+        StartWindow window;
+        // A first run has no other effect yet.
+        applySettingsVersion(AppProfile());
+        InstanceReceiver receiver(window);
+        // Later starts knock at the socket of a first instance.
+        std::unique_ptr<QSocketNotifier> notifier;
+        if (instance.listenFd() >= 0) {
+            notifier =
+                std::make_unique<QSocketNotifier>(instance.listenFd(), QSocketNotifier::Read);
+            QObject::connect(notifier.get(), &QSocketNotifier::activated,
+                             [&instance, &receiver] { instance.serve(receiver); });
+        }
+        // The files of the command line (commandLine().files) open at the window's first
+        // activation once there is a document window.
+        window.show();
+        rc = app.exec();
+        notifier.reset();
+        settings.save([&window](CAppProfile& p) {
+            p.mainWinMax = window.isMaximized();
+            p.mainWinPos = {window.x(), window.y()};
+            p.mainWinSize = {window.width(), window.height()};
+        });
+    }
+    instance.release();
     setWarningPresenter(nullptr);
     return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args = commandArguments(argc, argv);
+    if (runModeOf(args).renderMode) return runHeadless(args);
+    return runWindows(argc, argv);
 }

@@ -127,9 +127,9 @@ class CAppProfile {
     int32_t appVerID = 0;
     int32_t lastCP = 0;
     int32_t lastLCID = 0;
-    // Undo steps kept (also the size of the event recorder's undo ring).
+    // Undo steps kept (also the size of the event recorder's undo ring), 1..200.
     int32_t undoMax = 100;
-    // The grid cell in pixels.
+    // The grid cell in pixels, each side 2..500.
     sSize gridSize{32, 32};
     // The grid colour, B, G, R, A in a 32-bit word.
     uint32_t GridColor = 0x80000000u;
@@ -157,13 +157,13 @@ class CAppProfile {
     bool DrawToolAutoSave = true;
     int32_t PresetSaveAsQuit = 0;
     bool UseLastFile = true;
-    // Milliseconds between two playback steps, 0 for none.
+    // Milliseconds between two playback steps, 0 for none; 0..1000.
     int32_t eventWait = 0;
     bool PlayAntiOff = true;
 
     // ---- group "config": input and interface ----
     bool ignoreTablet = false;
-    int32_t tabletType = 0;
+    int32_t tabletType = 0;  // 0..1
     // Tablet coordinates instead of screen coordinates.
     bool DrawToolMode = false;
     int32_t mouseMBtnFunc = 0;  // 0..10
@@ -209,7 +209,7 @@ class CAppProfile {
     bool childWinMax = false;
     sPos fontDlgPos{-1, -1};
     sSize fontDlgSize{-1, -1};
-    int32_t FloatFormCount = 0;
+    int32_t FloatFormCount = 0;  // 0..kFloatFormMax
     std::array<TDockFloatFormParam, kFloatFormMax> FloatForms{};
     // Numbered across all floating windows in the order of the windows.
     std::array<TDockFloatPaneParam, kFloatPaneMax> FloatPanes{};

@@ -30,11 +30,20 @@ void CAppProfile::clampFileIO() {
 
 void CAppProfile::clampConfig() {
     ensureRange(mouseMBtnFunc, 0, 10);
+    // The ranges the preferences dialog offers; a stored value outside them would make cells
+    // of no size or undo buffers without end.
+    ensureRange(gridSize.x, 2, 500);
+    ensureRange(gridSize.y, 2, 500);
+    ensureRange(undoMax, 1, 200);
+    // A wait of its own for each step, up to one second.
+    ensureRange(eventWait, 0, 1000);
+    ensureRange(tabletType, 0, 1);
 }
 
 void CAppProfile::clampWindow(sSize screen) {
     ensureStoredSide(mainWinSize.x, screen.x);
     ensureStoredSide(mainWinSize.y, screen.y);
+    ensureRange(FloatFormCount, 0, kFloatFormMax);
 }
 
 void CAppProfile::clampValues(sSize screen) {

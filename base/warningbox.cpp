@@ -7,11 +7,16 @@
 
 namespace {
 
+// A box where no window shows one: its caption and text on standard error.
+void printBox(const std::string& caption, const std::string& text) {
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+}
+
 class StderrPresenter : public IWarningPresenter {
   public:
     void presentWarning(const std::string& text, TWindowHandle*,
                         const std::string& caption) override {
-        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+        printBox(caption, text);
     }
 };
 
@@ -37,6 +42,24 @@ IRenderWarningSink* setRenderWarningSink(IRenderWarningSink* s) {
     return old;
 }
 
+void IWarningPresenter::presentInformation(const std::string& text, const std::string& caption) {
+    printBox(caption, text);
+}
+
+int32_t IWarningPresenter::presentConfirm(const std::string& text, uint32_t,
+                                          const std::string& caption) {
+    printBox(caption, text);
+    return mrNo;
+}
+
+std::string informationCaption() {
+    return "情報";
+}
+
+std::string confirmCaption() {
+    return "確認";
+}
+
 std::string defaultWarningCaption() {
     return std::string("警告") + " (" + kDisplayName + ")";
 }
@@ -53,4 +76,12 @@ void showWarningBox(const std::string& text, TWindowHandle* owner, const char* c
     }
     g_presenter->presentWarning(text, owner,
                                 caption ? std::string(caption) : defaultWarningCaption());
+}
+
+void showInformation(const std::string& text) {
+    g_presenter->presentInformation(text, informationCaption());
+}
+
+int32_t askConfirm(const std::string& text, uint32_t buttons) {
+    return g_presenter->presentConfirm(text, buttons, confirmCaption());
 }

@@ -48,8 +48,14 @@ int32_t writeChunkPadding(TStream& s, uint32_t n) {
 
 namespace {
 
-// The n bytes of a text field, with room for a terminator behind them.
+// The n bytes of a text field, with room for a terminator behind them.  A field longer than
+// the bytes left is a short read: the stream goes to its end, as a read would take it, and
+// nothing is allocated for the length.
 int32_t readField(TStream& s, uint32_t n, std::vector<uint8_t>& buf) {
+    if (!chunkBytesLeft(s, n)) {
+        s.Seek(0, soEnd);
+        return cChunkShortRead;
+    }
     try {
         buf.assign(size_t(n) + 4, 0);
     } catch (const std::bad_alloc&) {

@@ -96,7 +96,8 @@ constexpr uint64_t chunkPadded(uint64_t n) {
 int32_t writeChunkPadding(TStream& s, uint32_t n);
 
 // Exactly n bytes taken from the stream as a text of the system code page (CP932), ending at
-// the first zero byte or after n bytes; text becomes UTF-8.  0, 1 (no memory), 9 (short read).
+// the first zero byte or after n bytes; text becomes UTF-8.  0, 1 (no memory), 9 (short read:
+// fewer than n bytes left, the stream then at its end and text untouched).
 int32_t readAnsiString(TStream& s, uint32_t n, std::string& text);
 // Exactly n bytes taken from the stream as UTF-16LE, ending at the first zero unit (an odd
 // last byte is dropped); text becomes UTF-8.  0, 1, 9.

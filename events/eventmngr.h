@@ -294,7 +294,7 @@ class CEventMngr : private IEvStatusDrop {
 
     // Basic status, the time record and the begin packet (2, 254), committed.
     bool pushEventBegin();
-    // The end packet (2, 255), committed; then status esEnd.
+    // The basic status records and the end packet (2, 255), committed; then status esEnd.
     bool pushEventFin();
     // Only in esEnd: removes the last event when it is the end packet; status esRecording.
     bool removeEventFin();

@@ -195,7 +195,9 @@ bool CEventMngr::pushEventBegin() {
 
 bool CEventMngr::pushEventFin() {
     if (!canRecord()) return notRecordingAnswer(false);
-    const bool ok = guarded([&] { return putPacket(2, 255, nullptr, 0) && commitOrFault(); });
+    // As every paper event, the closing event begins with the basic status records; removing
+    // it (removeEventFin) takes them out with it.
+    const bool ok = guarded([&] { return recordEvent(essetBasic, 2, 255, ByteWriter{}); });
     if (ok) curStatus = esEnd;
     return ok;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/thumbscramble.h"
 #include "foundation/tmtc.h"
 #include "platform/datapack.h"
 
@@ -44,23 +45,30 @@ void parseHead(const uint8_t* b, SThumbnailHead& head) {
 }  // namespace
 
 int32_t readThumbnailData(ByteReader& r, SThumbnailHead& head, std::vector<uint8_t>& pixels,
-                          uint32_t& length) {
+                          uint32_t& length, bool scrambledToo) {
     length = 0;
     const std::span<const uint8_t> b = r.view(SThumbnailHead::cBytes);
     if (b.empty()) return cThumbShortRead;
     if (std::memcmp(b.data(), cTag, 4) != 0) return cThumbWrongTag;
     SThumbnailHead h;
     parseHead(b.data(), h);
-    if (h.kind != SThumbnailHead::cKindPlain) return cThumbUnknownKind;
+    const bool scrambled = h.kind == SThumbnailHead::cKindScrambled;
+    if (h.kind != SThumbnailHead::cKindPlain && !(scrambledToo && scrambled))
+        return cThumbUnknownKind;
     if (!isSide(h.width) || !isSide(h.height)) return cThumbTooLarge;
     if (h.size < cHeadRest || h.packedLength > h.size - cHeadRest) return cThumbWrongSize;
     const uint64_t body = uint64_t(h.size) - cHeadRest;
     if (body > r.remaining()) return cThumbShortRead;
-    const std::span<const uint8_t> packed = r.view(h.packedLength);
-    if (packed.size() != h.packedLength) return cThumbShortRead;
+    const std::span<const uint8_t> stored = r.view(h.packedLength);
+    if (stored.size() != h.packedLength) return cThumbShortRead;
     r.skip(body - h.packedLength);
     length = h.size + 8;
     head = h;
+
+    // The scrambled kind keeps its tail behind the packed bytes.
+    const uint32_t tail = scrambled ? h.scramble[3] : 0;
+    if (tail > cThumbScrambleMaxTail || tail > h.packedLength) return cThumbShortRead;
+    const uint32_t packedLength = h.packedLength - tail;
 
     // The pixels must come from the chunk: a buffer shorter than its image, longer than the
     // image with its rows padded to 4 bytes, or longer than the packed bytes can give, is
@@ -69,16 +77,28 @@ int32_t readThumbnailData(ByteReader& r, SThumbnailHead& head, std::vector<uint8
     const uint64_t imageBytes = rowBytes * uint64_t(h.height);
     const uint64_t paddedBytes = (rowBytes + 3) / 4 * 4 * uint64_t(h.height);
     if (h.unpackedLength < imageBytes || h.unpackedLength > paddedBytes ||
-        h.unpackedLength > uint64_t(h.packedLength) * platform::kMaxUnpackRatio + cUnpackSlack)
+        h.unpackedLength > uint64_t(packedLength) * platform::kMaxUnpackRatio + cUnpackSlack)
         return cThumbShortRead;
+    std::vector<uint8_t> packed;
     std::vector<uint8_t> out;
     try {
+        if (scrambled) packed.assign(stored.begin(), stored.begin() + packedLength);
         out.resize(h.unpackedLength);
     } catch (const std::bad_alloc&) {
         return cThumbNoMemory;
     }
-    if (h.unpackedLength > 0 && platform::unpackData(packed.data(), packed.size(), out.data(),
-                                                     out.size()) != GDLLERR_NOTHING)
+    const uint8_t* src = stored.data();
+    if (scrambled) {
+        SThumbScramble s;
+        std::memcpy(s.p, h.scramble, 4);
+        thumbUnscramble(packed.data(), packed.size(), s);
+        uint8_t check[4];
+        storeLE32(check, thumbScrambleCheck(packed.data(), packed.size()));
+        if (std::memcmp(check, stored.data() + packedLength, tail) != 0) return cThumbShortRead;
+        src = packed.data();
+    }
+    if (h.unpackedLength > 0 &&
+        platform::unpackData(src, packedLength, out.data(), out.size()) != GDLLERR_NOTHING)
         return cThumbShortRead;
     pixels = std::move(out);
     return cThumbOK;
@@ -89,10 +109,10 @@ namespace {
 // readThumbnailData into img, whose kind isKind accepts: img becomes an image of the stated
 // size holding the start of the unpacked buffer; img is only changed on success.
 int32_t readThumbnailInto(ByteReader& r, SThumbnailHead& head, CDibCore& img, uint32_t& length,
-                          bool (*isKind)(uint16_t)) {
+                          bool (*isKind)(uint16_t), bool scrambledToo) {
     std::vector<uint8_t> pixels;
     SThumbnailHead h;
-    const int32_t code = readThumbnailData(r, h, pixels, length);
+    const int32_t code = readThumbnailData(r, h, pixels, length, scrambledToo);
     if (code != cThumbOK) return code;
     head = h;
     if (!isKind(h.imageKind)) return cThumbImageKind;
@@ -107,37 +127,63 @@ bool isColorKind(uint16_t kind) {
 
 // Writes img as a plain thumbnail chunk of imageKind, the document size being the image's.
 int32_t writeThumbnailOf(ByteWriter& w, const CDibCore& img, uint16_t imageKind) {
-    const uint32_t unpacked = img.getImageDataBytes();
-    std::vector<uint8_t> packed;
-    if (platform::packToVector(img.m_pBuffer, unpacked, packed) != GDLLERR_NOTHING)
-        return cThumbNoMemory;
-    const uint32_t packedLength = uint32_t(packed.size());
-    const uint32_t padding = (4 - packedLength % 4) % 4;
-    w.bytes(cTag, 4);
-    w.u32(cHeadRest + packedLength + padding);
-    w.u16(SThumbnailHead::cKindPlain);
-    w.u16(imageKind);
-    w.zeros(4);
-    w.i32(img.m_dwWidth);
-    w.i32(img.m_dwHeight);
-    w.i32(img.m_dwWidth);
-    w.i32(img.m_dwHeight);
-    w.u32(packedLength);
-    w.u32(unpacked);
-    w.zeros(8);
-    w.bytes(packed.data(), packed.size());
-    w.zeros(padding);
-    return cThumbOK;
+    SThumbnailHead desc;
+    desc.kind = SThumbnailHead::cKindPlain;
+    desc.imageKind = imageKind;
+    desc.docWidth = img.m_dwWidth;
+    desc.docHeight = img.m_dwHeight;
+    desc.width = img.m_dwWidth;
+    desc.height = img.m_dwHeight;
+    desc.unpackedLength = img.getImageDataBytes();
+    return writeThumbnailChunk(w, desc, img.m_pBuffer);
 }
 
 }  // namespace
 
 int32_t readThumbnailChannel(ByteReader& r, SThumbnailHead& head, TChannel& ch, uint32_t& length) {
-    return readThumbnailInto(r, head, ch, length, isGreyKind);
+    return readThumbnailInto(r, head, ch, length, isGreyKind, false);
 }
 
-int32_t readThumbnailImage(ByteReader& r, SThumbnailHead& head, TMTC& tc, uint32_t& length) {
-    return readThumbnailInto(r, head, tc, length, isColorKind);
+int32_t readThumbnailImage(ByteReader& r, SThumbnailHead& head, TMTC& tc, uint32_t& length,
+                           bool scrambledToo) {
+    return readThumbnailInto(r, head, tc, length, isColorKind, scrambledToo);
+}
+
+int32_t writeThumbnailChunk(ByteWriter& w, const SThumbnailHead& desc, const uint8_t* pixels) {
+    const bool scrambled = desc.kind == SThumbnailHead::cKindScrambled;
+    if (desc.kind != SThumbnailHead::cKindPlain && !scrambled) return cThumbUnknownKind;
+    std::vector<uint8_t> packed;
+    SThumbScramble params;
+    try {
+        if (platform::packToVector(pixels, desc.unpackedLength, packed) != GDLLERR_NOTHING)
+            return cThumbNoMemory;
+        if (scrambled) {
+            params = thumbScrambleParams();
+            uint8_t check[4];
+            storeLE32(check, thumbScrambleCheck(packed.data(), packed.size()));
+            thumbScramble(packed.data(), packed.size(), params);
+            packed.insert(packed.end(), check, check + params.p[3]);
+        }
+    } catch (const std::bad_alloc&) {
+        return cThumbNoMemory;
+    }
+    const uint32_t packedLength = uint32_t(packed.size());
+    const uint32_t padding = (4 - packedLength % 4) % 4;
+    w.bytes(cTag, 4);
+    w.u32(cHeadRest + packedLength + padding);
+    w.u16(desc.kind);
+    w.u16(desc.imageKind);
+    w.bytes(params.p, 4);
+    w.i32(desc.docWidth);
+    w.i32(desc.docHeight);
+    w.i32(desc.width);
+    w.i32(desc.height);
+    w.u32(packedLength);
+    w.u32(desc.unpackedLength);
+    w.zeros(8);
+    w.bytes(packed.data(), packed.size());
+    w.zeros(padding);
+    return cThumbOK;
 }
 
 int32_t writeThumbnailChannel(ByteWriter& w, const TChannel& ch, uint16_t imageKind) {

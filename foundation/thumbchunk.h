@@ -55,11 +55,13 @@ struct SThumbnailHead {
 // reader then stands behind the chunk; before that length is 0 and the reader stands where the
 // failing read left it.  0, 9 (short head or data, an unpacked length below the image's buffer,
 // beyond the image with its rows padded to 4 bytes or beyond what the packed bytes can give, or
-// data that do not unpack to it), 16 (tag), 14 (a kind other than plain: the scrambled kind is
-// kept for documents), 13 (an image side outside 1..10000), 17 (a packed length beyond the
-// chunk's size).
+// data that do not unpack to it, a scrambled chunk whose tail is longer than 4 bytes or than
+// its packed bytes or does not match them), 16 (tag), 14 (a kind other than plain, or with
+// scrambledToo other than plain or scrambled: the scrambled kind is kept for documents and
+// event files, foundation/thumbscramble.h), 13 (an image side outside 1..10000), 17 (a packed
+// length beyond the chunk's size).
 int32_t readThumbnailData(ByteReader& r, SThumbnailHead& head, std::vector<uint8_t>& pixels,
-                          uint32_t& length);
+                          uint32_t& length, bool scrambledToo = false);
 
 // readThumbnailData for an 8-bit image (image kinds 2 and 4, else 15): ch becomes an image of
 // the stated size holding the start of the unpacked buffer.  ch is only changed on success.
@@ -67,7 +69,14 @@ int32_t readThumbnailChannel(ByteReader& r, SThumbnailHead& head, TChannel& ch, 
 
 // readThumbnailData for a 32-bit colour image (image kind 0, else 15): tc becomes an image of
 // the stated size holding the start of the unpacked buffer.  tc is only changed on success.
-int32_t readThumbnailImage(ByteReader& r, SThumbnailHead& head, TMTC& tc, uint32_t& length);
+int32_t readThumbnailImage(ByteReader& r, SThumbnailHead& head, TMTC& tc, uint32_t& length,
+                           bool scrambledToo = false);
+
+// Writes a thumbnail chunk of desc's kind (plain or scrambled, else 14), image kind, document
+// size, image size and unpacked length, of the desc.unpackedLength bytes at pixels; the
+// scramble parameters are zero for the plain kind and the scramble step's own for the other.
+// 0, 14, 1 when the pixels cannot be packed; nothing is written on failure.
+int32_t writeThumbnailChunk(ByteWriter& w, const SThumbnailHead& desc, const uint8_t* pixels);
 
 // Writes ch as a plain thumbnail chunk of the given 8-bit image kind, the document size being
 // the image's.  0, 15 for an empty channel or a kind that is not 8-bit (nothing written), 1 when

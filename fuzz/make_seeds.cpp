@@ -13,6 +13,8 @@
 #include "base/bmpinfo.h"
 #include "base/bytebuffer.h"
 #include "base/stream.h"
+#include "events/chunkio.h"
+#include "events/doc/eventfile.h"
 #include "events/eventmngr.h"
 #include "events/fltobj.h"
 #include "events/layeredimagefile.h"
@@ -37,6 +39,7 @@
 #include "platform/settingstext.h"
 #include "tests/base/bmpfixture.h"
 #include "tests/document/yhb_fixture.h"
+#include "tests/events/doc/layeredfile_fixture.h"
 #include "tests/events/eventpacket_fixture.h"
 #include "tests/events/recorder_fakes.h"
 #include "tests/foundation/thumbfixture.h"
@@ -457,6 +460,29 @@ void penSetSeeds() {
     seed("brushset", "builtin", b.data());
 }
 
+// ---- the hand-over of a later start ----------------------------------------------------
+
+void handOverSeeds() {
+    ByteWriter good;
+    good.u8('Q');
+    good.u32(4);
+    good.u32(0);
+    const std::u16string path = u"/home/u/絵.pe5";
+    good.u8('D');
+    good.u32(uint32_t(2 * (path.size() + 1)));
+    for (char16_t c : path) good.u16(uint16_t(c));
+    good.u16(0);
+    good.u8('A');
+    good.u32(0);
+    seed("handover", "paths", good.data());
+    ByteWriter unterminated;
+    unterminated.u8('D');
+    unterminated.u32(4);
+    unterminated.u16('a');
+    unterminated.u16('b');
+    seed("handover", "unterminated", unterminated.data());
+}
+
 // ---- settings files -----------------------------------------------------------------------
 
 void settingsSeeds() {
@@ -496,6 +522,40 @@ class BytesStream : public TStream {
     bool SetSize(int64_t) override { return false; }
     Bytes bytes;
 };
+
+// Event files of the recorded stream m: each kind of event chunk, with and without a thumbnail
+// of either kind, and a packed chunk of many blocks from 16-byte segments.
+void eventFileSeeds(const CEventMngr& m, const TMTC& tc) {
+    auto file = [&](const CEventMngr& from, int thumbKind, bool packed) {
+        BytesStream s;
+        if (thumbKind != 0) {
+            SThumbnailHead desc;
+            desc.kind = uint16_t(thumbKind);
+            desc.docWidth = 64;
+            desc.docHeight = 32;
+            desc.width = tc.m_dwWidth;
+            desc.height = tc.m_dwHeight;
+            desc.unpackedLength = tc.getImageDataBytes();
+            if (writeThumbnailChunk(s, desc, tc.m_pBuffer) != cChunkOK) fail("a thumbnail");
+        }
+        if (writeEventChunkData(s, from, sSize{64, 32}, -1, -1, packed, nullptr) != cChunkOK)
+            fail("an event chunk");
+        return s.bytes;
+    };
+    seed("eventfile", "packed", file(m, 0, true));
+    seed("eventfile", "plain", file(m, 0, false));
+    seed("eventfile", "thumbnail-packed", file(m, 1, true));
+    seed("eventfile", "scrambled-thumbnail-plain", file(m, 2, false));
+
+    CEventMngr small(nullptr, 0, 16);
+    Bytes stream(m.getTopEventPos());
+    if (m.readChunked(0, stream.data(), uint32_t(stream.size())) != stream.size() ||
+        !small.changeBufSize(8, 8) || !small.restart() ||
+        small.writeDataEx(stream.data(), uint32_t(stream.size())) != stream.size() ||
+        !small.setupPlayPos(uint32_t(stream.size()), m.EventCount()))
+        fail("a stream of 16-byte segments");
+    seed("eventfile", "packed-16-byte-blocks", file(small, 2, true));
+}
 
 // Records a few events of every kind of record, then feeds the saved stream to the event
 // stream target and each record to the status-record target.
@@ -608,6 +668,7 @@ void eventSeeds() {
     prm.u8(fuzzing::kTagFloorParam);
     writeFltFloorParam(prm, floor.sfloor);
     seed("statusrecords", "tag-" + std::to_string(fuzzing::kTagFloorParam), prm.data());
+    eventFileSeeds(m, tc);
 }
 
 // ---- filter records ---------------------------------------------------------------------
@@ -692,6 +753,32 @@ void yhbSeeds() {
     seed("yhb", "no-layer-data", yhbfix::build(f));
 }
 
+// ---- ".pvi" layered image files ---------------------------------------------------------
+
+void layeredFileSeeds() {
+    pvifix::Header h;
+    h.flags = 0x3D3;
+    h.layers = 1;
+    h.masks = 1;
+    Bytes file = pvifix::build(h);
+    seed("layeredfile", "header-only", file);
+    pvifix::Layer layer;
+    layer.title = pvifix::wideTitle(u"L1");
+    layer.nameLength = 5;
+    pvifix::append(file, pvifix::build(layer));
+    Bytes raw(4096);
+    for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(i * 7);
+    pvifix::append(file, pvifix::build(pvifix::pixels("PBIM", 32, 1, raw)));
+    pvifix::append(file, pvifix::build(pvifix::fills("PBIM", 32, {0x80FF0000})));
+    seed("layeredfile", "one-layer", file);
+    pvifix::Mask mask;
+    mask.h = 64;
+    mask.title = pvifix::wideTitle(u"M1");
+    pvifix::append(file, pvifix::build(mask));
+    pvifix::append(file, pvifix::build(pvifix::pixels("PBMK", 64, 1, raw)));
+    seed("layeredfile", "layer-and-mask", file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -706,6 +793,7 @@ int main(int argc, char** argv) {
     psdSeeds();
     datapackSeeds();
     settingsSeeds();
+    handOverSeeds();
     gradSetSeeds();
     paintParamSeeds();
     toneSetSeeds();
@@ -714,6 +802,7 @@ int main(int argc, char** argv) {
     eventPacketSeeds();
     fltRecordSeeds();
     yhbSeeds();
+    layeredFileSeeds();
     if (testing::Test::HasFailure()) fail("a fixture reported a failure");
     return g_failed ? 1 : 0;
 }

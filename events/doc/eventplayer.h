@@ -216,6 +216,8 @@ class CEventPlayer {
     // levels other than 4 and 5 nothing happens.  map and shp are not used.
     void GetPaintParam(class CGradeMapObj* map, CPenShapeObj* shp, struct SPenRenderAttr& attr,
                        struct SStrokeParam& prm);
+    // The first (0) or second (1) texture image received from the stream; nullptr when none.
+    const TMTC* getPlayTexture(int n) const { return (n == 0 ? playTC0 : playTC1).get(); }
 
   private:
     // The players of the status records; each reads its body whole into the manager's cache

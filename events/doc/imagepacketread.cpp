@@ -47,7 +47,8 @@ bool readImagePacket(ByteReader& r, SEvImagePacket& out) {
     if (follow > r.remaining()) return false;
     const uint64_t ext = (layerFlag == 1 ? cKlyHeaderBytes : 0) + uint64_t(nameBytes);
     const uint64_t imageBytes = uint64_t(w) * uint64_t(h) * 4;
-    if (pixelBytes > imageBytes) return false;
+    // The pixels are all there: an image is never made bigger than the bytes that fill it.
+    if (pixelBytes != imageBytes) return false;
     if (ext + (ext & 1) + pixelBytes > follow) return false;
 
     const size_t tail = r.pos();
@@ -65,15 +66,12 @@ bool readImagePacket(ByteReader& r, SEvImagePacket& out) {
         return false;
     }
     if (!pk.image->isEnable()) return false;
-    // The rows from the top, as far as the pixel bytes go.
+    // The rows from the top.
     const std::span<const uint8_t> px = r.view(pixelBytes);
     if (!r.ok()) return false;
     const size_t rowBytes = size_t(w) * 4;
-    for (int32_t y = 0; size_t(y) * rowBytes < px.size(); ++y) {
-        const size_t at = size_t(y) * rowBytes;
-        const size_t n = px.size() - at < rowBytes ? px.size() - at : rowBytes;
-        std::memcpy(pk.image->seek(0, y), px.data() + at, n);
-    }
+    for (int32_t y = 0; y < h; ++y)
+        std::memcpy(pk.image->seek(0, y), px.data() + size_t(y) * rowBytes, rowBytes);
     // Behind the whole packet, whatever padding the count of following bytes covers.
     if (!r.seek(tail + follow) || !r.ok()) return false;
     out = std::move(pk);

@@ -31,6 +31,6 @@ struct SEvImagePacket {
 };
 
 // The image packet body that r holds, whole: false for a layer-head flag other than 0 and 1,
-// sides outside 1 .. 10000, counts that run past the body or pixel bytes beyond the image, or
-// an image that cannot be made.  out is filled only on success.
+// sides outside 1 .. 10000, counts that run past the body, pixel bytes other than the image's
+// (width x height x 4), or an image that cannot be made.  out is filled only on success.
 bool readImagePacket(ByteReader& r, SEvImagePacket& out);

@@ -16,3 +16,9 @@ StartWindow::StartWindow(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(label);
     resize(640, 400);
 }
+
+void StartWindow::bringToFront() {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}

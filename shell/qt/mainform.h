@@ -8,4 +8,7 @@ class StartWindow : public QMainWindow {
     Q_OBJECT
   public:
     explicit StartWindow(QWidget* parent = nullptr);
+
+    // Comes to the front, restored when minimised (a later start asked for it).
+    void bringToFront();
 };

@@ -341,6 +341,15 @@ const ClampedField kPsdSaveVer{[](CAppProfile& p) -> int32_t& { return p.psdSave
                                Group::fileIO};
 const ClampedField kMouseMBtnFunc{[](CAppProfile& p) -> int32_t& { return p.mouseMBtnFunc; },
                                   Group::config};
+const ClampedField kGridW{[](CAppProfile& p) -> int32_t& { return p.gridSize.x; }, Group::config};
+const ClampedField kGridH{[](CAppProfile& p) -> int32_t& { return p.gridSize.y; }, Group::config};
+const ClampedField kUndoMax{[](CAppProfile& p) -> int32_t& { return p.undoMax; }, Group::config};
+const ClampedField kEventWait{[](CAppProfile& p) -> int32_t& { return p.eventWait; },
+                              Group::config};
+const ClampedField kTabletType{[](CAppProfile& p) -> int32_t& { return p.tabletType; },
+                               Group::config};
+const ClampedField kFloatFormCount{[](CAppProfile& p) -> int32_t& { return p.FloatFormCount; },
+                                   Group::window};
 const ClampedField kMainWinW{[](CAppProfile& p) -> int32_t& { return p.mainWinSize.x; },
                              Group::window};
 const ClampedField kMainWinH{[](CAppProfile& p) -> int32_t& { return p.mainWinSize.y; },
@@ -396,6 +405,33 @@ const ClampCase kClampCases[] = {
     {"mouseMBtnFunc_max", kMouseMBtnFunc, 10, 10},
     {"mouseMBtnFunc_above", kMouseMBtnFunc, 11, 10},
     {"mouseMBtnFunc_12", kMouseMBtnFunc, 12, 10},
+    {"gridW_zero", kGridW, 0, 2},
+    {"gridW_below", kGridW, 1, 2},
+    {"gridW_min", kGridW, 2, 2},
+    {"gridW_max", kGridW, 500, 500},
+    {"gridW_above", kGridW, 501, 500},
+    {"gridH_negative", kGridH, -32, 2},
+    {"gridH_min", kGridH, 2, 2},
+    {"gridH_max", kGridH, 500, 500},
+    {"gridH_huge", kGridH, INT32_MAX, 500},
+    {"undoMax_zero", kUndoMax, 0, 1},
+    {"undoMax_min", kUndoMax, 1, 1},
+    {"undoMax_max", kUndoMax, 200, 200},
+    {"undoMax_above", kUndoMax, 201, 200},
+    {"undoMax_huge", kUndoMax, INT32_MAX, 200},
+    {"eventWait_negative", kEventWait, -5, 0},
+    {"eventWait_min", kEventWait, 0, 0},
+    {"eventWait_32", kEventWait, 32, 32},
+    {"eventWait_max", kEventWait, 1000, 1000},
+    {"eventWait_above", kEventWait, 1001, 1000},
+    {"tabletType_below", kTabletType, -1, 0},
+    {"tabletType_min", kTabletType, 0, 0},
+    {"tabletType_max", kTabletType, 1, 1},
+    {"tabletType_above", kTabletType, 2, 1},
+    {"FloatFormCount_negative", kFloatFormCount, -1, 0},
+    {"FloatFormCount_max", kFloatFormCount, 16, 16},
+    {"FloatFormCount_above", kFloatFormCount, 17, 16},
+    {"FloatFormCount_huge", kFloatFormCount, INT32_MAX, 16},
     // a negative side is nothing stored and stays; 0 is stored and below the minimum
     {"mainWinW_unstored", kMainWinW, -1, -1},
     {"mainWinW_negative", kMainWinW, INT32_MIN, INT32_MIN},

@@ -31,7 +31,11 @@ uint32_t tag(int32_t x, int32_t y) {
 struct FakeProgress : IProgressHost {
     struct Window : IProgressWindow {
         FakeProgress* host = nullptr;
+        void setCaption(const std::string&) override {}
+        void setMsg1(const std::string&) override {}
         void setMsg2(const std::string& t) override { host->messages.push_back(t); }
+        int32_t reset(int32_t, int32_t) override { return 0; }
+        int32_t setStep(int32_t) override { return 0; }
         int32_t incStep(int32_t d) override { return host->steps += d; }
     };
     std::unique_ptr<IProgressWindow> startProgressDlg(int32_t stp, const std::string& text,

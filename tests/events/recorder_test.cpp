@@ -88,10 +88,15 @@ TEST_F(RecorderTest, FinThenRemoveFinLeavesTheStreamAsItWas) {
     ASSERT_TRUE(m.pushEventFin());
     EXPECT_EQ(m.Status(), esEnd);
     EXPECT_EQ(m.EventCount(), events + 1);
+    // The basic records: only the target record, which every basic set writes, changed since
+    // the paper colour event; then the end packet.
     const std::vector<Packet> fin = walkPackets(m, len, m.getCurLength());
-    ASSERT_EQ(fin.size(), 1u);
-    EXPECT_EQ(fin[0].group, 2);
-    EXPECT_EQ(fin[0].code, 255);
+    ASSERT_EQ(fin.size(), 2u);
+    EXPECT_EQ(fin[0].group, 0);
+    EXPECT_EQ(fin[0].code, 8);
+    EXPECT_EQ(fin[1].group, 2);
+    EXPECT_EQ(fin[1].code, 255);
+    EXPECT_TRUE(fin[1].body.empty());
     EXPECT_TRUE(m.canSaveStream());
 
     ASSERT_TRUE(m.removeEventFin());
@@ -106,10 +111,18 @@ TEST_F(RecorderTest, FinThenRemoveFinLeavesTheStreamAsItWas) {
 }
 
 TEST_F(RecorderTest, RemoveEventFinNeedsTheEndPacketLast) {
+    const uint32_t len = m.getCurLength();
     ASSERT_TRUE(m.pushEventFin());
+    // The first event of a stream writes the whole basic set before the end packet.
+    const std::vector<Packet> fin = walkPackets(m, len, m.getCurLength());
+    EXPECT_TRUE(hasPacket(fin, 0, 2));
+    EXPECT_TRUE(hasPacket(fin, 0, 8));
+    EXPECT_TRUE(hasPacket(fin, 0, 12));
     ASSERT_TRUE(m.removeEventFin());
-    // An empty stream closed and opened again.
+    // An empty stream closed and opened again: the records went with the closing event, and
+    // so did the application record written at the start, which belonged to that first event.
     EXPECT_EQ(m.EventCount(), 0u);
+    EXPECT_EQ(m.getCurLength(), 0u);
     ASSERT_TRUE(m.pushEventGlobalCmd(4));
     EXPECT_EQ(m.EventCount(), 1u);
     EXPECT_FALSE(m.removeEventFin());  // not in esEnd

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "document/penrender.h"
 #include "document/penrender5.h"
+#include "foundation/channel.h"
+#include "foundation/tmtc.h"
 #include "paint/gradobj.h"
+#include "paint/patternobj.h"
+#include "paint/penshapeobj.h"
 #include "paint/stroke.h"
+#include "paint/tonemngr.h"
 #include "tests/events/doc/player_fixture.h"
 #include "tests/events/recorder_fakes.h"
 
@@ -57,14 +64,26 @@ class PlayerStatusTest : public PlayerTest {
     // Every status packet the recorder wrote since its last mark, played in turn; the codes
     // played.  Each must play.
     std::vector<uint8_t> playRecorded() {
+        const std::vector<uint8_t> codes = playStatusOf(rec, recMark);
+        recMark = rec.getCurLength();
+        return codes;
+    }
+    // The same for the packets of m from from on.
+    std::vector<uint8_t> playStatusOf(const CEventMngr& m, uint32_t from) {
         std::vector<uint8_t> codes;
-        for (const rectest::Packet& p : rectest::walkPackets(rec, recMark, rec.getCurLength())) {
+        for (const rectest::Packet& p : rectest::walkPackets(m, from, m.getCurLength())) {
             EXPECT_EQ(p.group, 0);
             EXPECT_TRUE(play(p.code, p.body)) << "code " << int(p.code);
             codes.push_back(p.code);
         }
-        recMark = rec.getCurLength();
         return codes;
+    }
+    // The body of the last packet of code the recorder wrote since from.
+    Bytes recordedBody(uint32_t from, uint8_t code) const {
+        Bytes body;
+        for (const rectest::Packet& p : rectest::walkPackets(rec, from, rec.getCurLength()))
+            if (p.group == 0 && p.code == code) body = p.body;
+        return body;
     }
     uint32_t playPos() const { return played->eventMngr->getPlayTopPos(); }
     uint32_t streamEnd() const { return played->eventMngr->getCurLength(); }
@@ -83,7 +102,16 @@ TEST_F(PlayerStatusTest, TheApplicationRecordOfThisProgramIsVersionFivePointFive
     EXPECT_TRUE(played->eventMngr->isEnbStat(enbAppStat));
     EXPECT_EQ(played->eventMngr->getAppStatCache().verMajor, 5);
     EXPECT_EQ(played->eventMngr->getAppStatCache().verMinor, 5);
+    EXPECT_EQ(player->getAppVersion(), 505);
     EXPECT_EQ(warnings.count, 0);
+}
+
+TEST_F(PlayerStatusTest, AStreamWithoutApplicationRecordPlaysAsVersionTwoHundred) {
+    prime();
+    EXPECT_EQ(player->getAppVersion(), 200);
+    // Version 3.21 of an older recorder.
+    ASSERT_TRUE(play(0, B().u16(3).u16(21).u16(0).u16(0).i32(0)));
+    EXPECT_EQ(player->getAppVersion(), 321);
 }
 
 TEST_F(PlayerStatusTest, AnApplicationRecordWithExtensionFlagsFailsWithItsWarning) {
@@ -328,6 +356,27 @@ TEST_F(PlayerStatusTest, TheBasicRecordsGiveTheDocumentItsColoursAndFlags) {
     EXPECT_EQ(played->eventMngr->getEvFlagsCache().flags, 0);
 }
 
+// The records the recording document writes of its own state bring the played one there.
+TEST_F(PlayerStatusTest, TheRecordingDocumentsStateGoesOverToThePlayedOne) {
+    ASSERT_TRUE(paper->EventEditCreate("r", flow.get(), 16, 8, 0, false, false));
+    addLayer(16, 8);
+    addLayer(16, 8);
+    ASSERT_TRUE(paper->setActiveLayer(flow.get(), 1));
+    paper->EventEditPC(0x00336699, true);
+    makePlayedLayers(3);
+    prime();
+    ASSERT_EQ(played->ActiveLayer(), 2);
+    const uint32_t from = paper->eventMngr->getCurLength();
+    ASSERT_TRUE(paper->eventMngr->writeBasicStatus());
+    const std::vector<uint8_t> codes = playStatusOf(*paper->eventMngr, from);
+    // The application record went with the first event; the target record goes every time.
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 8), codes.end());
+    EXPECT_EQ(played->getCanvasColor(), 0x00336699u);
+    EXPECT_EQ(played->ActiveLayer(), 1);
+    EXPECT_EQ(played->getVisCanvasCol(), paper->getVisCanvasCol());
+    EXPECT_EQ(played->getEnbMask(), paper->getEnbMask());
+}
+
 TEST_F(PlayerStatusTest, TheEventFlagsSwitchThePlayPen) {
     makePlayedLayers(1);
     prime();
@@ -337,6 +386,20 @@ TEST_F(PlayerStatusTest, TheEventFlagsSwitchThePlayPen) {
     ASSERT_TRUE(play(12, B().u16(0)));
     EXPECT_FALSE(player->getPlayStroke()->getUseTone());
     EXPECT_FALSE(player->getPlayStroke()->getUseGradation());
+}
+
+// A stream without application record plays as version 200, whose event flags still carry
+// the mask protection: the play pen and the active layer take it.
+TEST_F(PlayerStatusTest, EventFlagsOfOlderStreamsCarryTheMaskProtection) {
+    makePlayedLayers(2);
+    prime();
+    ASSERT_TRUE(play(12, B().u16(SEvFlags::cMaskProtect)));
+    EXPECT_TRUE(player->getPlayStroke()->m_bProtectMask);
+    EXPECT_TRUE(played->getLayerData(1)->maskProtected);
+    EXPECT_FALSE(played->getLayerData(0)->maskProtected);
+    ASSERT_TRUE(play(12, B().u16(0)));
+    EXPECT_FALSE(player->getPlayStroke()->m_bProtectMask);
+    EXPECT_FALSE(played->getLayerData(1)->maskProtected);
 }
 
 // ---- records of variable length ----
@@ -364,6 +427,303 @@ TEST_F(PlayerStatusTest, ColourRangeDataNeedsTheMaskAndWholeColours) {
     }
     // A count beyond the stream is refused before anything is taken for it.
     EXPECT_FALSE(play(136, B().u32(0x7FFFFFFF).zeros(20)));
+}
+
+// ---- tone objects ----
+
+// A w x h byte image whose pixel (x, y) is (x + 3 y) mod 251.
+SEvByteImage testImage(int32_t w, int32_t h) {
+    SEvByteImage img;
+    img.width = w;
+    img.height = h;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) img.pixels.push_back(uint8_t((x + 3 * y) % 251));
+    return img;
+}
+// The pixels of ch row by row from the top.
+std::vector<uint8_t> channelPixels(const TChannel& ch) {
+    std::vector<uint8_t> v;
+    for (int32_t y = 0; y < ch.m_dwHeight; ++y)
+        for (int32_t x = 0; x < ch.m_dwWidth; ++x) v.push_back(ch.getColor(x, y));
+    return v;
+}
+void putU32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+class PlayerToneTest : public PlayerStatusTest {
+  protected:
+    void SetUp() override {
+        PlayerStatusTest::SetUp();
+        pattern.id = 77;
+        pattern.objType = 0;
+        pattern.image = testImage(20, 10);
+        pattern.zoom = 150;
+        pattern.ofs = TPoint{2, 3};
+        pattern.name = "dots";
+        pattern.negative = true;
+        src.tone.cur = &pattern;
+        src.pen.useTone = true;
+        makePlayedLayers(1);
+        prime();
+    }
+    rectest::FakePattern pattern;
+};
+
+TEST_F(PlayerToneTest, ATonePatternComesOnceAndIsThenNamedByItsId) {
+    const uint32_t from = rec.getCurLength();
+    ASSERT_TRUE(rec.writeBasicStatus());
+    std::vector<uint8_t> codes = playRecorded();
+    ASSERT_EQ(codes.back(), 36);
+    const CToneMngr& tm = *player->getPlayToneMngr();
+    ASSERT_EQ(tm.Count(), 1);
+    EXPECT_EQ(tm.CurIndex(), 0);
+    const auto* pat = dynamic_cast<const CPat8*>(tm.getPattern(0));
+    ASSERT_NE(pat, nullptr);
+    EXPECT_EQ(channelPixels(*pat->channel()), testImage(20, 10).pixels);
+    EXPECT_EQ(pat->zoom, 150);
+    EXPECT_EQ(pat->ofs.X, 2);
+    EXPECT_EQ(pat->ofs.Y, 3);
+    EXPECT_EQ(pat->Fname, "dots");
+    EXPECT_TRUE(pat->Fnega);
+    EXPECT_TRUE(played->eventMngr->isEnbStat(enbToneObj));
+
+    // The same pattern moved: only its id record, which moves the played one.
+    pattern.ofs = TPoint{5, 1};
+    pattern.negative = false;
+    ASSERT_TRUE(rec.writeBasicStatus());
+    codes = playRecorded();
+    ASSERT_EQ(codes.back(), 37);
+    ASSERT_EQ(tm.Count(), 1);
+    EXPECT_EQ(pat->ofs.X, 5);
+    EXPECT_EQ(pat->ofs.Y, 1);
+    EXPECT_FALSE(pat->Fnega);
+
+    // The object a second time: its serial is known already.
+    EXPECT_FALSE(play(36, recordedBody(from, 36)));
+    EXPECT_EQ(tm.Count(), 1);
+}
+
+// A screen tone travels as its attributes; the player makes it again.
+TEST_F(PlayerToneTest, AScreenToneIsMadeAgainFromItsAttributes) {
+    pattern.objType = 1;
+    pattern.image = SEvByteImage{};
+    pattern.attr.pattern = 0;
+    pattern.attr.dpi = 300;
+    pattern.attr.line = 60;
+    pattern.attr.percent = 50;
+    pattern.attr.degree = 45;
+    pattern.attr.band = 0;
+    pattern.ofs = TPoint{4, 6};
+    pattern.zoom = 100;
+    pattern.negative = false;
+    ASSERT_TRUE(rec.writeBasicStatus());
+    ASSERT_EQ(playRecorded().back(), 36);
+    const CToneMngr& tm = *player->getPlayToneMngr();
+    ASSERT_EQ(tm.Count(), 1);
+    const auto* tone = dynamic_cast<const CPat8Tone*>(tm.getPattern(0));
+    ASSERT_NE(tone, nullptr);
+    EXPECT_EQ(tone->toneAttr.pattern, 0);
+    EXPECT_EQ(tone->toneAttr.dpi, 300.0f);
+    EXPECT_EQ(tone->toneAttr.line, 60.0f);
+    EXPECT_EQ(tone->toneAttr.percent, 50.0f);
+    EXPECT_EQ(tone->toneAttr.degree, 45.0f);
+    EXPECT_EQ(tone->ofs.X, 4);
+    EXPECT_EQ(tone->ofs.Y, 6);
+    EXPECT_EQ(tone->Fname, "dots");
+    EXPECT_EQ(tm.CurIndex(), 0);
+}
+
+TEST_F(PlayerToneTest, AnIdOfNoToneInTheStreamFails) {
+    EXPECT_FALSE(play(37, B().u32(999).u8(0).u8(0).f32(0).u16(100).i32(0).i32(0)));
+    EXPECT_FALSE(played->eventMngr->isEnbStat(enbToneObj));
+}
+
+// A tone object whose counts do not fit its image fails, and adds no pattern.
+TEST_F(PlayerToneTest, AToneObjectWithCountsOutsideItsImageFails) {
+    const uint32_t from = rec.getCurLength();
+    ASSERT_TRUE(rec.writeBasicStatus());
+    const Bytes good = recordedBody(from, 36);
+    ASSERT_FALSE(good.empty());
+    struct Patch {
+        size_t at;
+        uint32_t value;
+        bool u16;
+    };
+    const Patch patches[] = {
+        {14, 2, true},             // object type
+        {12, 16, true},            // bits
+        {148, 199, false},         // unpacked: one short of 20 x 10
+        {36, 0, false},            // width
+        {36, 10001, false},        // width
+        {40, 10001, false},        // height
+        {160, 0xFFFFFFFF, false},  // the packed bytes damaged
+    };
+    uint32_t serial = 1000;
+    for (const Patch& p : patches) {
+        Bytes b = good;
+        putU32(b, 0, ++serial);
+        if (p.u16) {
+            b[p.at] = uint8_t(p.value);
+            b[p.at + 1] = uint8_t(p.value >> 8);
+        } else {
+            putU32(b, p.at, p.value);
+        }
+        EXPECT_FALSE(play(36, b)) << p.at;
+    }
+    EXPECT_EQ(player->getPlayToneMngr()->Count(), 0);
+    EXPECT_TRUE(play(36, good));
+    EXPECT_EQ(player->getPlayToneMngr()->Count(), 1);
+}
+
+// ---- pen shape objects ----
+
+TEST_F(PlayerStatusTest, APenShapeComesOnceAndIsThenNamedByItsId) {
+    makePlayedLayers(1);
+    prime();
+    struct Case {
+        int gen;
+        uint32_t id;
+        ePaintLevel level;
+        uint8_t object, ref;
+    };
+    for (const Case c :
+         {Case{4, 55, PAINT_LEVEL_pV4, 44, 45}, Case{5, 56, PAINT_LEVEL_pV5, 74, 75}}) {
+        rectest::FakeShape shape;
+        shape.id = c.id;
+        shape.image = testImage(16, 12);
+        shape.zoom = 80;
+        src.paper.shape = &shape;
+        const auto write = [&] {
+            return c.gen == 4 ? rec.writePen4Status() : rec.writePen5Status();
+        };
+        const uint32_t from = rec.getCurLength();
+        ASSERT_TRUE(write());
+        std::vector<uint8_t> codes = playRecorded();
+        EXPECT_NE(std::find(codes.begin(), codes.end(), c.object), codes.end()) << c.gen;
+
+        played->actPaintLevel = c.level;
+        const CPenShapeObj* shown = player->getPlayPenShapeObj();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->ShapeType(), pstImage);
+        EXPECT_EQ(shown->ID(), int32_t(c.id));
+        EXPECT_EQ(shown->ZoomRate(), 80);
+        ASSERT_NE(shown->Image(), nullptr);
+        EXPECT_EQ(channelPixels(*shown->Image()), testImage(16, 12).pixels);
+
+        // The same shape at another zoom: only its id record.
+        shape.zoom = 120;
+        ASSERT_TRUE(write());
+        codes = playRecorded();
+        EXPECT_NE(std::find(codes.begin(), codes.end(), c.ref), codes.end()) << c.gen;
+        EXPECT_EQ(std::find(codes.begin(), codes.end(), c.object), codes.end()) << c.gen;
+        shown = player->getPlayPenShapeObj();
+        EXPECT_EQ(shown->ID(), int32_t(c.id));
+        EXPECT_EQ(shown->ZoomRate(), 120);
+
+        // The object a second time, and an id of no shape in the stream.
+        EXPECT_FALSE(play(c.object, recordedBody(from, c.object))) << c.gen;
+        EXPECT_FALSE(play(c.ref, B().u32(999).u16(0).u16(100).zeros(8).i32(16).i32(12)));
+        src.paper.shape = nullptr;
+    }
+}
+
+// Without a shape record the shown shape is the play pen shape.
+TEST_F(PlayerStatusTest, WithoutAShapeImageThePlayPenShapeIsShown) {
+    prime();
+    played->actPaintLevel = PAINT_LEVEL_pV4;
+    EXPECT_EQ(player->getPlayPenShapeObj()->ShapeType(), pstStd);
+}
+
+// ---- texture images ----
+
+TEST_F(PlayerStatusTest, TextureRecordsCarryTheirImages) {
+    prime();
+    TMTC tc(3, 2);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x) {
+            const uint32_t v = 0x01020304u * uint32_t(1 + x + 3 * y);
+            std::memcpy(tc.seek(x, y), &v, 4);
+        }
+    SKlyHeader kly;
+    kly.nameLength = 3;
+    ASSERT_TRUE(rec.pushEventImagePacket(0, tc, &kly, "tex", 0, 129));
+    EXPECT_EQ(playRecorded().back(), 129);
+    EXPECT_EQ(playPos(), streamEnd());
+    EXPECT_EQ(player->getPlayTexture(0), nullptr);
+    const TMTC* got = player->getPlayTexture(1);
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(got->m_dwWidth, 3);
+    ASSERT_EQ(got->m_dwHeight, 2);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+            EXPECT_EQ(got->getColor(x, y), 0x01020304u * uint32_t(1 + x + 3 * y)) << x << y;
+}
+
+// The head of a hand-built image packet body: index 0, w x h, 32 bits, the layer-head flag,
+// follow bytes behind the head, name bytes and pixel bytes.
+Bytes imageHead(int32_t w, int32_t h, uint8_t flag, uint32_t follow, uint16_t name,
+                uint32_t pixels) {
+    return B().u16(0).i32(w).i32(h).u8(32).u8(flag).u32(follow).u16(name).u32(pixels);
+}
+
+TEST_F(PlayerStatusTest, ATextureImageIsReadOnlyWhenItsCountsFitItsBody) {
+    prime();
+    struct Case {
+        const char* what;
+        Bytes body;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"1 x 1", B().raw(imageHead(1, 1, 0, 4, 0, 4)).u32(7), true},
+        {"odd name, padded", B().raw(imageHead(1, 1, 0, 6, 1, 4)).u8('a').u8(0).u32(7), true},
+        {"layer-head flag 2", B().raw(imageHead(1, 1, 2, 4, 0, 4)).u32(7), false},
+        {"no width", B().raw(imageHead(0, 1, 0, 0, 0, 0)), false},
+        {"too wide", B().raw(imageHead(10001, 1, 0, 0, 0, 0)), false},
+        // The largest image without its pixels: refused before it is made.
+        {"pixels missing", B().raw(imageHead(10000, 10000, 0, 0, 0, 0)), false},
+        {"part of a pixel", B().raw(imageHead(1, 1, 0, 4, 0, 3)).u32(7), false},
+        {"pixels past the count", B().raw(imageHead(1, 1, 0, 2, 0, 4)).u16(7), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(play(128, c.body), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(player->getPlayTexture(0)->getColor(0, 0), 7u) << c.what;
+            EXPECT_EQ(playPos(), streamEnd()) << c.what;
+        }
+    }
+}
+
+// ---- the played pen method ----
+
+TEST_F(PlayerStatusTest, ThePlayedPenMethodGoesToTheToolPalette) {
+    makePlayedLayers(1);
+    prime();
+    src.render4.map = SGradeMapParam{GMAP_ROUNDTOP, 250, 0};
+    src.render4.render.renderMode = 3;
+    src.render4.render.param2 = LDATA(9);
+    src.pen.useGrad = true;
+    ASSERT_TRUE(rec.writeBasicStatus());
+    ASSERT_TRUE(rec.writePen4Status());
+    playRecorded();
+    played->actPaintLevel = PAINT_LEVEL_pV4;
+    SPenRenderAttr attr;
+    SStrokeParam prm;
+    player->GetPaintParam(nullptr, nullptr, attr, prm);
+    EXPECT_EQ(attr.renderMode, 3);
+    EXPECT_EQ(attr.param2.bits(), 9u);
+    const CHeadlessToolPalette& tool = app2.tool;
+    ASSERT_EQ(tool.playPenMtdCalls, 1);
+    EXPECT_EQ(tool.playMap.mapType, GMAP_ROUNDTOP);
+    EXPECT_EQ(tool.playMap.flatRate, 250);
+    EXPECT_EQ(tool.playAttr.renderMode, 3);
+    EXPECT_TRUE(tool.playUseGrad);
+    EXPECT_FALSE(tool.playUseTone);
+
+    // Below level 4 nothing happens.
+    played->actPaintLevel = PAINT_LEVEL_pV2;
+    player->GetPaintParam(nullptr, nullptr, attr, prm);
+    EXPECT_EQ(tool.playPenMtdCalls, 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -61,6 +62,48 @@ TEST_F(WarningPresenterTest, ShowsTheCaptionAndTextWithOneOkButton) {
     EXPECT_EQ(seenParent, &main);
     EXPECT_EQ(buttons, 1);
     EXPECT_EQ(icon, QMessageBox::Warning);
+}
+
+// What a box showed, noted when the loop of the modal box runs, and the button that closed it.
+struct SeenBox {
+    QString title, text;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+void closeNextBoxWith(SeenBox& seen, QMessageBox::StandardButton press) {
+    QTimer::singleShot(0, [&seen, press] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) {
+                seen = {box->windowTitle(), box->text(), box->standardButtons(), box->icon()};
+                box->button(press)->click();
+            }
+        }
+    });
+}
+
+TEST_F(WarningPresenterTest, TheQuestionShowsItsButtonsAndAnswersThePressedOne) {
+    TQtWarningPresenter presenter;
+    setWarningPresenter(&presenter);
+    SeenBox seen;
+    closeNextBoxWith(seen, QMessageBox::No);
+    const int32_t no = askConfirm("起動しますか?", mbYes | mbNo);
+    closeNextBoxWith(seen, QMessageBox::Yes);
+    const int32_t yes = askConfirm("起動しますか?", mbYes | mbNo);
+    SeenBox info;
+    closeNextBoxWith(info, QMessageBox::Ok);
+    showInformation("完了");
+    setWarningPresenter(nullptr);
+    EXPECT_EQ(no, mrNo);
+    EXPECT_EQ(yes, mrYes);
+    EXPECT_EQ(seen.title, QString::fromUtf8("確認"));
+    EXPECT_EQ(seen.text, QString::fromUtf8("起動しますか?"));
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(info.title, QString::fromUtf8("情報"));
+    EXPECT_EQ(info.text, QString::fromUtf8("完了"));
+    EXPECT_EQ(info.buttons, QMessageBox::Ok);
+    EXPECT_EQ(info.icon, QMessageBox::Information);
 }
 
 }  // namespace
