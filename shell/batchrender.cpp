@@ -25,13 +25,13 @@ bool isEventFileName(const std::string& path) {
     return std::any_of(kKinds.begin(), kKinds.end(), [&](const char* k) { return ext == k; });
 }
 
-int32_t runBatchRender(SBatchRenderJob& job, IRenderReporter& reporter,
-                       platform::ITickClock& clock) {
+int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::ITickClock& clock) {
     if (!renderMode()) return rcRenderPlayFailed;
-    CRenderOutput out(job.options, reporter, clock);
-    if (job.eventFile.empty() || !isEventFileName(job.eventFile)) {
+    CRenderOutput out(line, reporter, clock);
+    const std::string file = line.files.empty() ? std::string() : line.files.front();
+    if (file.empty() || !isEventFileName(file)) {
         // No event file, or a picture: nothing to play.
-        out.renderQuit(job.eventFile, rcRenderPlayFailed);
+        out.renderQuit(file, rcRenderPlayFailed);
         return out.resultCode();
     }
     CHeadlessPaperOwner owner;
@@ -42,7 +42,7 @@ int32_t runBatchRender(SBatchRenderJob& job, IRenderReporter& reporter,
     CHeadlessPlaybackView view;
     {
         CPlaybackDriver driver(*paper, view, clock, &out);
-        if (driver.openPES(job.eventFile)) {
+        if (driver.openPES(file)) {
             while (driver.isPlaying() && !out.reported()) {
                 if (driver.playEventPES() == epsWait) clock.sleepMs(1);
             }
@@ -50,14 +50,14 @@ int32_t runBatchRender(SBatchRenderJob& job, IRenderReporter& reporter,
     }
     // An open that failed in a way the driver did not report, or a playback that stopped
     // without its end.
-    if (!out.reported()) out.renderQuit(job.eventFile, rcRenderPlayFailed);
+    if (!out.reported()) out.renderQuit(file, rcRenderPlayFailed);
     owner.flow = nullptr;
     flow.reset();
     paper.reset();
     return out.resultCode();
 }
 
-int32_t runBatchRender(SBatchRenderJob& job) {
+int32_t runBatchRender(SCommandLine& line) {
     CHeadlessRenderReporter reporter;
-    return runBatchRender(job, reporter, platform::tickClock());
+    return runBatchRender(line, reporter, platform::tickClock());
 }

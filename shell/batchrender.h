@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/renderoptions.h"
+#include "shell/commandline.h"
+#include "shell/renderresult.h"
 
 class IRenderReporter;
 
@@ -17,16 +18,12 @@ namespace platform {
 class ITickClock;
 }
 
-struct SBatchRenderJob {
-    std::string eventFile;  // the file named on the command line; empty when none was
-    SRenderOptions options;
-};
-
 // True for the extensions of current event files (".pes", ".pe3", ".pe4", ".pe5", ".dl3",
 // ".dl4", ".pve"), in any case.
 bool isEventFileName(const std::string& path);
 
-int32_t runBatchRender(SBatchRenderJob& job, IRenderReporter& reporter,
-                       platform::ITickClock& clock);
+// Plays the first file of line (none: code 10) with line's outputs; without an output folder
+// in line, the event file's folder becomes it.
+int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::ITickClock& clock);
 // The same reporting to nobody, on the machine's clock.
-int32_t runBatchRender(SBatchRenderJob& job);
+int32_t runBatchRender(SCommandLine& line);

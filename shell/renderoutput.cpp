@@ -61,7 +61,7 @@ std::string renderOutputPath(const std::string& folder, const std::string& evpat
     return (std::filesystem::path(folder) / (stem + ext)).string();
 }
 
-CRenderOutput::CRenderOutput(SRenderOptions& options, IRenderReporter& reporter,
+CRenderOutput::CRenderOutput(SCommandLine& options, IRenderReporter& reporter,
                              platform::ITickClock& clock)
     : opts(options), report(reporter), tick(clock) {}
 
@@ -142,8 +142,7 @@ void CRenderOutput::renderQuit(const std::string& evpath, int32_t code) {
         platform::writeFileAtomic(renderOutputPath(opts.outputFolder, evpath, ext), nullptr, 0);
     }
     if (viewerMode()) {
-        const int32_t secs =
-            std::clamp(opts.viewerWaitSeconds, 0, SRenderOptions::kMaxViewerWaitSeconds);
+        const int32_t secs = std::clamp(opts.viewerWaitSeconds, 0, kMaxViewerWaitSeconds);
         if (secs > 0) tick.sleepMs(uint32_t(secs) * 1000u);
     }
     if (code >= 0 && report.callerExists(opts.callerWindow))

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "events/eventcode.h"
-#include "shell/renderoptions.h"
+#include "shell/commandline.h"
+#include "shell/renderresult.h"
 
 class CEventPlayer;
 class IRenderReporter;
@@ -35,7 +36,7 @@ std::string renderOutputPath(const std::string& folder, const std::string& evpat
 class CRenderOutput {
   public:
     // None of the three is owned; all must outlive the object.
-    CRenderOutput(SRenderOptions& options, IRenderReporter& reporter, platform::ITickClock& clock);
+    CRenderOutput(SCommandLine& options, IRenderReporter& reporter, platform::ITickClock& clock);
 
     // The outputs of the played document; player is that of a current event file (pes true),
     // whose kind names the copy.  Ends the render (code 8, or 9 when a file could not be
@@ -52,7 +53,7 @@ class CRenderOutput {
     bool reported() const { return reportedCode >= 0; }
     // The code reported, -1 before.
     int32_t resultCode() const { return reportedCode; }
-    SRenderOptions& options() const { return opts; }
+    SCommandLine& options() const { return opts; }
 
   private:
     // The composed image of paper, flattened onto its canvas colour when that is hidden.
@@ -60,7 +61,7 @@ class CRenderOutput {
     bool writeImages(TPaper& paper, const std::string& evpath);
     bool writeEventCopy(TPaper& paper, CEventPlayer& player, const std::string& evpath);
 
-    SRenderOptions& opts;
+    SCommandLine& opts;
     IRenderReporter& report;
     platform::ITickClock& tick;
     int32_t reportedCode = -1;

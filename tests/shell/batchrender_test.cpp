@@ -15,16 +15,16 @@ namespace {
 
 class BatchRenderTest : public RenderTest {
   protected:
-    SBatchRenderJob job(const std::string& file) const {
-        SBatchRenderJob j;
-        j.eventFile = file;
-        j.options.outputFolder = dir.string();
-        j.options.callerWindow = 77;
+    SCommandLine job(const std::string& file) const {
+        SCommandLine j;
+        if (!file.empty()) j.files.push_back(file);
+        j.outputFolder = dir.string();
+        j.callerWindow = 77;
         return j;
     }
     // A document recorded in the test: a 16 x 12 paper, a layer added, saved as an event file.
     std::string recordFile(const std::string& name, bool protect) {
-        EXPECT_TRUE(paper->eventEditCreate("rec", flow.get(), 16, 12, 16, 12, 72, false, false));
+        EXPECT_TRUE(paper->EventEditCreate("rec", flow.get(), 16, 12, 72, false, false));
         EXPECT_TRUE(paper->eventLayerAdd(flow.get(), LM_STD, true));
         bool query = false;
         if (protect) {
@@ -64,7 +64,7 @@ TEST_F(BatchRenderTest, NoFileAPictureOrAMissingFileEndWith10AndTheBadMarker) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         CHeadlessRenderReporter rep;
-        SBatchRenderJob j = job(c.file);
+        SCommandLine j = job(c.file);
         EXPECT_EQ(runBatchRender(j, rep, tick), 10);
         EXPECT_EQ(files(), std::vector<std::string>{c.marker});
         EXPECT_EQ(rep.posts, (std::vector<CHeadlessRenderReporter::Post>{{77, 10}}));
@@ -74,20 +74,30 @@ TEST_F(BatchRenderTest, NoFileAPictureOrAMissingFileEndWith10AndTheBadMarker) {
 
 TEST_F(BatchRenderTest, OutsideRenderModeNothingIsDone) {
     setModes(false, false);
-    SBatchRenderJob j = job(at("x.pve"));
+    SCommandLine j = job(at("x.pve"));
     EXPECT_EQ(runBatchRender(j, reporter, tick), 10);
     EXPECT_TRUE(files().empty());
     EXPECT_TRUE(reporter.posts.empty());
 }
 
-// For the lead: the tests below need saveEventFile/loadEventFile and the paper player, which
-// are still stubs on this branch; enable them once those are merged.
+TEST_F(BatchRenderTest, AProtectedFileEndsWith11AndThePrtMarker) {
+    const std::string file = recordFile("locked.pve", true);
+    setModes(true, false);
+    SCommandLine j = job(file);
+    j.outputPng = 1;
+    EXPECT_EQ(runBatchRender(j, reporter, tick), 11);
+    EXPECT_EQ(files(), (std::vector<std::string>{"in", "locked.prt"}));
+    EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{77, 11}}));
+}
+
+// For the lead: the tests below play a recorded file to its end and need the paper player
+// (its creation packet), still a stub on this branch; enable them once it is merged.
 
 TEST_F(BatchRenderTest, DISABLED_ARecordedFileRendersBmpPngTxtAndItsProtectedCopy) {
     const std::string file = recordFile("drawing.pve", false);
     setModes(true, false);
-    SBatchRenderJob j = job(file);
-    j.options.outputBmp = j.options.outputPng = j.options.outputText = 1;
+    SCommandLine j = job(file);
+    j.outputBmp = j.outputPng = j.outputText = 1;
     EXPECT_EQ(runBatchRender(j, reporter, tick), 8);
     for (const char* f : {"drawing.bmp", "drawing.png", "drawing.txt", "drawing.pve"})
         EXPECT_TRUE(std::filesystem::exists(dir / f)) << f;
@@ -101,22 +111,12 @@ TEST_F(BatchRenderTest, DISABLED_ARecordedFileRendersBmpPngTxtAndItsProtectedCop
 TEST_F(BatchRenderTest, DISABLED_ViewerModeWritesNoEventCopy) {
     const std::string file = recordFile("view.pve", false);
     setModes(true, true);
-    SBatchRenderJob j = job(file);
-    j.options.outputPng = 1;
-    j.options.viewerWaitSeconds = 2;
+    SCommandLine j = job(file);
+    j.outputPng = 1;
+    j.viewerWaitSeconds = 2;
     EXPECT_EQ(runBatchRender(j, reporter, tick), 8);
     EXPECT_EQ(files(), (std::vector<std::string>{"in", "view.png"}));
     EXPECT_EQ(tick.sleeps.back(), 2000u);
-}
-
-TEST_F(BatchRenderTest, DISABLED_AProtectedFileEndsWith11AndThePrtMarker) {
-    const std::string file = recordFile("locked.pve", true);
-    setModes(true, false);
-    SBatchRenderJob j = job(file);
-    j.options.outputPng = 1;
-    EXPECT_EQ(runBatchRender(j, reporter, tick), 11);
-    EXPECT_EQ(files(), (std::vector<std::string>{"in", "locked.prt"}));
-    EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{77, 11}}));
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST_F(PlaybackDriverTest, ARenderWhoseOpenFailsMarksAndReportsIt) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         putStream(c.stream, c.events);
-        SRenderOptions opt;
+        SCommandLine opt;
         opt.outputFolder = dir.string();
         opt.callerWindow = 42;
         CHeadlessRenderReporter rep;
@@ -159,7 +159,7 @@ TEST_F(PlaybackDriverTest, ARenderWhoseOpenFailsMarksAndReportsIt) {
 
 TEST_F(PlaybackDriverTest, NothingPausesOrEndsARenderWhileNothingPlays) {
     setModes(true, false);
-    SRenderOptions opt;
+    SCommandLine opt;
     opt.outputFolder = dir.string();
     CRenderOutput out(opt, reporter, tick);
     CPlaybackDriver driver(*paper, view, tick, &out);

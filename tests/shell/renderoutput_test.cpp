@@ -59,7 +59,7 @@ TEST_F(RenderTest, QuitMakesTheMarkerOfItsCodePostsItAndCloses) {
         SCOPED_TRACE(c.code);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        SRenderOptions opt;
+        SCommandLine opt;
         opt.outputFolder = dir.string();
         opt.callerWindow = 1234;
         CHeadlessRenderReporter rep;
@@ -79,7 +79,7 @@ TEST_F(RenderTest, QuitMakesTheMarkerOfItsCodePostsItAndCloses) {
 
 TEST_F(RenderTest, TheFirstResultWinsAndMakesTheOnlyMarker) {
     setModes(true, false);
-    SRenderOptions opt;
+    SCommandLine opt;
     opt.outputFolder = dir.string();
     opt.callerWindow = 7;
     CRenderOutput out(opt, reporter, tick);
@@ -94,7 +94,7 @@ TEST_F(RenderTest, TheFirstResultWinsAndMakesTheOnlyMarker) {
 
 TEST_F(RenderTest, AGoneCallerGetsNothingButTheProgramStillCloses) {
     setModes(true, false);
-    SRenderOptions opt;
+    SCommandLine opt;
     opt.outputFolder = dir.string();
     reporter.callerAlive = false;
     opt.callerWindow = 99;
@@ -117,7 +117,7 @@ TEST_F(RenderTest, ViewerModeSleepsItsSecondsAtMostTenMinutesBeforeItReports) {
     for (const SWaitCase& c : cases) {
         SCOPED_TRACE(c.seconds);
         setModes(true, c.viewer);
-        SRenderOptions opt;
+        SCommandLine opt;
         opt.outputFolder = dir.string();
         opt.viewerWaitSeconds = c.seconds;
         opt.callerWindow = 5;
@@ -144,8 +144,8 @@ class RenderOutputTest : public RenderTest {
         ASSERT_TRUE(paper->bltToLayer(i, img, 0, 0, 255));
         paper->m_paperDPI = 72;
     }
-    SRenderOptions options() const {
-        SRenderOptions opt;
+    SCommandLine options() const {
+        SCommandLine opt;
         opt.outputFolder = dir.string();
         opt.callerWindow = 3;
         return opt;
@@ -157,7 +157,7 @@ class RenderOutputTest : public RenderTest {
 TEST_F(RenderOutputTest, ViewerModeWritesBmpPngAndTxtAndNoEventCopyAndReports8) {
     setModes(true, true);
     composeDocument();
-    SRenderOptions opt = options();
+    SCommandLine opt = options();
     opt.outputBmp = opt.outputPng = opt.outputText = 1;
     CRenderOutput out(opt, reporter, tick);
     CEventPlayer player(*paper);
@@ -190,7 +190,7 @@ TEST_F(RenderOutputTest, ViewerModeWritesBmpPngAndTxtAndNoEventCopyAndReports8) 
 TEST_F(RenderOutputTest, NormalModeWritesNothingAndReportsNothing) {
     setModes(false, false);
     composeDocument();
-    SRenderOptions opt = options();
+    SCommandLine opt = options();
     opt.outputBmp = opt.outputPng = opt.outputText = opt.outputJpeg = 1;
     CRenderOutput out(opt, reporter, tick);
     CEventPlayer player(*paper);
@@ -207,7 +207,7 @@ TEST_F(RenderOutputTest, AnOutputThatCannotBeWrittenReports9) {
     composeDocument();
     for (const char* k : kinds) {
         SCOPED_TRACE(k);
-        SRenderOptions opt = options();
+        SCommandLine opt = options();
         opt.outputFolder = (dir / "missing" / "folder").string();
         const std::string kind = k;
         (kind == "bmp"   ? opt.outputBmp
@@ -231,7 +231,7 @@ TEST_F(RenderOutputTest, TheJpegIsFlattenedOntoTheCanvasColourLikeThePng) {
     ASSERT_TRUE(paper->bltToLayer(i, img, 0, 0, 255));
     // The canvas (white) hidden: the composed image is transparent.
     ASSERT_TRUE(paper->switchVisCanvasColor(false));
-    SRenderOptions opt = options();
+    SCommandLine opt = options();
     opt.outputJpeg = opt.outputPng = 1;
     opt.jpegOutputQuality = 95;
     CRenderOutput out(opt, reporter, tick);
@@ -256,17 +256,19 @@ TEST_F(RenderOutputTest, TheJpegIsFlattenedOntoTheCanvasColourLikeThePng) {
 TEST_F(RenderOutputTest, RenderModeNeverWritesTheEventCopyOverThePlayedFile) {
     setModes(true, false);
     composeDocument();
-    // A stream of version 0 is of the ".pes" kind: without a folder of its own the copy
-    // would be the played file.
-    const std::string played = at("same.pes");
+    // The copy takes the extension of the stream's kind; a played file of that kind in the
+    // output folder would be written over.
+    CEventPlayer player(*paper);
+    std::string ext;
+    player.getPlayFileVersion(ext);
+    const std::string played = at("same" + ext);
     const std::vector<uint8_t> original = {'n', 'o', 't', ' ', 'm', 'e'};
     {
         std::ofstream o(played, std::ios::binary);
         o.write(reinterpret_cast<const char*>(original.data()), std::streamsize(original.size()));
     }
-    SRenderOptions opt = options();
+    SCommandLine opt = options();
     CRenderOutput out(opt, reporter, tick);
-    CEventPlayer player(*paper);
     EXPECT_FALSE(out.renderEventEnd(*paper, player, TEventCodeCount{}, played, true));
     EXPECT_EQ(fileBytes(played), original);
     EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{3, 9}}));
