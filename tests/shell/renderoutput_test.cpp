@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "events/doc/eventfile.h"
 #include "events/doc/eventplayer.h"
 #include "platform/imagedecode.h"
 #include "shell/renderoutput.h"
@@ -272,6 +274,34 @@ TEST_F(RenderOutputTest, RenderModeNeverWritesTheEventCopyOverThePlayedFile) {
     EXPECT_FALSE(out.renderEventEnd(*paper, player, TEventCodeCount{}, played, true));
     EXPECT_EQ(fileBytes(played), original);
     EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{3, 9}}));
+}
+
+TEST_F(RenderOutputTest, RenderModeWritesAProtectedCopyOfTheEventsUnderTheirKind) {
+    setModes(true, false);
+    ASSERT_TRUE(paper->EventEditCreate("rec", flow.get(), 16, 12, 72, false, false));
+    SCommandLine opt = options();
+    opt.outputPng = 1;
+    CRenderOutput out(opt, reporter, tick);
+    CEventPlayer player(*paper);
+    std::string ext;
+    player.getPlayFileVersion(ext);
+    EXPECT_TRUE(out.renderEventEnd(*paper, player, TEventCodeCount{}, "/in/drawing.pve", true));
+    std::vector<std::string> expected = {"drawing" + ext, "drawing.png"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected);
+    EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{3, 8}}));
+    // The document's own record is left unprotected ...
+    bool query = true;
+    ASSERT_TRUE(paper->eventMngr->setEventProtect(false, query));
+    EXPECT_FALSE(query);
+    // ... and the copy carries the protection.
+    CHeadlessPaperOwner owner2;
+    CHeadlessMainWindow app2;
+    TPaper copy(&owner2, &app2);
+    ASSERT_EQ(loadEventFile(at("drawing" + ext), copy), 0);
+    query = true;
+    ASSERT_TRUE(copy.eventMngr->setEventProtect(false, query));
+    EXPECT_TRUE(query);
 }
 
 }  // namespace
