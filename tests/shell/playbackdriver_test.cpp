@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/filedialog.h"
 #include "events/eventmngr.h"
 #include "events/eventstream.h"
 #include "shell/headlessplaybackview.h"
@@ -190,6 +191,48 @@ TEST_F(PlaybackDriverTest, StoppingRecordingAsksFirstAndACancelKeepsRecording) {
     // Not recording: nothing to stop.
     EXPECT_TRUE(driver.eventStopRecording(true));
     EXPECT_EQ(view.questions.size(), 3u);
+}
+
+// Answers the event save dialog with a path in a folder, or cancels.
+class CPickingDialogHost final : public IFileDialogHost {
+  public:
+    bool runFileDialog(std::string& path, TOpenFilterType kind, const std::string& name, int32_t*,
+                       std::string* folder) override {
+        kinds.push_back(kind);
+        names.push_back(name);
+        if (answer.empty()) return false;
+        path = answer;
+        if (folder != nullptr) *folder = answerFolder;
+        return true;
+    }
+    std::string answer, answerFolder;
+    std::vector<TOpenFilterType> kinds;
+    std::vector<std::string> names;
+};
+
+TEST_F(PlaybackDriverTest, ExportWritesTheRecordedEventsWhereTheUserChoseAndKeepsTheFolder) {
+    ASSERT_TRUE(paper->EventEditCreate("rec", flow.get(), 16, 12, 72, false, false));
+    // Installed after the last ASSERT, given back at the end.
+    CPickingDialogHost host;
+    IFileDialogHost* old = setFileDialogHost(&host);
+    CPlaybackDriver driver(*paper, view, tick, nullptr);
+    profile.FileIODir = 0;  // the folder of the last load
+    profile.loadPath = "/before";
+    // Cancelled: nothing written, the folder kept.
+    EXPECT_FALSE(driver.exportEventDlg(false));
+    EXPECT_EQ(profile.loadPath, "/before");
+    host.answer = at("out.pve");
+    host.answerFolder = dir.string();
+    EXPECT_TRUE(driver.exportEventDlg(true));
+    EXPECT_TRUE(std::filesystem::exists(host.answer));
+    EXPECT_EQ(profile.loadPath, dir.string());
+    EXPECT_EQ(host.kinds, (std::vector<TOpenFilterType>{ofEventsW, ofEventsW}));
+    EXPECT_EQ(host.names, (std::vector<std::string>{"rec.pve", "rec.pve"}));
+    // The protection asked for is taken off the document's record again.
+    bool query = true;
+    EXPECT_TRUE(paper->eventMngr->setEventProtect(false, query));
+    EXPECT_FALSE(query);
+    setFileDialogHost(old);
 }
 
 }  // namespace
