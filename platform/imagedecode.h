@@ -139,6 +139,14 @@ GDllErr jpegEncodeToMemory(const sBitmapInfoHeader& info, const uint8_t* bits, s
 GDllErr jpegSaveImage(const std::string& path, const sBitmapInfoHeader& info, const uint8_t* bits,
                       size_t bitsSize, const JpegSaveParam& param);
 
+// Encodes a 32-bit block described as for jpegEncodeToMemory as an 8-bit RGB PNG (alpha
+// dropped; callers flatten first), with a pHYs chunk of biXPelsPerMeter when above 0.
+GDllErr pngEncodeToMemory(const sBitmapInfoHeader& info, const uint8_t* bits, size_t bitsSize,
+                          std::vector<uint8_t>& out);
+// The same written to path (through a temporary file, so a failure leaves the old file).
+GDllErr pngSaveImage(const std::string& path, const sBitmapInfoHeader& info, const uint8_t* bits,
+                     size_t bitsSize);
+
 // trunc(dpi x 100 / 2.54): 72 gives 2834, 96 gives 3779, 350 gives 13779.
 int32_t pelsPerMeterFromDpi(int32_t dpi);
 // trunc(ppm x 2.54 / 100 + 0.41), the inverse used when writing a dots-per-inch density.

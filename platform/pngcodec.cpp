@@ -1,4 +1,4 @@
-// PNG reading through libpng into the common decoded form.
+// PNG reading through libpng into the common decoded form, and writing from a 32-bit block.
 //
 // libpng reports errors by longjmp.  The routines that hold a setjmp (readHeader, readRows
 // and readEnd) own no object with a destructor, and everything they touch lives in the caller's
@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "base/bytebuffer.h"
 #include "platform/datapack.h"
+#include "platform/filesystem.h"
 #include "platform/imagedecode.h"
 
 namespace platform {
@@ -271,6 +273,34 @@ GDllErr decodePngCounted(const uint8_t* p, size_t n, DecodedImage& out, DecodeCo
     return e;
 }
 
+// ---- writing ----
+
+// The longest side the encoder takes (the format allows more; the program's images stop at
+// 10000).
+constexpr int64_t kMaxPngEncodeSide = 65500;
+
+void pngWriteToVector(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+void pngFlushNothing(png_structp) {}
+
+// The encode proper; like the readers it holds the setjmp and owns nothing with a destructor:
+// the rows (3 x w bytes each, top row first) and the output live in the caller's frame.
+bool encodeRgbRows(png_structp png, png_infop info, const uint8_t* rows, png_uint_32 w,
+                   png_uint_32 h, png_uint_32 ppm, std::vector<uint8_t>* out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, out, pngWriteToVector, pngFlushNothing);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (ppm > 0) png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    for (png_uint_32 y = 0; y < h; ++y)
+        png_write_row(png, const_cast<png_bytep>(rows + size_t(y) * size_t(w) * 3));
+    png_write_end(png, info);
+    return true;
+}
+
 }  // namespace
 
 GDllErr pngGetImageFromMemory(const void* data, size_t size, DecodedImage& out) {
@@ -288,6 +318,61 @@ GDllErr pngGetImage(const std::string& path, DecodedImage& out) {
     std::vector<uint8_t> bytes;
     if (const GDllErr e = detail::readImageFile(path, bytes); e != GDLLERR_NOTHING) return e;
     return decodePngCounted(bytes.data(), bytes.size(), out, nullptr);
+}
+
+GDllErr pngEncodeToMemory(const sBitmapInfoHeader& info, const uint8_t* bits, size_t bitsSize,
+                          std::vector<uint8_t>& out) {
+    out.clear();
+    if (bits == nullptr || info.biBitCount != 32 || info.biCompression != 0) return GDLLERR_PARAM;
+    const int64_t w = info.biWidth;
+    const int64_t h = info.biHeight < 0 ? -int64_t(info.biHeight) : int64_t(info.biHeight);
+    if (w < 1 || h < 1 || w > kMaxPngEncodeSide || h > kMaxPngEncodeSide) return GDLLERR_PARAM;
+    if (uint64_t(w) * uint64_t(h) * 4 > bitsSize) return GDLLERR_PARAM;
+    std::vector<uint8_t> rows;
+    try {
+        rows.resize(size_t(w) * size_t(h) * 3);
+        out.reserve(size_t(w) * size_t(h) + 1024);
+    } catch (const std::bad_alloc&) {
+        return GDLLERR_NO_MEMORY;
+    }
+    const bool bottomUp = info.biHeight > 0;
+    for (int64_t y = 0; y < h; ++y) {
+        const uint8_t* src = bits + size_t(bottomUp ? h - 1 - y : y) * size_t(w) * 4;
+        uint8_t* dst = rows.data() + size_t(y) * size_t(w) * 3;
+        for (int64_t x = 0; x < w; ++x, src += 4, dst += 3) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+        }
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return GDLLERR_NO_MEMORY;
+    png_infop pinfo = png_create_info_struct(png);
+    if (pinfo == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return GDLLERR_NO_MEMORY;
+    }
+    const png_uint_32 ppm = info.biXPelsPerMeter > 0 ? png_uint_32(info.biXPelsPerMeter) : 0;
+    bool ok = false;
+    try {
+        ok = encodeRgbRows(png, pinfo, rows.data(), png_uint_32(w), png_uint_32(h), ppm, &out);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    png_destroy_write_struct(&png, &pinfo);
+    if (!ok) {
+        out.clear();
+        return GDLLERR_FAILED;
+    }
+    return GDLLERR_NOTHING;
+}
+
+GDllErr pngSaveImage(const std::string& path, const sBitmapInfoHeader& info, const uint8_t* bits,
+                     size_t bitsSize) {
+    std::vector<uint8_t> bytes;
+    if (const GDllErr e = pngEncodeToMemory(info, bits, bitsSize, bytes); e != GDLLERR_NOTHING)
+        return e;
+    return writeFileAtomic(path, bytes) ? GDLLERR_NOTHING : GDLLERR_FILE_WRITE;
 }
 
 }  // namespace platform

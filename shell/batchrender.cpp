@@ -1,0 +1,63 @@
+#include "shell/batchrender.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+
+#include "base/runmode.h"
+#include "document/flowimage.h"
+#include "document/paper.h"
+#include "document/paperheadless.h"
+#include "platform/tickclock.h"
+#include "shell/headlessplaybackview.h"
+#include "shell/playbackdriver.h"
+#include "shell/renderoutput.h"
+#include "shell/renderreporter.h"
+
+bool isEventFileName(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    static constexpr std::array<const char*, 7> kKinds = {".pes", ".pe3", ".pe4", ".pe5",
+                                                          ".dl3", ".dl4", ".pve"};
+    return std::any_of(kKinds.begin(), kKinds.end(), [&](const char* k) { return ext == k; });
+}
+
+int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::ITickClock& clock) {
+    if (!renderMode()) return rcRenderPlayFailed;
+    CRenderOutput out(line, reporter, clock);
+    const std::string file = line.files.empty() ? std::string() : line.files.front();
+    if (file.empty() || !isEventFileName(file)) {
+        // No event file, or a picture: nothing to play.
+        out.renderQuit(file, rcRenderPlayFailed);
+        return out.resultCode();
+    }
+    CHeadlessPaperOwner owner;
+    CHeadlessMainWindow app;
+    auto paper = std::make_unique<TPaper>(&owner, &app);
+    auto flow = std::make_unique<TFlowImage>(paper.get());
+    owner.flow = flow.get();
+    CHeadlessPlaybackView view;
+    {
+        CPlaybackDriver driver(*paper, view, clock, &out);
+        if (driver.openPES(file)) {
+            while (driver.isPlaying() && !out.reported()) {
+                if (driver.playEventPES() == epsWait) clock.sleepMs(1);
+            }
+        }
+    }
+    // An open that failed in a way the driver did not report, or a playback that stopped
+    // without its end.
+    if (!out.reported()) out.renderQuit(file, rcRenderPlayFailed);
+    owner.flow = nullptr;
+    flow.reset();
+    paper.reset();
+    return out.resultCode();
+}
+
+int32_t runBatchRender(SCommandLine& line) {
+    CHeadlessRenderReporter reporter;
+    return runBatchRender(line, reporter, platform::tickClock());
+}

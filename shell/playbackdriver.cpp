@@ -1,0 +1,361 @@
+#include "shell/playbackdriver.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "base/appprofile.h"
+#include "base/filedialog.h"
+#include "base/runmode.h"
+#include "document/paper.h"
+#include "events/doc/eventfile.h"
+#include "events/eventmngr.h"
+#include "foundation/tmtc.h"
+#include "foundation/ttc.h"
+#include "platform/tickclock.h"
+#include "shell/playbackview.h"
+#include "shell/renderoutput.h"
+
+namespace {
+
+constexpr const char* kAskStopPlay = "イベント再生の途中ですが、再生を終了しますか?";
+constexpr const char* kAskStopRecording =
+    "イベント記録を終了します。\r一度終了すると、記録を再開することはできません!";
+constexpr const char* kAskSaveEvents = "今までのイベントを保存しますか?";
+constexpr const char* kMsgQueryFailed = "イベントファイルの保護状態の確認に失敗しました!";
+constexpr const char* kMsgAlreadyProtected =
+    "このイベントファイルはすでに保護されているため保存できません!";
+constexpr const char* kMsgProtectFailed = "イベントファイルの保護に失敗しました!";
+constexpr const char* kMsgUnprotectFailed =
+    "重大な障害: イベントを非保護状態に戻すのに失敗しました!";
+constexpr const char* kTextEvent = "イベント";
+constexpr const char* kTextPause = "一時停止";
+constexpr const char* kTextPlay = "再生";
+
+// The longer side of an index thumbnail.
+constexpr int32_t kIndexSide = 96;
+
+// Clears a flag on every way out of a scope.
+class CFlagGuard {
+  public:
+    explicit CFlagGuard(bool& f) : flag(f) { flag = true; }
+    ~CFlagGuard() { flag = false; }
+    CFlagGuard(const CFlagGuard&) = delete;
+    CFlagGuard& operator=(const CFlagGuard&) = delete;
+
+  private:
+    bool& flag;
+};
+
+std::string fileStem(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
+std::string parentFolder(const std::string& path) {
+    return std::filesystem::path(path).parent_path().string();
+}
+
+}  // namespace
+
+CPlaybackDriver::CPlaybackDriver(TPaper& paper, IPlaybackView& v, platform::ITickClock& clock,
+                                 CRenderOutput* out)
+    : doc(paper), view(v), tick(clock), render(out) {
+    if (render != nullptr) oldSink = setRenderWarningSink(this);
+}
+
+CPlaybackDriver::~CPlaybackDriver() {
+    if (render != nullptr) setRenderWarningSink(oldSink);
+}
+
+// ---- opening ----
+
+bool CPlaybackDriver::openPES(const std::string& fname) {
+    evPlayer = std::make_unique<CEventPlayer>(doc);
+    return finishOpen(fname, evPlayer->startPlaying(fname));
+}
+
+bool CPlaybackDriver::openLoadedPES(const std::string& fname) {
+    evPlayer = std::make_unique<CEventPlayer>(doc);
+    return finishOpen(fname, evPlayer->startLoaded());
+}
+
+bool CPlaybackDriver::finishOpen(const std::string& fname, eEvStartStat r) {
+    if (r != ersOK) {
+        if (renderMode()) {
+            if (render != nullptr)
+                render->renderQuit(fname,
+                                   r == ersErrProtected ? rcRenderProtected : rcRenderPlayFailed);
+        } else {
+            std::string text;
+            CEventPlayer::getStartStatusText(r, text);
+            showWarningMsg(text);
+        }
+        return false;
+    }
+    evPath = fname;
+    if (render != nullptr && render->options().outputFolder.empty())
+        render->options().outputFolder = parentFolder(fname);
+    evType = evtPES;
+    doc.m_filename = fileStem(fname);
+    m_eventPlaying = true;
+    m_eventStop = false;
+    m_info.fill(0);
+    for (auto& img : FIndexImages) img.reset();
+    m_eventThen = tick.nowMs();
+    eventPlayStartTime = m_eventThen;
+    if (AppProfile().PlayAntiOff) view.switchSmoothZoom(false);
+    view.fitToPaper();
+    view.updateCaption();
+    doc.dispatchDefaultGradType();
+    std::string ext;
+    if (evPlayer->getPlayFileVersion(ext) >= 32) doc.startPaintModePV5();
+    view.setPlayMode(true);
+    return true;
+}
+
+// ---- stepping ----
+
+bool CPlaybackDriver::checkEventPlayWait(uint32_t time) {
+    const int32_t w = AppProfile().eventWait;
+    if (w <= 0) return false;
+    const uint32_t wait = evType == evtPES ? uint32_t(w) : 8u;
+    // Elapsed time, so that the wrap of the tick count does not matter.
+    const uint32_t elapsed = time - m_eventThen;
+    if (elapsed < wait) return true;
+    m_eventThen = time;
+    return false;
+}
+
+eEvPlayStat CPlaybackDriver::playEventPES() {
+    if (_insideEventPlay) return epsWait;
+    CFlagGuard inside(_insideEventPlay);
+    return step();
+}
+
+eEvPlayStat CPlaybackDriver::step() {
+    if (!m_eventPlaying || evPlayer == nullptr) return epsWait;
+    // A render that reported already (a warning ended it) plays no further.
+    if (render != nullptr && render->reported()) {
+        m_eventPlaying = false;
+        return epsError;
+    }
+    if (checkEventPlayWait(tick.nowMs())) return epsWait;
+    CEventMngr& mngr = *doc.eventMngr;
+    const uint32_t stepCount = mngr.PlayCount();
+    evPlayer->setPlayWait(AppProfile().eventWait > 0);
+    eEvPlayStat r = evPlayer->playEventSingle();
+    if (r == epsWait && !m_eventStop) return r;
+    if (r != epsWait) countEvent();
+    if (r == epsContinue) {
+        const uint32_t played = mngr.PlayCount();
+        const uint32_t total = mngr.EventCount();
+        view.updateProgress(tick.nowMs(), played, total, false);
+        takeIndexImage(played, total);
+    }
+    if (r != epsWait) applyViewUpdates();
+    if (render != nullptr && render->reported()) {
+        // A warning of this step ended the render.
+        m_eventPlaying = false;
+        return epsError;
+    }
+    TReportReason reason = rrEnd;
+    if (m_eventStop) {
+        m_eventStop = false;
+        if (view.askYesNo(kAskStopPlay)) {
+            const eEvPlayStat s = evPlayer->playStrokeToEnd();
+            if (s == epsContinue) {
+                r = epsEnd;
+                reason = rrStop;
+            } else {
+                r = s;
+            }
+        }
+    }
+    if (r == epsError && renderMode()) {
+        // A render whose playback fails ends there.
+        m_eventPlaying = false;
+        if (render != nullptr) render->renderQuit(evPath, rcRenderPlayFailed);
+        return r;
+    }
+    if (r == epsEnd) endPlayback(r, reason, stepCount);
+    return r;
+}
+
+void CPlaybackDriver::countEvent() {
+    const TEventCode code = eventCodeFromHeader(evPlayer->LastPlayEventHdr());
+    if (code == ecNop || !isValidEventCode(int(code))) return;
+    int32_t& n = m_info[size_t(code)];
+    if (n < std::numeric_limits<int32_t>::max()) ++n;
+}
+
+int32_t CPlaybackDriver::indexImageSlot(uint32_t played, uint32_t total) {
+    if (total == 0) return -1;
+    const uint64_t tenth = (uint64_t(played) + 1) * 100 / (uint64_t(total) * 10);
+    return int32_t(std::min<uint64_t>(tenth, kIndexImageCount)) - 1;
+}
+
+sSize CPlaybackDriver::indexImageSize(const sSize& size) {
+    if (size.x <= 0 || size.y <= 0) return sSize{0, 0};
+    const int64_t longer = std::max(size.x, size.y);
+    return sSize{std::max(1, int32_t(int64_t(size.x) * kIndexSide / longer)),
+                 std::max(1, int32_t(int64_t(size.y) * kIndexSide / longer))};
+}
+
+void CPlaybackDriver::takeIndexImage(uint32_t played, uint32_t total) {
+    const int32_t slot = indexImageSlot(played, total);
+    if (slot < 0 || FIndexImages[size_t(slot)] != nullptr) return;
+    TTC& vram = *doc.m_vram;
+    const sSize sz = indexImageSize(vram.FPSZ());
+    if (sz.x <= 0) return;
+    auto img = std::make_unique<TMTC>(sz.x, sz.y);
+    if (img->FPSZ().x != sz.x || img->FPSZ().y != sz.y) return;
+    const bool grid = doc.isVramDirty();
+    if (grid) doc.UpdateVRAM(false, true);
+    const bool ok = vram.FilterSmallen(*img);
+    if (grid) doc.drawOptionalImage();
+    if (!ok) return;
+    if (!doc.getVisCanvasCol()) img->convert32to24(doc.getCanvasColor());
+    FIndexImages[size_t(slot)] = std::move(img);
+}
+
+void CPlaybackDriver::applyViewUpdates() {
+    const eEvPlayUpdt u = evPlayer->PlayUpdtFlags();
+    if (u.contains(updtRefresh)) {
+        view.refreshAfterEvent(u.contains(updtSize), false, true);
+    } else {
+        if (u.contains(updtLayerWin)) view.updateLayerView();
+        if (u.contains(updtSelectWin)) view.updateMaskView();
+    }
+    if (u.contains(updtPreview)) view.makePreview();
+    if (u.contains(updtCaption)) view.updateCaption();
+    if (evPlayer->isStrokeChanged()) {
+        view.showPlayStroke();
+        evPlayer->setStrokeChanged(false);
+    }
+    if (u.contains(updtPenShpWin) || u.contains(updtPenMtdWin)) view.showPaintParam();
+}
+
+void CPlaybackDriver::endPlayback(eEvPlayStat, TReportReason reason, uint32_t stepCount) {
+    CEventMngr& mngr = *doc.eventMngr;
+    const uint32_t now = tick.nowMs();
+    view.updateProgress(now, mngr.PlayCount(), mngr.EventCount(), true);
+    view.makePreview();
+    TEventReportParam report;
+    report.Reason = reason;
+    report.FileName = doc.m_filename;
+    report.Time = now - eventPlayStartTime;
+    report.Step = stepCount + 1;
+    if (mngr.isProtected()) mngr.stopRecording();
+    report.Continue = false;
+    report.Image = &FIndexImages;
+    view.switchSmoothZoom(AppProfile().useZoomAntialias);
+    if (render != nullptr) render->renderEventEnd(doc, *evPlayer, m_info, evPath, true);
+    if (!renderMode()) view.showReport(report);
+    doc.startPaintModePV5();
+    doc.eventBeginRecording();
+    m_eventPlaying = false;
+    m_eventStop = false;
+    doc.setActiveObject();
+    view.updateNavigator();
+    view.updateLayerView();
+    view.updateMaskView();
+    view.setPlayMode(false);
+}
+
+bool CPlaybackDriver::endRenderOnWarning() {
+    if (!m_eventPlaying || render == nullptr) return false;
+    render->renderQuit(evPath, rcRenderPlayFailed);
+    return true;
+}
+
+// ---- queries and pause ----
+
+float CPlaybackDriver::getEventPlayProgress() const {
+    if (evPlayer == nullptr) return 0;
+    return evPlayer->getPlayProgress();
+}
+
+bool CPlaybackDriver::supportEventPlayPause() const {
+    return evType == evtPES;
+}
+
+bool CPlaybackDriver::isEventPlayPaused() const {
+    return m_eventPlaying && evPlayer != nullptr && evPlayer->isPlayPaused();
+}
+
+void CPlaybackDriver::pauseEventPlay(bool sw) {
+    if (!m_eventPlaying || evType != evtPES || evPlayer == nullptr) return;
+    evPlayer->setPlayPause(sw);
+    view.showPaused(sw, std::string(kTextEvent) + " - " + (sw ? kTextPause : kTextPlay));
+}
+
+bool CPlaybackDriver::isEventProtected() const {
+    return doc.eventMngr->isProtected();
+}
+
+bool CPlaybackDriver::isEventRecording() const {
+    return !m_eventPlaying && doc.eventMngr->isRecording();
+}
+
+bool CPlaybackDriver::canSaveEvent() const {
+    const CEventMngr& mngr = *doc.eventMngr;
+    return mngr.isRecording() && !mngr.isProtected() && view.canChangeView();
+}
+
+// ---- recording and export ----
+
+bool CPlaybackDriver::eventStopRecording(bool msg) {
+    CEventMngr& mngr = *doc.eventMngr;
+    if (!mngr.isRecording()) return true;
+    if (msg) {
+        if (!view.askOkCancel(kAskStopRecording)) return false;
+        if (view.askYesNo(kAskSaveEvents)) exportEventDlg(false);
+    }
+    mngr.stopRecording();
+    return true;
+}
+
+bool CPlaybackDriver::exportEventDlg(bool lock) {
+    CEventMngr& mngr = *doc.eventMngr;
+    if (!canSaveEvent() || mngr.isStroking()) return false;
+    CAppProfile& prof = AppProfile();
+    const std::string name =
+        doc.m_filename.empty() ? std::string() : fileStem(doc.m_filename) + ".pve";
+    std::string folder;
+    std::error_code ec;
+    const std::string docFolder = parentFolder(doc.m_filename);
+    if ((prof.FileIODir & 1) != 0 && !docFolder.empty() &&
+        std::filesystem::is_directory(docFolder, ec))
+        folder = docFolder;
+    else
+        folder = (prof.FileIODir & 2) != 0 ? prof.eventPath : prof.loadPath;
+    std::string path;
+    if (!execFileDialog(path, ofEventsW, name, nullptr, &folder)) return false;
+    bool ok = false;
+    if (!lock) {
+        ok = saveEventFile(path, doc, true, -1, -1, true);
+    } else {
+        bool query = true;
+        if (!mngr.setEventProtect(false, query)) {
+            showWarningMsg(kMsgQueryFailed);
+            return false;
+        }
+        if (query) {
+            showWarningMsg(kMsgAlreadyProtected);
+            return false;
+        }
+        bool dummy = false;
+        if (!mngr.setEventProtect(true, dummy)) {
+            showWarningMsg(kMsgProtectFailed);
+            return false;
+        }
+        try {
+            ok = saveEventFile(path, doc, true, -1, -1, true);
+        } catch (...) {
+            ok = false;
+        }
+        if (!mngr.setEventProtect(false, dummy)) showWarningMsg(kMsgUnprotectFailed);
+    }
+    if (ok) ((prof.FileIODir & 2) != 0 ? prof.eventPath : prof.loadPath) = folder;
+    return ok;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+// The document window's playback side: opening an event file for playback, the step with its
+// wait, the counting of the played event kinds, the ten index thumbnails and the view updates,
+// pause and stop, the end of playback with its report and, in batch render mode, the render
+// outputs; also the queries on the event state, the end of recording and the export of the
+// recorded events.  It runs with a window (through IPlaybackView) and without one.
+//
+// Times are the tick clock's milliseconds; only their differences are compared.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/records.h"
+#include "base/warningbox.h"
+#include "events/doc/eventplayer.h"
+#include "events/eventcode.h"
+#include "shell/eventreport.h"
+
+class CRenderOutput;
+class IPlaybackView;
+class TPaper;
+
+namespace platform {
+class ITickClock;
+}
+
+// The kind of the played stream.
+enum TEventType : uint8_t { evtYHE, evtPES };
+
+class CPlaybackDriver final : public IRenderWarningSink {
+  public:
+    // None is owned.  render is the batch render's output (nullptr outside render mode).
+    CPlaybackDriver(TPaper& paper, IPlaybackView& view, platform::ITickClock& clock,
+                    CRenderOutput* render);
+    ~CPlaybackDriver() override;
+    CPlaybackDriver(const CPlaybackDriver&) = delete;
+    CPlaybackDriver& operator=(const CPlaybackDriver&) = delete;
+
+    // Loads the event file fname into the document and starts playing it.
+    bool openPES(const std::string& fname);
+    // The same for a stream the document's manager holds already (loaded from fname).
+    bool openLoadedPES(const std::string& fname);
+
+    // One playback step.
+    eEvPlayStat playEventPES();
+    // True while the next step must wait, at the tick time.
+    bool checkEventPlayWait(uint32_t time);
+
+    // 0..100 per cent of the playing stream.
+    float getEventPlayProgress() const;
+    bool supportEventPlayPause() const;
+    bool isEventPlayPaused() const;
+    void pauseEventPlay(bool sw);
+    bool isEventProtected() const;
+    bool isEventRecording() const;
+    bool canSaveEvent() const;
+    // Stops recording, asking first when msg; false when the user declined.
+    bool eventStopRecording(bool msg);
+    // Saves the recorded events to a file the user chooses, protected when lock.
+    bool exportEventDlg(bool lock);
+
+    // The user asked to stop; the next step asks for confirmation.
+    void requestStop() { m_eventStop = true; }
+
+    // A warning in render mode while playing ends the render with 10 and the playback.
+    bool endRenderOnWarning() override;
+
+    bool isPlaying() const { return m_eventPlaying; }
+    TEventType eventType() const { return evType; }
+    const std::string& eventPath() const { return evPath; }
+    const TEventCodeCount& info() const { return m_info; }
+    const TIndexImages& indexImages() const { return FIndexImages; }
+    // The thumbnail slot of the step that brought the played count to played of total events:
+    // (played + 1) x 100 div (total x 10), at most 10, less 1; -1 for none (also total 0).
+    static int32_t indexImageSlot(uint32_t played, uint32_t total);
+    // A thumbnail's size: 96 on the longer side of size, the other side x 96 div the longer
+    // (at least 1); 0 x 0 for an empty size.
+    static sSize indexImageSize(const sSize& size);
+
+    // The player of the open stream; nullptr before one was opened.
+    CEventPlayer* player() const { return evPlayer.get(); }
+
+  private:
+    bool finishOpen(const std::string& fname, eEvStartStat r);
+    eEvPlayStat step();
+    void countEvent();
+    void takeIndexImage(uint32_t played, uint32_t total);
+    void applyViewUpdates();
+    void endPlayback(eEvPlayStat r, TReportReason reason, uint32_t stepCount);
+
+    TPaper& doc;
+    IPlaybackView& view;
+    platform::ITickClock& tick;
+    CRenderOutput* render;
+    std::unique_ptr<CEventPlayer> evPlayer;
+    IRenderWarningSink* oldSink = nullptr;
+
+    TEventType evType = evtPES;
+    bool m_eventPlaying = false;
+    bool m_eventStop = false;
+    bool _insideEventPlay = false;
+    uint32_t m_eventThen = 0;
+    uint32_t eventPlayStartTime = 0;
+    TEventCodeCount m_info{};
+    TIndexImages FIndexImages;
+    std::string evPath;
+};

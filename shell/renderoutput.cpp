@@ -1,0 +1,151 @@
+#include "shell/renderoutput.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "base/runmode.h"
+#include "document/paper.h"
+#include "events/doc/eventfile.h"
+#include "events/doc/eventplayer.h"
+#include "foundation/tmtc.h"
+#include "foundation/ttc.h"
+#include "platform/filesystem.h"
+#include "platform/imagedecode.h"
+#include "platform/tickclock.h"
+#include "shell/renderreporter.h"
+
+namespace {
+
+// The bottom-up 32-bit block of the whole image, at dpi.
+bool wholeBlock32(const TMTC& img, int32_t dpi, sBitmapInfoHeader& info,
+                  std::vector<uint8_t>& bits) {
+    const sSize sz = img.FPSZ();
+    return img.makeBMP32(dpi, sBox{0, 0, sz.x, sz.y}, info, bits);
+}
+
+// True when a and b name the same file (also through links or another spelling).
+bool samePath(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec) && !ec) return true;
+    const fs::path na = fs::absolute(a, ec).lexically_normal();
+    const fs::path nb = fs::absolute(b, ec).lexically_normal();
+    return na == nb;
+}
+
+}  // namespace
+
+std::vector<uint8_t> makeEventCountText(const TEventCodeCount& counts) {
+    std::vector<uint8_t> out;
+    char line[96];
+    for (int code = 0; code < cEventCodeNum; ++code) {
+        if (counts[size_t(code)] == 0) continue;
+        const int n = std::snprintf(line, sizeof line, "%s\t%d\r\n", getEventKey(TEventCode(code)),
+                                    int(counts[size_t(code)]));
+        if (n <= 0) continue;
+        // The keys are ASCII: each character becomes one UTF-16 unit.
+        for (int i = 0; i < std::min(n, int(sizeof line) - 1); ++i) {
+            out.push_back(uint8_t(line[i]));
+            out.push_back(0);
+        }
+    }
+    return out;
+}
+
+std::string renderOutputPath(const std::string& folder, const std::string& evpath,
+                             const std::string& ext) {
+    const std::string stem = std::filesystem::path(evpath).stem().string();
+    if (folder.empty()) return stem + ext;
+    return (std::filesystem::path(folder) / (stem + ext)).string();
+}
+
+CRenderOutput::CRenderOutput(SCommandLine& options, IRenderReporter& reporter,
+                             platform::ITickClock& clock)
+    : opts(options), report(reporter), tick(clock) {}
+
+bool CRenderOutput::flattenedImage(TPaper& paper, TMTC& out) {
+    const TMTC& vram = *paper.m_vram;
+    const sSize sz = vram.FPSZ();
+    if (!out.Resize(sz.x, sz.y) || sz.x <= 0 || sz.y <= 0) return false;
+    // Pixel by pixel: the composed image's block may be laid out bottom row first.
+    if (!out.copyArea(0, 0, vram)) return false;
+    if (!paper.getVisCanvasCol()) out.convert32to24(paper.getCanvasColor());
+    return true;
+}
+
+bool CRenderOutput::writeImages(TPaper& paper, const std::string& evpath) {
+    const int32_t dpi = paper.m_paperDPI;
+    bool ok = true;
+    if (opts.outputBmp > 0)
+        ok = paper.m_vram->saveBitmap(renderOutputPath(opts.outputFolder, evpath, ".bmp"), dpi) &&
+             ok;
+    if (opts.outputJpeg > 0 || opts.outputPng > 0) {
+        TMTC flat;
+        sBitmapInfoHeader info;
+        std::vector<uint8_t> bits;
+        if (!flattenedImage(paper, flat) || !wholeBlock32(flat, dpi, info, bits)) return false;
+        if (opts.outputJpeg > 0) {
+            platform::JpegSaveParam prm;
+            prm.quality = opts.jpegOutputQuality;
+            prm.progressive = false;
+            prm.smoothing = 0;
+            ok = platform::jpegSaveImage(renderOutputPath(opts.outputFolder, evpath, ".jpg"), info,
+                                         bits.data(), bits.size(), prm) == GDLLERR_NOTHING &&
+                 ok;
+        }
+        if (opts.outputPng > 0)
+            ok = platform::pngSaveImage(renderOutputPath(opts.outputFolder, evpath, ".png"), info,
+                                        bits.data(), bits.size()) == GDLLERR_NOTHING &&
+                 ok;
+    }
+    return ok;
+}
+
+bool CRenderOutput::writeEventCopy(TPaper& paper, CEventPlayer& player, const std::string& evpath) {
+    std::string ext;
+    const int32_t version = player.getPlayFileVersion(ext);
+    const std::string path = renderOutputPath(opts.outputFolder, evpath, ext);
+    // The played file is never written over: without an output folder of its own the copy
+    // would land on it.
+    if (samePath(path, evpath)) return false;
+    bool query = false;
+    if (!paper.eventMngr->setEventProtect(true, query)) return false;
+    const bool ok = saveEventFile(path, paper, true, -1, version, true);
+    paper.eventMngr->setEventProtect(false, query);
+    return ok;
+}
+
+bool CRenderOutput::renderEventEnd(TPaper& paper, CEventPlayer& player,
+                                   const TEventCodeCount& counts, const std::string& evpath,
+                                   bool pes) {
+    if (!renderMode() || reported()) return false;
+    paper.UpdateVRAM(false, true);
+    bool ok = writeImages(paper, evpath);
+    if (opts.outputText > 0) {
+        ok = platform::writeFileAtomic(renderOutputPath(opts.outputFolder, evpath, ".txt"),
+                                       makeEventCountText(counts)) &&
+             ok;
+    }
+    // Viewer mode writes no copy.  The oldest stream has no copy of its own here.
+    if (!viewerMode() && pes) ok = writeEventCopy(paper, player, evpath) && ok;
+    renderQuit(evpath, ok ? rcRenderDone : rcRenderCopyFailed);
+    return ok;
+}
+
+void CRenderOutput::renderQuit(const std::string& evpath, int32_t code) {
+    if (reported()) return;
+    reportedCode = code < 0 ? 0 : code;
+    if (code == rcRenderPlayFailed || code == rcRenderProtected) {
+        const char* ext = code == rcRenderPlayFailed ? ".bad" : ".prt";
+        platform::writeFileAtomic(renderOutputPath(opts.outputFolder, evpath, ext), nullptr, 0);
+    }
+    if (viewerMode()) {
+        const int32_t secs = std::clamp(opts.viewerWaitSeconds, 0, kMaxViewerWaitSeconds);
+        if (secs > 0) tick.sleepMs(uint32_t(secs) * 1000u);
+    }
+    if (code >= 0 && report.callerExists(opts.callerWindow))
+        report.postResult(opts.callerWindow, code);
+    report.closeMainWindow();
+}

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "events/doc/eventfile.h"
+#include "platform/imagedecode.h"
+#include "shell/batchrender.h"
+#include "tests/shell/render_fixture.h"
+
+namespace {
+
+class BatchRenderTest : public RenderTest {
+  protected:
+    SCommandLine job(const std::string& file) const {
+        SCommandLine j;
+        if (!file.empty()) j.files.push_back(file);
+        j.outputFolder = dir.string();
+        j.callerWindow = 77;
+        return j;
+    }
+    // A document recorded in the test: a 16 x 12 paper, a layer added, saved as an event file.
+    std::string recordFile(const std::string& name, bool protect) {
+        EXPECT_TRUE(paper->EventEditCreate("rec", flow.get(), 16, 12, 72, false, false));
+        EXPECT_TRUE(paper->eventLayerAdd(flow.get(), LM_STD, true));
+        bool query = false;
+        if (protect) {
+            EXPECT_TRUE(paper->eventMngr->setEventProtect(true, query));
+        }
+        const std::string path = (dir / "in" / name).string();
+        std::filesystem::create_directories(dir / "in");
+        EXPECT_TRUE(saveEventFile(path, *paper, true, -1, -1, true));
+        return path;
+    }
+};
+
+TEST(EventFileName, TheKindsOfCurrentEventFilesInAnyCase) {
+    const struct {
+        const char* path;
+        bool event;
+    } cases[] = {
+        {"a.pes", true},  {"a.PE3", true}, {"b/c.pe4", true},    {"a.pe5", true},
+        {"a.dl3", true},  {"a.Dl4", true}, {"a.pve", true},      {"a.png", false},
+        {"a.yhe", false}, {"pve", false},  {"a.pve.bmp", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isEventFileName(c.path), c.event) << c.path;
+}
+
+TEST_F(BatchRenderTest, NoFileAPictureOrAMissingFileEndWith10AndTheBadMarker) {
+    setModes(true, false);
+    const struct {
+        std::string file;
+        const char* marker;
+    } cases[] = {
+        {"", ".bad"},
+        {at("picture.png"), "picture.bad"},
+        {at("missing.pve"), "missing.bad"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        CHeadlessRenderReporter rep;
+        SCommandLine j = job(c.file);
+        EXPECT_EQ(runBatchRender(j, rep, tick), 10);
+        EXPECT_EQ(files(), std::vector<std::string>{c.marker});
+        EXPECT_EQ(rep.posts, (std::vector<CHeadlessRenderReporter::Post>{{77, 10}}));
+        EXPECT_EQ(rep.closeCount, 1);
+    }
+}
+
+TEST_F(BatchRenderTest, OutsideRenderModeNothingIsDone) {
+    setModes(false, false);
+    SCommandLine j = job(at("x.pve"));
+    EXPECT_EQ(runBatchRender(j, reporter, tick), 10);
+    EXPECT_TRUE(files().empty());
+    EXPECT_TRUE(reporter.posts.empty());
+}
+
+TEST_F(BatchRenderTest, AProtectedFileEndsWith11AndThePrtMarker) {
+    const std::string file = recordFile("locked.pve", true);
+    setModes(true, false);
+    SCommandLine j = job(file);
+    j.outputPng = 1;
+    EXPECT_EQ(runBatchRender(j, reporter, tick), 11);
+    EXPECT_EQ(files(), (std::vector<std::string>{"in", "locked.prt"}));
+    EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{77, 11}}));
+}
+
+// For the lead: the tests below play a recorded file to its end and need the paper player
+// (its creation packet), still a stub on this branch; enable them once it is merged.
+
+TEST_F(BatchRenderTest, DISABLED_ARecordedFileRendersBmpPngTxtAndItsProtectedCopy) {
+    const std::string file = recordFile("drawing.pve", false);
+    setModes(true, false);
+    SCommandLine j = job(file);
+    j.outputBmp = j.outputPng = j.outputText = 1;
+    EXPECT_EQ(runBatchRender(j, reporter, tick), 8);
+    for (const char* f : {"drawing.bmp", "drawing.png", "drawing.txt", "drawing.pve"})
+        EXPECT_TRUE(std::filesystem::exists(dir / f)) << f;
+    EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{77, 8}}));
+    platform::DecodedImage png;
+    ASSERT_EQ(platform::pngGetImage(at("drawing.png"), png), GDLLERR_NOTHING);
+    EXPECT_EQ(png.info.biWidth, 16);
+    EXPECT_EQ(png.info.biHeight, 12);
+}
+
+TEST_F(BatchRenderTest, DISABLED_ViewerModeWritesNoEventCopy) {
+    const std::string file = recordFile("view.pve", false);
+    setModes(true, true);
+    SCommandLine j = job(file);
+    j.outputPng = 1;
+    j.viewerWaitSeconds = 2;
+    EXPECT_EQ(runBatchRender(j, reporter, tick), 8);
+    EXPECT_EQ(files(), (std::vector<std::string>{"in", "view.png"}));
+    EXPECT_EQ(tick.sleeps.back(), 2000u);
+}
+
+}  // namespace
