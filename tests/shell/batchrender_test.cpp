@@ -90,10 +90,9 @@ TEST_F(BatchRenderTest, AProtectedFileEndsWith11AndThePrtMarker) {
     EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{77, 11}}));
 }
 
-// For the lead: the tests below play a recorded file to its end and need the paper player
-// (its creation packet), still a stub on this branch; enable them once it is merged.
+// ---- recorded files played to their end ----
 
-TEST_F(BatchRenderTest, DISABLED_ARecordedFileRendersBmpPngTxtAndItsProtectedCopy) {
+TEST_F(BatchRenderTest, ARecordedFileRendersBmpPngTxtAndItsProtectedCopy) {
     const std::string file = recordFile("drawing.pve", false);
     setModes(true, false);
     SCommandLine j = job(file);
@@ -108,7 +107,7 @@ TEST_F(BatchRenderTest, DISABLED_ARecordedFileRendersBmpPngTxtAndItsProtectedCop
     EXPECT_EQ(png.info.biHeight, 12);
 }
 
-TEST_F(BatchRenderTest, DISABLED_ViewerModeWritesNoEventCopy) {
+TEST_F(BatchRenderTest, ViewerModeWritesNoEventCopy) {
     const std::string file = recordFile("view.pve", false);
     setModes(true, true);
     SCommandLine j = job(file);
