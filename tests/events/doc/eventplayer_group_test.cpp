@@ -80,9 +80,9 @@ TEST_F(GroupSelectionPlayback, ShiftedWithTheSelection) {
 using GroupPlayerTests = GroupPlayerTest;
 
 // The head of a grouping packet: idx, cnt, entry width, table count and table bytes; the
-// tables follow.
-ByteWriter groupBody(uint16_t idx, uint16_t cnt, uint8_t width, uint8_t tables,
-                     uint32_t tableBytes) {
+// tables follow, missing bytes short of the head's count.
+ByteWriter groupBody(uint16_t idx, uint16_t cnt, uint8_t width, uint8_t tables, uint32_t tableBytes,
+                     uint32_t missing = 0) {
     ByteWriter b;
     b.u16(idx);
     b.u16(cnt);
@@ -92,7 +92,7 @@ ByteWriter groupBody(uint16_t idx, uint16_t cnt, uint8_t width, uint8_t tables,
     b.u32(0);
     b.u32(tableBytes);
     b.zeros(8);
-    b.zeros(tableBytes);
+    b.zeros(tableBytes - missing);
     return b;
 }
 
@@ -130,9 +130,7 @@ TEST_F(GroupPlayerTests, GroupingReadsItsTables) {
     layerWin.include(updtLayerWin);
     EXPECT_EQ(player->PlayUpdtFlags(), layerWin);
 
-    ByteWriter cut = groupBody(2, 3, 1, 2, 6);
-    cut.data().resize(cut.data().size() - 1);
-    loadPacket(5, 1, cut);
+    loadPacket(5, 1, groupBody(2, 3, 1, 2, 6, 1));
     EXPECT_FALSE(player->playLayerGroup(1));
     EXPECT_EQ(playPos(), 2u);
     EXPECT_EQ(played->getLayerData(2)->groupLevel, 1);
