@@ -4,6 +4,8 @@
 
 #include "events/doc/eventplayer.h"
 
+#include <span>
+
 #include <utility>
 #include <vector>
 
@@ -453,6 +455,9 @@ CColorSlotGroup& CEventPlayer::getPlayGradGroup() {
         g.setColor(0, slotColor(playStroke->m_bgCol), 65536, 255);
         g.setColor(1, slotColor(playStroke->m_drawColor), 65536, 255);
         g.refresh();
+        // The document's fills read the ramp of the manager while a stream plays.
+        const std::span<const sCRSlot> slots = g.slots();
+        mngr.curGradGroup.assign(slots.begin(), slots.end());
     }
     return *playGradGroup;
 }
