@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "graphicprobe.h"
 #include "ui/memorygraphic.h"
 
@@ -46,6 +49,13 @@ TEST(MemoryGraphicRightTriangle, HalfOfTheBoxByCorners) {
          {-1, 0},
          {3, 4},
          {{0, 0, 0, 0}, {127, 0, 0, 0}, {255, 127, 0, 0}, {255, 255, 127, 0}}},
+        // The widest box: the diagonal still runs at 45 degrees through (0, 0), d = y - x.
+        {"the widest box",
+         3,
+         3,
+         {INT32_MIN, INT32_MIN},
+         {INT32_MAX, INT32_MAX},
+         {{127, 0, 0}, {255, 127, 0}, {255, 255, 127}}},
     };
     for (const RightTriangleCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,6 +112,8 @@ TEST(MemoryGraphicSum, RectanglesCountWholePixels) {
         {{"partly off the surface", 4, 24}, {-2, -2, 1, 5}},
         {{"the whole surface", 16, 120}, {-1, -1, 9, 9}},
         {{"right before left", 0, 0}, {3, 0, 1, 4}},
+        {{"far beyond the surface", 16, 120}, {-1e30f, -1e30f, 1e30f, 1e30f}},
+        {{"not a number", 0, 0}, {std::nanf(""), 0, 4, 4}},
         {{"off the surface", 0, 0}, {4, 0, 6, 4}},
     };
     for (const RectCase& c : cases) {
