@@ -118,11 +118,12 @@ class TMemoryGraphic {
     // colours and tab images of Look; every pixel is replaced, colour and alpha.  With
     // platform::DT_CALCRECT only measures: ARect becomes (0, 0, text width + 21, TabHeight).
     // Otherwise, R the right edge of ARect clipped to the surface: row 0 from x = 9 to R - 2
-    // in WindowFrame, row 1 over those columns in BtnHighlight (Active) or BtnFace, the rows
-    // below in BtnFace, the text in WindowText from x = 11 by DTFormat; then columns 0..8 of
-    // the tab image of the state go to x = 0 and its columns 9..17 to x = R - 9.  An inactive
-    // tab at last gets the border of the page below over the whole width: its last row in
-    // BtnHighlight, the one above in WindowFrame.
+    // in scWindowFrame, row 1 over those columns in scBtnHighlight (Active) or scBtnFace, the
+    // rows below in scBtnFace, the text in scWindowText by DTFormat into the rectangle from
+    // x = 11 to R (made opaque as DrawText does); then columns 0..8 of the tab image of the
+    // state go to x = 0 and its columns 9..17 to x = R - 9.  An inactive tab at last gets the
+    // border of the page below over the whole width: its last row in scBtnHighlight, the one
+    // above in scWindowFrame.
     bool DrawTabImage(const std::string& Str, TRect& ARect, uint32_t DTFormat, bool Active,
                       const TTabAppearance& Look);
 
@@ -307,10 +308,10 @@ struct TTabAppearance {
     static constexpr int32_t TabHeight = 18;
     static constexpr int32_t TabImageSide = 18;
 
-    TColor32 WindowFrame = cBlack32;
-    TColor32 BtnHighlight = cWhite32;
-    TColor32 BtnFace = TColor32{192, 192, 192, 255};
-    TColor32 WindowText = cBlack32;
+    TColor32 scWindowFrame = cBlack32;
+    TColor32 scBtnHighlight = cWhite32;
+    TColor32 scBtnFace = TColor32{192, 192, 192, 255};
+    TColor32 scWindowText = cBlack32;
     // Indexed by TTabState.
     std::array<const TMemoryGraphic*, 2> TabImage{nullptr, nullptr};
     const platform::GlyphFont* Font = nullptr;

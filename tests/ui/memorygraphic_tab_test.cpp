@@ -29,10 +29,10 @@ struct TabFixture {
     TabFixture() {
         fillTabImage(inactiveImage, 100);
         fillTabImage(activeImage, 200);
-        look.WindowFrame = kFrame;
-        look.BtnHighlight = kHighlight;
-        look.BtnFace = kFace;
-        look.WindowText = kText;
+        look.scWindowFrame = kFrame;
+        look.scBtnHighlight = kHighlight;
+        look.scBtnFace = kFace;
+        look.scWindowText = kText;
         look.TabImage = {&inactiveImage, &activeImage};
         look.Font = &font;
     }
@@ -82,13 +82,14 @@ TEST(MemoryGraphicTab, RowsTextAndImageHalves) {
 
 TEST(MemoryGraphicTab, WithoutImagesTheHalvesStayEmpty) {
     TMemoryGraphic g(20, 18, cNone32);
-    TTabAppearance look;  // the plain appearance: no tab images
+    // The plain appearance: black frame and text, white highlight, silver face, no images.
+    TTabAppearance look;
     TRect r{0, 0, 20, 18};
     ASSERT_TRUE(g.DrawTabImage("", r, platform::DT_LEFT, true, look));
     EXPECT_EQ(g.GetPixel(8, 5).word(), 0u);
-    EXPECT_EQ(g.GetPixel(9, 0).word(), look.WindowFrame.word());
-    EXPECT_EQ(g.GetPixel(18, 1).word(), look.BtnHighlight.word());
-    EXPECT_EQ(g.GetPixel(18, 17).word(), look.BtnFace.word());
+    EXPECT_EQ(g.GetPixel(9, 0).word(), 0xFF000000u);
+    EXPECT_EQ(g.GetPixel(18, 1).word(), 0xFFFFFFFFu);
+    EXPECT_EQ(g.GetPixel(18, 17).word(), 0xFFC0C0C0u);
     // Column 19 is left to the right half; only the text's rectangle made it opaque.
     EXPECT_EQ(g.GetPixel(19, 5).word(), 0xFF000000u);
     TMemoryGraphic empty;
