@@ -3,6 +3,14 @@
 #include "foundation/geometry.h"
 #include "foundation/pixelput.h"
 
+void rectSingle(TRectSingle& R, float Left, float Top, float Right, float Bottom) {
+    R = {Left, Top, Right, Bottom};
+}
+
+void rectSingleBounds(TRectSingle& R, float Left, float Top, float Width, float Height) {
+    R = {Left, Top, Left + Width, Top + Height};
+}
+
 uint8_t blendKeep(uint8_t BG, uint8_t, float) {
     return BG;
 }

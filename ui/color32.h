@@ -14,6 +14,18 @@ using TColor32 = sBGRA;
 using PColor32 = TColor32*;
 
 using TPointSingle = sFPos;
+struct TRectSingle {
+    float Left = 0;
+    float Top = 0;
+    float Right = 0;
+    float Bottom = 0;
+};
+struct TColorSingle {
+    float b = 0;
+    float g = 0;
+    float r = 0;
+    float a = 0;
+};
 
 // Combines the destination byte BG with the byte FG by the factor A (0..1).
 using TBlendProc = uint8_t (*)(uint8_t BG, uint8_t FG, float A);
@@ -24,6 +36,7 @@ using TMapProc = float (*)(float X);
 enum TAppearanceDirection : uint8_t { adTopBottom, adBottomTop, adLeftRight, adRightLeft };
 enum TTabState : uint8_t { tsNone, tsActive };
 enum TGlyphState : uint8_t { gsNone, gsActive, gsDisabled };
+enum TSumColorDirection : uint8_t { scTopLeft, scTopRight, scBottomLeft, scBottomRight };
 
 inline constexpr TColor32 cBlack32{0, 0, 0, 255};
 inline constexpr TColor32 cBlue32{255, 0, 0, 255};
@@ -33,6 +46,10 @@ inline constexpr TColor32 cWhite32{255, 255, 255, 255};
 inline constexpr TColor32 cGray32{128, 128, 128, 255};
 inline constexpr TColor32 cNone32{0, 0, 0, 0};
 inline constexpr TColor32 cWhiteClear32{255, 255, 255, 0};
+
+// R := (Left, Top, Right, Bottom), or the rectangle Width x Height from (Left, Top).
+void rectSingle(TRectSingle& R, float Left, float Top, float Right, float Bottom);
+void rectSingleBounds(TRectSingle& R, float Left, float Top, float Width, float Height);
 
 // BG: the byte stays.
 uint8_t blendKeep(uint8_t BG, uint8_t FG, float A);

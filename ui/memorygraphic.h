@@ -25,6 +25,8 @@
 #include "platform/memorydc.h"
 #include "ui/color32.h"
 
+struct TTabAppearance;
+
 class TMemoryGraphic {
   public:
     // Empty (no pixels), background cWhiteClear32 or AColor.
@@ -112,6 +114,18 @@ class TMemoryGraphic {
     // background, then sets the alpha of every pixel of ARect to 255.
     bool DrawText(const std::string& Str, TRect& ARect, const platform::GlyphFont* AFont,
                   TColor32 AColor, uint32_t DTFormat);
+    // One tab of a tab strip, TabHeight pixels high, drawn at the surface's origin in the
+    // colours and tab images of Look; every pixel is replaced, colour and alpha.  With
+    // platform::DT_CALCRECT only measures: ARect becomes (0, 0, text width + 21, TabHeight).
+    // Otherwise, R the right edge of ARect clipped to the surface: row 0 from x = 9 to R - 2
+    // in scWindowFrame, row 1 over those columns in scBtnHighlight (Active) or scBtnFace, the
+    // rows below in scBtnFace, the text in scWindowText by DTFormat into the rectangle from
+    // x = 11 to R (made opaque as DrawText does); then columns 0..8 of the tab image of the
+    // state go to x = 0 and its columns 9..17 to x = R - 9.  An inactive tab at last gets the
+    // border of the page below over the whole width: its last row in scBtnHighlight, the one
+    // above in scWindowFrame.
+    bool DrawTabImage(const std::string& Str, TRect& ARect, uint32_t DTFormat, bool Active,
+                      const TTabAppearance& Look);
 
     // ---- rectangles and frames ----
     // Every pixel at coverage 1.
@@ -235,6 +249,14 @@ class TMemoryGraphic {
                                TAppearanceDirection Direction, TBlendProc BlendRGB,
                                TBlendProc BlendA);
 
+    // The half of the box CalcDrawRect(P0, P1) cut off by its diagonal from the P0 corner to
+    // the P1 corner that holds the box corner following P0 counter-clockwise on screen (P0
+    // top-left, P1 bottom-right: the bottom-left half).  The diagonal runs between the
+    // outermost pixels of those corners; its edge covers as a slanted edge of
+    // FillIsoscelesTriangle.
+    bool FillRightTriangle(TPoint P0, TPoint P1, TColor32 AColor, TBlendProc BlendRGB,
+                           TBlendProc BlendA);
+
     // A two-pixel-wide line stepped in 16.16 fixed point along its longer extent, the
     // fraction across it split between the two pixels it falls between; the end pixels get
     // a quarter of the weight.  The colour's alpha times that share is the factor of the
@@ -245,14 +267,54 @@ class TMemoryGraphic {
     // DrawLine between consecutive points; stops at the first segment that draws nothing.
     bool DrawPolyLine(const TPointSingle* Pos, int32_t Count, TColor32 AColor, TBlendProc BlendRGB,
                       TBlendProc BlendA);
+    // The outline of the six-sided polygon through the points of the ellipse (Center, Radius)
+    // at every 60 degrees, turned by Angle degrees about Center and rounded by
+    // Trunc(x + 0.5), drawn with plain one-pixel lines (each edge from its start up to but not
+    // including its end) by a square pen EdgeWidth wide (1 to 16; an even width has its extra
+    // pixels right of and below the line) on a copy of the area.  Only the colour goes back:
+    // the lines replace the colour channels and the surface's alpha stays.
+    bool DrawEllipseGDI(TPointSingle Center, TPointSingle Radius, float Angle, int32_t EdgeWidth,
+                        TColor32 AColor);
+
+    // ---- sums ----
+    // Add each channel / 255 of the pixels under a shape into AColor and answer how many were
+    // added.  A pixel counts whole or not at all: it counts when its integer coordinates lie
+    // inside the shape by the crossing rule (a point on a left or top edge is inside, one on
+    // a right or bottom edge outside; for a rectangle Left <= x < Right and
+    // Top <= y < Bottom, so none when Right is not above Left or Bottom not above Top).
+    // Pixels off the surface never count.
+    int32_t GetSumColor(TColorSingle& AColor, const TRectSingle& ARect) const;
+    // The triangle of ARect holding the corner ADirection, cut off by the diagonal between
+    // the two corners next to it.
+    int32_t GetSumColor(TColorSingle& AColor, const TRectSingle& ARect,
+                        TSumColorDirection ADirection) const;
+    // The quadrilateral Pos0, Pos1, Pos2, Pos3.
+    int32_t GetSumColor(TColorSingle& AColor, TPointSingle Pos0, TPointSingle Pos1,
+                        TPointSingle Pos2, TPointSingle Pos3) const;
 
   private:
     void DeleteHandles();
+    int32_t SumPolygon(TColorSingle& AColor, const TPointSingle* Pos, int32_t Count) const;
 
     int32_t FWidth = 0;
     int32_t FHeight = 0;
     TColor32 FColor = cWhiteClear32;
     std::unique_ptr<TColor32[]> FImage;
+};
+
+// What a tab takes of the appearance: its system colours, the tab images of the two states
+// (TabImageSide square; nil: none copied) and the font (nil: the default one).
+struct TTabAppearance {
+    static constexpr int32_t TabHeight = 18;
+    static constexpr int32_t TabImageSide = 18;
+
+    TColor32 scWindowFrame = cBlack32;
+    TColor32 scBtnHighlight = cWhite32;
+    TColor32 scBtnFace = TColor32{192, 192, 192, 255};
+    TColor32 scWindowText = cBlack32;
+    // Indexed by TTabState.
+    std::array<const TMemoryGraphic*, 2> TabImage{nullptr, nullptr};
+    const platform::GlyphFont* Font = nullptr;
 };
 
 // The coverage of a ring pixel from its outer coverage c - d + 1 and its distance beyond the

@@ -5,22 +5,7 @@
 
 #include "ui/colorconversions.h"
 #include "ui/memorygraphic.h"
-
-namespace {
-
-// The surface's pixels into the section of the same size, or back.
-void copyToSection(const TMemoryGraphic& g, platform::DibSection& s) {
-    for (int32_t y = 0; y < g.Height(); ++y)
-        std::copy_n(reinterpret_cast<const uint8_t*>(g.GetScanLine(y)), 4 * size_t(g.Width()),
-                    s.row(y));
-}
-
-void copyFromSection(TMemoryGraphic& g, const platform::DibSection& s) {
-    for (int32_t y = 0; y < g.Height(); ++y)
-        std::copy_n(s.row(y), 4 * size_t(g.Width()), reinterpret_cast<uint8_t*>(g.GetScanLine(y)));
-}
-
-}  // namespace
+#include "ui/memorygraphicsection.h"
 
 bool TMemoryGraphic::DrawText(const std::string& Str, TRect& ARect,
                               const platform::GlyphFont* AFont, TColor32 AColor,
@@ -34,13 +19,13 @@ bool TMemoryGraphic::DrawText(const std::string& Str, TRect& ARect,
     }
     std::unique_ptr<platform::DibSection> section = platform::DibSection::create(FWidth, FHeight);
     if (!section) return false;
-    copyToSection(*this, *section);
+    copySurfaceToSection(*this, 0, 0, *section);
     dc.selectBitmap(section.get());
     dc.setBkMode(platform::TRANSPARENT);
     dc.setTextColor(swapRB24(AColor.word()));
     dc.drawText(Str, ARect, DTFormat);
     dc.selectBitmap(nullptr);
-    copyFromSection(*this, *section);
+    copySectionToSurface(*section, *this, 0, 0, false);
     // The text leaves alpha 0 where it draws: the whole rectangle becomes opaque.
     FillRectangle(ARect, cWhite32, blendKeep, blendTake);
     return true;
