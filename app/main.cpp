@@ -15,10 +15,13 @@
 #include "base/warningbox.h"
 #include "platform/settingsstore.h"
 #include "platform/singleinstance.h"
+#include "platform/tickclock.h"
 #include "shell/appsettings.h"
+#include "shell/batchrender.h"
 #include "shell/commandline.h"
 #include "shell/qt/mainform.h"
 #include "shell/qt/warningpresenter.h"
+#include "shell/renderreporter.h"
 #include "shell/startup.h"
 
 namespace {
@@ -44,13 +47,20 @@ class SettingsSession {
     platform::FileSettingsStore m_store;
 };
 
-// The batch render: plays the event file of the command line and writes the outputs it asks
-// for.  The playback driver and the outputs are not built yet; their entry is called here.
-int runBatchRender(const SCommandLine& line) {
-    std::fprintf(stderr, "%s: the batch render is not available yet (%zu file(s) given)\n",
-                 "pensora", line.files.size());
-    return 1;
-}
+// Where the batch render reports: the caller window given by "w" is the running instance
+// that started the render; the result goes to it over the single-instance channel, as the
+// code of a query.  The process ends with the result as its exit status either way.
+class InstanceRenderReporter final : public IRenderReporter {
+  public:
+    explicit InstanceRenderReporter(const platform::SingleInstance& instance)
+        : m_instance(instance) {}
+    bool callerExists(int64_t window) override { return window != 0; }
+    void postResult(int64_t, int32_t code) override { m_instance.query(uint32_t(code)); }
+    void closeMainWindow() override {}
+
+  private:
+    const platform::SingleInstance& m_instance;
+};
 
 // The render and viewer modes: no window system is touched.
 int runHeadless(const std::vector<std::string>& args) {
@@ -59,7 +69,8 @@ int runHeadless(const std::vector<std::string>& args) {
     SettingsSession settings;
     // No screen: only the lower bound of the main window's size applies.
     settings.load({INT32_MAX, INT32_MAX});
-    const int rc = runBatchRender(commandLine());
+    InstanceRenderReporter reporter(instance);
+    const int rc = runBatchRender(commandLine(), reporter, platform::tickClock());
     settings.save();
     return rc;
 }
