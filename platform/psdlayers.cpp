@@ -320,6 +320,9 @@ GDllErr PsdLayeredReader::readPackedRows(const uint8_t* counts, uint64_t at, uin
     uint64_t total = 0;
     for (int64_t y = 0; y < h; ++y) total += loadBE16(counts + size_t(y) * 2);
     if (total > avail) return GDLLERR_NO_DATA;
+    // A run gives at most 128 bytes for 2, so rows with fewer bytes cannot fill their width:
+    // refused before the channel is allocated.
+    if (total < uint64_t(h) * 2 * ((uint64_t(w) + 127) / 128)) return GDLLERR_EXTRACT;
     PSD_TRY(m_src->seek(at));
     out.resize(size_t(uint64_t(w) * uint64_t(h)));
     std::vector<uint8_t> packed(65535);

@@ -144,7 +144,7 @@ int32_t loadLayer(LoadContext& cx, int32_t n, bool& loaded) {
         }
         alpha = alpha || target == 3;
     }
-    if (!alpha) {
+    if (!alpha && copied) {
         sBox box{x, y, r.right - r.left, r.bottom - r.top};
         ld->imageTC->setAlpha(box, 255);
     }

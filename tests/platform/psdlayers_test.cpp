@@ -330,6 +330,7 @@ TEST(PsdLayeredReader, HostileChannelDataIsRefused) {
         {"a row left short", {0, 1, 0, 2, 0x00, 5}, GDLLERR_EXTRACT},
         {"row counts past the block", {0, 1, 0, 100, 0x02, 1, 2, 3}, GDLLERR_NO_DATA},
         {"counts cut off", {0, 1, 0}, GDLLERR_NO_DATA},
+        {"fewer bytes than a row of 3 needs", {0, 1, 0, 1, 0x02}, GDLLERR_EXTRACT},
         {"raw data short of w x h", {0, 0, 1, 2}, GDLLERR_NO_DATA},
         {"zip inside a layer", {0, 2, 1, 2, 3}, GDLLERR_COMPRESS},
         {"no compression word", {0}, GDLLERR_NO_DATA},
