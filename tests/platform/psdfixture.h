@@ -319,8 +319,10 @@ inline std::vector<uint8_t> alphaNamesResource(const std::vector<std::string>& n
 // 11..61, blue 12..62 and opaque alpha; and a PackBits layer (-1, -1, 2, 1) dissolving at 128,
 // hidden, protected and clipped, named "Top" and in Unicode U+4E0A, with a 2 x 1 user mask.
 #pragma GCC diagnostic push
+#if defined(__GNUC__) && !defined(__clang__)
 // GCC 12 at -O3 takes short string assignments for overlapping copies.
 #pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 inline std::vector<LayerSpec> twoLayers() {
     LayerSpec back;
     back.right = 3;

@@ -23,8 +23,10 @@
 
 // The cases name only the fields that matter to them.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#if defined(__GNUC__) && !defined(__clang__)
 // GCC 12 at -O3 takes short string assignments for overlapping copies.
 #pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 
 using psdfix::LayerSpec;
 using psdfix::PsdSpec;
