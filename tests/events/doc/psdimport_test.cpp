@@ -18,6 +18,7 @@
 #include "foundation/blockvch.h"
 #include "foundation/layermode.h"
 #include "platform/filesystem.h"
+#include "tests/document/progressfake.h"
 #include "tests/events/doc/player_fixture.h"
 #include "tests/platform/psdfixture.h"
 
@@ -246,6 +247,30 @@ TEST_F(PsdImportTest, RefusedFilesGiveTheirCodes) {
         EXPECT_EQ(played->getLayerCount() > 0, c.changed);
     }
     EXPECT_EQ(loadPSD(dir + "/missing.psd", *played), cChunkNoFile);
+}
+
+// Steps: max(layers, 1) plus the extra channels that are no merged transparency; a step
+// after each layer and each mask.
+TEST_F(PsdImportTest, ProgressCountsLayersAndMasks) {
+    FakeProgress progress;
+    setProgressHost(&progress);
+    PsdSpec s{.channels = 6, .width = 1, .height = 1};
+    s.planes = {{1}, {2}, {3}, {4}, {5}, {6}};
+    s.resources = psdfix::alphaNamesResource({"T", "M", "N"});
+    LayerSpec l{.left = 0, .top = 0, .right = 1, .bottom = 1};
+    l.channels = {{0, {1}}};
+    l.name = "L";
+    const int32_t code = load(psdfix::makeLayeredPsd(s, {l, l}, true));
+    setProgressHost(nullptr);
+    ASSERT_EQ(code, cChunkOK);
+    EXPECT_EQ(progress.opened, 1);
+    EXPECT_EQ(progress.title, "画像ロード中 (in.psd)");
+    EXPECT_EQ(progress.total, 2 + 2);
+    EXPECT_EQ(progress.steps, 2 + 2);
+    const std::vector<std::string> said = {
+        "レイヤをロードしています...",     "Lをロードしています...", "Lをロードしています...",
+        "チャンネルをロードしています...", "Mをロードしています...", "Nをロードしています..."};
+    EXPECT_EQ(progress.messages, said);
 }
 
 TEST(PsdBlendMode, KeysAsLayerModes) {
