@@ -54,6 +54,13 @@ enum : int32_t {
     cChunkUnitLength = 44,    // a segment longer than the unit, or a unit of another length
     cChunkEventBlock = 45,    // the recorder did not take an event block whole
     cChunkSwatchInsert = 48,
+    // The PSD import.
+    cPsdRefused = 52,        // the reader refuses the file
+    cPsdCannotOpen = 53,     // the reader cannot open it
+    cPsdNoHeader = 55,       // the header cannot be read
+    cPsdNoPlane = 56,        // the merged image gave no plane
+    cPsdNothingLoaded = 57,  // nothing was loaded, or a layer gave no usable channel
+    cPsdNoMask = 58,         // the extra channels gave no mask
 };
 
 // The largest side of an image a file may state.

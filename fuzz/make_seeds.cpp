@@ -34,6 +34,7 @@
 #include "paint/tonesetfile.h"
 #include "platform/datapack.h"
 #include "platform/imagedecode.h"
+#include "platform/psdlayers.h"
 #include "platform/psdmerged.h"
 #include "platform/settingsstore.h"
 #include "platform/settingstext.h"
@@ -76,6 +77,10 @@ bool readable(const std::string& target, const Bytes& b) {
     if (target == "psd") {
         return platform::psdGetMergedImageFromMemory(b.data(), b.size(), img, canvas) ==
                GDLLERR_NOTHING;
+    }
+    if (target == "psdlayers") {
+        platform::PsdLayeredReader r;
+        return r.openMemory(b.data(), b.size()) == GDLLERR_NOTHING;
     }
     if (target == "tmtcbmp") return tc.loadBitmap(b.data(), b.size(), nullptr);
     if (target == "fltrecords" && !b.empty() && (b[0] & 7) >= 5) {
@@ -307,6 +312,33 @@ void psdSeeds() {
         {"cmyk",
          {.channels = 4, .width = 1, .height = 1, .mode = 4, .planes = {{0}, {64}, {128}, {255}}}});
     for (const auto& [name, spec] : specs) seed("psd", name, psdfix::makePsd(spec));
+}
+
+// Layered PSD files: two layers, raw and PackBits, with a user mask and the names of two
+// alpha channels; and a grey file without layers.
+void psdLayersSeeds() {
+    using psdfix::LayerSpec;
+    using psdfix::PsdSpec;
+    PsdSpec doc{.channels = 5, .width = 2, .height = 2};
+    doc.planes.assign(5, {1, 2, 3, 4});
+    doc.resources = {'8', 'B', 'I', 'M', 0x03, 0xEE, 0, 0, 0, 0, 0, 4, 1, 'A', 1, 'B'};
+    LayerSpec back{.left = 0, .top = 0, .right = 2, .bottom = 2};
+    back.channels = {
+        {0, {1, 2, 3, 4}}, {1, {5, 6, 7, 8}}, {2, {9, 9, 9, 9}}, {-1, {255, 0, 255, 0}}};
+    back.name = "back";
+    back.layerId = 3;
+    LayerSpec top{.left = -1, .top = -1, .right = 1, .bottom = 1, .compression = 1};
+    top.channels = {{0, {7, 7, 7, 7}}, {-2, {1}}};
+    top.maskRight = 1;
+    top.maskBottom = 1;
+    top.unicodeName = u"top";
+    top.blendKey = "diss";
+    seed("psdlayers", "rgb-two-layers", psdfix::makeLayeredPsd(doc, {back, top}));
+    seed("psdlayers", "rgb-two-layers-merged-alpha",
+         psdfix::makeLayeredPsd(doc, {back, top}, true));
+    PsdSpec grey{.channels = 1, .width = 3, .height = 1, .mode = 1, .compression = 1};
+    grey.planes = {{5, 5, 6}};
+    seed("psdlayers", "grey-no-layers", psdfix::makePsd(grey));
 }
 
 // ---- packed blocks ----------------------------------------------------------------------
@@ -791,6 +823,7 @@ int main(int argc, char** argv) {
     pngSeeds();
     jpegSeeds();
     psdSeeds();
+    psdLayersSeeds();
     datapackSeeds();
     settingsSeeds();
     handOverSeeds();

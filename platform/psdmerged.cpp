@@ -1,175 +1,21 @@
 #include "platform/psdmerged.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "base/bytebuffer.h"
 #include "platform/datapack.h"
-#include "platform/filesystem.h"
+#include "platform/psdsource.h"
 
 namespace platform {
 
 namespace {
 
-// ---- input: a file read piece by piece (PSD files may be far larger than their merged
-// image, which comes last) or a block of memory ----
-
-class Source {
-  public:
-    virtual ~Source() = default;
-    // GDLLERR_NO_DATA when fewer than n bytes are left, GDLLERR_FILE_READ on a read error.
-    virtual GDllErr read(void* dst, size_t n) = 0;
-    virtual GDllErr skip(uint64_t n) = 0;
-    virtual uint64_t remaining() const = 0;
-};
-
-class MemorySource final : public Source {
-  public:
-    MemorySource(const uint8_t* p, size_t n) : m_p(p), m_n(n) {}
-    GDllErr read(void* dst, size_t n) override {
-        if (n > m_n - m_pos) return GDLLERR_NO_DATA;
-        if (n > 0) std::memcpy(dst, m_p + m_pos, n);
-        m_pos += n;
-        return GDLLERR_NOTHING;
-    }
-    GDllErr skip(uint64_t n) override {
-        if (n > m_n - m_pos) return GDLLERR_NO_DATA;
-        m_pos += size_t(n);
-        return GDLLERR_NOTHING;
-    }
-    uint64_t remaining() const override { return m_n - m_pos; }
-
-  private:
-    const uint8_t* m_p;
-    size_t m_n;
-    size_t m_pos = 0;
-};
-
-class FileSource final : public Source {
-  public:
-    ~FileSource() override {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    // Only a regular file is opened: a FIFO would make the open wait for a writer.
-    GDllErr open(const std::string& path) {
-        if (openRegularFileForReading(path, m_fd, &m_size) != OpenFileResult::Ok)
-            return GDLLERR_FILE_OPEN;
-        return GDLLERR_NOTHING;
-    }
-    GDllErr read(void* dst, size_t n) override {
-        if (n > remaining()) return GDLLERR_NO_DATA;
-        auto* d = static_cast<uint8_t*>(dst);
-        size_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::pread(m_fd, d + got, n - got, off_t(m_pos + got));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) return GDLLERR_FILE_READ;
-            got += size_t(r);
-        }
-        m_pos += n;
-        return GDLLERR_NOTHING;
-    }
-    GDllErr skip(uint64_t n) override {
-        if (n > remaining()) return GDLLERR_NO_DATA;
-        m_pos += n;
-        return GDLLERR_NOTHING;
-    }
-    uint64_t remaining() const override { return m_size - m_pos; }
-
-  private:
-    int m_fd = -1;
-    uint64_t m_size = 0;
-    uint64_t m_pos = 0;
-};
-
-#define PSD_TRY(expr)                                   \
-    do {                                                \
-        const GDllErr psdErr_ = (expr);                 \
-        if (psdErr_ != GDLLERR_NOTHING) return psdErr_; \
-    } while (0)
-
-GDllErr readU16(Source& s, uint16_t& v) {
-    uint8_t b[2];
-    PSD_TRY(s.read(b, 2));
-    v = loadBE16(b);
-    return GDLLERR_NOTHING;
-}
-
-GDllErr readU32(Source& s, uint32_t& v) {
-    uint8_t b[4];
-    PSD_TRY(s.read(b, 4));
-    v = loadBE32(b);
-    return GDLLERR_NOTHING;
-}
-
-enum : uint16_t {
-    kModeBitmap = 0,
-    kModeGrey = 1,
-    kModeIndexed = 2,
-    kModeRGB = 3,
-    kModeCMYK = 4,
-    kModeDuotone = 8,
-};
-
-struct PsdInfo {
-    uint16_t channels = 0;
-    int64_t width = 0;
-    int64_t height = 0;
-    uint16_t depth = 0;
-    uint16_t mode = 0;
-    int planes = 0;  // colour channels of the mode
-    uint8_t palette[768] = {};
-    bool transparency = false;
-    int32_t ppmX = 0;
-    int32_t ppmY = 0;
-};
-
-GDllErr readFileHeader(Source& s, PsdInfo& f) {
-    uint8_t h[26];
-    PSD_TRY(s.read(h, sizeof h));
-    if (std::memcmp(h, "8BPS", 4) != 0) return GDLLERR_NO_SUPPORT;
-    if (loadBE16(h + 4) != 1) return GDLLERR_NO_SUPPORT;  // 2 is the large-document kind
-    f.channels = loadBE16(h + 12);
-    f.height = loadBE32(h + 14);
-    f.width = loadBE32(h + 18);
-    f.depth = loadBE16(h + 22);
-    f.mode = loadBE16(h + 24);
-    if (f.channels < 1 || f.channels > 56) return GDLLERR_RANGE;
-    if (f.width < 1 || f.height < 1 || f.width > kMaxDecodeSide || f.height > kMaxDecodeSide) {
-        return GDLLERR_RANGE;
-    }
-    switch (f.mode) {
-        case kModeBitmap:
-            if (f.depth != 1) return GDLLERR_NO_SUPPORT;
-            f.planes = 1;
-            break;
-        case kModeGrey:
-        case kModeDuotone:
-            f.planes = 1;
-            break;
-        case kModeIndexed:
-            if (f.depth != 8) return GDLLERR_NO_SUPPORT;
-            f.planes = 1;
-            break;
-        case kModeRGB:
-            f.planes = 3;
-            break;
-        case kModeCMYK:
-            f.planes = 4;
-            break;
-        default:
-            return GDLLERR_COLORMODE;
-    }
-    if (f.mode != kModeBitmap && f.depth != 8 && f.depth != 16) return GDLLERR_NO_SUPPORT;
-    if (f.channels < f.planes) return GDLLERR_COLORMODE;
-    return GDLLERR_NOTHING;
-}
+using namespace psd;
 
 // Walks the image resources for the resolution (id 1005: horizontal and vertical pixels per
 // inch in 16.16 fixed point); everything else is skipped by its length.
@@ -224,27 +70,6 @@ GDllErr readLayerSection(Source& s, uint32_t length, PsdInfo& f) {
         }
     }
     return s.skip(left);
-}
-
-// PackBits: exactly outLen bytes from exactly the n bytes of one row.
-bool unpackBitsRow(const uint8_t* s, size_t n, uint8_t* d, size_t outLen) {
-    size_t i = 0, o = 0;
-    while (i < n) {
-        const int c = int8_t(s[i++]);
-        if (c >= 0) {
-            const size_t cnt = size_t(c) + 1;
-            if (n - i < cnt || outLen - o < cnt) return false;
-            std::memcpy(d + o, s + i, cnt);
-            i += cnt;
-            o += cnt;
-        } else if (c != -128) {
-            const size_t cnt = size_t(1 - c);
-            if (i >= n || outLen - o < cnt) return false;
-            std::memset(d + o, s[i++], cnt);
-            o += cnt;
-        }
-    }
-    return o == outLen;
 }
 
 // Places one decoded row of a channel into the pixels.
@@ -459,8 +284,7 @@ GDllErr readMerged(Source& s, DecodedImage& out, sSize& canvas) {
     uint16_t compression = 0;
     PSD_TRY(readU16(s, compression));
     const int used = f.planes + (f.transparency && f.channels > f.planes ? 1 : 0);
-    const size_t rowBytes =
-        f.depth == 1 ? size_t((f.width + 7) / 8) : size_t(f.width) * (f.depth / 8);
+    const size_t rowBytes = rowBytesOf(f);
     GDllErr e;
     switch (compression) {
         case 0:

@@ -17,6 +17,7 @@
 #include "foundation/tmtc.h"
 #include "layermngr_fixture.h"
 #include "platform/debugout.h"
+#include "tests/document/progressfake.h"
 
 namespace {
 
@@ -26,33 +27,6 @@ using ColorFn = std::function<uint32_t(int32_t x, int32_t y)>;
 uint32_t tag(int32_t x, int32_t y) {
     return 0xFF000000u | (uint32_t(x) << 16) | (uint32_t(y) << 8) | 0x55u;
 }
-
-// A progress host that records what the window is told.
-struct FakeProgress : IProgressHost {
-    struct Window : IProgressWindow {
-        FakeProgress* host = nullptr;
-        void setCaption(const std::string&) override {}
-        void setMsg1(const std::string&) override {}
-        void setMsg2(const std::string& t) override { host->messages.push_back(t); }
-        int32_t reset(int32_t, int32_t) override { return 0; }
-        int32_t setStep(int32_t) override { return 0; }
-        int32_t incStep(int32_t d) override { return host->steps += d; }
-    };
-    std::unique_ptr<IProgressWindow> startProgressDlg(int32_t stp, const std::string& text,
-                                                      const std::string&) override {
-        ++opened;
-        total = stp;
-        title = text;
-        auto w = std::make_unique<Window>();
-        w->host = this;
-        return w;
-    }
-    int32_t opened = 0;
-    int32_t total = 0;
-    int32_t steps = 0;
-    std::string title;
-    std::vector<std::string> messages;
-};
 
 class LayerGeometryTest : public LayerMngrTest {
   protected:
