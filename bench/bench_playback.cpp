@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "document/blockvmtc.h"
 #include "document/flowimage.h"
+#include "document/layerdata.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
 #include "document/penrender.h"
@@ -92,6 +94,17 @@ class BenchDoc {
                m.readChunked(0, bytes.data(), uint32_t(bytes.size())) == bytes.size();
     }
 
+    // The pixels of the active layer.
+    std::vector<uint32_t> layerPixels() const {
+        std::vector<uint32_t> v;
+        const CLayerData* ld = paper->getLayerData(paper->ActiveLayer());
+        if (ld == nullptr || !ld->imageTC) return v;
+        for (int32_t y = 0; y < ld->imageTC->height(); ++y)
+            for (int32_t x = 0; x < ld->imageTC->width(); ++x)
+                v.push_back(ld->imageTC->getColor(x, y));
+        return v;
+    }
+
     // The stream loaded as an event file's would be.
     bool loadStream(const std::vector<uint8_t>& bytes, uint32_t count) {
         CEventMngr& m = *paper->eventMngr;
@@ -133,6 +146,7 @@ void runLive(benchmark::State& s) {
 }
 
 void runPlayback(benchmark::State& s) {
+    std::vector<uint32_t> recorded;
     std::vector<uint8_t> bytes;
     uint32_t count = 0;
     {
@@ -142,6 +156,7 @@ void runPlayback(benchmark::State& s) {
             return;
         }
         rec.drawStrokes();
+        recorded = rec.layerPixels();
         if (!rec.takeStream(bytes, count)) {
             s.SkipWithError("the strokes could not be recorded");
             return;
@@ -160,15 +175,22 @@ void runPlayback(benchmark::State& s) {
             s.SkipWithError("playback did not start (a player is missing?)");
             break;
         }
-        // The document window plays with the player's renderers.
+        // The document window plays with the player's renderers, and its document takes paint
+        // level 5 once playing, as it does for every stream of version 32 and above.
         doc->owner.playing = true;
         doc->owner.playRender4 = player->getPlayPenRender();
         doc->owner.playRender5 = player->getPlayPenRender5();
+        if (!doc->paper->startPaintModePV5()) {
+            s.SkipWithError("the played document could not take level 5");
+            break;
+        }
         eEvPlayStat r = epsContinue;
         while (r == epsContinue) r = player->playEventSingle();
         benchmark::ClobberMemory();
         s.PauseTiming();
         const bool ended = r == epsEnd;
+        // The played strokes are the recorded ones (checked outside the timing).
+        const bool same = doc->layerPixels() == recorded;
         doc->owner.playing = false;
         doc->owner.playRender4 = nullptr;
         doc->owner.playRender5 = nullptr;
@@ -177,6 +199,10 @@ void runPlayback(benchmark::State& s) {
         s.ResumeTiming();
         if (!ended) {
             s.SkipWithError("playback failed before the end of the stream");
+            break;
+        }
+        if (!same) {
+            s.SkipWithError("the played layer differs from the recorded one");
             break;
         }
     }
