@@ -854,8 +854,8 @@ class TPaper final : public IEvDocLayers,
     // The size of a pasted layer; false unless both sides come out 1..10000 and the head's
     // offsets and sizes are 0..10000.
     bool pastedLayerSize(const TMTC& tc, const SKlyHeader* hdr, sSize& size) const;
-    // The attributes of a layer head applied to ld (the mode only when it is one); a non-empty
-    // name becomes the title.  (least form)
+    // The attributes of a layer head applied to ld (a mode past the last one as the last one);
+    // a non-empty name becomes the title.
     static bool setClipLayerAttr(CLayerData& ld, const SKlyHeader& hdr, const std::string& name);
     // The paper rectangle united with the rectangles of layers idx .. idx + cnt - 1 (all
     // layers) whose visibility is vis (any); how many were united.

@@ -49,7 +49,8 @@ bool TPaper::pastedLayerSize(const TMTC& tc, const SKlyHeader* hdr, sSize& size)
 bool TPaper::setClipLayerAttr(CLayerData& ld, const SKlyHeader& hdr, const std::string& name) {
     ld.visible = (hdr.flags & 0x01) != 0;
     ld.maskProtected = (hdr.flags & 0x02) != 0;
-    ld.setLayerMode(hdr.mode);
+    // A mode past the last one is taken as the last one.
+    ld.setLayerMode(std::min<uint32_t>(hdr.mode, LM_MAX_NUM - 1));
     ld.trans = hdr.trans;
     ld.setGroupLevel(hdr.groupLevel);
     ld.ChangeUnderLyrClip(hdr.underLyrClip != 0);

@@ -14,6 +14,7 @@
 #include "base/bytebuffer.h"
 #include "base/stream.h"
 #include "events/chunkio.h"
+#include "events/doc/clipformats.h"
 #include "events/doc/eventfile.h"
 #include "events/eventmngr.h"
 #include "events/fltobj.h"
@@ -83,6 +84,7 @@ bool readable(const std::string& target, const Bytes& b) {
         return r.openMemory(b.data(), b.size()) == GDLLERR_NOTHING;
     }
     if (target == "tmtcbmp") return tc.loadBitmap(b.data(), b.size(), nullptr);
+    if (target == "clipdib") return readClipDib(b.data(), b.size(), true) != nullptr;
     if (target == "fltrecords" && !b.empty() && (b[0] & 7) >= 5) {
         // The complex heads: the code in the tag's high bits, as the target reads it.
         ByteReader r(b.data() + 1, b.size() - 1);
@@ -187,6 +189,9 @@ void bmpSeeds() {
         // The engine's own reader takes some of them: plain 8, 24 and 32-bit files.
         TMTC tc;
         if (tc.loadBitmap(file.data(), file.size(), nullptr)) seed("tmtcbmp", name, file);
+        // The clipboard's DIB is the file without its file header.
+        const Bytes dib(file.begin() + 14, file.end());
+        if (readClipDib(dib.data(), dib.size(), true) != nullptr) seed("clipdib", name, dib);
     }
     // And the files the engine writes.
     TMTC tc(3, 2);

@@ -466,14 +466,14 @@ TEST_F(PaperEventsTest, PastedLayerHeadsAreCheckedBeforeTheySizeALayer) {
     }
 }
 
-TEST_F(PaperEventsTest, AHeadModeThatIsNoModeIsNotStored) {
+TEST_F(PaperEventsTest, AHeadModePastTheLastIsTakenAsTheLast) {
     SKlyHeader h;
     h.flags = 0x01;
     h.mode = 200;
     h.trans = 9;
     CLayerData& ld = layer(1);
     ASSERT_TRUE(TPaper::setClipLayerAttr(ld, h, ""));
-    EXPECT_EQ(ld.mode, LM_STD);
+    EXPECT_EQ(ld.mode, LM_PINLIGHT);
     EXPECT_EQ(ld.trans, 9);
 }
 
