@@ -39,6 +39,16 @@ class IFileDialogHost {
     // confirmed (the folder and the filter index then updated), false when cancelled.
     virtual bool runFileDialog(std::string& path, TOpenFilterType kind, const std::string& name,
                                int32_t* filterIndex, std::string* folder) = 0;
+    // The same dialog with one check box of caption in its preview area, starting with
+    // *checked; its state is handed back in *checked when the user confirmed.  A host that has
+    // no check box runs the plain dialog and leaves *checked as it is.
+    virtual bool runCheckFileDialog(std::string& path, TOpenFilterType kind,
+                                    const std::string& name, const char* caption, bool& checked,
+                                    int32_t* filterIndex, std::string* folder) {
+        (void)caption;
+        (void)checked;
+        return runFileDialog(path, kind, name, filterIndex, folder);
+    }
 };
 
 // Installs a host (nullptr: none); returns the previous one.
@@ -47,6 +57,25 @@ IFileDialogHost* setFileDialogHost(IFileDialogHost* host);
 // The dialog of kind through the host; false without one.
 bool execFileDialog(std::string& path, TOpenFilterType kind, const std::string& name,
                     int32_t* filterIndex = nullptr, std::string* folder = nullptr);
+
+// The captions of the event dialogs' check boxes.
+inline constexpr const char* kOpenPausedCaption = "停止状態で開く(&A)";
+inline constexpr const char* kProtectEventCaption = "保護付きイベント(&V)";
+
+// The event open dialog (ofEventsR) with its check box "open paused", and the event save dialog
+// (ofEventsW) with its check box "protected event": the box starts unchecked, the initial name
+// loses its extension, and on success openPaused / protect is the box's state (false
+// otherwise), the filter index, folder and path handed back as by execFileDialog.
+bool execOpenEventDialog(std::string& path, bool& openPaused, const std::string& name,
+                         int32_t* filterIndex = nullptr, std::string* folder = nullptr);
+bool execSaveEventDialog(std::string& path, bool& protect, const std::string& name,
+                         int32_t* filterIndex = nullptr, std::string* folder = nullptr);
+
+// name (a path or a bare file name) less the extension of its file part (from its last ".").
+std::string removeNameExt(const std::string& name);
+// name with the extension of its file part replaced by ext, or given ext when it has none;
+// name itself when ext is empty.
+std::string replaceNameExt(const std::string& name, const std::string& ext);
 
 // The dialog of kind started at the folder and file name of lastPath, then load(chosen path);
 // false when cancelled.  The open form of the preset lists.

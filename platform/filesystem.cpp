@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace platform {
 
@@ -273,6 +274,20 @@ ReadFileResult readWholeFile(const std::string& path, std::vector<uint8_t>& out,
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool fileLastWriteLocalTime(const std::string& path, SLocalFileTime& out) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const time_t t = st.st_mtime;
+    struct tm local {};
+    if (::localtime_r(&t, &local) == nullptr) return false;
+    out.year = local.tm_year + 1900;
+    out.month = local.tm_mon + 1;
+    out.day = local.tm_mday;
+    out.hour = local.tm_hour;
+    out.minute = local.tm_min;
+    return true;
 }
 
 }  // namespace platform

@@ -72,4 +72,15 @@ ReadFileResult readWholeFile(const std::string& path, std::vector<uint8_t>& out,
 
 bool fileExists(const std::string& path);
 
+// The last-write time of a regular file in local time (year, 1-12 month, day, hour, minute);
+// false for anything else (a folder, nothing there) or a time that cannot be converted.
+struct SLocalFileTime {
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+    int32_t hour = 0;
+    int32_t minute = 0;
+};
+bool fileLastWriteLocalTime(const std::string& path, SLocalFileTime& out);
+
 }  // namespace platform
