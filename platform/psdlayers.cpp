@@ -1,6 +1,9 @@
 #include "platform/psdlayers.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -189,10 +192,11 @@ GDllErr PsdLayeredReader::parseLayers(uint32_t length) {
                 }
             }
             m_header.layers = int32_t(layers);
-            int32_t maxId = 0;
-            for (const auto& lp : m_layers)
-                maxId = std::max(maxId, lp.rec.id < 0 ? -lp.rec.id : lp.rec.id);
-            m_header.captionNumber = layers > 0 ? maxId + 1 : 0;
+            // Ids come from the file: the next caption number stays within an Integer.
+            int64_t maxId = 0;
+            for (const auto& lp : m_layers) maxId = std::max(maxId, std::abs(int64_t(lp.rec.id)));
+            m_header.captionNumber =
+                layers > 0 ? int32_t(std::min<int64_t>(maxId + 1, INT32_MAX)) : 0;
         }
         PSD_TRY(m_src->seek(infoEnd));
     }

@@ -1,7 +1,9 @@
 #include "platform/psdlayers.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <climits>
 
 #include <cstring>
 #include <functional>
@@ -65,6 +67,18 @@ TEST(PsdLayeredReader, HeaderOfALayeredRgbFile) {
     EXPECT_EQ(h.activeLayer, 1);
     EXPECT_EQ(h.captionNumber, 6);  // the highest id is the background's 5
     EXPECT_FALSE(h.mergedAlpha);
+}
+
+// A layer id at the top of the Integer range: the next caption number stays there.
+TEST(PsdLayeredReader, TheCaptionNumberOfTheLargestIdStaysAnInteger) {
+    std::vector<LayerSpec> layers = threeLayers();
+    layers[1].layerId = INT32_MAX;
+    const Bytes file = psdfix::makeLayeredPsd(rgbDoc(), layers);
+    PsdLayeredReader r;
+    ASSERT_EQ(r.openMemory(file.data(), file.size()), GDLLERR_NOTHING);
+    PsdHeader h;
+    ASSERT_EQ(r.header(h), GDLLERR_NOTHING);
+    EXPECT_EQ(h.captionNumber, INT32_MAX);
 }
 
 TEST(PsdLayeredReader, LayerRecords) {
