@@ -825,9 +825,8 @@ class TPaper final : public IEvDocLayers,
     // The layer shifted by (dx, dy): within its margin only its view position changes, else
     // it is replaced by a grown copy (eventLayerMoveEx, t from calcLayerMoveState).
     bool eventLayerMove(TFlowImage* flow, int32_t index, int32_t dx, int32_t dy, bool undo);
-    // Without undo, a given replaced receives the layer the grown copy replaced.
     bool eventLayerMoveEx(TFlowImage* flow, int32_t idx, int32_t t, int32_t dx, int32_t dy,
-                          int32_t ver, bool undo, std::unique_ptr<CLayerData>* replaced = nullptr);
+                          int32_t ver, bool undo);
     // Mask midx (negative: the current one) shifted by -ofs on the paper, its thumbnail
     // rebuilt; with updt the ants and the palette's mask view too.
     bool moveSelect(int32_t midx, const sPos& ofs, bool updt) override;
@@ -1146,14 +1145,19 @@ class TPaper final : public IEvDocLayers,
                         platform::DeviceContext* window, TStroke& stroke);
 
   public:
-    // ---- layer moves of playback (paper_playmove.cpp) ----
-    // Layer idx moved by ofs with the selection midx, as recorded with the move state t that
-    // calcLayerMoveState gave: for t not 0 the layer is replaced by a grown copy
-    // (eventLayerMoveEx) and the selection moved after it; the result of moving the selection.
-    // With undo, or for t 0, it is eventLayerSelectMove, which works the state out itself.
-    // (least form)
+    // ---- layer moves with the selection (paper_layermove.cpp) ----
+    // Layer idx moved by ofs with the selection midx, the move state t given (as
+    // calcLayerMoveState gives it): the layer is replaced by a grown copy and the mask moved
+    // after it, recorded as one event and one complex undo record. Without that mask it is
+    // eventLayerMoveEx.
     bool eventLayerSelectMoveEx(TFlowImage* flow, int32_t idx, int32_t midx, int32_t t,
                                 const sPos& ofs, bool undo);
+
+  private:
+    // The grown-copy move of eventLayerMoveEx; with midx >= 0 the mask midx moves with it
+    // (eventLayerSelectMoveEx), and the result is that of moving the mask.
+    bool moveLayerGrown(TFlowImage* flow, int32_t idx, int32_t t, int32_t dx, int32_t dy,
+                        int32_t ver, int32_t midx, bool undo);
 
   public:
     // ---- IUndoPaper ----

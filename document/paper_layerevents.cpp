@@ -15,6 +15,8 @@
 #include "document/flowimage.h"
 #include "document/layerdata.h"
 #include "document/layergeometry.h"
+#include "document/maskdata.h"
+#include "document/maskmngr.h"
 #include "document/paper.h"
 #include "document/undodata.h"
 #include "foundation/blockimage.h"
@@ -376,7 +378,12 @@ void TPaper::calcLayerGrowForMove(const CLayerData& ld, int32_t t, int32_t dx, i
 }
 
 bool TPaper::eventLayerMoveEx(TFlowImage* flow, int32_t idx, int32_t t, int32_t dx, int32_t dy,
-                              int32_t ver, bool undo, std::unique_ptr<CLayerData>* replaced) {
+                              int32_t ver, bool undo) {
+    return moveLayerGrown(flow, idx, t, dx, dy, ver, -1, undo);
+}
+
+bool TPaper::moveLayerGrown(TFlowImage* flow, int32_t idx, int32_t t, int32_t dx, int32_t dy,
+                            int32_t ver, int32_t midx, bool undo) {
     CLayerData* ld = getLayerData(idx);
     if (ld == nullptr || ld->imageTC == nullptr) return false;
     // The grown image stays within the side limit.
@@ -395,19 +402,30 @@ bool TPaper::eventLayerMoveEx(TFlowImage* flow, int32_t idx, int32_t t, int32_t 
         const int32_t newId = grown->uniqueID;
         std::unique_ptr<CLayerData> old = layerMngr->__replaceLayerData(idx, std::move(grown));
         if (old == nullptr) return false;
+        const sPos ofs{dx, dy};
+        const bool withSelection = midx >= 0;
+        const bool result = !withSelection || moveSelect(midx, ofs, true);
         if (undo) {
-            if (eventMngr != nullptr) eventMngr->pushEventLayerMoveEx(idx, t, dx, dy, ver);
             CUndoObj held;
             held.hold(std::move(old));
-            pushUndo(held, udcnComplexMoveLayerPos, idx, newId, 1, 0);
-        } else if (replaced != nullptr) {
-            *replaced = std::move(old);
+            if (withSelection) {
+                if (eventMngr != nullptr) eventMngr->pushEventLayerSelectMoveEx(idx, midx, t, ofs);
+                // The layer and the mask named by index and the low 16 bits of their ids; the
+                // record owns the layer the grown copy replaced.
+                const CMaskData* md = maskMngr->getMask(midx);
+                const int32_t li = LDATA::fromWords(uint16_t(idx), uint16_t(newId)).all;
+                const int32_t mi = LDATA::fromWords(uint16_t(midx), uint16_t(md->uniqueID)).all;
+                pushUndo(held, udcnComplexMoveLayerSelectPos, li, mi, dx, dy);
+            } else {
+                if (eventMngr != nullptr) eventMngr->pushEventLayerMoveEx(idx, t, dx, dy, ver);
+                pushUndo(held, udcnComplexMoveLayerPos, idx, newId, 1, 0);
+            }
         }
         markModified(true);
         if (flow != nullptr) flow->changeSize(false);
         setFlow(flow, idx, true);
         refreshView(flow, idx, false);
-        return true;
+        return result;
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -42,24 +42,7 @@ bool TPaper::eventLayerSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, c
     const int32_t members = layerMngr->countGroupMember(idx, true);
     if (members > 0) return eventLayerGroupSelectMove(flow, idx, midx, members + 1, ofs, undo);
     const int32_t t = calcLayerMoveState(*ld, ofs.X, ofs.Y);
-    if (t != 0) {
-        // The layer is replaced by a grown copy; the selection moves with it.
-        std::unique_ptr<CLayerData> old;
-        if (!eventLayerMoveEx(flow, idx, t, ofs.X, ofs.Y, 1, false, &old)) return false;
-        if (undo) {
-            if (eventMngr != nullptr) eventMngr->pushEventLayerSelectMoveEx(idx, midx, t, ofs);
-            // The layer and the mask named by index and the low 16 bits of their ids; the
-            // record owns the layer the grown copy replaced.
-            const CMaskData* md = maskMngr->getMask(midx);
-            const int32_t li =
-                LDATA::fromWords(uint16_t(idx), uint16_t(layerMngr->index2id(idx))).all;
-            const int32_t mi = LDATA::fromWords(uint16_t(midx), uint16_t(md->uniqueID)).all;
-            CUndoObj held;
-            held.hold(std::move(old));
-            pushUndo(held, udcnComplexMoveLayerSelectPos, li, mi, ofs.X, ofs.Y);
-        }
-        return moveSelect(midx, ofs, true);
-    }
+    if (t > 0) return eventLayerSelectMoveEx(flow, idx, midx, t, ofs, undo);
     const bool result = moveSelect(midx, ofs, true);
     ld->moveParallel(ofs);
     if (undo) {
@@ -68,6 +51,13 @@ bool TPaper::eventLayerSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, c
     }
     refreshMovedLayer(flow, idx);
     return result;
+}
+
+bool TPaper::eventLayerSelectMoveEx(TFlowImage* flow, int32_t idx, int32_t midx, int32_t t,
+                                    const sPos& ofs, bool undo) {
+    if (maskMngr == nullptr || maskMngr->getMask(midx) == nullptr)
+        return eventLayerMoveEx(flow, idx, t, ofs.X, ofs.Y, 1, undo);
+    return moveLayerGrown(flow, idx, t, ofs.X, ofs.Y, 1, midx, undo);
 }
 
 bool TPaper::eventLayerGroupMove(TFlowImage* flow, int32_t idx, int32_t cnt, const sPos& ofs,
