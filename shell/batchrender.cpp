@@ -16,10 +16,23 @@
 #include "shell/renderoutput.h"
 #include "shell/renderreporter.h"
 
-bool isEventFileName(const std::string& path) {
+namespace {
+
+std::string lowerExtension(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+}  // namespace
+
+bool isOldEventFileName(const std::string& path) {
+    return lowerExtension(path) == ".yhe";
+}
+
+bool isEventFileName(const std::string& path) {
+    const std::string ext = lowerExtension(path);
     static constexpr std::array<const char*, 7> kKinds = {".pes", ".pe3", ".pe4", ".pe5",
                                                           ".dl3", ".dl4", ".pve"};
     return std::any_of(kKinds.begin(), kKinds.end(), [&](const char* k) { return ext == k; });
@@ -29,7 +42,8 @@ int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::
     if (!renderMode()) return rcRenderPlayFailed;
     CRenderOutput out(line, reporter, clock);
     const std::string file = line.files.empty() ? std::string() : line.files.front();
-    if (file.empty() || !isEventFileName(file)) {
+    const bool old = isOldEventFileName(file);
+    if (file.empty() || (!old && !isEventFileName(file))) {
         // No event file, or a picture: nothing to play.
         out.renderQuit(file, rcRenderPlayFailed);
         return out.resultCode();
@@ -42,7 +56,7 @@ int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::
     CHeadlessPlaybackView view;
     {
         CPlaybackDriver driver(*paper, view, clock, &out);
-        if (driver.openPES(file)) {
+        if (old ? driver.openYHE(file) : driver.openPES(file)) {
             while (driver.isPlaying() && !out.reported()) {
                 if (driver.playEventPES() == epsWait) clock.sleepMs(1);
             }

@@ -3,8 +3,8 @@
 // The batch render without a window system: the event file played into a document with
 // headless window objects from start to end, the outputs written, the result code answered
 // (8 done, 9 an output or the event copy could not be written, 10 the file could not be opened
-// or played, 11 it is protected).  Call it in render or viewer mode (base/runmode.h); outside
-// them nothing is done and the answer is 10.
+// or played, 11 it is protected); current event files and the oldest edition's streams.  Call it in
+// render or viewer mode (base/runmode.h); outside them nothing is done and the answer is 10.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +21,9 @@ class ITickClock;
 // True for the extensions of current event files (".pes", ".pe3", ".pe4", ".pe5", ".dl3",
 // ".dl4", ".pve"), in any case.
 bool isEventFileName(const std::string& path);
+
+// True for the oldest edition's event stream (".yhe"), in any case.
+bool isOldEventFileName(const std::string& path);
 
 // Plays the first file of line (none: code 10) with line's outputs; without an output folder
 // in line, the event file's folder becomes it.

@@ -11,8 +11,11 @@
 #include "document/paper.h"
 #include "events/doc/eventfile.h"
 #include "events/eventmngr.h"
+#include "events/eventpacket.h"
+#include "events/legacyevent.h"
 #include "foundation/tmtc.h"
 #include "foundation/ttc.h"
+#include "paint/stroke.h"
 #include "platform/tickclock.h"
 #include "shell/playbackview.h"
 #include "shell/renderoutput.h"
@@ -69,6 +72,56 @@ CPlaybackDriver::~CPlaybackDriver() {
 
 // ---- opening ----
 
+bool CPlaybackDriver::failOpen(const std::string& fname, int32_t code) {
+    if (renderMode() && render != nullptr) render->renderQuit(fname, code);
+    return false;
+}
+
+void CPlaybackDriver::startPlaying(const std::string& fname, TEventType type) {
+    evPath = fname;
+    if (render != nullptr && render->options().outputFolder.empty())
+        render->options().outputFolder = parentFolder(fname);
+    evType = type;
+    doc.m_filename = fileStem(fname);
+    m_eventPlaying = true;
+    m_eventStop = false;
+    m_info.fill(0);
+    for (auto& img : FIndexImages) img.reset();
+    m_eventThen = tick.nowMs();
+    eventPlayStartTime = m_eventThen;
+}
+
+bool CPlaybackDriver::openYHE(const std::string& fname) {
+    auto packet = std::make_unique<TEventPacket>();
+    TEventChecker check;
+    bool protect = false;
+    if (!packet->LoadFromFile(fname, check, protect)) return failOpen(fname, rcRenderPlayFailed);
+    if (protect && renderMode() && !viewerMode()) {
+        failOpen(fname, rcRenderProtected);
+        return true;
+    }
+    TFlowImage* flow = doc.getActiveFlow();
+    if (flow == nullptr) return failOpen(fname, rcRenderPlayFailed);
+    evPlayer.reset();
+    evPacket = std::move(packet);
+    if (eventStroke == nullptr) eventStroke = std::make_unique<TStroke>(0);
+    eventStopRecording(false);
+    startPlaying(fname, evtYHE);
+    yheSteps = 0;
+    doc.useDrawProcPV1();
+    evPacket->EventReset();
+    if (analyzeYHE() != epsContinue) {
+        m_eventPlaying = false;
+        return failOpen(fname, rcRenderPlayFailed);
+    }
+    ++yheSteps;
+    if (protect) doc.m_lockedMode = true;
+    view.fitToPaper();
+    view.updateCaption();
+    view.setPlayMode(true);
+    return true;
+}
+
 bool CPlaybackDriver::openPES(const std::string& fname) {
     evPlayer = std::make_unique<CEventPlayer>(doc);
     return finishOpen(fname, evPlayer->startPlaying(fname));
@@ -92,17 +145,7 @@ bool CPlaybackDriver::finishOpen(const std::string& fname, eEvStartStat r) {
         }
         return false;
     }
-    evPath = fname;
-    if (render != nullptr && render->options().outputFolder.empty())
-        render->options().outputFolder = parentFolder(fname);
-    evType = evtPES;
-    doc.m_filename = fileStem(fname);
-    m_eventPlaying = true;
-    m_eventStop = false;
-    m_info.fill(0);
-    for (auto& img : FIndexImages) img.reset();
-    m_eventThen = tick.nowMs();
-    eventPlayStartTime = m_eventThen;
+    startPlaying(fname, evtPES);
     if (AppProfile().PlayAntiOff) view.switchSmoothZoom(false);
     view.fitToPaper();
     view.updateCaption();
@@ -132,8 +175,75 @@ eEvPlayStat CPlaybackDriver::playEventPES() {
     return step();
 }
 
+eEvPlayStat CPlaybackDriver::analyzeYHE() {
+    TFlowImage* flow = doc.getActiveFlow();
+    if (flow == nullptr) return epsError;
+    uint16_t inst = 0;
+    bool refresh = false;
+    if (doc.EventAnalyze(*flow, *evPacket, inst, refresh, nullptr, *eventStroke))
+        return epsContinue;
+    return inst == EP_END ? epsEnd : epsError;
+}
+
+void CPlaybackDriver::playedCounts(uint32_t& played, uint32_t& total) const {
+    if (evType == evtYHE) {
+        // The oldest stream tells its progress by the bytes read.
+        played = uint32_t(std::max(0, evPacket->Event().Position()));
+        total = uint32_t(std::max(0, evPacket->Event().Writed()));
+        return;
+    }
+    played = doc.eventMngr->PlayCount();
+    total = doc.eventMngr->EventCount();
+}
+
+eEvPlayStat CPlaybackDriver::stepYHE() {
+    if (checkEventPlayWait(tick.nowMs())) return epsWait;
+    const uint32_t stepCount = yheSteps;
+    eEvPlayStat r = analyzeYHE();
+    if (r != epsError) ++yheSteps;
+    if (r == epsContinue) {
+        uint32_t played = 0, total = 0;
+        playedCounts(played, total);
+        view.updateProgress(tick.nowMs(), played, total, false);
+        takeIndexImage(played, total);
+        view.refreshAfterEvent(false, false, true);
+    }
+    TReportReason reason = rrEnd;
+    if (m_eventStop) {
+        m_eventStop = false;
+        if (view.askYesNo(kAskStopPlay)) {
+            // The stroke in progress is played to its end first.
+            while (r == epsContinue && evPacket->IfStroking()) r = analyzeYHE();
+            if (r == epsContinue) {
+                r = epsEnd;
+                reason = rrStop;
+            }
+        }
+    }
+    if (r == epsError) {
+        if (renderMode()) {
+            m_eventPlaying = false;
+            if (render != nullptr) render->renderQuit(evPath, rcRenderPlayFailed);
+            return r;
+        }
+        // The stream cannot go on past a record that does not hold.
+        reason = rrError;
+    }
+    if (r == epsEnd || r == epsError) endPlayback(r, reason, stepCount);
+    return r;
+}
+
 eEvPlayStat CPlaybackDriver::step() {
-    if (!m_eventPlaying || evPlayer == nullptr) return epsWait;
+    if (!m_eventPlaying) return epsWait;
+    if (evType == evtYHE) {
+        if (evPacket == nullptr) return epsWait;
+        if (render != nullptr && render->reported()) {
+            m_eventPlaying = false;
+            return epsError;
+        }
+        return stepYHE();
+    }
+    if (evPlayer == nullptr) return epsWait;
     // A render that reported already (a warning ended it) plays no further.
     if (render != nullptr && render->reported()) {
         m_eventPlaying = false;
@@ -238,7 +348,9 @@ void CPlaybackDriver::applyViewUpdates() {
 void CPlaybackDriver::endPlayback(eEvPlayStat, TReportReason reason, uint32_t stepCount) {
     CEventMngr& mngr = *doc.eventMngr;
     const uint32_t now = tick.nowMs();
-    view.updateProgress(now, mngr.PlayCount(), mngr.EventCount(), true);
+    uint32_t played = 0, total = 0;
+    playedCounts(played, total);
+    view.updateProgress(now, played, total, true);
     view.makePreview();
     TEventReportParam report;
     report.Reason = reason;
@@ -249,9 +361,17 @@ void CPlaybackDriver::endPlayback(eEvPlayStat, TReportReason reason, uint32_t st
     report.Continue = false;
     report.Image = &FIndexImages;
     view.switchSmoothZoom(AppProfile().useZoomAntialias);
-    if (render != nullptr) render->renderEventEnd(doc, *evPlayer, m_info, evPath, true);
+    if (render != nullptr) {
+        if (evType == evtYHE)
+            render->renderEventEnd(doc, *evPacket, m_info, evPath);
+        else
+            render->renderEventEnd(doc, *evPlayer, m_info, evPath, true);
+    }
     if (!renderMode()) view.showReport(report);
-    doc.startPaintModePV5();
+    if (evType == evtYHE)
+        doc.changePaintModePV1toPV2();
+    else
+        doc.startPaintModePV5();
     doc.eventBeginRecording();
     m_eventPlaying = false;
     m_eventStop = false;
@@ -271,6 +391,7 @@ bool CPlaybackDriver::endRenderOnWarning() {
 // ---- queries and pause ----
 
 float CPlaybackDriver::getEventPlayProgress() const {
+    if (evType == evtYHE) return evPacket == nullptr ? 0.0f : evPacket->Progress();
     if (evPlayer == nullptr) return 0;
     return evPlayer->getPlayProgress();
 }

@@ -20,7 +20,9 @@
 
 class CRenderOutput;
 class IPlaybackView;
+class TEventPacket;
 class TPaper;
+class TStroke;
 
 namespace platform {
 class ITickClock;
@@ -38,6 +40,10 @@ class CPlaybackDriver final : public IRenderWarningSink {
     CPlaybackDriver(const CPlaybackDriver&) = delete;
     CPlaybackDriver& operator=(const CPlaybackDriver&) = delete;
 
+    // Loads the oldest edition's event stream fname and starts playing it: its first packet
+    // is played at once.  A protected stream in render mode ends the render with 11 and
+    // answers true without playing.
+    bool openYHE(const std::string& fname);
     // Loads the event file fname into the document and starts playing it.
     bool openPES(const std::string& fname);
     // The same for a stream the document's manager holds already (loaded from fname).
@@ -85,6 +91,15 @@ class CPlaybackDriver final : public IRenderWarningSink {
   private:
     bool finishOpen(const std::string& fname, eEvStartStat r);
     eEvPlayStat step();
+    eEvPlayStat stepYHE();
+    // One code of the oldest stream: continue, end (the end code) or error.
+    eEvPlayStat analyzeYHE();
+    // Played and total of the open stream, for the progress display and the thumbnails.
+    void playedCounts(uint32_t& played, uint32_t& total) const;
+    // The playback just opened: counters, index images and times started afresh.
+    void startPlaying(const std::string& fname, TEventType type);
+    // The render ended with code when there is one; false.
+    bool failOpen(const std::string& fname, int32_t code);
     void countEvent();
     void takeIndexImage(uint32_t played, uint32_t total);
     void applyViewUpdates();
@@ -95,6 +110,9 @@ class CPlaybackDriver final : public IRenderWarningSink {
     platform::ITickClock& tick;
     CRenderOutput* render;
     std::unique_ptr<CEventPlayer> evPlayer;
+    std::unique_ptr<TEventPacket> evPacket;
+    std::unique_ptr<TStroke> eventStroke;
+    uint32_t yheSteps = 0;
     IRenderWarningSink* oldSink = nullptr;
 
     TEventType evType = evtPES;

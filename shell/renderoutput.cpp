@@ -9,6 +9,7 @@
 #include "document/paper.h"
 #include "events/doc/eventfile.h"
 #include "events/doc/eventplayer.h"
+#include "events/eventpacket.h"
 #include "foundation/tmtc.h"
 #include "foundation/ttc.h"
 #include "platform/filesystem.h"
@@ -117,9 +118,16 @@ bool CRenderOutput::writeEventCopy(TPaper& paper, CEventPlayer& player, const st
     return ok;
 }
 
-bool CRenderOutput::renderEventEnd(TPaper& paper, CEventPlayer& player,
-                                   const TEventCodeCount& counts, const std::string& evpath,
-                                   bool pes) {
+bool CRenderOutput::writeStreamCopy(TEventPacket& packet, const std::string& evpath) {
+    const std::string path = renderOutputPath(opts.outputFolder, evpath, ".yhe");
+    if (samePath(path, evpath)) return false;
+    packet.PushEventFin();
+    return packet.SaveToFile(path, true);
+}
+
+template <class CopyFn>
+bool CRenderOutput::finishRender(TPaper& paper, const TEventCodeCount& counts,
+                                 const std::string& evpath, CopyFn copy) {
     if (!renderMode() || reported()) return false;
     paper.UpdateVRAM(false, true);
     bool ok = writeImages(paper, evpath);
@@ -128,10 +136,22 @@ bool CRenderOutput::renderEventEnd(TPaper& paper, CEventPlayer& player,
                                        makeEventCountText(counts)) &&
              ok;
     }
-    // Viewer mode writes no copy.  The oldest stream has no copy of its own here.
-    if (!viewerMode() && pes) ok = writeEventCopy(paper, player, evpath) && ok;
+    // Viewer mode writes no copy.
+    if (!viewerMode()) ok = copy() && ok;
     renderQuit(evpath, ok ? rcRenderDone : rcRenderCopyFailed);
     return ok;
+}
+
+bool CRenderOutput::renderEventEnd(TPaper& paper, CEventPlayer& player,
+                                   const TEventCodeCount& counts, const std::string& evpath,
+                                   bool pes) {
+    return finishRender(paper, counts, evpath,
+                        [&] { return !pes || writeEventCopy(paper, player, evpath); });
+}
+
+bool CRenderOutput::renderEventEnd(TPaper& paper, TEventPacket& packet,
+                                   const TEventCodeCount& counts, const std::string& evpath) {
+    return finishRender(paper, counts, evpath, [&] { return writeStreamCopy(packet, evpath); });
 }
 
 void CRenderOutput::renderQuit(const std::string& evpath, int32_t code) {

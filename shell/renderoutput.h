@@ -17,6 +17,7 @@
 #include "shell/renderresult.h"
 
 class CEventPlayer;
+class TEventPacket;
 class IRenderReporter;
 class TMTC;
 class TPaper;
@@ -49,6 +50,10 @@ class CRenderOutput {
     // most kMaxViewerWaitSeconds); the caller window gets code when it exists and code >= 0.
     // Only the first call of a render has an effect.
     void renderQuit(const std::string& evpath, int32_t code);
+    // The same for a played stream of the oldest edition: its copy is packet, closed with the
+    // end code and written locked as ".yhe".
+    bool renderEventEnd(TPaper& paper, TEventPacket& packet, const TEventCodeCount& counts,
+                        const std::string& evpath);
 
     bool reported() const { return reportedCode >= 0; }
     // The code reported, -1 before.
@@ -60,6 +65,11 @@ class CRenderOutput {
     static bool flattenedImage(TPaper& paper, TMTC& out);
     bool writeImages(TPaper& paper, const std::string& evpath);
     bool writeEventCopy(TPaper& paper, CEventPlayer& player, const std::string& evpath);
+    bool writeStreamCopy(TEventPacket& packet, const std::string& evpath);
+    // The images and the text, then the copy (copy false: none), then the report.
+    template <class CopyFn>
+    bool finishRender(TPaper& paper, const TEventCodeCount& counts, const std::string& evpath,
+                      CopyFn copy);
 
     SCommandLine& opts;
     IRenderReporter& report;

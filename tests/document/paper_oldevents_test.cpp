@@ -8,20 +8,13 @@
 #include <vector>
 
 #include "events/eventpacket.h"
+#include "oldstream_bytes.h"
 #include "paint/stroke.h"
 #include "paper_fixture.h"
 
 namespace {
 
-using Stream = std::vector<uint8_t>;
-
-void w8(Stream& s, uint8_t v) {
-    s.push_back(v);
-}
-void w16(Stream& s, int32_t v) {
-    s.push_back(uint8_t(v & 0xFF));
-    s.push_back(uint8_t((v >> 8) & 0xFF));
-}
+using Stream = OldStream;
 // Pen status: layer, colour, flags, then six words.
 void pen(Stream& s, uint8_t layer) {
     w8(s, layer);

@@ -89,9 +89,7 @@ TEST_F(BatchRenderTest, AProtectedFileEndsWith11AndThePrtMarker) {
     setModes(true, false);
     SCommandLine j = job(file);
     j.outputPng = 1;
-    EXPECT_EQ(runBatchRender(j, reporter, tick), 11);
-    EXPECT_EQ(files(), (std::vector<std::string>{"in", "locked.prt"}));
-    EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{77, 11}}));
+    expectRender(j, 11, {"in", "locked.prt"});
 }
 
 // ---- recorded files played to their end ----

@@ -15,6 +15,7 @@
 
 #include "base/runmode.h"
 #include "platform/tickclock.h"
+#include "shell/batchrender.h"
 #include "shell/renderreporter.h"
 #include "tests/document/paper_fixture.h"
 
@@ -59,6 +60,14 @@ class RenderTest : public PaperTest {
             v.push_back(e.path().filename().string());
         std::sort(v.begin(), v.end());
         return v;
+    }
+
+    // The render of j answers code, leaves exactly names in the folder and posts code once to
+    // the caller window 77.
+    void expectRender(SCommandLine& j, int32_t code, const std::vector<std::string>& names) {
+        EXPECT_EQ(runBatchRender(j, reporter, tick), code);
+        EXPECT_EQ(files(), names);
+        EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{77, code}}));
     }
 
     SRunMode savedMode;
