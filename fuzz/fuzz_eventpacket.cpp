@@ -143,8 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(size_t(ev.Event().Writed()) == size && ev.Event().Position() == 0,
           "a taken stream is the whole input, from its start");
     check(ev.EventNum() >= 2, "a taken stream has the paper and the end code");
-    check(checker.m_criticalEvent >= 2 && checker.m_criticalEvent <= ev.EventNum() + 16,
-          "the critical packets are some of those read");
+    // Every code read counts, the lock marks too (a mark may stand more than once), so the
+    // count is bounded by the codes the bytes can hold.
+    check(checker.m_criticalEvent >= 2 && size_t(checker.m_criticalEvent) <= size / 2,
+          "the critical packets are some of the codes read");
 
     TStroke stroke(0);
     const Replayed whole = replay(ev, stroke);

@@ -47,17 +47,6 @@ class FdCloser {
     int m_fd;
 };
 
-bool sendAll(int fd, const uint8_t* data, size_t n) {
-    while (n > 0) {
-        const ssize_t sent = ::send(fd, data, n, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent <= 0) return false;
-        data += sent;
-        n -= size_t(sent);
-    }
-    return true;
-}
-
 // The milliseconds left until deadline, 0 when it has passed.
 int msUntil(Clock::time_point deadline) {
     const auto left =
@@ -66,6 +55,23 @@ int msUntil(Clock::time_point deadline) {
 }
 
 // Reads exactly n bytes by deadline.
+// Sends all n bytes before deadline; false when the peer takes them too slowly (a peer that
+// never reads cannot hold the sender up) or the connection fails.
+bool sendAll(int fd, const uint8_t* data, size_t n, Clock::time_point deadline) {
+    while (n > 0) {
+        pollfd p{fd, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, msUntil(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        const ssize_t sent = ::send(fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (sent <= 0) return false;
+        data += sent;
+        n -= size_t(sent);
+    }
+    return true;
+}
+
 bool recvAll(int fd, uint8_t* data, size_t n, Clock::time_point deadline) {
     while (n > 0) {
         pollfd p{fd, POLLIN, 0};
@@ -81,10 +87,10 @@ bool recvAll(int fd, uint8_t* data, size_t n, Clock::time_point deadline) {
     return true;
 }
 
-bool sendWord(int fd, uint32_t v) {
+bool sendWord(int fd, uint32_t v, Clock::time_point deadline) {
     uint8_t b[4];
     storeLE32(b, v);
-    return sendAll(fd, b, sizeof b);
+    return sendAll(fd, b, sizeof b, deadline);
 }
 
 bool recvWord(int fd, uint32_t& v, int timeoutMs) {
@@ -101,7 +107,9 @@ bool exchange(int fd, uint8_t kind, std::span<const uint8_t> payload, uint32_t& 
     w.u8(kind);
     w.u32(uint32_t(payload.size()));
     w.bytes(payload.data(), payload.size());
-    return sendAll(fd, w.data().data(), w.size()) && recvWord(fd, answer, kClientReadMs);
+    return sendAll(fd, w.data().data(), w.size(),
+                   Clock::now() + std::chrono::milliseconds(kClientReadMs)) &&
+           recvWord(fd, answer, kClientReadMs);
 }
 
 bool socketAddress(const std::string& path, sockaddr_un& addr) {
@@ -261,24 +269,24 @@ void SingleInstance::serveStream(int fd, IInstanceReceiver& receiver) {
                           (kind == kFrameActivate && length == 0) ||
                           (kind == kFrameData && length <= kMaxHandOverBytes);
         if (!fits) {
-            if (kind == kFrameData) sendWord(fd, 0);
+            if (kind == kFrameData) sendWord(fd, 0, deadline);
             return;
         }
         payload.resize(length);
         if (length > 0 && !recvAll(fd, payload.data(), length, deadline)) return;
         if (kind == kFrameQuery) {
-            if (!sendWord(fd, receiver.answerQuery(loadLE32(payload.data())))) return;
+            if (!sendWord(fd, receiver.answerQuery(loadLE32(payload.data())), deadline)) return;
         } else if (kind == kFrameActivate) {
             receiver.activate();
-            if (!sendWord(fd, 1)) return;
+            if (!sendWord(fd, 1, deadline)) return;
         } else {
             const std::optional<std::string> path = handedPath(payload);
             if (!path) {
-                sendWord(fd, 0);
+                sendWord(fd, 0, deadline);
                 return;
             }
             receiver.receivePath(*path);
-            if (!sendWord(fd, 1)) return;
+            if (!sendWord(fd, 1, deadline)) return;
         }
     }
 }
