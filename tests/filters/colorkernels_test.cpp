@@ -119,12 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KernelPixel, ::testing::ValuesIn(kPixelCases), C
 
 // ---- refusals: false and the layer unchanged ----
 
-struct RefusalCase {
-    const char* name;
-    fptrFilter4 kernel;
-    sFltObj6 rec;
-    int32_t len;
-};
+using RefusalCase = KernelCase;
 
 const RefusalCase kRefusals[] = {
     {"levelsWhiteAtBlack", filterLevels, levels({{1, 100}, {9, 100}}), 24},

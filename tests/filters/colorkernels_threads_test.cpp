@@ -18,9 +18,7 @@ constexpr int32_t kW = 517;
 constexpr int32_t kH = 389;
 
 uint32_t noise(int32_t x, int32_t y) {
-    uint32_t v = uint32_t(x) * 40503u + uint32_t(y) * 2246822519u + 12345u;
-    v = (v ^ (v >> 13)) * 0x5BD1E995u;
-    return v ^ (v >> 15);
+    return noisePixel(x, y);
 }
 
 // 0 on a band of rows (their blocks stay uncommitted), else a strength that runs through

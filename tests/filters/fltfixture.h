@@ -51,6 +51,21 @@ class FilterLayer {
     sFlt4Params p;
 };
 
+// One kernel with its record, named for a case table (the first len bytes of rec are read).
+struct KernelCase {
+    const char* name;
+    fptrFilter4 kernel;
+    sFltObj6 rec;
+    int32_t len;
+};
+
+// A pixel pattern that runs through every value.
+inline uint32_t noisePixel(int32_t x, int32_t y) {
+    uint32_t v = uint32_t(x) * 40503u + uint32_t(y) * 2246822519u + 12345u;
+    v = (v ^ (v >> 13)) * 0x5BD1E995u;
+    return v ^ (v >> 15);
+}
+
 // A record of up to six slots (the first len bytes are what a kernel reads).
 inline sFltObj6 slots(std::initializer_list<int32_t> v) {
     sFltObj6 rec;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "document/layermodetable.h"
@@ -111,6 +112,46 @@ TEST_F(AreaSample, FadeKeepsHalfAPixelInside) {
     EXPECT_EQ(out.word(), 0x80646464u);
     sampleFadeAlpha(out, scaler, fadeAlpha, bounds, sFXPos{0x8000, 0x8000});
     EXPECT_EQ(out.word(), 0xFF646464u);
+}
+
+// A 3 x 2 source that notes the farthest column and row it is asked for.
+class EdgeWatch : public CScaleImage {
+  public:
+    EdgeWatch() : img(3, 2) {
+        img.fillAll(0xFF646464);
+        srcSize = {3, 2};
+    }
+    uint8_t* seekSrc(int32_t x, int32_t y) const override {
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+        return img.seek(std::min(x, 2), std::min(y, 1));
+    }
+    uint8_t* seekDst(int32_t, int32_t) const override { return nullptr; }
+    TMTC img;
+    mutable int32_t maxX = -1, maxY = -1;
+};
+
+TEST(AreaSampleEdge, BoxesEndingAtTheEdgeReadNothingBeyondIt) {
+    const sRect bounds{0, 0, 0x30000, 0x20000};
+    const sBGRA undef = sBGRA::fromWord(0);
+    // Boxes whose right or bottom edge lies exactly on the image's edge, or beyond it.
+    const sRect boxes[] = {
+        {0x20000, 0x10000, 0x30000, 0x20000}, {0x28000, 0x18000, 0x38000, 0x28000},
+        {0x10000, 0, 0x30000, 0x20000},       {0x2C000, 0x1C000, 0x30000, 0x20000},
+        {0x30000, 0x20000, 0x40000, 0x30000},
+    };
+    for (const sRect& b : boxes) {
+        SCOPED_TRACE(b.x0);
+        EdgeWatch w;
+        sBGRA out;
+        sampleFade(out, w, mixColor, bounds, b);
+        sampleFadeAlpha(out, w, mixColor, bounds, b);
+        sampleBlend(out, undef, w, mixColor, bounds, b);
+        sampleFade(out, w, mixColor, bounds, sFXPos{b.x0 + 0x8000, b.y0 + 0x8000});
+        sampleBlend(out, undef, w, mixColor, bounds, sFXPos{b.x0 + 0x8000, b.y0 + 0x8000});
+        EXPECT_LE(w.maxX, 2);
+        EXPECT_LE(w.maxY, 1);
+    }
 }
 
 }  // namespace
