@@ -26,51 +26,21 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchfilterlayer.h"
 #include "bench/benchvips.h"
-#include "document/blockvmtc.h"
-#include "document/maskdata.h"
 #include "filters/colorkernels.h"
 #include "filters/fltconvolve.h"
 #include "filters/fltobj.h"
-#include "foundation/channel.h"
 #include "foundation/pixelword.h"
 #include "foundation/tmtc.h"
 #include "paint/gradobj.h"
 
 namespace {
 
-constexpr int32_t kSide = 4096;
-constexpr double kPixels = double(kSide) * double(kSide);
-constexpr size_t kBytes = size_t(kSide) * size_t(kSide) * 4;
-
-struct SLayer {
-    SLayer() : layer(kSide, kSide), bkup(kSide, kSide), flow(kSide, kSide), ch(kSide, kSide) {
-        uint32_t v = 12345;
-        for (int32_t y = 0; y < kSide; ++y) {
-            for (int32_t x = 0; x < kSide; ++x) {
-                v = v * 1103515245u + 12345u;
-                layer.setPixel(x, y, v | 0x80000000u);
-                storeWord(flow.seek(x, y), v | 0x80000000u);
-            }
-        }
-        p = {&layer,       LM_STD,
-             {},           false,
-             &mask,        {0, 0, kSide, kSide},
-             &bkup,        &flow,
-             &ch,          {0, 0, kSide, kSide},
-             maskValueFull};
-    }
-    CBlockVMTC layer, bkup;
-    TMTC flow;
-    TChannel ch;
-    CMaskData mask{0};
-    sFlt4Params p;
-};
-
-SLayer& theLayer() {
-    static SLayer l;
-    return l;
-}
+using benchflt::kBytes;
+using benchflt::kPixels;
+using benchflt::kSide;
+using benchflt::theLayer;
 
 bool levels(psFlt4Params p) {
     const uint8_t b[24] = {10, 0,  5, 0, 80,  100, 120, 100, 240, 255, 250, 255,
@@ -103,18 +73,6 @@ bool convolve5(psFlt4Params p) {
     return weightedConvolveRect(p, w, sBox{-2, -2, 5, 5}, 0);
 }
 
-void runKernel(benchmark::State& state, bool (*kernel)(psFlt4Params)) {
-    SLayer& l = theLayer();
-    for (auto _ : state) {
-        if (!kernel(&l.p)) {
-            state.SkipWithError("the kernel refused");
-            return;
-        }
-        benchmark::ClobberMemory();
-    }
-    benchcmp::setMegapixelRate(state, kPixels);
-}
-
 // The same bytes copied once per iteration (memcpy runs on the calling thread).
 void runMemcpy(benchmark::State& state) {
     const TMTC& src = theLayer().flow;
@@ -143,39 +101,26 @@ VipsImage* makeLut() {
     return vips_image_new_from_memory(bytes.data(), bytes.size(), 256, 1, 4, VIPS_FORMAT_UCHAR);
 }
 
-// One pass of the work over the layer's source pixels through libvips into out (kBytes).
-bool vipsRun(VipsWork work, uint8_t* out) {
-    VipsImage* in = benchvips::wrap(theLayer().flow.m_pBuffer, kSide, kSide);
-    if (in == nullptr) return false;
-    VipsImage* result = nullptr;
-    bool ok = false;
-    if (work == VipsWork::MapLut) {
-        VipsImage* lut = makeLut();
-        ok = lut != nullptr && vips_maplut(in, &result, lut, nullptr) == 0;
-        if (lut != nullptr) g_object_unref(lut);
-    } else {
-        VipsImage* srgb = nullptr;
-        VipsImage* hsv = nullptr;
-        ok = vips_copy(in, &srgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr) == 0 &&
-             vips_colourspace(srgb, &hsv, VIPS_INTERPRETATION_HSV, nullptr) == 0 &&
-             vips_colourspace(hsv, &result, VIPS_INTERPRETATION_sRGB, nullptr) == 0;
-        if (hsv != nullptr) g_object_unref(hsv);
-        if (srgb != nullptr) g_object_unref(srgb);
-    }
-    g_object_unref(in);
-    if (!ok) {
-        if (result != nullptr) g_object_unref(result);
-        return false;
-    }
-    return benchvips::writeInto(result, out, kSide, kSide);
-}
-
+// The work on the given threads through libvips.
 void runVips(benchmark::State& state, VipsWork work, int threads) {
-    if (!benchvips::start(state, "bench_filters")) return;
-    theLayer();  // made outside the timing
-    if (benchvips::timeRuns(state, threads, kBytes,
-                            [work](uint8_t* out) { return vipsRun(work, out); }))
-        benchcmp::setMegapixelRate(state, kPixels);
+    benchflt::runVipsOnLayer(
+        state, "bench_filters", threads, [work](VipsImage* in, VipsImage** out) {
+            if (work == VipsWork::MapLut) {
+                VipsImage* lut = makeLut();
+                const bool ok = lut != nullptr && vips_maplut(in, out, lut, nullptr) == 0;
+                if (lut != nullptr) g_object_unref(lut);
+                return ok;
+            }
+            VipsImage* srgb = nullptr;
+            VipsImage* hsv = nullptr;
+            const bool ok =
+                vips_copy(in, &srgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr) == 0 &&
+                vips_colourspace(srgb, &hsv, VIPS_INTERPRETATION_HSV, nullptr) == 0 &&
+                vips_colourspace(hsv, out, VIPS_INTERPRETATION_sRGB, nullptr) == 0;
+            if (hsv != nullptr) g_object_unref(hsv);
+            if (srgb != nullptr) g_object_unref(srgb);
+            return ok;
+        });
 }
 
 #endif
@@ -183,18 +128,14 @@ void runVips(benchmark::State& state, VipsWork work, int threads) {
 void addRows() {
     using namespace benchcmp;
     const struct {
-        const char* name;
+        const char* name;  // of our rows
         bool (*kernel)(psFlt4Params);
         int peer;  // 0 vips_maplut, 1 the HSV round trip, -1 none
     } kinds[] = {{"Levels", levels, 0},
                  {"HueSaturation", hueSat, 1},
                  {"GradientMap", gradientMap, 0},
                  {"WeightedConvolve5", convolve5, -1}};
-    for (const auto& k : kinds) {
-        bool (*kernel)(psFlt4Params) = k.kernel;
-        addOneAndAllThreadRows(std::string("Filter/") + k.name, k.name,
-                               [kernel](benchmark::State& s) { runKernel(s, kernel); });
-    }
+    for (const auto& k : kinds) benchflt::addKernelRows(k.name, k.kernel);
     addThreadRow("Peer/memcpy", 1, runMemcpy);
 #if PV_BENCH_WITH_VIPS
     const char* const peerNames[] = {"Peer/vips_maplut", "Peer/vips_colourspace_hsv"};

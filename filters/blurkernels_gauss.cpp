@@ -45,38 +45,62 @@ bool gaussianWeights(double sigma, int32_t n, std::vector<int32_t>& weights, int
 
 namespace {
 
-// The sums of one output pixel over its taps.
-struct SGaussSum {
-    int64_t b = 0, g = 0, r = 0, t = 0, a = 0, count = 0;
+// q / d for 0 <= q / d < 256 (d > 0), exactly: the quotient in double, then put right.
+uint8_t quotient(int32_t q, int32_t d) {
+    int32_t r = int32_t(double(q) / double(d));
+    if (r * d > q)
+        --r;
+    else if ((r + 1) * d <= q)
+        ++r;
+    return uint8_t(r);
+}
 
-    void add(uint32_t px, int32_t w16) {
-        const sBGRA p = sBGRA::fromWord(px);
-        const int64_t tw = int64_t(p.A) * (w16 >> 5);
-        b += tw * p.B;
-        g += tw * p.G;
-        r += tw * p.R;
-        t += tw;
-        a += p.A;
-        ++count;
+// The sums of a run of up to kRun output pixels, one per lane.  A tap of weight w (16.16) on
+// a pixel of alpha a adds t = a x (w >> 5) to the weight sum, t x c to each colour sum, a to
+// the alpha sum and 1 to the count, whatever w is.  The weights >> 5 of all the taps add up to
+// at most 2048 plus the table's rounding (half a unit for each of up to 10000 entries, >> 5),
+// so every sum fits 32 bits.
+constexpr int32_t kRun = 256;
+
+struct SGaussRun {
+    int32_t b[kRun], g[kRun], r[kRun], t[kRun], a[kRun], count[kRun];
+
+    void clear(int32_t n) {
+        for (int32_t* v : {b, g, r, t, a, count}) std::fill(v, v + n, 0);
     }
-    bool done() const { return t != 0 && count != 0; }
-    uint32_t colour() const {
-        return sBGRA{uint8_t(b / t), uint8_t(g / t), uint8_t(r / t), uint8_t(a / count)}.word();
+    // Lanes [i0, i1) take the pixels px[i0 ..] with weight w16.
+    void add(const uint8_t* px, int32_t i0, int32_t i1, int32_t w16) {
+        const int32_t w = w16 >> 5;
+        for (int32_t i = i0; i < i1; ++i) {
+            const uint32_t c = loadWord(px + 4 * size_t(i - i0));
+            const int32_t alpha = int32_t(c >> 24);
+            const int32_t tw = alpha * w;
+            b[i] += tw * int32_t(c & 0xFF);
+            g[i] += tw * int32_t((c >> 8) & 0xFF);
+            r[i] += tw * int32_t((c >> 16) & 0xFF);
+            t[i] += tw;
+            a[i] += alpha;
+            ++count[i];
+        }
+    }
+    // Lane i's colour into out; false (out untouched) when its weight sum or count is 0.
+    bool colour(int32_t i, uint32_t& out) const {
+        if (t[i] == 0 || count[i] == 0) return false;
+        out = sBGRA{quotient(b[i], t[i]), quotient(g[i], t[i]), quotient(r[i], t[i]),
+                    uint8_t(a[i] / count[i])}
+                  .word();
+        return true;
     }
 };
 
-// Tap k of the 2 reach + 1 around position pos uses weight c - reach + k, skipped outside the
-// table; taps outside [lo, hi) are skipped too.  fn(position, weight) for the others.
+// The taps around position pos, of the 2 reach + 1 at pos - reach + k: tap k uses weight
+// c - reach + k of the table (c = its centre), skipped outside the table.  fn(offset from pos,
+// weight) for the others.
 template <class F>
-void eachGaussTap(int32_t pos, int32_t lo, int32_t hi, int32_t reach, const std::vector<int32_t>& w,
-                  F&& fn) {
+void eachGaussTap(int32_t reach, const std::vector<int32_t>& w, F&& fn) {
     const int32_t n = int32_t(w.size()), c = n / 2;
-    for (int32_t k = 0; k <= 2 * reach; ++k) {
-        const int32_t at = pos - reach + k;
-        const int32_t j = c - reach + k;
-        if (at < lo || at >= hi || j < 0 || j >= n) continue;
-        fn(at, w[size_t(j)]);
-    }
+    for (int32_t k = std::max(0, reach - c); k <= std::min(2 * reach, n - 1 - (c - reach)); ++k)
+        fn(k - reach, w[size_t(c - reach + k)]);
 }
 
 }  // namespace
@@ -96,47 +120,70 @@ bool gaussianBlurRect(psFlt4Params param, double sigma) {
     // The layer's rows the vertical pass reads and the scratch image's columns.
     const int32_t sx0 = std::max(0, d.x0 - rh), sx1 = std::min(W, d.x1 + rh);
     const int32_t ry0 = std::max(0, d.y0 - rv), ry1 = std::min(H, d.y1 + rv);
-    const int32_t sw = sx1 - sx0, sh = d.y1 - d.y0;
-    TMTC source, scratch;
-    if (!makeBlurScratch(source, sw, ry1 - ry0) || !makeBlurScratch(scratch, sw, sh)) return false;
+    const int32_t sw = sx1 - sx0, sh = d.y1 - d.y0, dw = d.x1 - d.x0;
+    TMTC source, scratch, out;
+    std::vector<uint8_t> written;
+    if (!makeBlurScratch(source, sw, ry1 - ry0) || !makeBlurScratch(scratch, sw, sh) ||
+        !makeBlurScratch(out, dw, sh) || !makeBlurTable(written, size_t(dw) * size_t(sh)))
+        return false;
     sPos at{0, 0};
     sBox box{sx0, ry0, sw, ry1 - ry0};
     if (!layer.bltTo(source, at, box, 255, false)) return false;
     scratch.fillAll(0);
 
-    // Vertical: each scratch row takes its taps row by row across a run of its columns.
-    const TCDataStruct src = source.FTCDS(), dst = scratch.FTCDS();
+    // Vertical: each scratch row takes its taps row by row across runs of its columns; a pixel
+    // it does not write stays transparent black.
+    const TCDataStruct src = source.FTCDS(), mid = scratch.FTCDS(), res = out.FTCDS();
     parallelFor(0, sh, rowGrain(sw), [&](int32_t b, int32_t e) {
-        constexpr int32_t kRun = 256;
-        SGaussSum sums[kRun];
+        SGaussRun run;
         for (int32_t row = b; row < e; ++row) {
+            const int32_t y = d.y0 + row;
             for (int32_t c0 = 0; c0 < sw; c0 += kRun) {
                 const int32_t n = std::min(kRun, sw - c0);
-                std::fill(sums, sums + n, SGaussSum{});
-                eachGaussTap(d.y0 + row, 0, H, rv, wv, [&](int32_t ty, int32_t w16) {
-                    const uint8_t* p = getPixelAddr32(src, c0, ty - ry0);
-                    for (int32_t i = 0; i < n; ++i) sums[i].add(loadWord(p + 4 * size_t(i)), w16);
+                run.clear(n);
+                eachGaussTap(rv, wv, [&](int32_t o, int32_t w16) {
+                    if (y + o < 0 || y + o >= H) return;
+                    run.add(getPixelAddr32(src, c0, y + o - ry0), 0, n, w16);
                 });
+                uint32_t c = 0;
                 for (int32_t i = 0; i < n; ++i)
-                    if (sums[i].done())
-                        storeWord(getPixelAddr32(dst, c0 + i, row), sums[i].colour());
+                    if (run.colour(i, c)) storeWord(getPixelAddr32(mid, c0 + i, row), c);
             }
         }
     });
 
-    // Horizontal, into the layer.
+    // Horizontal, over the scratch columns, into the result.
+    parallelFor(0, sh, rowGrain(dw), [&](int32_t b, int32_t e) {
+        SGaussRun run;
+        for (int32_t row = b; row < e; ++row) {
+            for (int32_t x0 = d.x0; x0 < d.x1; x0 += kRun) {
+                const int32_t n = std::min(kRun, d.x1 - x0);
+                run.clear(n);
+                eachGaussTap(rh, wh, [&](int32_t o, int32_t w16) {
+                    // Lanes whose tap x + o lies in the scratch image.
+                    const int32_t i0 = std::max(0, sx0 - o - x0);
+                    const int32_t i1 = std::min(n, sx1 - o - x0);
+                    if (i0 < i1) run.add(getPixelAddr32(mid, x0 + i0 + o - sx0, row), i0, i1, w16);
+                });
+                uint32_t c = 0;
+                for (int32_t i = 0; i < n; ++i) {
+                    const size_t k = size_t(row) * size_t(dw) + size_t(x0 - d.x0 + i);
+                    written[k] = run.colour(i, c);
+                    if (written[k]) storeWord(getPixelAddr32(res, x0 - d.x0 + i, row), c);
+                }
+            }
+        }
+    });
+
     const bool protect = param->layerPrt;
     return scanCoveredPixels(*param, [&](psBGRA px, int32_t x, int32_t y, uint32_t cov) {
-        SGaussSum sum;
-        const uint8_t* row = getPixelAddr32(dst, 0, y - d.y0);
-        eachGaussTap(x, sx0, sx1, rh, wh, [&](int32_t tx, int32_t w16) {
-            sum.add(loadWord(row + 4 * size_t(tx - sx0)), w16);
-        });
-        if (!sum.done()) return;
+        const int32_t i = x - d.x0, row = y - d.y0;
+        if (!written[size_t(row) * size_t(dw) + size_t(i)]) return;
+        const uint32_t c = loadWord(getPixelAddr32(res, i, row));
         if (protect)
-            pixelPutBlend(px, sum.colour(), cov);
+            pixelPutBlend(px, c, cov);
         else
-            putAlphaMerge(px, sum.colour(), cov);
+            putAlphaMerge(px, c, cov);
     });
 }
 

@@ -29,16 +29,18 @@ struct SChannelHist {
         count[v] += uint32_t(k);
         coarse[v >> 4] += uint32_t(k);
     }
-    // The m-th smallest value (1 <= m <= the total), looked for from both ends at once: at
-    // step i the low end takes count[i], then the high end count[255 - i], and the first to
-    // reach m gives its value.  The low end stops at step lo, the m-th value from below; the
-    // high end at step 255 - hi, hi the m-th value from above.
-    uint8_t pick(uint32_t m) const {
+    // The m-th smallest value of total counts (1 <= m <= total), looked for from both ends at
+    // once: at step i the low end takes count[i], then the high end count[255 - i], and the
+    // first to reach m gives its value.  The low end stops at step lo, the m-th value from
+    // below; the high end at step 255 - hi, hi the m-th value from above.  When m is the middle
+    // of an odd total the two are the same value.
+    uint8_t pick(uint32_t m, uint32_t total) const {
         uint32_t s = 0;
         int32_t c = 0;
         while (c < 15 && s + coarse[c] < m) s += coarse[c++];
         int32_t lo = c * 16;
         while (lo < 255 && s + count[lo] < m) s += count[lo++];
+        if (2 * m == total + 1) return uint8_t(lo);
         s = 0;
         c = 15;
         while (c > 0 && s + coarse[c] < m) s += coarse[c--];
@@ -97,9 +99,10 @@ bool filterMedian(psFlt4Params param, const void* obj, int32_t len) {
     };
     auto emit = [&](const SMedianHist& h, int32_t x, int32_t y) {
         const uint32_t m = (h.n + 1) / 2;
-        const uint8_t alpha = h.a.pick(mAlpha);
-        const sBGRA c =
-            h.n == 0 ? sBGRA{0, 0, 0, alpha} : sBGRA{h.b.pick(m), h.g.pick(m), h.r.pick(m), alpha};
+        const uint8_t alpha = h.a.pick(mAlpha, uint32_t(J * J));
+        const sBGRA c = h.n == 0
+                            ? sBGRA{0, 0, 0, alpha}
+                            : sBGRA{h.b.pick(m, h.n), h.g.pick(m, h.n), h.r.pick(m, h.n), alpha};
         storeWord(getPixelAddr32(o, x - d.x0, y - d.y0), c.word());
     };
     parallelFor(d.y0, d.y1, std::max(1, rowGrain(dw * J)), [&](int32_t b, int32_t e) {
