@@ -21,7 +21,7 @@
 //    the amount, data1.b2 the quality (1: the limiting pair sampler).
 //  emboss (16): data0 the angle in degrees, data1 the Single distance in pixels (at most 100
 //    either way), data2 the amount in percent, 0..500.
-//  median (8): data0.b0 the radius, data0.b1 keep alpha.
+//  median (8): data0.b0 the radius, at most 100; data0.b1 keep alpha.
 
 #include <cstddef>
 #include <cstdint>

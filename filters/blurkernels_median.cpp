@@ -80,6 +80,8 @@ bool filterMedian(psFlt4Params param, const void* obj, int32_t len) {
     d.y1 = std::min(d.y1, H);
     if (d.x0 >= d.x1 || d.y0 >= d.y1) return false;
     const int32_t r = rec.data0.b0(), J = 2 * r + 1;
+    // The dialog's range ends at 100; each step costs 2 J histogram entries.
+    if (r > 100) return false;
     const uint32_t mAlpha = uint32_t(J * J) / 2 + 1;
     const int32_t dw = d.x1 - d.x0, dh = d.y1 - d.y0;
     TMTC out;

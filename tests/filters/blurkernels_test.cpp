@@ -174,6 +174,24 @@ TEST(GaussianBlur, WeightsRoundTo1616AndReachTheHundredth) {
     EXPECT_FALSE(gaussianWeights(1.0, 0, w, reach));
 }
 
+TEST(GaussianBlur, CentreWeightLostToTheShiftIsRefused) {
+    // Sigma 4000 over 4000 columns: the weights are all near 1 / 4000 of the table, about 16
+    // in 16.16, which >> 5 takes to 0: nothing could be written.
+    FilterLayer l(4000, 1);
+    for (int32_t x = 0; x < 4000; ++x) l.set(x, 0, grey(uint32_t(x & 0xFF)));
+    const std::vector<uint32_t> before = l.pixels();
+    std::vector<int32_t> w;
+    int32_t reach = 0;
+    ASSERT_TRUE(gaussianWeights(4000.0, 4000, w, reach));
+    EXPECT_EQ(w[2000] >> 5, 0);
+    EXPECT_FALSE(gaussianBlurRect(&l.p, 4000.0));
+    EXPECT_EQ(l.pixels(), before);
+    // Sigma 10, the dialog's largest, keeps weight in the centre of the same row.
+    ASSERT_TRUE(gaussianWeights(10.0, 4000, w, reach));
+    EXPECT_GT(w[2000] >> 5, 0);
+    EXPECT_TRUE(gaussianBlurRect(&l.p, 10.0));
+}
+
 TEST(GaussianBlur, RowWorkedByHand) {
     // 5 x 1: the vertical table is one weight, so the vertical pass copies.  Horizontal sigma
     // 1: weights >> 5 = 111, 500, 824, 500, 111; white 255 only at x = 2.  Colour = 255 x
@@ -399,6 +417,7 @@ const RefusalCase kRefusals[] = {
     {"embossAmount", filterEmboss, slots({0, f(2.0f), 501}), 16},
     {"embossNegative", filterEmboss, slots({0, f(2.0f), -1}), 16},
     {"medianSize", filterMedian, slots({1}), 16},
+    {"medianRadius101", filterMedian, slots({101}), 8},
 };
 
 class BlurRefusal : public ::testing::TestWithParam<RefusalCase> {};
@@ -415,6 +434,22 @@ TEST_P(BlurRefusal, LeavesTheLayer) {
     EXPECT_EQ(l.pixels(), before);
 }
 INSTANTIATE_TEST_SUITE_P(Table, BlurRefusal, ::testing::ValuesIn(kRefusals), CaseName());
+
+TEST(BlurKernels, EdgesOfTheRangesRun) {
+    const KernelCase runs[] = {
+        {"gaussian10", filterGaussianBlur, slots({f(10.0f)}), 8},
+        {"gaussianTenth", filterGaussianBlur, slots({f(0.1f)}), 8},
+        {"sharpenCustom1", filterSharpenCustom, slots({f(1.0f)}), 8},
+        {"emboss100", filterEmboss, slots({0, f(-100.0f), 500}), 16},
+        {"median100", filterMedian, slots({100}), 8},
+    };
+    for (const KernelCase& k : runs) {
+        SCOPED_TRACE(k.name);
+        FilterLayer l(6, 5);
+        ramp(l);
+        EXPECT_TRUE(l.run(k.kernel, &k.rec, k.len));
+    }
+}
 
 TEST(BlurKernels, ScratchThatCannotBeHadLeavesTheLayer) {
     sFltObj2 motion0, motion2, zoom;
