@@ -55,24 +55,6 @@ inline uint8_t subSat(uint32_t d, uint32_t v) {
     return uint8_t(d > v ? d - v : 0);
 }
 
-// col's B, G and R put into dst at alpha a through the channel rule mix(s, d, a): nothing at
-// alpha 0, a plain copy at 255; the alpha byte kept.
-template <auto mix>
-inline void putAtAlpha(psBGRA dst, uint32_t col, uint32_t a) {
-    a &= 255;
-    if (a == 0) return;
-    const sBGRA c = sBGRA::fromWord(col);
-    if (a == 255) {
-        dst->B = c.B;
-        dst->G = c.G;
-        dst->R = c.R;
-        return;
-    }
-    dst->B = uint8_t(mix(c.B, dst->B, a));
-    dst->G = uint8_t(mix(c.G, dst->G, a));
-    dst->R = uint8_t(mix(c.R, dst->R, a));
-}
-
 // col's B, G and R scaled by alpha a (mulTable) and put into dst through rule(d, scaled); the
 // alpha byte kept.
 template <auto rule>
