@@ -104,6 +104,25 @@ TEST(InfinitePlane, GridOfHeadingAndPitch) {
     }
 }
 
+// Neither the screen distance nor the height of plane 1 divides: at 0 they give points as well.
+TEST(InfinitePlane, ZeroScreenDistanceAndSkyHeight) {
+    CInfinitePlane plane;
+    ASSERT_TRUE(plane.Initialize(3, 3, 100));
+    plane.SetCamera(0, 1, 0, 0, 0, 0);
+    // Screen 0: E = 0, so F = 0 and J = xv; point (3, 3): t = 1, k = 3, u = 3, v = 0, z = 3.
+    plane.SetHeadingPitch(0, 4, nullptr, nullptr);
+    EXPECT_EQ(plane.m_texindex[15], 1);
+    EXPECT_NEAR(plane.m_morphu[15], 3, 1e-9);
+    EXPECT_NEAR(plane.m_morphv[15], 0, 1e-9);
+    EXPECT_NEAR(plane.m_morphz[15], 3, 1e-9);
+    // Plane 1 at 0, the camera at 1: point (3, 3) has k = (0 - 1) / 1 = -1: u = -1, v = -2
+    // (negated: 2), z = sqrt(5).
+    plane.SetHeadingPitch(2, 0, nullptr, nullptr);
+    EXPECT_NEAR(plane.m_morphu[15], -1, 1e-9);
+    EXPECT_NEAR(plane.m_morphv[15], 2, 1e-9);
+    EXPECT_NEAR(plane.m_morphz[15], std::sqrt(5.0), 1e-9);
+}
+
 TEST(InfinitePlane, GridOfHeadingAndBank) {
     CInfinitePlane plane;
     ASSERT_TRUE(plane.Initialize(3, 3, 100));
