@@ -40,10 +40,6 @@ struct SRandomPutState {
 };
 thread_local SRandomPutState randomPut;
 
-inline uint32_t blendChannel(uint32_t s, uint32_t d, uint32_t a) {
-    return (s * a * kDiv255Mul + d * (kDiv255One - a * kDiv255Mul)) >> 23;
-}
-
 inline uint8_t halfDeltaChannel(uint32_t s, uint32_t d, uint32_t a) {
     // Difference of the two 7-bit halves, -127..127, as its low byte.
     const int32_t h = int32_t((s >> 1) & 127) - int32_t((d >> 1) & 127);
@@ -96,11 +92,11 @@ constinit const TByteTable256 invMulTable = buildInvMulTable();
 constinit const TByteTable256 halfDeltaTable = buildHalfDeltaTable();
 
 void blendByte(uint8_t* dst, uint32_t v, uint32_t a) {
-    *dst = uint8_t(blendChannel(v & 255, *dst, a & 255));
+    *dst = uint8_t(blend255(v & 255, *dst, a & 255));
 }
 
 void pixelPutBlend(psBGRA dst, uint32_t col, uint32_t a) {
-    putAtAlpha<blendChannel>(dst, col, a);
+    pixelPutBlendAt(dst, col, a);
 }
 
 void pixelPutHalfDelta(psBGRA dst, uint32_t col, uint32_t a) {
