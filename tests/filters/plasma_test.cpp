@@ -104,6 +104,53 @@ TEST(Plasma, ThreeChannelsShareOneSequence) {
     }
 }
 
+TEST(Plasma, WideFieldOverwritesTheSeedPointsOfItsMiddleRow) {
+    // 4 x 2: seed points (0, 0), (2, 0), (0, 1), (2, 1) with R 20; one step of side 2 (a
+    // single row of two squares whose bottom row wraps to row 0): diamond R 28, square R 20.
+    const std::vector<uint32_t> raw = rawValues(uint32_t(kSeed), 4);
+    const int32_t p00 = 128 + draw(raw, 20, 0), p20 = 128 + draw(raw, 20, 1);
+    const int32_t m = mean4(p00, p20, p00, p20);
+    const int32_t c11 = draw(raw, 28, 0) + m, c31 = draw(raw, 28, 1) + m;
+    // Above row 0 is row 1 (2 - 1); left of column 0 is column 3.
+    const int32_t t10 = draw(raw, 20, 0) + mean4(p00, p20, c11, c11);
+    const int32_t l01 = draw(raw, 20, 1) + mean4(p00, c31, c11, p00);
+    const int32_t t30 = draw(raw, 20, 2) + mean4(p20, p00, c31, c31);
+    const int32_t l21 = draw(raw, 20, 3) + mean4(p20, c11, c31, p20);
+    TPlasma p;
+    const TChannel* ch = p.Generate(4, 2, kSeed, 20.0f);
+    ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(channelValues(*ch), (std::vector<int32_t>{p00, t10, p20, t30, l01, c11, l21, c31}));
+}
+
+TEST(Plasma, TwoByTwoStepReadsThePointsItHasJustWritten) {
+    // Working side 2: one step of side 1 and half 0, in which every point is its own centre
+    // and midpoint.  Seed R 20; diamond R trunc(20 / sqrt 2 + 0.5) = 14; square R
+    // trunc(14 / sqrt 2 + 0.5) = 10.  Squares in order (0, 0), (1, 0), (0, 1), (1, 1).
+    const std::vector<uint32_t> raw = rawValues(uint32_t(kSeed), 8);
+    int32_t P[2][2];  // [y][x]
+    P[0][0] = 128 + draw(raw, 20, 0);
+    P[0][1] = 128 + draw(raw, 20, 1);
+    P[1][0] = 128 + draw(raw, 20, 2);
+    P[1][1] = 128 + draw(raw, 20, 3);
+    // Each centre from the four points as they stand, those written before it included.
+    P[0][0] = draw(raw, 14, 0) + mean4(P[0][0], P[0][1], P[1][0], P[1][1]);
+    P[0][1] = draw(raw, 14, 1) + mean4(P[0][1], P[0][0], P[1][1], P[1][0]);
+    P[1][0] = draw(raw, 14, 2) + mean4(P[1][0], P[1][1], P[0][0], P[0][1]);
+    P[1][1] = draw(raw, 14, 3) + mean4(P[1][1], P[1][0], P[0][1], P[0][0]);
+    // Top midpoint: the point, its right neighbour and twice itself (the centres above and
+    // below are the point); left midpoint: three times itself and the point below.
+    for (int32_t j = 0; j < 4; ++j) {
+        const int32_t x = j % 2, y = j / 2;
+        int32_t& v = P[y][x];
+        v = draw(raw, 10, 2 * j) + mean4(v, P[y][1 - x], v, v);
+        v = draw(raw, 10, 2 * j + 1) + mean4(v, v, v, P[1 - y][x]);
+    }
+    TPlasma p;
+    const TChannel* ch = p.Generate(2, 2, kSeed, 20.0f);
+    ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(channelValues(*ch), (std::vector<int32_t>{P[0][0], P[0][1], P[1][0], P[1][1]}));
+}
+
 TEST(Plasma, WorkingSizeIsThePowersOfTwoAbove) {
     TPlasma p;
     const TChannel* ch = p.Generate(100, 60, 7, 64.0f);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -186,6 +187,26 @@ TEST_P(Mosaic, CellAverage) {
         for (int32_t x = 2; x < 4; ++x) EXPECT_EQ(l.get(x, y), 0xFF102030u);
 }
 INSTANTIATE_TEST_SUITE_P(Table, Mosaic, ::testing::ValuesIn(kMosaic), CaseName());
+
+TEST(ExtremeRecords, HugeCellAndRadiusCoverTheLayer) {
+    // Mosaic cell 2^31 - 1: one cell [0, b) x [0, b) averaged over the whole 4 x 2 layer:
+    // rows (100 + 200) / 2 = 150 and 50, R (150 + 50) / 2 = 100; G 20 / 2 = 10.
+    FilterLayer m(4, 2);
+    for (int32_t x = 0; x < 4; ++x) {
+        m.set(x, 0, x < 2 ? 0xFF640000 : 0xFFC80000);
+        m.set(x, 1, 0xFF321400);
+    }
+    const sFltObj6 mosaic = slots({INT32_MAX, 0});
+    ASSERT_TRUE(m.run(filterMosaic, &mosaic, 8));
+    for (uint32_t px : m.pixels()) EXPECT_EQ(px, 0xFF640A00u);
+    // Halftone radius 2^31 - 1: the first dot covers the layer with size r x (255 - 128),
+    // so every v is 255 and grey becomes black; the alpha stays.
+    FilterLayer h(5, 3);
+    for (int32_t i = 0; i < 15; ++i) h.set(i % 5, i / 5, 0xC0808080);
+    const sFltObj6 halftone = slots({INT32_MAX, 10, 20, 30});
+    ASSERT_TRUE(h.run(filterColorHalftone, &halftone, 16));
+    for (uint32_t px : h.pixels()) EXPECT_EQ(px, 0xC0000000u);
+}
 
 // ---- tiles ----
 
