@@ -12,6 +12,7 @@
 
 #include "base/messagelog.h"
 #include "base/warningbox.h"
+#include "document/layermodetable.h"
 #include "filters/geomkernels.h"
 #include "fltfixture.h"
 #include "foundation/parallel.h"
@@ -139,6 +140,53 @@ TEST(GeomKernels, QuarterTurnOfASquare) {
         const sFltObj6 rec = rotateRec(90.0f, false, c.newer);
         ASSERT_TRUE(l.run(c.kernel, &rec, 8));
         expectMoved(l, [](int32_t x, int32_t y) { return Pt{y, 3 - x}; });
+    }
+}
+
+TEST(GeomKernels, QuarterTurnWithProtectionFillsWhatComesFromOutside) {
+    // 4 x 2, centre (2, 1): pixel (x, y) reads around (y + 1.5, 2.5 - x), the pixel
+    // (y + 1, 2 - x).  Columns 1 and 2 read rows 1 and 0; column 0 reads row 2, below the
+    // layer: the mode's fill colour (opaque).  The protection keeps every alpha.
+    struct Case {
+        const char* name;
+        fptrFilter4 kernel;
+        bool newer;
+    };
+    const Case cases[] = {
+        {"alphaNewer", filterRotate, true},
+        {"plainNewer", filterRotateOld, true},
+        {"older", filterRotate, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterLayer l(4, 2);
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 4; ++x) l.set(x, y, (grid(x, y) & 0x00FFFFFFu) | 0x80000000u);
+        l.p.layerPrt = true;
+        l.p.layerMode = LM_MUL;
+        const uint32_t fill = (getLayerModeBgColor(LM_MUL) & 0x00FFFFFFu) | 0x80000000u;
+        const sFltObj6 rec = rotateRec(90.0f, true, c.newer);
+        ASSERT_TRUE(l.run(c.kernel, &rec, 8));
+        for (int32_t y = 0; y < 2; ++y) {
+            EXPECT_EQ(l.get(0, y), fill) << y;
+            EXPECT_EQ(l.get(1, y), (grid(y + 1, 1) & 0x00FFFFFFu) | 0x80000000u) << y;
+            EXPECT_EQ(l.get(2, y), (grid(y + 1, 0) & 0x00FFFFFFu) | 0x80000000u) << y;
+        }
+        // Column 3's box lies above the layer but for a sliver of row 0 in the newer one-pixel
+        // box; the older box is the pixel above the layer alone.
+        if (!c.newer) {
+            for (int32_t y = 0; y < 2; ++y) EXPECT_EQ(l.get(3, y), fill) << y;
+        }
+    }
+}
+
+TEST(GeomKernels, ScalingTargetsUpToTheSideLimitRun) {
+    // 10000 either way is taken: the centre pixel of 3 x 2 reads a sliver of its own column.
+    for (int32_t side : {10000, -10000}) {
+        FilterLayer l(3, 2);
+        fillGrid(l);
+        const sFltObj6 rec = slots({side, -side, 0x100});
+        EXPECT_TRUE(l.run(filterScale, &rec, 16)) << side;
     }
 }
 
