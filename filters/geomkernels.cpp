@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
 
 #include "document/blockvmtc.h"
 #include "document/layermodetable.h"
