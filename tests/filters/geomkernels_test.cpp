@@ -329,20 +329,33 @@ TEST(GeomKernels, ScalingTwiceTheWidthAndItsMirror) {
 TEST(GeomKernels, ScalingToHalfAveragesTwoByTwo) {
     // 4 x 4 to 2 x 2: fx = fy = 2 (shrinking: the pixel's own span doubled), centre (2, 2);
     // target rectangle -1.5 .. 1.5.  Pixel 1: q = -1, span [0, 2]; pixel 2: q = 0, [2, 4];
-    // pixel 0: q = -2 lies outside: alpha 0 without the protection; pixel 3: q = 1, span [4, 6]
-    // lies past the layer (the undefined colour, transparent).
-    FilterLayer l(4, 4);
-    for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < 4; ++x) l.set(x, y, bgra(uint32_t(40 * x), uint32_t(20 * y), 9));
-    const sFltObj6 rec = slots({2, 2, 0x100});
-    ASSERT_TRUE(l.run(filterScale, &rec, 16));
-    // (1, 1): B (0 + 40) / 2 = 20, G (0 + 20) / 2 = 10.  (2, 2): B 100, G 50; (2, 1): B 100,
-    // G 10.
-    EXPECT_EQ(l.get(1, 1), bgra(20, 10, 9));
-    EXPECT_EQ(l.get(2, 2), bgra(100, 50, 9));
-    EXPECT_EQ(l.get(2, 1), bgra(100, 10, 9));
-    // Outside the target: the layer pixel with alpha 0 merged at full strength.
-    EXPECT_EQ(l.get(0, 2) >> 24, 0u);
+    // pixel 3: q = 1, span [4, 6] past the layer (the undefined colour); pixel 0: q = -2 lies
+    // outside the target: the layer pixel with the undefined colour's B, G, R under the
+    // protection, with alpha 0 without it.
+    const uint32_t fill = getLayerModeBgColor(LM_STD) & 0x00FFFFFFu;
+    for (bool protect : {false, true}) {
+        SCOPED_TRACE(protect);
+        FilterLayer l(4, 4);
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 4; ++x)
+                l.set(x, y, bgra(uint32_t(40 * x), uint32_t(20 * y), 9, 0xC0));
+        l.p.layerPrt = protect;
+        const sFltObj6 rec = slots({2, 2, 0x100 | int32_t(protect)});
+        ASSERT_TRUE(l.run(filterScale, &rec, 16));
+        // (1, 1): B (0 + 40) / 2 = 20, G (0 + 20) / 2 = 10.  (2, 2): B 100, G 50; (2, 1): B 100,
+        // G 10.  Every source pixel has alpha 0xC0 (the protection keeps the layer's).
+        EXPECT_EQ(l.get(1, 1), bgra(20, 10, 9, 0xC0));
+        EXPECT_EQ(l.get(2, 2), bgra(100, 50, 9, 0xC0));
+        EXPECT_EQ(l.get(2, 1), bgra(100, 10, 9, 0xC0));
+        if (protect) {
+            EXPECT_EQ(l.get(0, 2), fill | 0xC0000000u);
+            EXPECT_EQ(l.get(3, 1), fill | 0xC0000000u);
+        } else {
+            // Transparent: alpha 0 merged at full strength, the colour stays.
+            EXPECT_EQ(l.get(0, 2), bgra(0, 40, 9, 0));
+            EXPECT_EQ(l.get(3, 1) >> 24, 0u);
+        }
+    }
 }
 
 TEST(GeomKernels, ScalingToZeroClearsTheCoveredPixels) {
