@@ -97,4 +97,32 @@ TEST_F(GeomEngineTest, RefusedRecordLeavesNoEventAndNoUndo) {
     EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
 }
 
+TEST_F(GeomEngineTest, PreviewOfTheVisiblePartEqualsTheFinalRunThere) {
+    // Polar coordinates place every pixel by the filter rectangle: a preview of the window's
+    // visible part shows what the final run writes there.
+    const sFltObj2 rec{LDATA(1), LDATA(0)};
+    CFlt4Core final(win.get(), flow.get(), idx, filterPolar, false);
+    ASSERT_TRUE(final.EventFilter(98, &rec));
+    const std::vector<uint32_t> whole = shoot(*layer(idx).imageTC);
+    ASSERT_NE(whole, original);
+    ASSERT_TRUE(layer(idx).imageTC->copyArea(*final.FBkupTC));
+    ASSERT_TRUE(paper->setFlow(flow.get(), idx, true));
+
+    win->view = {1, 2, 3, 4};
+    CFlt4Core preview(win.get(), flow.get(), idx, filterPolar, false);
+    ASSERT_TRUE(preview.Updates(&rec, 8));
+    const std::vector<uint32_t> part = shoot(*layer(idx).imageTC);
+    // shoot() puts the size first.
+    int32_t changed = 0;
+    for (int32_t y = 0; y < 4; ++y) {
+        for (int32_t x = 0; x < 4; ++x) {
+            const size_t i = 2 + size_t(y) * 4 + size_t(x);
+            const bool in = x >= 1 && x < 3 && y >= 2 && y < 4;
+            EXPECT_EQ(part[i], in ? whole[i] : original[i]) << x << ", " << y;
+            changed += in && part[i] != original[i];
+        }
+    }
+    EXPECT_GT(changed, 0);
+}
+
 }  // namespace
