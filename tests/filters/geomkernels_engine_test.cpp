@@ -32,7 +32,7 @@ class GeomEngineTest : public PaperTest {
         CBlockVMTC& img = *layer(idx).imageTC;
         for (int32_t y = 0; y < 4; ++y)
             for (int32_t x = 0; x < 4; ++x) img.setPixel(x, y, grid(x, y));
-        original = shoot(img);
+        before = shoot(img);
         ASSERT_TRUE(paper->setFlow(flow.get(), idx, true));
         sources.attach(*paper->eventMngr);
         mark = paper->eventMngr->getCurLength();
@@ -46,7 +46,7 @@ class GeomEngineTest : public PaperTest {
     rectest::RecorderSources sources;
     std::unique_ptr<CHeadlessFltWindow> win;
     int32_t idx = -1;
-    std::vector<uint32_t> original;
+    std::vector<uint32_t> before;
     uint32_t mark = 0;
     int32_t undoCount = 0;
 };
@@ -83,7 +83,7 @@ TEST_F(GeomEngineTest, QuarterTurnRunsRecordsAndUndoes) {
     int32_t uidx = -1;
     sBox box;
     ASSERT_TRUE(paper->undoMngrEx->popUndo(uidx, &layer(idx), box));
-    EXPECT_EQ(shoot(*layer(idx).imageTC), original);
+    EXPECT_EQ(shoot(*layer(idx).imageTC), before);
 }
 
 TEST_F(GeomEngineTest, RefusedRecordLeavesNoEventAndNoUndo) {
@@ -92,7 +92,7 @@ TEST_F(GeomEngineTest, RefusedRecordLeavesNoEventAndNoUndo) {
     CFlt4Core core(win.get(), flow.get(), idx, filterRotate, true);
     ASSERT_TRUE(core.CheckParams());
     EXPECT_FALSE(core.EventFilter(97, &rec));
-    EXPECT_EQ(shoot(*layer(idx).imageTC), original);
+    EXPECT_EQ(shoot(*layer(idx).imageTC), before);
     EXPECT_EQ(paper->eventMngr->getCurLength(), mark);
     EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
 }
@@ -104,7 +104,7 @@ TEST_F(GeomEngineTest, PreviewOfTheVisiblePartEqualsTheFinalRunThere) {
     CFlt4Core final(win.get(), flow.get(), idx, filterPolar, false);
     ASSERT_TRUE(final.EventFilter(98, &rec));
     const std::vector<uint32_t> whole = shoot(*layer(idx).imageTC);
-    ASSERT_NE(whole, original);
+    ASSERT_NE(whole, before);
     ASSERT_TRUE(layer(idx).imageTC->copyArea(*final.FBkupTC));
     ASSERT_TRUE(paper->setFlow(flow.get(), idx, true));
 
@@ -118,8 +118,8 @@ TEST_F(GeomEngineTest, PreviewOfTheVisiblePartEqualsTheFinalRunThere) {
         for (int32_t x = 0; x < 4; ++x) {
             const size_t i = 2 + size_t(y) * 4 + size_t(x);
             const bool in = x >= 1 && x < 3 && y >= 2 && y < 4;
-            EXPECT_EQ(part[i], in ? whole[i] : original[i]) << x << ", " << y;
-            changed += in && part[i] != original[i];
+            EXPECT_EQ(part[i], in ? whole[i] : before[i]) << x << ", " << y;
+            changed += in && part[i] != before[i];
         }
     }
     EXPECT_GT(changed, 0);

@@ -582,27 +582,27 @@ TEST(GeomKernels, PartOfTheRectangleGivesTheWholeRunsPixels) {
     const sRect mask{2, 1, 21, 15}, part{7, 4, 16, 12};
     for (const KernelRun& k : everyKernel()) {
         SCOPED_TRACE(k.name);
-        FilterLayer whole(W, H), piece(W, H);
+        FilterLayer whole(W, H), partRun(W, H);
         for (int32_t y = 0; y < H; ++y) {
             for (int32_t x = 0; x < W; ++x) {
                 whole.set(x, y, noise(x, y));
-                piece.set(x, y, noise(x, y));
+                partRun.set(x, y, noise(x, y));
             }
         }
-        for (FilterLayer* l : {&whole, &piece}) {
+        for (FilterLayer* l : {&whole, &partRun}) {
             l->p.maskRect = mask;
             l->p.fnEffectMask = slope;
         }
         whole.p.dstRect = mask;
-        piece.p.dstRect = part;
+        partRun.p.dstRect = part;
         const void* rec = k.len != 0 ? &k.rec : nullptr;
         ASSERT_TRUE(whole.run(k.kernel, rec, k.len));
-        ASSERT_TRUE(piece.run(k.kernel, rec, k.len));
+        ASSERT_TRUE(partRun.run(k.kernel, rec, k.len));
         int32_t changed = 0;
         for (int32_t y = 0; y < H; ++y) {
             for (int32_t x = 0; x < W; ++x) {
                 const bool in = x >= part.x0 && x < part.x1 && y >= part.y0 && y < part.y1;
-                ASSERT_EQ(piece.get(x, y), in ? whole.get(x, y) : noise(x, y)) << x << ", " << y;
+                ASSERT_EQ(partRun.get(x, y), in ? whole.get(x, y) : noise(x, y)) << x << ", " << y;
                 changed += in && whole.get(x, y) != noise(x, y);
             }
         }
