@@ -1,6 +1,7 @@
 #include "filters/geomframe.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -41,6 +42,12 @@ fptrPixelPut4core geomPut(const sFlt4Params& p) {
 sRect fixRect(const sRect& r) {
     return {clampToInt(int64_t(r.x0) * 65536), clampToInt(int64_t(r.y0) * 65536),
             clampToInt(int64_t(r.x1) * 65536), clampToInt(int64_t(r.y1) * 65536)};
+}
+
+int32_t roundFix(double v) {
+    const double r = std::nearbyint(v * 65536.0);
+    if (std::isnan(r)) return 0;
+    return int32_t(std::clamp(r, double(INT32_MIN), double(INT32_MAX)));
 }
 
 int32_t clampToInt(int64_t v) {

@@ -116,7 +116,7 @@ bool rotateKernel(psFlt4Params param, const void* obj, int32_t len, bool alphaWe
     const SGeomSample sample(p, rec.data1.b1() != 0, alphaWeighted);
     const sFXPos c0 = rectCentre(p.maskRect);
     const double rad = -a * std::numbers::pi / 180.0;
-    const int64_t c = roundToInt(std::cos(rad) * 65536.0), s = roundToInt(std::sin(rad) * 65536.0);
+    const int64_t c = roundFix(std::cos(rad)), s = roundFix(std::sin(rad));
     const fptrPixelPut4core put = geomPut(p);
     return scanCoveredPixels(p, [&](psBGRA px, int32_t x, int32_t y, uint32_t cov) {
         const int64_t dx = int64_t(x) * 65536 - c0.x + 32768,
@@ -175,8 +175,8 @@ bool scaleKernel(psFlt4Params param, const void* obj, int32_t len, bool alphaWei
     const int64_t fy = fixDivF(newer ? m.y1 - m.y0 : m.y1, int32_t(th));
     const sFXPos c0 = rectCentre(m);
     // The target rectangle centred on 0, right and bottom edges excluded.
-    const int64_t bx = roundToInt((double(std::llabs(tw)) / 2.0 + 0.5) * 65536.0);
-    const int64_t by = roundToInt((double(std::llabs(th)) / 2.0 + 0.5) * 65536.0);
+    const int64_t bx = roundFix(double(std::llabs(tw)) / 2.0 + 0.5);
+    const int64_t by = roundFix(double(std::llabs(th)) / 2.0 + 0.5);
     const fptrPixelPut4core put = geomPut(p);
     const SGeomSample sample(p, newer, alphaWeighted);
     const sBGRA undef = sample.source().FUndefCol;

@@ -26,11 +26,6 @@ constexpr double kPi = std::numbers::pi;
 
 // ---- polar coordinates ----
 
-// v in 16.16, rounded.
-int32_t toFix(double v) {
-    return roundToInt(v * 65536.0);
-}
-
 // The source point of pixel (x, y) in 16.16.  Direction 0 maps the rectangle onto a disc
 // around its centre (angle across, radius down); any other direction maps it back.
 sFXPos polarSource(const sRect& m, bool toPolar, int32_t x, int32_t y) {
@@ -39,13 +34,13 @@ sFXPos polarSource(const sRect& m, bool toPolar, int32_t x, int32_t y) {
     if (toPolar) {
         const double nx = (x - (m.x0 + hw - 0.5)) / hw, ny = (y - (m.y0 + hh - 0.5)) / hh;
         const double angle = std::atan2(ny, nx);
-        return {toFix(angle * hw / kPi) + toFix(m.x0 + hw),
-                toFix(std::sqrt(nx * nx + ny * ny) * h) + toFix(m.y0)};
+        return {roundFix(angle * hw / kPi) + roundFix(m.x0 + hw),
+                roundFix(std::sqrt(nx * nx + ny * ny) * h) + roundFix(m.y0)};
     }
     const double dy = y - (m.y0 - 0.5);
     const double angle = (x - (m.x0 - 0.5 + hw)) * kPi / hw;
-    return {toFix(std::sin(angle) * dy * hw / h) + toFix(m.x0 + hw),
-            toFix(std::cos(angle) * dy * hh / h) + toFix(m.y0 + hh)};
+    return {roundFix(std::sin(angle) * dy * hw / h) + roundFix(m.x0 + hw),
+            roundFix(std::cos(angle) * dy * hh / h) + roundFix(m.y0 + hh)};
 }
 
 bool polarKernel(psFlt4Params param, const void* obj, int32_t len, bool alphaWeighted) {
@@ -75,11 +70,6 @@ bool polarKernel(psFlt4Params param, const void* obj, int32_t len, bool alphaWei
 
 // ---- twirl ----
 
-// round(v) to an Integer, halves to even.
-int64_t roundEven(float v) {
-    return int64_t(std::nearbyint(double(v)));
-}
-
 int64_t limit(int64_t v, int64_t hi) {
     return v < 0 ? 0 : (v > hi ? hi : v);
 }
@@ -91,7 +81,8 @@ bool twirlKernel(psFlt4Params param, const void* obj, int32_t len) {
     sFlt4Params p;
     sFltObj2 rec;
     if (!readFltRecord(obj, len, rec) || !geomParams(param, p)) return false;
-    const float t = -float(rec.data0.s0()) * (std::numbers::pi_v<float> / 180.0f);
+    // The turn at the centre, a Single.
+    const float t = float(-double(rec.data0.s0()) * kPi / 180.0);
     if (t == 0) return true;
     const fptrFltSampler sample = rec.data0.b2() != 0 ? sampleClamp : sampleClampLegacy;
     const sRect& m = p.maskRect;
@@ -107,14 +98,15 @@ bool twirlKernel(psFlt4Params param, const void* obj, int32_t len) {
     return scanCoveredPixels(p, [&](psBGRA px, int32_t x, int32_t y, uint32_t cov) {
         const int64_t ox = int64_t(x) * 65536 - cx, oy = int64_t(y) * 65536 - cy;
         if (ox <= -rx || ox >= rx || oy <= -ry || oy >= ry) return;
-        const float fx = float(ox) / float(rx), fy = float(oy) / float(ry);
-        const float r = std::sqrt(fx * fx + fy * fy);
+        // The distance and the turn are Singles; what is computed from them is in double.
+        const double fx = double(ox) / double(rx), fy = double(oy) / double(ry);
+        const float r = float(std::sqrt(fx * fx + fy * fy));
         if (!(r > 0 && r < 1)) return;
-        const float q = t * ((1 - r) * (1 - r));
-        const float cq = std::cos(q), sq = std::sin(q);
-        const float ou = float((oy * u) >> 16), ov = float((ox * v) >> 16);
-        const int64_t sx = limit(roundEven(float(ox) * cq - sq * ou) + cx, maxX);
-        const int64_t sy = limit(roundEven(sq * ov + cq * float(oy)) + cy, maxY);
+        const float q = float(double(t) * ((1.0 - r) * (1.0 - r)));
+        const double cq = std::cos(double(q)), sq = std::sin(double(q));
+        const double ou = double((oy * u) >> 16), ov = double((ox * v) >> 16);
+        const int64_t sx = limit(int64_t(std::nearbyint(double(ox) * cq - sq * ou)) + cx, maxX);
+        const int64_t sy = limit(int64_t(std::nearbyint(sq * ov + cq * double(oy))) + cy, maxY);
         put(px, sample(*p.flowTC, uint32_t(sx), uint32_t(sy)), cov);
     });
 }
@@ -135,15 +127,15 @@ void waveTables(SWaveTables& t, int32_t type, const uint8_t (&b)[4], double phas
     t.dyc.resize(size_t(w));
     for (int32_t i = 0; i < w; ++i) {
         const double phi = floatModPositive(twoPi, phase + i * twoPi / (w - 1) * b[0]);
-        t.dxc[size_t(i)] = toFix(floatModPositive(W, std::sin(phi) * b[2]));
-        t.dyc[size_t(i)] = toFix(floatModPositive(M, std::cos(phi) * b[2]));
+        t.dxc[size_t(i)] = roundFix(floatModPositive(W, std::sin(phi) * b[2]));
+        t.dyc[size_t(i)] = roundFix(floatModPositive(M, std::cos(phi) * b[2]));
     }
     t.dxr.resize(size_t(h));
     t.dyr.resize(size_t(h));
     for (int32_t j = 0; j < h; ++j) {
         const double phi = floatModPositive(twoPi, j * twoPi / (h - 1) * b[1] + phase);
-        t.dxr[size_t(j)] = toFix(floatModPositive(N, std::cos(phi) * b[3]));
-        t.dyr[size_t(j)] = toFix(floatModPositive(H, std::sin(phi) * b[3]));
+        t.dxr[size_t(j)] = roundFix(floatModPositive(N, std::cos(phi) * b[3]));
+        t.dyr[size_t(j)] = roundFix(floatModPositive(H, std::sin(phi) * b[3]));
     }
 }
 
