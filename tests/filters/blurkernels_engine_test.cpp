@@ -38,7 +38,7 @@ int32_t f(float v) {
     return std::bit_cast<int32_t>(v);
 }
 
-using KernelRun = KernelCase;
+using KernelRun = FltKernelCase;
 
 sFltObj6 bytes8(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5,
                 uint8_t b6) {

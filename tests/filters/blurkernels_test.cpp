@@ -391,7 +391,7 @@ TEST(Emboss, AmountZeroIsGreyAndOnePixelEachWay) {
     }
 }
 
-using RefusalCase = KernelCase;
+using RefusalCase = FltKernelCase;
 
 const RefusalCase kRefusals[] = {
     {"blurWithRecord", filterBlur, {}, 8},
@@ -436,14 +436,14 @@ TEST_P(BlurRefusal, LeavesTheLayer) {
 INSTANTIATE_TEST_SUITE_P(Table, BlurRefusal, ::testing::ValuesIn(kRefusals), CaseName());
 
 TEST(BlurKernels, EdgesOfTheRangesRun) {
-    const KernelCase runs[] = {
+    const FltKernelCase runs[] = {
         {"gaussian10", filterGaussianBlur, slots({f(10.0f)}), 8},
         {"gaussianTenth", filterGaussianBlur, slots({f(0.1f)}), 8},
         {"sharpenCustom1", filterSharpenCustom, slots({f(1.0f)}), 8},
         {"emboss100", filterEmboss, slots({0, f(-100.0f), 500}), 16},
         {"median100", filterMedian, slots({100}), 8},
     };
-    for (const KernelCase& k : runs) {
+    for (const FltKernelCase& k : runs) {
         SCOPED_TRACE(k.name);
         FilterLayer l(6, 5);
         ramp(l);

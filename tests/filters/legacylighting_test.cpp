@@ -296,7 +296,7 @@ TEST_F(LegacyLightingThreads, SameBytesOnAnyThreadCount) {
     lights[2].theta = -2.0f;
     lights[2].phi = -0.3f;
     std::vector<uint32_t> one;
-    for (int32_t threads : {1, 4, 7}) {
+    for (int32_t threads : {1, 4, 7, machineThreads()}) {
         setParallelThreads(threads);
         LitLayer l(kW, kH, 0);
         for (int32_t y = 0; y < kH; ++y)
@@ -308,7 +308,7 @@ TEST_F(LegacyLightingThreads, SameBytesOnAnyThreadCount) {
             for (int32_t x = 0; x < kW; ++x)
                 if (y < 100 || y >= 170) l.mask.maskTC->setPixel(x, y, uint8_t(x * 7 + y * 3));
         ASSERT_TRUE(l.run(80, 0x00C08040u, lights));
-        if (threads == 1)
+        if (one.empty())
             one = l.pixels();
         else
             EXPECT_EQ(l.pixels(), one) << threads << " threads";

@@ -76,23 +76,30 @@ TEST(LightingKernel, PointLightOnASmallLayer) {
 }
 
 TEST(LightingKernel, AmbientLevelAndLimits) {
-    // Level 0 takes 255 from every channel; power 250 adds R 500, G 250, B 125 on the light's
-    // pixel: R 16 + 500 - 255 -> 255, G 32 + 250 - 255 = 27, B 48 + 125 - 255 -> 0.  Elsewhere
-    // far from the light every channel goes to 0; alpha stays.
-    SFltLight light = pointLight();
-    light.power = 250;
     struct Case {
+        int32_t power;
         uint32_t ambient;
         int32_t level;
         uint32_t centre, corner;
     };
     const Case cases[] = {
-        {0xFFFFFF, 0, 0x80FF1B00u, 0x80000000u},
+        // Level 0 takes 255 from every channel; power 250 adds R 500, G 250, B 125 on the
+        // light's pixel: R 16 + 500 - 255 -> 255, G 32 + 250 - 255 = 27, B 48 + 125 - 255 -> 0.
+        // Far from the light every channel goes to 0; alpha stays.
+        {250, 0xFFFFFF, 0, 0x80FF1B00u, 0x80000000u},
         // Ambient B 255, G 128, R 0 at level 100: offsets 0, -127, -255.  Centre: R 261 -> 255,
         // G 32 + 250 - 127 = 155, B 48 + 125 -> 173; corner: R 0, G 0, B 48.
-        {0x0080FF, 100, 0x80FF9BADu, 0x80000030u},
+        {250, 0x0080FF, 100, 0x80FF9BADu, 0x80000030u},
+        // The extremes of the slots are limited, not wrapped.
+        {std::numeric_limits<int32_t>::max(), 0xFFFFFF, 100, 0x80FFFFFFu, kSource},
+        {std::numeric_limits<int32_t>::min(), 0xFFFFFF, 100, 0x80000000u, kSource},
+        {100, 0xFFFFFF, std::numeric_limits<int32_t>::max(), 0x80FFFFFFu, 0x80FFFFFFu},
+        {100, 0xFFFFFF, std::numeric_limits<int32_t>::min(), 0x80000000u, 0x80000000u},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.power);
+        SFltLight light = pointLight();
+        light.power = c.power;
         FilterLayer l(64, 32);
         fill(l, kSource);
         const LightingRecord r(light, c.ambient, c.level);
@@ -235,7 +242,7 @@ TEST_F(LightingKernelThreads, SameBytesOnAnyThreadCount) {
     for (const SFltLight& light : {pointLight(80), spot}) {
         const LightingRecord r(light, 0x6080A0, 70);
         std::vector<uint32_t> one;
-        for (int32_t threads : {1, 4, 7}) {
+        for (int32_t threads : {1, 4, 7, machineThreads()}) {
             setParallelThreads(threads);
             FilterLayer l(kW, kH);
             for (int32_t y = 0; y < kH; ++y)
@@ -246,7 +253,7 @@ TEST_F(LightingKernelThreads, SameBytesOnAnyThreadCount) {
             l.p.maskRect = {3, 2, kW - 1, kH};
             l.p.dstRect = l.p.maskRect;
             ASSERT_TRUE(l.run(filterLighting, &r.rec, kFltObjComplexLen));
-            if (threads == 1)
+            if (one.empty())
                 one = l.pixels();
             else
                 EXPECT_EQ(l.pixels(), one) << threads << " threads";
