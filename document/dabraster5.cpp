@@ -287,9 +287,21 @@ auto channelPut(TChannel& ch, uint32_t col) {
         strokePut8(ch.seek(i, j), i, j, col, value);
     };
 }
+// The 32-bit put is taken apart once per dab: where the positional put adds nothing (no mask,
+// tone or gradient) the colour put is called directly, and the usual one, paint that builds up
+// alpha, runs in line.
 auto imagePut(TMTC& tc, uint32_t col) {
-    return [&tc, col](int32_t i, int32_t j, uint32_t value) {
-        strokePut32(reinterpret_cast<psBGRA>(tc.seek(i, j)), i, j, col, value);
+    const bool plain = strokePut32 == put32Plain;
+    const fptrPixelPut4core colorPut = strokeColorPut;
+    const bool over = plain && colorPut == putAlphaOver;
+    return [&tc, col, plain, over, colorPut](int32_t i, int32_t j, uint32_t value) {
+        const psBGRA dst = reinterpret_cast<psBGRA>(tc.seek(i, j));
+        if (over)
+            putAlphaOverAt(dst, col, value);
+        else if (plain)
+            colorPut(dst, col, value);
+        else
+            strokePut32(dst, i, j, col, value);
     };
 }
 

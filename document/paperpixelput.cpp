@@ -3,24 +3,7 @@
 #include "foundation/colorconv.h"
 
 void putAlphaOver(psBGRA dst, uint32_t col, uint32_t a) {
-    a &= 255;
-    if (a == 0) return;
-    if (a == 255) {
-        const sBGRA c = sBGRA::fromWord(col);
-        dst->B = c.B;
-        dst->G = c.G;
-        dst->R = c.R;
-        dst->A = 255;
-        return;
-    }
-    if (dst->A == 255) {
-        pixelPutBlend(dst, col, a);
-        return;
-    }
-    // A' >= a >= 1, so the division is defined and its quotient is at most 255.
-    const uint32_t na = uint32_t(dst->A) + mulTable[a][255 - dst->A];
-    dst->A = static_cast<uint8_t>(na);
-    pixelPutBlend(dst, col, a * 255 / na);
+    putAlphaOverAt(dst, col, a);
 }
 
 void mergeNormal(psBGRA dst, uint32_t col, uint32_t a) {

@@ -120,6 +120,27 @@ void putMaxScaled(uint8_t* dst, uint32_t v, uint32_t a);
 // with less alpha first gains A' = A + coverage x (255 - A) div 255 and then takes the colour
 // at coverage x 255 div A', so the colour shows at full strength where the pixel was empty.
 void putAlphaOver(psBGRA dst, uint32_t col, uint32_t a);
+// putAlphaOver in line, for loops that put many pixels with one routine.
+inline void putAlphaOverAt(psBGRA dst, uint32_t col, uint32_t a) {
+    a &= 255;
+    if (a == 0) return;
+    if (a == 255) {
+        const sBGRA c = sBGRA::fromWord(col);
+        dst->B = c.B;
+        dst->G = c.G;
+        dst->R = c.R;
+        dst->A = 255;
+        return;
+    }
+    if (dst->A == 255) {
+        pixelPutBlendAt(dst, col, a);
+        return;
+    }
+    // A' >= a >= 1, so the division is defined and its quotient is at most 255.
+    const uint32_t na = uint32_t(dst->A) + mulTable[a][255 - dst->A];
+    dst->A = static_cast<uint8_t>(na);
+    pixelPutBlendAt(dst, col, a * 255 / na);
+}
 
 // The merge of a normal layer: putAlphaOver at coverage x Ac div 255.
 void mergeNormal(psBGRA dst, uint32_t col, uint32_t a);

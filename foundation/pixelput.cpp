@@ -40,10 +40,6 @@ struct SRandomPutState {
 };
 thread_local SRandomPutState randomPut;
 
-inline uint32_t blendChannel(uint32_t s, uint32_t d, uint32_t a) {
-    return (s * a * kDiv255Mul + d * (kDiv255One - a * kDiv255Mul)) >> 23;
-}
-
 inline uint8_t halfDeltaChannel(uint32_t s, uint32_t d, uint32_t a) {
     // Difference of the two 7-bit halves, -127..127, as its low byte.
     const int32_t h = int32_t((s >> 1) & 127) - int32_t((d >> 1) & 127);
@@ -57,24 +53,6 @@ inline uint8_t addSat(uint32_t d, uint32_t v) {
 
 inline uint8_t subSat(uint32_t d, uint32_t v) {
     return uint8_t(d > v ? d - v : 0);
-}
-
-// col's B, G and R put into dst at alpha a through the channel rule mix(s, d, a): nothing at
-// alpha 0, a plain copy at 255; the alpha byte kept.
-template <auto mix>
-inline void putAtAlpha(psBGRA dst, uint32_t col, uint32_t a) {
-    a &= 255;
-    if (a == 0) return;
-    const sBGRA c = sBGRA::fromWord(col);
-    if (a == 255) {
-        dst->B = c.B;
-        dst->G = c.G;
-        dst->R = c.R;
-        return;
-    }
-    dst->B = uint8_t(mix(c.B, dst->B, a));
-    dst->G = uint8_t(mix(c.G, dst->G, a));
-    dst->R = uint8_t(mix(c.R, dst->R, a));
 }
 
 // col's B, G and R scaled by alpha a (mulTable) and put into dst through rule(d, scaled); the
@@ -96,11 +74,11 @@ constinit const TByteTable256 invMulTable = buildInvMulTable();
 constinit const TByteTable256 halfDeltaTable = buildHalfDeltaTable();
 
 void blendByte(uint8_t* dst, uint32_t v, uint32_t a) {
-    *dst = uint8_t(blendChannel(v & 255, *dst, a & 255));
+    *dst = uint8_t(blend255(v & 255, *dst, a & 255));
 }
 
 void pixelPutBlend(psBGRA dst, uint32_t col, uint32_t a) {
-    putAtAlpha<blendChannel>(dst, col, a);
+    pixelPutBlendAt(dst, col, a);
 }
 
 void pixelPutHalfDelta(psBGRA dst, uint32_t col, uint32_t a) {

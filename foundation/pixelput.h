@@ -56,6 +56,29 @@ inline uint32_t blend255(uint32_t a, uint32_t b, uint32_t c) {
 // v and a count. Has the shape fptrPixelPut1.
 void blendByte(uint8_t* dst, uint32_t v, uint32_t a);
 
+// col's B, G and R put into dst at alpha a through the channel rule mix(s, d, a): nothing at
+// alpha 0, a plain copy at 255; the alpha byte kept.
+template <auto mix>
+inline void putAtAlpha(psBGRA dst, uint32_t col, uint32_t a) {
+    a &= 255;
+    if (a == 0) return;
+    const sBGRA c = sBGRA::fromWord(col);
+    if (a == 255) {
+        dst->B = c.B;
+        dst->G = c.G;
+        dst->R = c.R;
+        return;
+    }
+    dst->B = uint8_t(mix(c.B, dst->B, a));
+    dst->G = uint8_t(mix(c.G, dst->G, a));
+    dst->R = uint8_t(mix(c.R, dst->R, a));
+}
+
+// pixelPutBlend in line, for loops that put many pixels with one routine.
+inline void pixelPutBlendAt(psBGRA dst, uint32_t col, uint32_t a) {
+    putAtAlpha<blend255>(dst, col, a);
+}
+
 // 32-bit puts (fptrPixelPut4core).
 void pixelPutBlend(psBGRA dst, uint32_t col, uint32_t a);
 void pixelPutHalfDelta(psBGRA dst, uint32_t col, uint32_t a);

@@ -119,14 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KernelPixel, ::testing::ValuesIn(kPixelCases), C
 
 // ---- refusals: false and the layer unchanged ----
 
-struct RefusalCase {
-    const char* name;
-    fptrFilter4 kernel;
-    sFltObj6 rec;
-    int32_t len;
-};
-
-const RefusalCase kRefusals[] = {
+const FltKernelCase kRefusals[] = {
     {"levelsWhiteAtBlack", filterLevels, levels({{1, 100}, {9, 100}}), 24},
     {"levelsWhiteBelowBlack", filterLevels, levels({{0, 200}, {8, 100}}), 24},
     {"levelsLinearMiddle0", filterLevels, levels({{6, 0}, {20, 1}}), 24},
@@ -154,16 +147,13 @@ const RefusalCase kRefusals[] = {
     {"lumToAlphaWrongSize", filterLumToAlpha, slots({0}), 4},
 };
 
-class KernelRefusal : public ::testing::TestWithParam<RefusalCase> {};
+class KernelRefusal : public ::testing::TestWithParam<FltKernelCase> {};
 
 TEST_P(KernelRefusal, LeavesTheLayer) {
-    const RefusalCase& c = GetParam();
     FilterLayer l(2, 2);
     l.set(0, 0, 0xFF804020);
     l.set(1, 1, 0x40102030);
-    const std::vector<uint32_t> before = l.pixels();
-    EXPECT_FALSE(l.run(c.kernel, &c.rec, c.len));
-    EXPECT_EQ(l.pixels(), before);
+    expectRefused(l, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KernelRefusal, ::testing::ValuesIn(kRefusals), CaseName());

@@ -17,19 +17,6 @@ namespace {
 constexpr int32_t kW = 517;
 constexpr int32_t kH = 389;
 
-uint32_t noise(int32_t x, int32_t y) {
-    uint32_t v = uint32_t(x) * 40503u + uint32_t(y) * 2246822519u + 12345u;
-    v = (v ^ (v >> 13)) * 0x5BD1E995u;
-    return v ^ (v >> 15);
-}
-
-// 0 on a band of rows (their blocks stay uncommitted), else a strength that runs through
-// every value.
-uint32_t varying(const CMaskData*, const sPos*, int32_t x, int32_t y) {
-    if (y >= 100 && y < 170) return 0;
-    return uint32_t(x * 7 + y * 3) & 0xFF;
-}
-
 struct KernelRun {
     fptrFilter4 kernel;
     sFltObj6 rec;
@@ -50,11 +37,11 @@ class ColorKernelThreads : public ::testing::Test {
         }
     }
     // The strength function of every run.
-    fptrEffectMaskOnLayer strength = varying;
+    fptrEffectMaskOnLayer strength = varyingStrength;
     std::vector<uint32_t> run(fptrFilter4 kernel, const void* rec, int32_t len) {
         FilterLayer l(kW, kH);
         for (int32_t y = 0; y < kH; ++y)
-            for (int32_t x = 0; x < kW; ++x) l.set(x, y, noise(x, y));
+            for (int32_t x = 0; x < kW; ++x) l.set(x, y, noisePixel(x, y));
         l.p.fnEffectMask = strength;
         l.p.dstRect = {3, 2, kW - 1, kH};
         EXPECT_TRUE(l.run(kernel, rec, len));

@@ -16,6 +16,7 @@
 #include "filters/flt4core.h"
 #include "filters/fltheadless.h"
 #include "filters/fltscan.h"
+#include "fltdocfixture.h"
 #include "foundation/parallel.h"
 #include "tests/events/recorder_fakes.h"
 
@@ -77,42 +78,19 @@ bool halfThenNoMemory(psFlt4Params p, const void*, int32_t) {
     throw std::bad_alloc();
 }
 
-class FltCoreTest : public PaperTest {
+class FltCoreTest : public FltDocTest {
   protected:
+    FltCoreTest() : FltDocTest(kW, kH) {}
     void SetUp() override {
-        PaperTest::SetUp();
         g_call = SKernelCall{};
-        win = std::make_unique<CHeadlessFltWindow>(paper.get());
-        win->view = {0, 0, kW, kH};
-        idx = addLayer(kW, kH);
-        CBlockVMTC& img = *layer(idx).imageTC;
-        // The right part is left uncommitted (the fill colour of the mode).
+        FltDocTest::SetUp();
+    }
+    // The right part is left uncommitted (the fill colour of the mode).
+    void paintLayer(CBlockVMTC& img) override {
         for (int32_t y = 0; y < kH; ++y)
             for (int32_t x = 0; x < 40; ++x) img.setPixel(x, y, pattern(x, y));
-        original = pixels();
-        ASSERT_TRUE(paper->setFlow(flow.get(), idx, true));
-        // The status records that go ahead of every filter packet read these.
-        sources.attach(*paper->eventMngr);
-        mark = paper->eventMngr->getCurLength();
-        undoCount = paper->undoMngrEx->getUndoCnt();
-    }
-    void TearDown() override {
-        setParallelThreads(0);
-        win.reset();
-        PaperTest::TearDown();
     }
 
-    std::vector<uint32_t> pixels() const {
-        std::vector<uint32_t> v;
-        const CBlockVMTC& img = *paper->getLayerData(idx)->imageTC;
-        for (int32_t y = 0; y < img.height(); ++y)
-            for (int32_t x = 0; x < img.width(); ++x) v.push_back(img.getColor(x, y));
-        return v;
-    }
-    uint32_t at(int32_t x, int32_t y) const {
-        return paper->getLayerData(idx)->imageTC->getColor(x, y);
-    }
-    uint32_t orig(int32_t x, int32_t y) const { return original[size_t(y) * kW + size_t(x)]; }
     // Every pixel: inside r the kernel's colour of full strength, outside the original.
     void expectPaintedOnly(const sRect& r) const {
         for (int32_t y = 0; y < kH; ++y) {
@@ -121,11 +99,6 @@ class FltCoreTest : public PaperTest {
                 ASSERT_EQ(at(x, y), in ? 0xFF0000FFu : orig(x, y)) << x << ", " << y;
             }
         }
-    }
-    // The event packets recorded since the test began.
-    std::vector<Packet> events() const {
-        return rectest::eventPackets(
-            rectest::walkPackets(*paper->eventMngr, mark, paper->eventMngr->getCurLength()));
     }
     // The active mask given an image of w x h at viewPos pos, value v over r (mask-local).
     CMaskData& selection(int32_t w, int32_t h, sPos pos, const sRect& r, uint8_t v) {
@@ -136,13 +109,6 @@ class FltCoreTest : public PaperTest {
         m.maskTC->fillArea(f, v);
         return m;
     }
-
-    rectest::RecorderSources sources;
-    std::unique_ptr<CHeadlessFltWindow> win;
-    int32_t idx = -1;
-    std::vector<uint32_t> original;
-    uint32_t mark = 0;
-    int32_t undoCount = 0;
 };
 
 // ---- the filter rectangle ---------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // alpha, an empty mask and a parameter block over the whole layer with full strength.  set()
 // writes the layer and the source alike, as the engine leaves them before a run.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -63,4 +65,33 @@ inline sFltObj6 levelsBytes(const uint8_t (&b)[24]) {
     sFltObj6 rec;
     std::memcpy(&rec, b, sizeof rec);
     return rec;
+}
+
+// A pixel pattern in which every byte varies, alpha included.
+inline uint32_t noisePixel(int32_t x, int32_t y) {
+    uint32_t v = uint32_t(x) * 40503u + uint32_t(y) * 2246822519u + 12345u;
+    v = (v ^ (v >> 13)) * 0x5BD1E995u;
+    return v ^ (v >> 15);
+}
+
+// 0 on a band of rows (their blocks stay uncommitted), else a strength that runs through
+// every value.
+inline uint32_t varyingStrength(const CMaskData*, const sPos*, int32_t x, int32_t y) {
+    if (y >= 100 && y < 170) return 0;
+    return uint32_t(x * 7 + y * 3) & 0xFF;
+}
+
+// One kernel call of the table-driven suites: the kernel, its record and the size passed.
+struct FltKernelCase {
+    const char* name;
+    fptrFilter4 kernel;
+    sFltObj6 rec;
+    int32_t len;
+};
+
+// The kernel refuses the call: false, and the layer as it was.
+inline void expectRefused(FilterLayer& l, const FltKernelCase& c) {
+    const std::vector<uint32_t> before = l.pixels();
+    EXPECT_FALSE(l.run(c.kernel, &c.rec, c.len));
+    EXPECT_EQ(l.pixels(), before);
 }

@@ -290,13 +290,31 @@ TEST_F(LegacyReplayTest, LightingAndOlderFloorGoThroughTheirRenderers) {
     SEvFilterComplex headRec;
     headRec.count = 1;
     headRec.eachLen = 56;
+    headRec.allLen = 56;
+    // A light of power 0 adds nothing; brightness 0 (data1) with a black ambient takes every
+    // channel to 0, the alpha kept.
     SFltLight light;
-    SFltFloor floor;
-    // The renderers are not part of this set yet and refuse: nothing happens.
-    EXPECT_FALSE(playFilterLightingOld(win.get(), flow.get(), idx, bkup, true, headRec, light));
-    EXPECT_FALSE(playFilterFloorOld(win.get(), flow.get(), idx, bkup, true, floor));
+    EXPECT_TRUE(playFilterLightingOld(win.get(), flow.get(), idx, bkup, false, headRec, light));
     EXPECT_EQ(bkup, nullptr);
-    expectUntouched();
+    EXPECT_EQ(pixels(),
+              (std::vector<uint32_t>{2, 2, 0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u}));
+    EXPECT_TRUE(eventsSince(mark).empty());
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+
+    // With push the same replay records its event and one undo step.
+    EXPECT_TRUE(playFilterLightingOld(win.get(), flow.get(), idx, bkup, true, headRec, light));
+    EXPECT_FALSE(eventsSince(mark).empty());
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+}
+
+TEST_F(LegacyReplayTest, OlderFloorWithoutTexturesLeavesTheLayer) {
+    makeLayer(2, 2, {{grey(10), grey(20)}, {grey(30), grey(40)}});
+    SFltFloor floor;
+    EXPECT_TRUE(playFilterFloorOld(win.get(), flow.get(), idx, bkup, false, floor));
+    EXPECT_EQ(bkup, nullptr);
+    EXPECT_EQ(pixels(), before);
+    EXPECT_TRUE(eventsSince(mark).empty());
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
 }
 
 }  // namespace

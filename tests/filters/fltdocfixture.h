@@ -1,0 +1,72 @@
+#pragma once
+
+// A headless document with one layer for the engine tests: the window shows the whole layer,
+// the flow image holds it, the recorder's status sources are attached, and the event mark and
+// the undo count are taken when the test begins.  The test paints the layer's first pixels
+// (paintLayer); original keeps them.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/blockvmtc.h"
+#include "document/paper_fixture.h"
+#include "filters/fltheadless.h"
+#include "foundation/parallel.h"
+#include "tests/events/recorder_fakes.h"
+
+class FltDocTest : public PaperTest {
+  protected:
+    FltDocTest(int32_t w, int32_t h) : docW(w), docH(h) {}
+
+    // The layer's pixels before the test (it starts empty).
+    virtual void paintLayer(CBlockVMTC& img) = 0;
+
+    void SetUp() override {
+        PaperTest::SetUp();
+        win = std::make_unique<CHeadlessFltWindow>(paper.get());
+        win->view = {0, 0, docW, docH};
+        idx = addLayer(docW, docH);
+        paintLayer(*layer(idx).imageTC);
+        original = pixels();
+        ASSERT_TRUE(paper->setFlow(flow.get(), idx, true));
+        // The status records that go ahead of every filter packet read these.
+        sources.attach(*paper->eventMngr);
+        mark = paper->eventMngr->getCurLength();
+        undoCount = paper->undoMngrEx->getUndoCnt();
+    }
+    void TearDown() override {
+        setParallelThreads(0);
+        win.reset();
+        PaperTest::TearDown();
+    }
+
+    // Every pixel of the layer, row by row.
+    std::vector<uint32_t> pixels() const {
+        std::vector<uint32_t> v;
+        const CBlockVMTC& img = *paper->getLayerData(idx)->imageTC;
+        for (int32_t y = 0; y < img.height(); ++y)
+            for (int32_t x = 0; x < img.width(); ++x) v.push_back(img.getColor(x, y));
+        return v;
+    }
+    uint32_t at(int32_t x, int32_t y) const {
+        return paper->getLayerData(idx)->imageTC->getColor(x, y);
+    }
+    uint32_t orig(int32_t x, int32_t y) const {
+        return original[size_t(y) * size_t(docW) + size_t(x)];
+    }
+    // The event packets recorded since the test began.
+    std::vector<rectest::Packet> events() const {
+        return rectest::eventPackets(
+            rectest::walkPackets(*paper->eventMngr, mark, paper->eventMngr->getCurLength()));
+    }
+
+    int32_t docW;
+    int32_t docH;
+    rectest::RecorderSources sources;
+    std::unique_ptr<CHeadlessFltWindow> win;
+    int32_t idx = -1;
+    std::vector<uint32_t> original;
+    uint32_t mark = 0;
+    int32_t undoCount = 0;
+};
