@@ -95,6 +95,18 @@ TEST(LegacyColour, GreyscaleUsesLuminanceAndSkipsTransparent) {
     EXPECT_EQ(l.get(1, 0), 0x00FF0000u);
 }
 
+TEST(LegacyColour, AmountComesFromTheMaskAtItsOffset) {
+    // The layer sits at view position (1, 0), the mask at (0, 0): layer pixel x reads mask pixel
+    // x - 1.  Mask pixel 0 holds 128, so only layer pixel 1 is filtered, at amount 128:
+    // luminance 82 blended into B 200, G 50, R 100 gives 140, 66, 90.
+    LegacyLayer l(3, 1);
+    l.setRows({{0xFF6432C8u, 0xFF6432C8u, 0xFF6432C8u}});
+    l.layer.viewPos = {1, 0};
+    l.maskPixels({{0, 0}}, 128);
+    ASSERT_TRUE(legacyFilterG(l.layer, &l.mask));
+    EXPECT_EQ(l.pixels(), (std::vector<uint32_t>{0xFF6432C8u, 0xFF5A428Cu, 0xFF6432C8u}));
+}
+
 struct SLutCase {
     int32_t kind;  // 0 posterize, 1 levels
     int32_t v[5];
