@@ -237,6 +237,42 @@ TEST_F(LegacyFloor, WritersAtTheFarLimit) {
     }
 }
 
+// Fog short of the far limit: maxfar 10 gives the far limit trunc(0.1^1.5 x 199 + 1) = 7.  The
+// camera at (0, 0.9, 0), the screen at 3, pitch 0: rows 0 and 1 see plane 0 (t = yv = -2, -1:
+// k = 0.45, 0.9); row 2 lies on the horizon, at the far limit.  Grid point (x, 0): u = 0.45 xv,
+// v = 1.35, distance 1.35 .. 1.62, zi 1, f = 255 div 7 = 36; (0, 1): u = -1.8, v = 2.7,
+// distance 3.24, zi 3, f = 109; (1, 1) and (2, 1): zi 2, f = 72.  The texel (200, 100, 50) takes
+// the far colour at f; the coverage is min(255 - f + alpha, 255).
+TEST_F(LegacyFloor, FogTowardTheFarColour) {
+    struct Case {
+        int32_t alpha;
+        bool clear;
+        uint32_t f36, f72, f109;
+    };
+    const Case cases[] = {
+        // Opacity 255: the faded texel replaces the pixel.
+        {100, false, px(173, 88, 47, 255), px(146, 77, 44, 255), px(118, 65, 41, 255)},
+        // Opacity 0: coverage 255 - f over transparent white.
+        {0, false, px(173, 88, 47, 219), px(146, 77, 44, 183), px(118, 65, 41, 146)},
+        // Clear: the texel itself merged into transparent white at 255 - f.
+        {0, true, px(207, 121, 78, 219), px(215, 143, 107, 183), px(223, 166, 137, 146)},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        tex0.fillAll(px(200, 100, 50, 255));
+        rec.sfloor.maxfar = 10;
+        rec.sfloor.drawfar = true;
+        rec.sfloor.alpha = c.alpha;
+        rec.sfloor.clear = c.clear;
+        ASSERT_TRUE(run());
+        // The horizon at the far limit: coverage alpha (255 or 0).
+        const uint32_t h = c.alpha == 100 ? px(10, 20, 30, 255) : kTW;
+        EXPECT_EQ(pixels(),
+                  (std::vector<uint32_t>{c.f36, c.f36, c.f36, c.f109, c.f72, c.f72, h, h, h}))
+            << c.alpha << c.clear;
+    }
+}
+
 // The mask's amount limits the coverage; a pixel of amount 0 is left.  The mask sits at
 // viewPos (1, 0) and the layer at (0, 1): layer pixel (x, y) reads mask pixel (x + 1, y - 1).
 TEST_F(LegacyFloor, MaskAmountLimitsTheCoverage) {
