@@ -60,6 +60,7 @@ bool writeResult(const sFlt4Params& p, const TMTC& img, const sRect& r) {
     const bool protect = p.layerPrt;
     return scanCoveredPixels(p, [&](psBGRA px, int32_t x, int32_t y, uint32_t cov) {
         if (x < r.x0 || x >= r.x1 || y < r.y0 || y >= r.y1) return;
+        if (x >= img.m_dwWidth || y >= img.m_dwHeight) return;
         const uint32_t c = loadWord(img.seek(x, y));
         if (protect)
             pixelPutBlend(px, c, cov);

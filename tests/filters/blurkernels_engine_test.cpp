@@ -28,12 +28,6 @@ uint32_t noise(int32_t x, int32_t y) {
     return (v & 0x7000000u) == 0 ? 0u : v;
 }
 
-// 0 on a band of rows, else a strength that runs through every value.
-uint32_t varying(const CMaskData*, const sPos*, int32_t x, int32_t y) {
-    if (y >= 60 && y < 75) return 0;
-    return uint32_t(x * 7 + y * 3) & 0xFF;
-}
-
 int32_t f(float v) {
     return std::bit_cast<int32_t>(v);
 }
@@ -76,9 +70,8 @@ class BlurKernelLayers : public ::testing::TestWithParam<KernelRun> {
     std::vector<uint32_t> run(const sRect& dst, bool protect) {
         const KernelRun& k = GetParam();
         FilterLayer l(kW, kH);
-        for (int32_t y = 0; y < kH; ++y)
-            for (int32_t x = 0; x < kW; ++x) l.set(x, y, noise(x, y));
-        l.p.fnEffectMask = varying;
+        l.fill(noise);
+        l.p.fnEffectMask = varyingStrength;
         l.p.layerPrt = protect;
         l.p.maskRect = {2, 3, kW - 1, kH - 4};
         l.p.dstRect = dst;

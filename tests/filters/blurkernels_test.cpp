@@ -451,6 +451,30 @@ TEST(BlurKernels, EdgesOfTheRangesRun) {
     }
 }
 
+TEST(BlurKernels, SourceSmallerThanTheLayerIsReadInsideOnly) {
+    // A block that does not hold together (the source smaller than the layer): the kernels
+    // read and write nothing outside either image, whatever they answer.
+    const FltKernelCase runs[] = {
+        {"blur", filterBlur, {}, 0},
+        {"findEdge", filterFindEdge, {}, 0},
+        {"gaussian", filterGaussianBlur, slots({f(2.0f)}), 8},
+        {"motionOld", filterMotionBlur, slots({6, f(30.0f)}), 8},
+        {"motion", filterMotionBlur, slots({6 | 0x200}), 8},
+        {"zoom", filterZoomBlur, slots({0, 6 | 0x10000}), 8},
+        {"emboss", filterEmboss, slots({30, f(4.0f), 100}), 16},
+        {"median", filterMedian, slots({2}), 8},
+    };
+    for (const FltKernelCase& k : runs) {
+        SCOPED_TRACE(k.name);
+        FilterLayer l(9, 7);
+        ramp(l);
+        ASSERT_TRUE(l.flow.Resize(4, 3));
+        l.flow.fillAll(0xFF808080);
+        l.run(k.kernel, k.len ? &k.rec : nullptr, k.len);
+        EXPECT_EQ(l.layer.width(), 9);
+    }
+}
+
 TEST(BlurKernels, ScratchThatCannotBeHadLeavesTheLayer) {
     sFltObj2 motion0, motion2, zoom;
     motion0.data0 = LDATA::fromBytes(6, 0, 0, 0);

@@ -40,8 +40,7 @@ class ColorKernelThreads : public ::testing::Test {
     fptrEffectMaskOnLayer strength = varyingStrength;
     std::vector<uint32_t> run(fptrFilter4 kernel, const void* rec, int32_t len) {
         FilterLayer l(kW, kH);
-        for (int32_t y = 0; y < kH; ++y)
-            for (int32_t x = 0; x < kW; ++x) l.set(x, y, noisePixel(x, y));
+        l.fill(noisePixel);
         l.p.fnEffectMask = strength;
         l.p.dstRect = {3, 2, kW - 1, kH};
         EXPECT_TRUE(l.run(kernel, rec, len));

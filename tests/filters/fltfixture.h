@@ -35,6 +35,12 @@ class FilterLayer {
         layer.setPixel(x, y, col);
         storeWord(flow.seek(x, y), col);
     }
+    // Every pixel set to colour(x, y).
+    template <class F>
+    void fill(F&& colour) {
+        for (int32_t y = 0; y < layer.height(); ++y)
+            for (int32_t x = 0; x < layer.width(); ++x) set(x, y, colour(x, y));
+    }
     uint32_t get(int32_t x, int32_t y) const { return layer.getColor(x, y); }
     // Every layer pixel, row by row.
     std::vector<uint32_t> pixels() const {

@@ -56,8 +56,7 @@ class TextureRuns : public ::testing::TestWithParam<FltKernelCase> {
     std::vector<uint32_t> run(int32_t w, int32_t h, const sRect& mask, const sRect& dst) {
         const FltKernelCase& c = GetParam();
         FilterLayer l(w, h);
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) l.set(x, y, noisePixel(x, y));
+        l.fill(noisePixel);
         l.p.fnEffectMask = varyingStrength;
         l.p.maskRect = mask;
         l.p.dstRect = dst;
