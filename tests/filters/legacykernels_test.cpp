@@ -457,6 +457,23 @@ TEST(LegacyTexture, SquareTiles) {
     EXPECT_EQ(l.pixels(), (std::vector<uint32_t>{A, A, B, A, A, B, B, B, A}));
 }
 
+TEST(LegacyTexture, TileColourAlphaWithAndWithoutProtection) {
+    // Blue at alpha 128 over opaque black, coverage min(255, 128) = 128.  putAlphaOver blends
+    // an opaque pixel at 128: 255 x 128 / 255 = 128.  With the layer's protection putStdA
+    // scales the coverage by the colour's alpha again: 128 x 128 / 255 = 64, then 64.
+    SLegacyTileRecord rec;
+    rec.count = 1;
+    rec.size = 1;
+    rec.color1 = sBGRA::fromWord(0x800000FFu);
+    for (const bool protect : {false, true}) {
+        LegacyLayer l(1, 1);
+        l.set(0, 0, 0xFF000000u);
+        l.layer.maskProtected = protect;
+        ASSERT_TRUE(legacyTiles(l.source(), l.layer, nullptr, rec));
+        EXPECT_EQ(l.get(0, 0), protect ? 0xFF000040u : 0xFF000080u) << protect;
+    }
+}
+
 TEST(LegacyTexture, TileRecordsRefusedOrUnchanged) {
     LegacyLayer l(4, 4);
     const CBlockVMTC& src = l.source();
@@ -510,11 +527,20 @@ SLegacyCloudRecord cloudRecord(int32_t amount, int32_t tw, int32_t th) {
 }
 
 TEST(LegacyTexture, RocksOfNoRidgeTakeTheForeColour) {
-    for (const int32_t ridge : {0, 1}) {
+    // g = 0: every value becomes 255, so each pixel takes the back colour and then the fore
+    // colour whole: with putAlphaOver opaque, with the layer's protection (blend) its alpha 0
+    // kept.
+    const struct {
+        int32_t ridge;
+        bool protect;
+        uint32_t expect;
+    } cases[] = {{0, false, 0xFF2040C0u}, {1, false, 0xFF2040C0u}, {0, true, 0x002040C0u}};
+    for (const auto& c : cases) {
         LegacyLayer l(6, 5);
+        l.layer.maskProtected = c.protect;
         ASSERT_TRUE(
-            legacyRocks(l.source(), l.layer, nullptr, cloudRecord(50, 4, 4), nullptr, ridge));
-        for (uint32_t p : l.pixels()) EXPECT_EQ(p, 0xFF2040C0u) << ridge;
+            legacyRocks(l.source(), l.layer, nullptr, cloudRecord(50, 4, 4), nullptr, c.ridge));
+        for (uint32_t p : l.pixels()) EXPECT_EQ(p, c.expect) << c.ridge << c.protect;
     }
 }
 
