@@ -121,7 +121,7 @@ void TPaper::createEventMngr() {
     IEvPenRender* render5 =
         m_app != nullptr ? dynamic_cast<IEvPenRender*>(m_app->FPenRender5()) : nullptr;
     eventMngr->setDocLayers(this);
-    eventMngr->setPaintSources(this, stroke, render4, render5, tone, nullptr);
+    eventMngr->setPaintSources(this, stroke, render4, render5, tone, this);
     const uint32_t n = getEventBufferCount();
     eventMngr->startRecording(stroke, tone, n, n);
 }

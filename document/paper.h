@@ -98,6 +98,7 @@ enum wandOptTarget : uint8_t { wotLayer = 0, wotVram = 1 };
 
 class TPaper final : public IEvDocLayers,
                      public IEvPaperState,
+                     public IEvGradMngr,
                      public IUndoPaper,
                      public IMaskOwner,
                      public IAntView,
@@ -333,6 +334,9 @@ class TPaper final : public IEvDocLayers,
 
     // ---- IEvPaperState ----
     uint32_t getCanvasColor() const override { return m_canvascolor; }
+    // The recorder's gradient: the ramp and attributes of the tool palette's working gradient;
+    // false when the palette has none.
+    bool getModGrad(std::vector<sCRSlot>& slots, SGradAttr& attr) const override;
     bool getVisCanvasCol() const override { return bVisCanvasCol; }
     bool getVisBGPat() const override { return bVisBGPat; }
     bool getEnbMask() const override { return bEnbMask; }
