@@ -33,13 +33,11 @@ TEST(ColorRangeWeight, FallsFromTwoToThreeRangesSquared) {
     const struct {
         int32_t d, t, w;
     } cases[] = {
-        {0, 200, 255},   {200, 200, 255}, {199, 200, 255},
-        {201, 200, 253},  // x = 0.495: 253.44
-        {250, 200, 128},  // half way: x = 0.25
-        {225, 200, 192},  // x = 0.375
-        {299, 200, 2},    // x = 0.005: 2.56
-        {300, 200, 0},   {301, 200, 0},   {195075, 200, 0},
-        {2, 2, 255},     {3, 2, 0},  // range 1
+        {0, 200, 255},   {200, 200, 255}, {199, 200, 255},  {201, 200, 253},  // x = 0.495: 253.44
+        {250, 200, 128},                                                      // half way: x = 0.25
+        {225, 200, 192},                                                      // x = 0.375
+        {299, 200, 2},                                                        // x = 0.005: 2.56
+        {300, 200, 0},   {301, 200, 0},   {195075, 200, 0}, {2, 2, 255},     {3, 2, 0},  // range 1
         {0, 0, 255},     {1, 0, 0},  // no tolerance: the colour itself
     };
     for (const auto& c : cases) EXPECT_EQ(colorRangeWeight(c.d, c.t), c.w) << c.d << " " << c.t;
@@ -310,7 +308,8 @@ TEST_F(ColorRangeDocTest, SelectingNothingLeavesTheMask) {
 // with the paper's size.
 TEST_F(ColorRangeDocTest, TheComposedPictureAsSource) {
     for (int32_t i = 0; i < 8; ++i)
-        layer(idx).imageTC->setPixel(i % 4, i / 4, i == 6 ? bgra(0, 0, 255, 255) : bgra(100, 100, 100, 255));
+        layer(idx).imageTC->setPixel(i % 4, i / 4,
+                                     i == 6 ? bgra(0, 0, 255, 255) : bgra(100, 100, 100, 255));
     head.isVRAM = true;
     ASSERT_TRUE(applySelColorRange(*paper, *flow, idx, false, &col, head, 0));
     const CMaskData& md = *masks().getMask(0);
@@ -320,7 +319,7 @@ TEST_F(ColorRangeDocTest, TheComposedPictureAsSource) {
 }
 
 // Refused: an unknown layer, a channel smaller than the layer (a layer beyond the paper), a
-// count beyond a list.
+// count beyond a list, an unknown mask.
 TEST_F(ColorRangeDocTest, RefusalsChangeNothing) {
     const CMaskData* old = masks().getMask(0);
     const uint32_t from = eventMark();
@@ -330,6 +329,8 @@ TEST_F(ColorRangeDocTest, RefusalsChangeNothing) {
     std::vector<SPicCol> list(size_t(tooMany.cnt), col);
     EXPECT_FALSE(applySelColorRange(*paper, *flow, idx, true, list.data(), tooMany, -1));
     EXPECT_FALSE(replaceMaskByChannel(*paper, flow->Alpha(), idx, true, list.data(), tooMany, -1));
+    // A mask index beyond the list.
+    EXPECT_FALSE(replaceMaskByChannel(*paper, flow->Alpha(), idx, true, &col, head, 7));
     const int32_t wide = addLayer(6, 2);
     layer(wide).imageTC->setPixel(0, 0, bgra(100, 100, 100, 255));
     EXPECT_FALSE(applySelColorRange(*paper, *flow, wide, true, &col, head, -1));

@@ -102,8 +102,8 @@ TEST_F(SelectPlayTest, ColourRangeGrowAndShrinkPlayBitForBit) {
     CBlockVMTC& img = *paper->getLayerData(idx)->imageTC;
     for (int32_t y = 0; y < kH; ++y)
         for (int32_t x = 0; x < kW; ++x)
-            img.setPixel(x, y, x < 10 ? sBGRA{200, 40, 40, 255}.word()
-                                      : sBGRA{40, 40, 200, 128}.word());
+            img.setPixel(x, y,
+                         x < 10 ? sBGRA{200, 40, 40, 255}.word() : sBGRA{40, 40, 200, 128}.word());
     // The left colour fully; the right one (d 100, t 72) at 56, raised to 83 at alpha 128.
     const SPicCol cols[2] = {{sBGRA{190, 40, 40, 0}, true, 30, 0},
                              {sBGRA{40, 40, 210, 0}, true, 6, 0}};

@@ -54,7 +54,8 @@ inline Picture pictureOf(const CMaskData& md) {
     Picture p;
     for (int32_t y = 0; y < md.maskTC->height(); ++y) {
         std::string row;
-        for (int32_t x = 0; x < md.maskTC->width(); ++x) row += pictureChar(md.maskTC->getColor(x, y));
+        for (int32_t x = 0; x < md.maskTC->width(); ++x)
+            row += pictureChar(md.maskTC->getColor(x, y));
         p.push_back(row);
     }
     return p;
