@@ -1,6 +1,7 @@
 // Selection by colour: the weight of a picked colour, the rendering of a list over a few
 // pixels with its three counts, signs and list order, the restricting selection, the sizes
-// and counts refused, the soft edge, and the command on a document with its events and undo.
+// and counts refused, the soft edge, the command on a document with its events and undo, and
+// the list of picked colours.
 
 #include "filters/colormask.h"
 
@@ -10,10 +11,13 @@
 #include <memory>
 #include <vector>
 
+#include "base/warningbox.h"
 #include "document/blockvmtc.h"
 #include "document/maskdata.h"
 #include "document/maskmngr.h"
+#include "filters/colorpicklist.h"
 #include "foundation/channel.h"
+#include "tests/base/warninglog.h"
 #include "tests/events/recorder_fakes.h"
 #include "tests/filters/seldocfixture.h"
 #include "tests/filters/selmaskfixture.h"
@@ -339,3 +343,86 @@ TEST_F(ColorRangeDocTest, RefusalsChangeNothing) {
 }
 
 }  // namespace
+
+// ---- the list of picked colours -------------------------------------------------------------
+
+class ColorPickListTest : public ::testing::Test {
+  protected:
+    void SetUp() override { previous = setWarningPresenter(&warnings); }
+    void TearDown() override { setWarningPresenter(previous); }
+    // The list as (colour word, sign, range) triples.
+    static std::vector<uint32_t> entries(const CColorPickList& l) {
+        std::vector<uint32_t> v;
+        for (int32_t i = 0; i < l.count(); ++i)
+            v.insert(v.end(), {l.at(i).col.word(), uint32_t(l.at(i).sign), l.at(i).range});
+        return v;
+    }
+    CWarningLog warnings;
+    IWarningPresenter* previous = nullptr;
+    CColorPickList list;
+};
+
+// The reset starts from the drawing colour with sign true; the plain mode starts over; the same
+// colour and sign picked again moves to the end with the current range; the other sign, or a
+// colour differing only in alpha with another sign, is a new entry; a transparent pixel is
+// ignored; a range edit goes to the last colour.
+TEST_F(ColorPickListTest, PicksInEachMode) {
+    const sBGRA a{10, 20, 30, 255};
+    const sBGRA b{40, 50, 60, 128};
+    const sBGRA a2{10, 20, 30, 7};  // a's colour at another alpha
+    list.reset(sBGRA{1, 2, 3, 255}, 50);
+    EXPECT_EQ(entries(list), (std::vector<uint32_t>{sBGRA{1, 2, 3, 255}.word(), 1, 50}));
+
+    CColorPickList::SPickResult r = list.pick(a, modePlus, 40);
+    EXPECT_TRUE(r.added);
+    EXPECT_FALSE(r.wholeList);
+    list.pick(b, modePlus, 30);
+    // a again, same sign: taken out and appended at range 20 (its alpha as picked now).
+    r = list.pick(a2, modePlus, 20);
+    EXPECT_TRUE(r.added);
+    EXPECT_TRUE(r.wholeList);
+    EXPECT_EQ(entries(list), (std::vector<uint32_t>{sBGRA{1, 2, 3, 255}.word(), 1, 50, b.word(), 1,
+                                                    30, a2.word(), 1, 20}));
+    // The other sign: a second entry.
+    r = list.pick(a, modeMinus, 60);
+    EXPECT_FALSE(r.wholeList);
+    EXPECT_EQ(list.count(), 4);
+    EXPECT_EQ(list.at(3).sign, false);
+    list.setLastRange(99);
+    EXPECT_EQ(list.at(3).range, 99);
+    // Transparent: nothing.
+    r = list.pick(sBGRA{9, 9, 9, 0}, modePlus, 10);
+    EXPECT_FALSE(r.added);
+    EXPECT_EQ(list.count(), 4);
+    // The plain mode: the colour alone.
+    list.pick(b, modeNomal, 70);
+    EXPECT_EQ(entries(list), (std::vector<uint32_t>{b.word(), 1, 70}));
+    EXPECT_EQ(list.header().cnt, 1);
+    // The entries behind the count stay zero.
+    EXPECT_EQ(list.data()[1].col.word(), 0u);
+    EXPECT_EQ(warnings.count, 0);
+}
+
+// A full list refuses a new colour with the warning and keeps its entries; re-picking a colour
+// it holds is accepted (taken out, then appended).
+TEST_F(ColorPickListTest, AFullListRefusesANewColourOnly) {
+    list.reset(sBGRA{0, 0, 0, 255}, 50);
+    for (int32_t i = 1; i < cColorMaskMaxColors; ++i)
+        ASSERT_TRUE(list.pick(sBGRA{uint8_t(i), 1, 2, 255}, modePlus, 50).added) << i;
+    ASSERT_EQ(list.count(), 256);
+    const std::vector<uint32_t> full = entries(list);
+
+    EXPECT_FALSE(list.pick(sBGRA{7, 7, 7, 255}, modePlus, 50).added);
+    EXPECT_EQ(warnings.count, 1);
+    EXPECT_EQ(warnings.last, "これ以上色を追加できません！");
+    EXPECT_EQ(entries(list), full);
+
+    const CColorPickList::SPickResult r = list.pick(sBGRA{5, 1, 2, 255}, modePlus, 90);
+    EXPECT_TRUE(r.added);
+    EXPECT_TRUE(r.wholeList);
+    EXPECT_EQ(list.count(), 256);
+    EXPECT_EQ(list.at(5).col.B, 6);
+    EXPECT_EQ(list.at(255).col.B, 5);
+    EXPECT_EQ(list.at(255).range, 90);
+    EXPECT_EQ(warnings.count, 1);
+}
