@@ -4,11 +4,14 @@
 #include <memory>
 #include <new>
 
+#include "base/warningbox.h"
+
 #include "document/blockvmtc.h"
 #include "document/flowimage.h"
 #include "document/layerdata.h"
 #include "document/maskdata.h"
 #include "document/paper.h"
+#include "document/paperowner.h"
 #include "events/eventmngr.h"
 #include "filters/flt4core.h"
 #include "filters/maskreplace.h"
@@ -194,5 +197,24 @@ bool replaceMaskByChannel(TPaper& doc, const TChannel& ch, int32_t idx, bool rec
     return replaceMaskRecorded(doc, ch, sz, pos, idx, midx, record, [&] {
         if (doc.eventMngr)
             doc.eventMngr->pushEventAlphaColorRange(idx, midx, head, cols, ch, matNew);
+    });
+}
+
+bool execSelColorRange(TPaper& doc, TFlowImage& flow, int32_t idx,
+                       const FnColorRangeDialog& dialog) {
+    IPaperOwner* dw = doc.ownerDrawWindow();
+    if (dw == nullptr || !dw->canAcceptEditCmd(true, false, true)) return false;
+    const CLayerData* ld = doc.getLayerData(idx);
+    if (ld == nullptr) return false;
+    sRect fr;
+    if (!getFilterRect(*ld, doc.getActiveMaskData(), fr) || fr.x1 <= fr.x0 || fr.y1 <= fr.y0) {
+        showWarningMsg(cColorRangeNoSelection);
+        return false;
+    }
+    SColorMask head;
+    const SPicCol* cols = nullptr;
+    if (!dialog || !dialog(head, cols)) return false;
+    return doc.guardedEdit([&] {
+        return applySelColorRange(doc, flow, idx, true, cols, head, doc.getActiveMaskIndex());
     });
 }

@@ -8,6 +8,7 @@
 // place through the same replacement and computes nothing again.
 
 #include <cstdint>
+#include <functional>
 
 #include "base/records.h"
 #include "events/fltobj.h"
@@ -91,3 +92,17 @@ bool applySelColorRange(TPaper& doc, TFlowImage& flow, int32_t idx, bool record,
 // the mask list refreshed.  Whether the mask was replaced.
 bool replaceMaskByChannel(TPaper& doc, const TChannel& ch, int32_t idx, bool record,
                           const SPicCol* cols, const SColorMask& head, int32_t midx);
+
+// "有効な選択範囲がありません": the layer's filter rectangle under the active mask is empty.
+inline constexpr const char* cColorRangeNoSelection = "有効な選択範囲がありません";
+
+// The dialog, prepared for the document, its flow image and the layer and shown: on OK true
+// with the header and the list (owned by the dialog, alive until the call returns).
+using FnColorRangeDialog = std::function<bool(SColorMask& head, const SPicCol*& cols)>;
+
+// The command: refused (false) unless the document window accepts an edit command and layer
+// idx exists; an empty filter rectangle under the active mask shows cColorRangeNoSelection and
+// gives false; then the dialog, and on OK applySelColorRange with recording on the active mask.
+// Exceptions go to the document's memory and standard handlers.
+bool execSelColorRange(TPaper& doc, TFlowImage& flow, int32_t idx,
+                       const FnColorRangeDialog& dialog);

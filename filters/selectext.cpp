@@ -8,6 +8,7 @@
 
 #include "document/maskdata.h"
 #include "document/paper.h"
+#include "document/paperowner.h"
 #include "events/eventmngr.h"
 #include "filters/maskreplace.h"
 #include "foundation/blockimage.h"
@@ -202,4 +203,25 @@ bool selectExpand(TPaper& doc, int32_t idx, int32_t midx, bool record, int32_t s
 bool selectShrink(TPaper& doc, int32_t idx, int32_t midx, bool record, int32_t shape,
                   int32_t count) {
     return runSelExt(doc, idx, midx, record, shape, count, erodeMask, cSelShrinkCode);
+}
+
+namespace {
+
+bool execSelExt(TPaper& doc, int32_t idx, int32_t midx, const FnAskSelExtCount& ask,
+                const char* title, bool (*run)(TPaper&, int32_t, int32_t, bool, int32_t, int32_t)) {
+    IPaperOwner* dw = doc.ownerDrawWindow();
+    if (dw == nullptr || !dw->canAcceptEditCmd(true, false, true)) return false;
+    int32_t count = 1;
+    if (!ask || !ask(count, title)) return false;
+    return doc.guardedEdit([&] { return run(doc, idx, midx, true, 0, count); });
+}
+
+}  // namespace
+
+bool execSelectExpand(TPaper& doc, int32_t idx, int32_t midx, const FnAskSelExtCount& ask) {
+    return execSelExt(doc, idx, midx, ask, cSelExpandTitle, selectExpand);
+}
+
+bool execSelectShrink(TPaper& doc, int32_t idx, int32_t midx, const FnAskSelExtCount& ask) {
+    return execSelExt(doc, idx, midx, ask, cSelShrinkTitle, selectShrink);
 }

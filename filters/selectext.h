@@ -7,6 +7,7 @@
 // the recorded values and without recording.
 
 #include <cstdint>
+#include <functional>
 
 #include "base/records.h"
 
@@ -18,8 +19,22 @@ class TPaper;
 inline constexpr uint8_t cSelExpandCode = 25;
 inline constexpr uint8_t cSelShrinkCode = 26;
 
+// The titles of the dialog that asks for the count.
+inline constexpr const char* cSelExpandTitle = "選択範囲の拡張";
+inline constexpr const char* cSelShrinkTitle = "選択範囲の縮小";
+
 // The count the dialog's value gives: rounded to the nearest integer, halves up.
 int32_t roundSelExtValue(double value);
+
+// The dialog asking for the count under a title: count holds the value shown and receives the
+// one chosen; false when cancelled.
+using FnAskSelExtCount = std::function<bool(int32_t& count, const char* title)>;
+
+// The commands: refused (false) unless the document window accepts an edit command; the count
+// starts at 1 and is asked for; then selectExpand (selectShrink) with recording and shape 0.
+// Exceptions go to the document's memory and standard handlers.
+bool execSelectExpand(TPaper& doc, int32_t idx, int32_t midx, const FnAskSelExtCount& ask);
+bool execSelectShrink(TPaper& doc, int32_t idx, int32_t midx, const FnAskSelExtCount& ask);
 
 // The half-height of column dx of the neighbourhood of count n >= 1: min(n, n + b - |dx|)
 // with b = n / 2 rounded up (a square of side 2n + 1 with its corners cut); -1 beyond |dx| > n.

@@ -426,3 +426,58 @@ TEST_F(ColorPickListTest, AFullListRefusesANewColourOnly) {
     EXPECT_EQ(list.at(255).range, 90);
     EXPECT_EQ(warnings.count, 1);
 }
+
+namespace {
+
+// The command: refused while the window takes no edit command or without the layer (no
+// dialog); a selection with nothing in it warns "有効な選択範囲がありません"; Cancel changes
+// nothing; OK renders the dialog's list and records it on the active mask.
+TEST_F(ColorRangeDocTest, TheCommandShowsTheDialog) {
+    const struct {
+        const char* name;
+        bool accept;
+        int32_t layer;  // offset from idx
+        bool emptySelection;
+        bool ok;
+        bool result;
+        bool shown;
+        int warned;
+    } cases[] = {
+        {"Refused", false, 0, false, true, false, false, 0},
+        {"NoLayer", true, 3, false, true, false, false, 0},
+        {"EmptySelection", true, 0, true, true, false, false, 1},
+        {"Cancelled", true, 0, false, false, false, true, 0},
+        {"Ok", true, 0, false, true, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        if (c.emptySelection) setMask({"....", "...."});
+        owner.acceptEdit = c.accept;
+        warnings.count = 0;
+        bool shown = false;
+        const FnColorRangeDialog dialog = [&](SColorMask& h, const SPicCol*& cols) {
+            shown = true;
+            h = head;
+            cols = &col;
+            return c.ok;
+        };
+        const CMaskData* before = masks().getMask(0);
+        const uint32_t from = eventMark();
+        EXPECT_EQ(execSelColorRange(*paper, *flow, idx + c.layer, dialog), c.result) << c.name;
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_EQ(warnings.count, c.warned) << c.name;
+        if (c.warned > 0) {
+            EXPECT_EQ(warnings.last, "有効な選択範囲がありません") << c.name;
+        }
+        if (c.result) {
+            EXPECT_EQ(maskBytes(), (std::vector<uint32_t>{255, 255, 192, 128, 0, 191, 0, 0}));
+            EXPECT_GT(eventMark(), from) << c.name;
+        } else {
+            EXPECT_EQ(masks().getMask(0), before) << c.name;
+            EXPECT_EQ(eventMark(), from) << c.name;
+        }
+        if (c.emptySelection) setMask({"####", "####"});
+    }
+    owner.acceptEdit = true;
+}
+
+}  // namespace

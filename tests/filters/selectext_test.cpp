@@ -315,3 +315,59 @@ TEST_F(SelectExtDocTest, FailuresChangeAndRecordNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The commands: refused while the window takes no edit command (the dialog not shown); the
+// dialog asked with count 1 and the command's title; Cancel changes nothing; OK runs the
+// command with the chosen count and records it.
+TEST_F(SelectExtDocTest, TheCommandsAskForTheCount) {
+    const Picture dot = {"............", "............", "............", "......#.....",
+                         "............", "............", "............", "............",
+                         "............", "............"};
+    const struct {
+        const char* name;
+        bool expand;
+        bool accept;
+        bool ok;
+        bool result;
+        const char* title;  // nullptr: not asked
+    } cases[] = {
+        {"ExpandRefused", true, false, true, false, nullptr},
+        {"ExpandCancelled", true, true, false, false, "選択範囲の拡張"},
+        {"Expand", true, true, true, true, "選択範囲の拡張"},
+        {"ShrinkRefused", false, false, true, false, nullptr},
+        {"ShrinkCancelled", false, true, false, false, "選択範囲の縮小"},
+        {"Shrink", false, true, true, true, "選択範囲の縮小"},
+    };
+    for (const auto& c : cases) {
+        setMask(dot);
+        owner.acceptEdit = c.accept;
+        std::vector<std::string> asked;
+        const FnAskSelExtCount ask = [&](int32_t& count, const char* title) {
+            asked.push_back(std::string(title) + " " + std::to_string(count));
+            count = 2;
+            return c.ok;
+        };
+        const CMaskData* before = masks().getMask(0);
+        const uint32_t from = eventMark();
+        const bool got = c.expand ? execSelectExpand(*paper, idx, -1, ask)
+                                  : execSelectShrink(*paper, idx, -1, ask);
+        EXPECT_EQ(got, c.result) << c.name;
+        EXPECT_EQ(asked, c.title != nullptr ? std::vector<std::string>{std::string(c.title) + " 1"}
+                                            : std::vector<std::string>{})
+            << c.name;
+        if (c.result) {
+            expectOneEvent(from, 10, c.expand ? 25 : 26,
+                           rectest::B().u16(uint16_t(idx)).u16(0).i32(2).i32(0));
+            // Grown by 2: (4, 3) is the octagon's end of row 3; shrunk, nothing is left.
+            EXPECT_EQ(masks().getMask(0)->maskTC->getColor(4, 3), c.expand ? 255 : 0) << c.name;
+        } else {
+            EXPECT_EQ(masks().getMask(0), before) << c.name;
+            EXPECT_TRUE(eventsSince(from).empty()) << c.name;
+        }
+    }
+    owner.acceptEdit = true;
+}
+
+}  // namespace
