@@ -1,0 +1,436 @@
+// The filter players: filters recorded on one document through their play routines, saved as
+// an event file and played into another document give the same layers bit for bit;
+// hand-built packets for the protection by program version, the head checks of the packets
+// with data, the floor's textures, and hostile bodies.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "base/bytebuffer.h"
+#include "document/layerdata.h"
+#include "document/paper.h"
+#include "document/progressheadless.h"
+#include "events/doc/eventfile.h"
+#include "events/doc/eventplayer.h"
+#include "events/doc/paperfltwindow.h"
+#include "filters/filterplay.h"
+#include "filters/legacyreplay.h"
+#include "foundation/colormath.h"
+#include "paint/gradobj.h"
+#include "paint/gradsetfile.h"
+#include "paint/stroke.h"
+#include "tests/events/doc/player_groups_fixture.h"
+#include "tests/events/recorder_fakes.h"
+#include "tests/filters/lightfixture.h"
+
+namespace {
+
+// ---- the stream's pieces, by hand ----
+
+using Bytes = std::vector<uint8_t>;
+using rectest::B;
+
+Bytes join(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Bytes packet(uint8_t group, uint8_t code, const Bytes& body) {
+    return B().u8(group).u8(code).raw(body);
+}
+// The application record of program version major.minor.
+Bytes appRecord(uint16_t major, uint16_t minor) {
+    return packet(0, 0, B().u16(major).u16(minor).u16(0).u16(0).i32(0));
+}
+// A body of groups 32 to 35: layer, current mask, the values.
+B slots(uint16_t idx, std::initializer_list<LDATA> values) {
+    B w;
+    w.u16(idx).u16(0xFFFF);
+    for (LDATA v : values) w.u32(v.bits());
+    return w;
+}
+// The head of group 38 with its counts; data0 and data1 given.
+B complexHead(uint16_t idx, uint16_t allLen, uint16_t count, uint16_t eachLen, LDATA d0 = 0,
+              LDATA d1 = 0) {
+    B w;
+    w.u16(idx).u16(0xFFFF).u16(allLen).u16(count).u16(eachLen).u32(0).u32(0);
+    return w.u32(d0.bits()).u32(d1.bits()).zeros(24);
+}
+
+// A filter run on layer idx of a document through its play routine with push: the filter
+// applied and its event recorded.
+using FilterRun = std::function<bool(IFltWindow*, TFlowImage*, int32_t, TFltBackup&)>;
+
+struct FilterCommand {
+    const char* name;
+    uint8_t group;
+    uint8_t code;
+    FilterRun run;
+};
+
+std::ostream& operator<<(std::ostream& os, const FilterCommand& c) {
+    return os << c.name;
+}
+
+class FilterPlayerTest : public GroupPlayerTest {
+  protected:
+    // The layer the filters run on: the paper-sized multiply layer on top.
+    static constexpr int32_t kIdx = 2;
+
+    void SetUp() override {
+        GroupPlayerTest::SetUp();
+        oldHost = setProgressHost(&progress);
+        static int serial = 0;
+        dir = std::filesystem::temp_directory_path() /
+              ("filterplayer_test_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        app.penState = &pen;
+        app2.penState = &pen2;
+    }
+    void TearDown() override {
+        app.penState = nullptr;
+        app2.penState = nullptr;
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        setProgressHost(oldHost);
+        GroupPlayerTest::TearDown();
+    }
+
+    // The setup recorded and the pattern put in, then the filter run on the recording
+    // document; the stream saved as an event file and played from it into the other
+    // document, the pattern put in at the same point.  The filter changed the layer, recorded
+    // its own event, and the documents are the same.
+    void recordAndPlayFile(const FilterCommand& c) {
+        recordSetup();
+        // The filters' events begin with every status record: the pen's come from these.
+        paper->eventMngr->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
+        const uint32_t mark = paper->eventMngr->getTopEventPos();
+        seed(*paper, flow.get());
+        ASSERT_TRUE(paper->setFlow(flow.get(), kIdx, true));
+        const LayerSnap before = snapLayer(*paper->getLayerData(kIdx));
+        const uint32_t from = eventMark();
+        CPaperFltWindow win(*paper);
+        TFltBackup bkup;
+        ASSERT_TRUE(c.run(&win, flow.get(), kIdx, bkup));
+        EXPECT_NE(snapLayer(*paper->getLayerData(kIdx)), before);
+        const std::vector<rectest::Packet> ev = eventsSince(from);
+        ASSERT_EQ(ev.size(), 1u);
+        EXPECT_EQ(ev[0].group, c.group);
+        EXPECT_EQ(ev[0].code, c.code);
+
+        const std::string path = (dir / "filter.pe5").string();
+        ASSERT_TRUE(saveEventFile(path, *paper, false, -1, -1, true));
+        player = std::make_unique<CEventPlayer>(*played);
+        ASSERT_EQ(player->startPlaying(path), ersOK);
+        while (playPos() < mark) ASSERT_EQ(player->playEventSingle(), epsContinue);
+        ASSERT_EQ(playPos(), mark);
+        seed(*played, flow2.get());
+        ASSERT_EQ(playToEnd(), epsEnd);
+        expectSameDocuments();
+    }
+
+    // The packets of bytes loaded as the played document's stream and played one after
+    // another on the document as it stands; false at the first that fails.
+    bool playPackets(const std::vector<uint8_t>& bytes) {
+        loadStream(bytes, 1);
+        while (playPos() < bytes.size()) {
+            SEventHdr h;
+            if (!player->playPacket(h)) return false;
+        }
+        return true;
+    }
+
+    // The filter packet (group, code) with body, played on the document as it stands, fails
+    // and leaves every layer as it was.
+    void expectFilterRefused(uint8_t group, uint8_t code, const Bytes& body) {
+        const std::vector<LayerSnap> before = snapLayers(*played);
+        loadStream(packet(group, code, body), 1);
+        SEventHdr h;
+        EXPECT_FALSE(player->playPacket(h));
+        EXPECT_EQ(snapLayers(*played), before);
+    }
+
+    TStroke pen{2};
+    TStroke pen2{2};
+    rectest::FakeRender render4, render5;
+    rectest::FakeGrad grad;
+    CHeadlessProgressHost progress;
+    IProgressHost* oldHost = nullptr;
+    std::filesystem::path dir;
+};
+
+// ---- recorded filters played back from a file ----
+
+class FilterPlayback : public FilterPlayerTest,
+                       public ::testing::WithParamInterface<FilterCommand> {
+  public:
+    static std::string rowName(const ::testing::TestParamInfo<FilterCommand>& info) {
+        return info.param.name;
+    }
+};
+
+TEST_P(FilterPlayback, GivesTheRecordedDocument) {
+    recordAndPlayFile(GetParam());
+}
+
+LDATA f(float v) {
+    return LDATA::fromFloat(v);
+}
+
+// The filters of the older set, each replayed by its older kernel.
+const FilterCommand kOlderFilters[] = {
+    {"SharpOld", 32, 8,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterSharpOld(w, fl, i, b, true);
+     }},
+    {"SharpStrongOld", 32, 9,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterSharpStrongOld(w, fl, i, b, true);
+     }},
+    {"MonoOld", 32, 20,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterMonoOld(w, fl, i, b, true);
+     }},
+    {"BlurMoveOld", 33, 2,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterBlurMoveOld(w, fl, i, b, true, false, {LDATA(3), f(0.5f)});
+     }},
+    {"SharpCustomOld", 33, 10,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterSharpCustomOld(w, fl, i, b, true, {f(0.75f), 0});
+     }},
+    {"ContrastOld", 33, 18,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterContrastOld(w, fl, i, b, true, {LDATA(20), f(1.5f)});
+     }},
+    {"PosterOld", 33, 21,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterPosterOld(w, fl, i, b, true, {LDATA(4), 0});
+     }},
+    {"NoiseOld", 33, 22,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterNoiseOld(w, fl, i, b, true, {LDATA(1), LDATA(40)});
+     }},
+    {"MosaicOld", 33, 23,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterMosaicOld(w, fl, i, b, true, false, {LDATA(3), 0});
+     }},
+    {"GaussOld", 33, 32,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterGaussOld(w, fl, i, b, true, {f(1.5f), 0});
+     }},
+    {"EmbossOld", 33, 34,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterEmbossOld(w, fl, i, b, true, {f(1.0f), f(0.7f)});
+     }},
+    {"BlurZoomOld", 34, 3,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterBlurZoomOld(w, fl, i, b, true, false,
+                                      {LDATA(12), LDATA(10), LDATA(8), LDATA(0)});
+     }},
+    {"HLSOld", 34, 19,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterHLSOld(w, fl, i, b, true, {LDATA(30), LDATA(10), LDATA(-20), 0});
+     }},
+    {"TwistOld", 34, 33,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterTwistOld(w, fl, i, b, true, {f(0.5f), LDATA(1), f(0.5f), f(0.5f)});
+     }},
+    {"TileOld", 34, 36,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterTileOld(w, fl, i, b, true,
+                                  {LDATA::fromBytes(3, 0, 5, 0), LDATA(int32_t(0xFF102030u)),
+                                   LDATA(int32_t(0xFF405060u)), LDATA(int32_t(0xFF708090u))});
+     }},
+    {"LevelsOld", 35, 16,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterLevelsOld(w, fl, i, b, true,
+                                    {LDATA(10), LDATA(128), LDATA(200), LDATA(20), LDATA(240), 0});
+     }},
+    {"WaveOld", 35, 35,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterWaveOld(w, fl, i, b, true, {f(4.0f), f(2.0f), f(8.0f), f(3.0f), f(0), 0});
+     }},
+    {"RockOld", 35, 37,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterRockOld(
+             w, fl, i, b, true,
+             {LDATA(int32_t(0xFF204080u)), LDATA(int32_t(0xFF000000u)), LDATA(5),
+              LDATA::fromWords(8, 8), LDATA::fromWords(30, 77), LDATA(9)});
+     }},
+    {"RockOld2", 35, 38,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterRockOld2(w, fl, i, b, true,
+                                   {LDATA(int32_t(0xFF204080u)), LDATA(int32_t(0xFF000000u)),
+                                    LDATA(5), LDATA::fromWords(8, 8), LDATA::fromWords(30, 4), 0});
+     }},
+    {"LightingOld", 38, 39,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         SEvFilterComplex head;
+         initEvFilterComplex(head, uint16_t(i), 0xFFFF, 1, uint16_t(cFltLightBytes));
+         head.data[0] = LDATA(int32_t(0xFF303030u));
+         head.data[1] = LDATA(70);
+         const SFltLight light =
+             makeLight(flkPoint, sBGRA::fromWord(0xFFFFE0C0u), 100, 0.3f, 0.6f, 40, 80, 0);
+         return playFilterLightingOld(w, fl, i, b, true, head, light);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Older, FilterPlayback, ::testing::ValuesIn(kOlderFilters),
+                         FilterPlayback::rowName);
+
+// ---- hand-built packets ----
+
+// The mosaic of cell 2 over a 2 x 1 layer of opaque black and grey 200 at alpha 51 whose
+// transparency is protected: row 1 clamped to row 0, A = 2 x 255 + 2 x 51 = 612, each colour
+// 2 x 200 x 51 / 612 = 33, the alpha 612 / 4 = 153 unless protected, when each pixel keeps
+// its own (255, 51).  A stream of program
+// version 2.06 hands over false whatever the layer says; 2.07 and later the layer's state.
+TEST_F(FilterPlayerTest, TheProtectionFollowsTheLayerOnlyAfterVersionTwoOhSix) {
+    const struct {
+        uint16_t major, minor;
+        uint32_t left, right;
+    } cases[] = {{2, 6, 0x99212121u, 0x99212121u},
+                 {2, 7, 0xFF212121u, 0x33212121u},
+                 {5, 5, 0xFF212121u, 0x33212121u}};
+    playSetup();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.major * 100 + c.minor);
+        const int32_t idx = played->layerMngr->addLayer(2, 1, LM_STD, false, 255, true);
+        ASSERT_GE(idx, 3);
+        CBlockVMTC& img = *played->getLayerData(idx)->imageTC;
+        ASSERT_TRUE(img.setPixel(0, 0, 0xFF000000u));
+        ASSERT_TRUE(img.setPixel(1, 0, 0x33C8C8C8u));
+        played->getLayerData(idx)->maskProtected = true;
+        ASSERT_TRUE(playPackets(join(
+            {appRecord(c.major, c.minor), packet(33, 23, slots(uint16_t(idx), {LDATA(2), 0}))})));
+        EXPECT_EQ(player->getAppVersion(), c.major * 100 + c.minor);
+        EXPECT_EQ(img.getColor(0, 0), c.left);
+        EXPECT_EQ(img.getColor(1, 0), c.right);
+    }
+}
+
+// The heads of the packets with data: count 1 and eachLen = allLen = the size named, else
+// the packet fails behind the head, its data not read.
+TEST_F(FilterPlayerTest, AComplexHeadThatDoesNotMatchFailsBeforeItsData) {
+    const struct {
+        uint8_t code;
+        uint16_t allLen, count, eachLen;
+    } cases[] = {
+        {51, 107, 1, 107}, {51, 108, 1, 107}, {51, 108, 2, 108}, {51, 108, 0, 108}, {39, 55, 1, 55},
+        {39, 56, 2, 56},   {74, 57, 1, 57},   {74, 56, 1, 28},   {54, 40, 2, 40},   {54, 40, 1, 20},
+        {40, 62, 1, 62},   {99, 63, 1, 62},   {99, 64, 1, 64},
+    };
+    playSetup();
+    const std::vector<LayerSnap> before = snapLayers(*played);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.code) * 100000 + c.allLen * 100 + c.count);
+        B body = complexHead(kIdx, c.allLen, c.count, c.eachLen);
+        for (int i = 0; i < 120; ++i) body.u8(uint8_t(i));
+        loadStream(packet(38, c.code, body), 1);
+        SEventHdr h;
+        EXPECT_FALSE(player->playPacket(h));
+        // The head only: 2 + 50 bytes.
+        EXPECT_EQ(playPos(), 52u);
+        EXPECT_EQ(snapLayers(*played), before);
+    }
+}
+
+// A gradient chunk of two stops, as the gradient files hold it.
+Bytes gradientChunk() {
+    CColorSlotGroup ramp(16);
+    EXPECT_TRUE(ramp.setColor(0, sRGBA{0x10, 0x20, 0x30, 0xFF}, 100, 255));
+    EXPECT_TRUE(ramp.setColor(1, sRGBA{0xF0, 0xE0, 0xD0, 0xFF}, 100, 255));
+    EXPECT_TRUE(ramp.refresh());
+    SGradAttr attr;
+    initGradAttr(attr);
+    ByteWriter w;
+    EXPECT_EQ(writeGradChunk(w, ramp, attr), 0);
+    return w.data();
+}
+
+Bytes withData(B head, const Bytes& data) {
+    return head.raw(data);
+}
+
+// Hostile or broken filter packets fail the packet without harm: short bodies, unlisted
+// codes, a layer the document does not have, data cut short, records no filter can use, a
+// gradient chunk that cannot be read.
+TEST_F(FilterPlayerTest, BrokenPacketsFailAndLeaveTheDocument) {
+    const Bytes grad = gradientChunk();
+    ASSERT_GT(grad.size(), 40u);
+    Bytes cut(grad.begin(), grad.begin() + 30);
+    Bytes badTag = grad;
+    badTag[0] ^= 0x20;
+    Bytes hugeSize = grad;
+    storeLE32(hugeSize.data() + 4, 0xFFFFFFF0u);
+    Bytes noStops = grad;
+    noStops.resize(cGradChunkHeadBytes);
+    Bytes light(cFltLightBytes, 0);
+    storeLE32(light.data(), 7);  // no such kind of light
+    const Bytes shortComplex = B().u16(kIdx).u16(0xFFFF).u16(56).u16(1).u16(56);
+
+    struct Case {
+        const char* name;
+        uint8_t group, code;
+        Bytes body;
+    };
+    const Case cases[] = {
+        {"Group32Short", 32, 81, B().u16(kIdx).u8(0)},
+        {"Group33Short", 33, 23, slots(kIdx, {LDATA(2)}).u8(0).u8(0).u8(0)},
+        {"Group34Short", 34, 19, slots(kIdx, {LDATA(30), LDATA(10), LDATA(0)})},
+        {"Group35Short", 35, 16, slots(kIdx, {LDATA(0), LDATA(128), LDATA(255), LDATA(0)})},
+        {"Group38Short", 38, 39, shortComplex},
+        {"Unlisted32", 32, 2, slots(kIdx, {})},
+        {"Unlisted33", 33, 0, slots(kIdx, {LDATA(1), LDATA(1)})},
+        {"Unlisted34", 34, 4, slots(kIdx, {LDATA(1), LDATA(1), LDATA(1), LDATA(1)})},
+        {"Unlisted35", 35, 0, slots(kIdx, {1, 1, 1, 1, 1, 1})},
+        {"Unlisted38", 38, 41, withData(complexHead(kIdx, 56, 1, 56), light)},
+        {"NoSuchLayer", 33, 23, slots(9, {LDATA(2), 0})},
+        {"NoSuchLayer38", 38, 39, withData(complexHead(9, 56, 1, 56), Bytes(56, 0))},
+        {"DataCutShort", 38, 39, withData(complexHead(kIdx, 56, 1, 56), Bytes(20, 0))},
+        {"BadLight", 38, 74, withData(complexHead(kIdx, 56, 1, 56), light)},
+        {"GradientCut", 38, 54, withData(complexHead(kIdx, 30, 1, 30), cut)},
+        {"GradientTag", 38, 54,
+         withData(complexHead(kIdx, uint16_t(grad.size()), 1, uint16_t(grad.size())), badTag)},
+        {"GradientHugeSize", 38, 54,
+         withData(complexHead(kIdx, uint16_t(grad.size()), 1, uint16_t(grad.size())), hugeSize)},
+        {"GradientNoStops", 38, 54,
+         withData(complexHead(kIdx, uint16_t(noStops.size()), 1, uint16_t(noStops.size())),
+                  noStops)},
+        {"GradientEmpty", 38, 54, complexHead(kIdx, 0, 1, 0)},
+        {"RefusedRecord", 34, 19, slots(kIdx, {LDATA(0), LDATA(0), LDATA(128), 0})},
+    };
+    playSetup();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectFilterRefused(c.group, c.code, c.body);
+    }
+}
+
+// One of them through the playback step of a played stream: the step answers epsError.
+TEST_F(FilterPlayerTest, AFailedFilterPacketEndsTheStepWithAnError) {
+    recordSetup();
+    const CEventMngr& from = *paper->eventMngr;
+    Bytes bytes(from.getTopEventPos());
+    ASSERT_EQ(from.readChunked(0, bytes.data(), uint32_t(bytes.size())), bytes.size());
+    // A mosaic on a layer the document does not have.
+    const Bytes bad = packet(33, 23, slots(9, {LDATA(2), 0}));
+    bytes.insert(bytes.end(), bad.begin(), bad.end());
+    loadStream(bytes, from.EventCount() + 1);
+    ASSERT_EQ(player->startLoaded(), ersOK);
+    eEvPlayStat r = epsContinue;
+    for (int i = 0; i < 10 && r == epsContinue; ++i) r = player->playEventSingle();
+    EXPECT_EQ(r, epsError);
+    EXPECT_EQ(played->getLayerCount(), 3);
+}
+
+}  // namespace
