@@ -557,4 +557,343 @@ TEST_F(FilterPlayTest, FiltersOfFourAndSixSlots) {
     }
 }
 
+TEST_F(FilterPlayTest, ProtectionComesFromTheCallerNotTheRecord) {
+    // A protected layer: the protection value true lands in the byte the kernel checks.
+    layer(idx).maskProtected = true;
+    const SlotCase cases[] = {
+        {"polar",
+         [](const PlayArgs& a, bool p) {
+             return playFilterPolar(a.dw, a.flow, a.idx, a.bkup, p, true, 0);
+         },
+         filterPolar,
+         {LDATA(0x0100), LDATA(0)},
+         0x21,
+         98},
+        {"rotate",
+         [](const PlayArgs& a, bool p) {
+             return playFilterRotate4(a.dw, a.flow, a.idx, a.bkup, p, true, f32(45), 1);
+         },
+         filterRotate,
+         {f32(45), LDATA(0x0101)},
+         0x21,
+         97},
+        {"scale",
+         [](const PlayArgs& a, bool p) {
+             return playFilterZoom4(a.dw, a.flow, a.idx, a.bkup, p, true, LDATA(3), LDATA(4), 0);
+         },
+         filterScale,
+         {LDATA(3), LDATA(4), LDATA(0x0001), LDATA(0)},
+         0x22,
+         96},
+        {"mosaic",
+         [](const PlayArgs& a, bool p) {
+             return playFilterMosaic4(a.dw, a.flow, a.idx, a.bkup, p, true, LDATA(3));
+         },
+         filterMosaic,
+         {LDATA(3), LDATA(1)},
+         0x21,
+         26},
+        {"diffuse",
+         [](const PlayArgs& a, bool p) {
+             return playFilterDifuse(a.dw, a.flow, a.idx, a.bkup, p, true, LDATA(2), LDATA(0),
+                                     LDATA(5), false, true);
+         },
+         filterDiffuse,
+         {LDATA(2), LDATA(0), LDATA(5), LDATA(0x010100)},
+         0x22,
+         59},
+        // A flag handed over as the second one lands in byte 1.
+        {"hue and saturation",
+         [](const PlayArgs& a, bool p) {
+             return playFilterHLS4(a.dw, a.flow, a.idx, a.bkup, p, LDATA(-40), LDATA(10), LDATA(0),
+                                   false, true);
+         },
+         filterHueSaturation,
+         {LDATA(-40), LDATA(10), LDATA(0), LDATA(0x0100)},
+         0x22,
+         61},
+    };
+    for (const SlotCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectPlays(c.fn, c.kernel, c.slots, c.group, c.code);
+    }
+    // An older stream hands false for the same layer: the geometric kernels refuse a
+    // protection byte that does not match the layer.
+    expectRefused([](const PlayArgs& a, bool p) {
+        return playFilterRotate4(a.dw, a.flow, a.idx, a.bkup, p, false, f32(45), 1);
+    });
+    expectRefused([](const PlayArgs& a, bool p) {
+        return playFilterPolar(a.dw, a.flow, a.idx, a.bkup, p, false, 0);
+    });
+}
+
+TEST_F(FilterPlayTest, MotionBlurTakesItsAngleFromTheSlotTheMethodReads) {
+    const SlotCase cases[] = {
+        // Method 1: byte 2 (0xF6) as a signed byte, -10, into the upper half of the first slot;
+        // the second slot cleared.
+        {"method 1",
+         [](const PlayArgs& a, bool p) {
+             return playFilterBlurMove4(a.dw, a.flow, a.idx, a.bkup, p, false, 3, 1, 0xF6,
+                                        LDATA(0x12345678));
+         },
+         filterMotionBlur,
+         {LDATA(int32_t(0xFFF60103u)), LDATA(0)},
+         0x21,
+         4},
+        {"method 2",
+         [](const PlayArgs& a, bool p) {
+             return playFilterBlurMove4(a.dw, a.flow, a.idx, a.bkup, p, false, 2, 2, 0x2D, f32(30));
+         },
+         filterMotionBlur,
+         {LDATA(0x002D0202), LDATA(0)},
+         0x21,
+         4},
+        // Method 0: byte 2 dropped, the Single angle of the second slot as recorded.
+        {"method 0",
+         [](const PlayArgs& a, bool p) {
+             return playFilterBlurMove4(a.dw, a.flow, a.idx, a.bkup, p, false, 3, 0, 0x55, f32(30));
+         },
+         filterMotionBlur,
+         {LDATA(0x0003), f32(30)},
+         0x21,
+         4},
+    };
+    for (const SlotCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectPlays(c.fn, c.kernel, c.slots, c.group, c.code);
+    }
+}
+
+TEST_F(FilterPlayTest, OlderDensityToAlphaTakesThePenColour) {
+    app.stroke.drawColor = 0x00336699;
+    expectPlays([](const PlayArgs& a,
+                   bool p) { return playEditDens2AColor(a.dw, a.flow, a.idx, a.bkup, p); },
+                filterLumToAlpha, {LDATA(0x00336699), LDATA(0)}, 0x21, 63);
+}
+
+// The head of a complex event on the test layer: one item of len bytes, the slots given.
+B complexHead(int32_t idx, int32_t midx, uint16_t len, const LDATA (&slots)[8]) {
+    B b;
+    b.u16(uint16_t(idx)).u16(uint16_t(midx)).u16(len).u16(1).u16(len).u32(0).u32(0);
+    for (LDATA d : slots) b.u32(d.bits());
+    return b;
+}
+
+TEST_F(FilterPlayTest, CustomKernelRecordsItsItemWithClearedSlots) {
+    SFltCustom k;
+    initFltCustom(k);
+    k.matrix[7] = 1;   // above
+    k.matrix[12] = 2;  // centre
+    k.scale = 3;
+    k.offset = 4;
+    SEvFilterComplex head;
+    head.data[0] = LDATA(7);  // not carried over
+    const PlayFn fn = [&](const PlayArgs& a, bool p) {
+        return playFilterCustom55(a.dw, a.flow, a.idx, a.bkup, p, head, k);
+    };
+    ASSERT_TRUE(play(fn, false));
+    const std::vector<uint32_t> played = pixels();
+    EXPECT_NE(played, original);
+    expectNoRecord();
+    // The item's bytes: 25 entries, then scale and offset.
+    B item;
+    for (int i = 0; i < 25; ++i) item.i32(i == 7 ? 1 : i == 12 ? 2 : 0);
+    item.i32(3).i32(4);
+    const rectest::Bytes bytes = item;
+    sFltObjComplex rec;
+    initFltObjComplex(rec, 1, 108);
+    rec.data = bytes.data();
+    EXPECT_EQ(engine(filterCustom55, &rec, kFltObjComplexLen), played);
+
+    restore();
+    ASSERT_TRUE(play(fn, true));
+    EXPECT_EQ(pixels(), played);
+    expectOneEvent(mark, 0x26, 51,
+                   complexHead(idx, paper->getActiveMaskIndex(), 108, {}).raw(bytes));
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+}
+
+TEST_F(FilterPlayTest, LightingTakesTheSlotsOfTheEventHead) {
+    const SFltLight light =
+        makeLight(flkPoint, sBGRA{200, 220, 240, 255}, 80, 0.25f, 0.5f, 40, 150, 0);
+    SEvFilterComplex head;
+    head.data[0] = LDATA::fromBytes(20, 30, 40, 0);  // the ambient colour
+    head.data[1] = LDATA(25);                        // the ambient level
+    head.data[7] = LDATA(9);
+    const PlayFn fn = [&](const PlayArgs& a, bool p) {
+        return playFilterLighting(a.dw, a.flow, a.idx, a.bkup, p, head, light);
+    };
+    ASSERT_TRUE(play(fn, false));
+    const std::vector<uint32_t> played = pixels();
+    EXPECT_NE(played, original);
+    expectNoRecord();
+    B item;
+    item.i32(flkPoint)
+        .i32(80)
+        .u32(0xFFF0DCC8)
+        .i32(150)
+        .f32(0.25f)
+        .f32(0.5f)
+        .i32(40)
+        .f32(0)
+        .f32(0)
+        .i32(0)
+        .zeros(16);
+    const rectest::Bytes bytes = item;
+    sFltObjComplex rec;
+    initFltObjComplex(rec, 1, 56);
+    rec.data0 = head.data[0];
+    rec.data1 = head.data[1];
+    rec.data7 = head.data[7];
+    rec.data = bytes.data();
+    EXPECT_EQ(engine(filterLighting, &rec, kFltObjComplexLen), played);
+
+    restore();
+    ASSERT_TRUE(play(fn, true));
+    expectOneEvent(mark, 0x26, 74,
+                   complexHead(idx, paper->getActiveMaskIndex(), 56,
+                               {head.data[0], head.data[1], 0, 0, 0, 0, 0, head.data[7]})
+                       .raw(bytes));
+}
+
+TEST_F(FilterPlayTest, GradientMapFiltersWithoutRecordingEvenWithPush) {
+    CColorSlotGroup ramp;
+    ramp.setColor(0, sRGBA{0, 0, 255, 255}, 0x10000, 255);
+    ramp.setColor(1, sRGBA{255, 255, 0, 255}, 0x10000, 255);
+    ASSERT_TRUE(ramp.refresh());
+    SGradAttr attr;
+    initGradAttr(attr);
+    const PlayFn fn = [&](const PlayArgs& a, bool p) {
+        return playFilterGradateMap(a.dw, a.flow, a.idx, a.bkup, p, false, true, ramp, attr);
+    };
+    ASSERT_TRUE(play(fn, true));
+    const std::vector<uint32_t> played = pixels();
+    EXPECT_NE(played, original);
+    expectNoRecord();
+    EXPECT_TRUE(win->modified);
+    EXPECT_FALSE(win->redraws.empty());
+    sFltObjGradientMap rec;
+    initFltObjGradientMap(rec);
+    rec.crsg = &ramp;
+    rec.attr = attr;
+    rec.reverse = true;
+    rec.protect = false;
+    EXPECT_EQ(engine(filterGradientMap, &rec, kFltObjGradientMapLen), played);
+    // A ramp without stops is refused and leaves the layer.
+    CColorSlotGroup empty;
+    expectRefused([&](const PlayArgs& a, bool p) {
+        return playFilterGradateMap(a.dw, a.flow, a.idx, a.bkup, p, false, false, empty, attr);
+    });
+}
+
+// Both textures on, one repeat 4 x 4; eye, ceiling and floor as the floor kernel's tests use.
+void floorRecord(SFltFloor& rec, TMTC* ceiling, TMTC* floorTex, uint8_t version) {
+    initFltFloor(rec);
+    SFltFloorParam& p = rec.sfloor;
+    p.x = p.z = 50;
+    p.y = 40;
+    p.skyheight = 80;
+    p.eye2scr = 30;
+    p.alpha = 50;
+    p.maxfar = 255;
+    p.drawfar = true;
+    p.texEnbFlag = p.texTypeFlag = 3;
+    p.version = version;
+    p.tex0w = p.tex0h = p.tex1w = p.tex1h = 4;
+    rec.stex[0].tc = ceiling;
+    rec.stex[1].tc = floorTex;
+}
+
+TEST_F(FilterPlayTest, FloorChoosesItsKernelByVersion) {
+    TMTC ceiling(4, 4), floorTex(4, 4);
+    ceiling.fillAll(px(40, 80, 160, 255));
+    floorTex.fillAll(px(200, 100, 50, 255));
+    const struct {
+        uint8_t version;
+        fptrFilter4 kernel;
+    } cases[] = {{1, filterFloorV1}, {2, filterFloorV1}, {3, filterFloor}, {7, filterFloor}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.version));
+        SFltFloor rec;
+        floorRecord(rec, &ceiling, &floorTex, c.version);
+        restore();
+        // Filter and refresh only, whatever push says.
+        ASSERT_TRUE(playFilterFloor(win.get(), flow.get(), idx, bkup, true, rec));
+        const std::vector<uint32_t> played = pixels();
+        EXPECT_NE(played, original);
+        expectNoRecord();
+        EXPECT_EQ(engine(c.kernel, &rec, kFltFloorLen), played);
+    }
+    // Version 0 goes to the older floor replay, which records floor code 99 with push.
+    SFltFloor rec;
+    floorRecord(rec, &ceiling, &floorTex, 0);
+    restore();
+    ASSERT_TRUE(playFilterFloorOld(win.get(), flow.get(), idx, bkup, false, rec));
+    const std::vector<uint32_t> older = pixels();
+    EXPECT_NE(older, original);
+    restore();
+    ASSERT_TRUE(playFilterFloor(win.get(), flow.get(), idx, bkup, true, rec));
+    EXPECT_EQ(pixels(), older);
+    const std::vector<rectest::Packet> p = events();
+    ASSERT_FALSE(p.empty());
+    EXPECT_EQ(p.back().group, 0x26);
+    EXPECT_EQ(p.back().code, 99);
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    // Neither texture with pixels: refused.
+    floorRecord(rec, nullptr, nullptr, 3);
+    expectRefused([&](const PlayArgs& a, bool p) {
+        return playFilterFloor(a.dw, a.flow, a.idx, a.bkup, p, rec);
+    });
+}
+
+TEST_F(FilterPlayTest, RefusedRecordsLeaveTheLayerAndRecordNothing) {
+    SFltCustom k;
+    initFltCustom(k);
+    k.scale = 0;
+    SFltLight light = makeLight(flkPoint, sBGRA{1, 2, 3, 255}, 80, 0.5f, 0.5f, 40, 150, 0);
+    light.kind = 7;
+    const SEvFilterComplex head;
+    const PlayFn cases[] = {
+        // Sigma above 10.
+        [](const PlayArgs& a, bool p) {
+            return playFilterGauss(a.dw, a.flow, a.idx, a.bkup, p, sFltObj2{f32(20), LDATA(0)});
+        },
+        // A wave kind that does not exist.
+        [](const PlayArgs& a, bool p) {
+            return playFilterWave(a.dw, a.flow, a.idx, a.bkup, p, 3,
+                                  sFltObj2{LDATA(0x01020302), f32(0.5f)});
+        },
+        // An angle that is not a number.
+        [](const PlayArgs& a, bool p) {
+            return playFilterRotate4(a.dw, a.flow, a.idx, a.bkup, p, false, LDATA(0x7FC00000), 1);
+        },
+        // A target width beyond 10000.
+        [](const PlayArgs& a, bool p) {
+            return playFilterZoom4(a.dw, a.flow, a.idx, a.bkup, p, false, LDATA(20000), LDATA(4),
+                                   1);
+        },
+        // A tile size below 8.
+        [](const PlayArgs& a, bool p) {
+            return playFilterTile(a.dw, a.flow, a.idx, a.bkup, p,
+                                  sFltObj4{LDATA(0x00070001), 0, 0, 0});
+        },
+        // Scale 0 of the custom kernel, a light kind that is no model.
+        [&](const PlayArgs& a, bool p) {
+            return playFilterCustom55(a.dw, a.flow, a.idx, a.bkup, p, head, k);
+        },
+        [&](const PlayArgs& a, bool p) {
+            return playFilterLighting(a.dw, a.flow, a.idx, a.bkup, p, head, light);
+        },
+        // A layer that is not there.
+        [](const PlayArgs& a, bool p) {
+            return playFilterNega(a.dw, a.flow, a.idx + 5, a.bkup, p);
+        },
+    };
+    int n = 0;
+    for (const PlayFn& fn : cases) {
+        SCOPED_TRACE(n++);
+        expectRefused(fn);
+    }
+}
+
 }  // namespace
