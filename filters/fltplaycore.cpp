@@ -4,7 +4,7 @@
 
 #include "platform/cursor.h"
 
-bool filterAndRefresh(CFlt4Core& core, const void* obj, int32_t len) {
+bool filterWhole(CFlt4Core& core, const void* obj, int32_t len) {
     if (!core.CheckParams()) return false;
     const platform::WaitCursorScope wait;
     bool ran = false;
@@ -21,6 +21,11 @@ bool filterAndRefresh(CFlt4Core& core, const void* obj, int32_t len) {
         core.Recovery(nullptr);
         return false;
     }
+    return true;
+}
+
+bool filterAndRefresh(CFlt4Core& core, const void* obj, int32_t len) {
+    if (!filterWhole(core, obj, len)) return false;
     updateAfterFilter(core.FFlowImage, core.FDrawWindow, core.FLayerIndex);
     return true;
 }

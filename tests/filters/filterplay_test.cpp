@@ -48,23 +48,9 @@ using PlayFn = std::function<bool(const PlayArgs&, bool push)>;
 class FilterPlayTest : public FltDocTest {
   protected:
     FilterPlayTest() : FltDocTest(8, 8) {}
-    void paintLayer(CBlockVMTC& img) override {
-        for (int32_t y = 0; y < 8; ++y)
-            for (int32_t x = 0; x < 8; ++x)
-                img.setPixel(x, y,
-                             px(uint32_t(x * 30), uint32_t(y * 30), uint32_t((x + y) * 15),
-                                (x + y) % 3 == 0 ? 128u : 255u));
-    }
+    void paintLayer(CBlockVMTC& img) override { paintRampLayer(img, true); }
 
-    // The layer as the test began, loaded into the flow image again; the marks taken again.
-    void restore() {
-        CBlockVMTC& img = *layer(idx).imageTC;
-        for (int32_t y = 0; y < docH; ++y)
-            for (int32_t x = 0; x < docW; ++x) img.setPixel(x, y, orig(x, y));
-        ASSERT_TRUE(paper->setFlow(flow.get(), idx, true));
-        mark = paper->eventMngr->getCurLength();
-        undoCount = paper->undoMngrEx->getUndoCnt();
-    }
+    void restore() { restoreLayer(); }
     bool play(const PlayFn& fn, bool push) {
         return fn(PlayArgs{win.get(), flow.get(), idx, bkup}, push);
     }

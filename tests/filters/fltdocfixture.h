@@ -15,6 +15,18 @@
 #include "foundation/parallel.h"
 #include "tests/events/recorder_fakes.h"
 
+// The layer of the command and play tests: blue 30 x, green 30 y, red 15 (x + y); opaque, or
+// with halfAlpha alpha 128 wherever x + y is a multiple of 3.
+inline void paintRampLayer(CBlockVMTC& img, bool halfAlpha) {
+    for (int32_t y = 0; y < img.height(); ++y)
+        for (int32_t x = 0; x < img.width(); ++x) {
+            const uint32_t a = halfAlpha && (x + y) % 3 == 0 ? 128u : 255u;
+            img.setPixel(
+                x, y,
+                uint32_t(x * 30) | uint32_t(y * 30) << 8 | uint32_t((x + y) * 15) << 16 | a << 24);
+        }
+}
+
 class FltDocTest : public PaperTest {
   protected:
     FltDocTest(int32_t w, int32_t h) : docW(w), docH(h) {}
@@ -41,6 +53,16 @@ class FltDocTest : public PaperTest {
         PaperTest::TearDown();
     }
 
+    // The layer as the test began, loaded into the flow image again; the event mark and the
+    // undo count taken again.
+    void restoreLayer() {
+        CBlockVMTC& img = *paper->getLayerData(idx)->imageTC;
+        for (int32_t y = 0; y < img.height(); ++y)
+            for (int32_t x = 0; x < img.width(); ++x) img.setPixel(x, y, orig(x, y));
+        ASSERT_TRUE(paper->setFlow(flow.get(), idx, true));
+        mark = paper->eventMngr->getCurLength();
+        undoCount = paper->undoMngrEx->getUndoCnt();
+    }
     // Every pixel of the layer, row by row.
     std::vector<uint32_t> pixels() const {
         std::vector<uint32_t> v;
