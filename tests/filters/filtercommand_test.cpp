@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/bytebuffer.h"
 #include "filters/colorkernels.h"
 #include "filters/filtercommand.h"
 #include "filters/filterplay.h"
 #include "filters/flt4core.h"
 #include "filters/fltdialogs.h"
+#include "paint/gradsetfile.h"
 #include "platform/keyboard.h"
 #include "tests/filters/fltdocfixture.h"
 
@@ -140,11 +142,6 @@ class FilterCommandTest : public FltDocTest {
         const SFltCommand* cmd = findFltCommand(name);
         EXPECT_NE(cmd, nullptr) << name;
         return cmd != nullptr && runFilterAction(*cmd, win.get());
-    }
-    B head() const {
-        B b;
-        b.u16(uint16_t(idx)).u16(uint16_t(paper->getActiveMaskIndex()));
-        return b;
     }
     void takeMarks() {
         mark = paper->eventMngr->getCurLength();
@@ -313,6 +310,170 @@ TEST_F(FilterCommandTest, CloudsRecordColoursAndSeedSoTheirReplayMatches) {
         EXPECT_EQ(pixels(), run);
         restoreLayer();
     }
+}
+
+TEST_F(FilterCommandTest, ConfirmedFilterIsRememberedEvenWhenItsKernelRefuses) {
+    // A sigma above 10: the kernel refuses, the layer stays, nothing is recorded.
+    dialogs.dialog2 = sFltObj2{LDATA::fromFloat(20), LDATA(0)};
+    EXPECT_FALSE(action("actFilterGauss"));
+    EXPECT_EQ(dialogs.form, fdGaussianBlur4);
+    EXPECT_EQ(getLastFilterName(), "ぼかし(ガウス)");
+    expectNothingDone(original);
+}
+
+TEST_F(FilterCommandTest, CustomKernelRecordsTheDialogsSlotsAndItem) {
+    dialogs.head.data0 = LDATA(5);
+    dialogs.custom.matrix[11] = 1;  // the left neighbour
+    dialogs.custom.scale = 1;
+    dialogs.custom.offset = 0;
+    ASSERT_TRUE(action("actFilterCustom55"));
+    EXPECT_EQ(dialogs.form, fdCustom4);
+    // Pixel (3, 2) takes (2, 2): blue 60, green 60, red 60.
+    EXPECT_EQ(at(3, 2), px(60, 60, 60, 255));
+    B item;
+    for (int i = 0; i < 25; ++i) item.i32(i == 11 ? 1 : 0);
+    item.i32(1).i32(0);
+    expectOneEvent(mark, 0x26, 51, complexHead(108, {LDATA(5)}).raw(item));
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    EXPECT_EQ(getLastFilterName(), "カスタム");
+    // The repeat takes the last kernel.
+    takeMarks();
+    ASSERT_TRUE(executeFilterRepeat(win.get()));
+    EXPECT_EQ(dialogs.lastCalls, 1);
+    EXPECT_EQ(events().size(), 1u);
+}
+
+TEST_F(FilterCommandTest, LightingRecordsTheDialogsSlotsAndLight) {
+    dialogs.head.data0 = LDATA::fromBytes(20, 30, 40, 0);
+    dialogs.head.data1 = LDATA(25);
+    initFltLight(dialogs.light);
+    dialogs.light.kind = flkPoint;
+    dialogs.light.power = 80;
+    dialogs.light.color = sBGRA{200, 220, 240, 255};
+    dialogs.light.range = 150;
+    dialogs.light.posx = 0.25f;
+    dialogs.light.posy = 0.5f;
+    dialogs.light.posz = 40;
+    ASSERT_TRUE(action("actFilterLighting"));
+    EXPECT_EQ(dialogs.form, fdLighting4);
+    EXPECT_NE(pixels(), original);
+    B item;
+    item.i32(flkPoint).i32(80).u32(0xFFF0DCC8).i32(150).f32(0.25f).f32(0.5f).i32(40).zeros(28);
+    expectOneEvent(mark, 0x26, 74, complexHead(56, {LDATA(0x281E14), LDATA(25)}).raw(item));
+    EXPECT_EQ(getLastFilterName(), "照明");
+}
+
+TEST_F(FilterCommandTest, GradientMapRecordsItsChunkAndReplaysTheSame) {
+    CColorSlotGroup ramp;
+    ramp.setColor(0, sRGBA{0, 0, 255, 255}, 0x10000, 255);
+    ramp.setColor(1, sRGBA{255, 255, 0, 255}, 0x10000, 255);
+    ASSERT_TRUE(ramp.refresh());
+    dialogs.grad.crsg = &ramp;
+    dialogs.grad.reverse = true;
+    dialogs.grad.protect = false;
+    ASSERT_TRUE(action("actFilterGradateMap"));
+    EXPECT_EQ(dialogs.form, fdGradientMap4);
+    const std::vector<uint32_t> run = pixels();
+    EXPECT_NE(run, original);
+    EXPECT_EQ(getLastFilterName(), "グラデーションマップ");
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    // The head: one chunk, the ramp's last stop 1 plus one, reverse 1 and protect 0.
+    ByteWriter chunk;
+    ASSERT_EQ(writeGradChunk(chunk, ramp, dialogs.grad.attr), 0);
+    const uint16_t len = uint16_t(chunk.size());
+    expectOneEvent(mark, 0x26, 54, complexHead(len, {LDATA(2), LDATA(0x0001)}).raw(chunk.data()));
+
+    // The event read back and played on the layer as it was.
+    const std::vector<rectest::Packet> p = events();
+    ASSERT_EQ(p.size(), 1u);
+    ByteReader r(p[0].body.data(), p[0].body.size());
+    SEvFilterComplex evHead;
+    std::vector<uint8_t> block;
+    ASSERT_TRUE(readFltComplexEvent(r, 54, evHead, block));
+    SFltGradientMapPlay played;
+    ASSERT_TRUE(readFltGradientMapEvent(evHead, block, false, played));
+    restoreLayer();
+    TFltBackup bkup;
+    ASSERT_TRUE(playFilterGradateMap(win.get(), flow.get(), idx, bkup, false, played.rec.protect,
+                                     played.rec.reverse, *played.ramp, played.rec.attr));
+    EXPECT_EQ(pixels(), run);
+
+    // A ramp without stops: the kernel refuses; not remembered, nothing recorded.
+    restoreLayer();
+    rememberLastFilter(nullptr, "");
+    CColorSlotGroup empty;
+    dialogs.grad.crsg = &empty;
+    EXPECT_FALSE(action("actFilterGradateMap"));
+    EXPECT_FALSE(hasLastFilter());
+    expectNothingDone(original);
+}
+
+TEST_F(FilterCommandTest, FloorGivesTheDialogTwoImagesAndRecordsCode99) {
+    SFltFloorParam& f = dialogs.floor;
+    f.x = f.z = 50;
+    f.y = 40;
+    f.skyheight = 80;
+    f.eye2scr = 30;
+    f.alpha = 50;
+    f.maxfar = 255;
+    f.drawfar = true;
+    f.texEnbFlag = f.texTypeFlag = 3;
+    f.version = 3;
+    f.tex0w = f.tex0h = f.tex1w = f.tex1h = 4;
+    ASSERT_TRUE(action("actFilterFloor"));
+    EXPECT_EQ(dialogs.form, fdFloor4);
+    const std::vector<uint32_t> run = pixels();
+    EXPECT_NE(run, original);
+    EXPECT_EQ(getLastFilterName(), "床");
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    const std::vector<rectest::Packet> p = events();
+    ASSERT_FALSE(p.empty());
+    EXPECT_EQ(p.back().group, 0x26);
+    EXPECT_EQ(p.back().code, 99);
+    // The floor kernel with the same parameters and textures.
+    TMTC tex(4, 4);
+    tex.fillAll(px(200, 100, 50, 255));
+    SFltFloor rec;
+    initFltFloor(rec);
+    rec.sfloor = f;
+    rec.stex[0].tc = rec.stex[1].tc = &tex;
+    restoreLayer();
+    TFltBackup bkup;
+    ASSERT_TRUE(playFilterFloor(win.get(), flow.get(), idx, bkup, false, rec));
+    EXPECT_EQ(pixels(), run);
+}
+
+TEST_F(FilterCommandTest, TableGivesEachActionItsCaptionNameAndCode) {
+    const struct {
+        const char* action;
+        const char* caption;
+        const char* name;
+        uint8_t group;
+        uint8_t code;
+    } cases[] = {
+        {"actFilterRot180", "180°回転(&1)", "180°回転", 0x20, 84},
+        {"actFilterSharpCustom4", "シャープ(詳細)(&C)...", "シャープ(カスタム)", 0x21, 14},
+        {"actFilterWave", "波(&W)...", "波", 0x21, 85},
+        {"actFilterZoom4", "拡大・縮小(&S)...", "拡大縮小", 0x22, 96},
+        {"actFilterGamma4", "カラーバランス(&B)...", "カラーバランス", 0x22, 24},
+        {"actFilterRock", "雲模様・岩模様(&R)...", "雲模様・岩模様", 0x23, 72},
+        {"actFilterCloud2", "雲模様2(&2)", "雲模様2", 0x22, 70},
+        {"actFilterFloor", "床(&F)...", "床", 0x26, 99},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        const SFltCommand* cmd = findFltCommand(c.action);
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_STREQ(cmd->caption, c.caption);
+        EXPECT_STREQ(cmd->name, c.name);
+        EXPECT_EQ(cmd->group, c.group);
+        EXPECT_EQ(cmd->code, c.code);
+    }
+    const SFltCommand* dens = findFltCommand("ActEditDens2A");
+    ASSERT_NE(dens, nullptr);
+    EXPECT_STREQ(dens->caption, "輝度->透明度(&L)");
+    EXPECT_EQ(dens->name, nullptr);
+    EXPECT_EQ(findFltCommand("actFilterNothing"), nullptr);
 }
 
 }  // namespace

@@ -81,11 +81,6 @@ class FilterPlayTest : public FltDocTest {
             }
         }
     }
-    B head() const {
-        B b;
-        b.u16(uint16_t(idx)).u16(uint16_t(paper->getActiveMaskIndex()));
-        return b;
-    }
     // Nothing recorded, no undo step.
     void expectNoRecord() const {
         EXPECT_TRUE(events().empty());
@@ -657,14 +652,6 @@ TEST_F(FilterPlayTest, OlderDensityToAlphaTakesThePenColour) {
                 filterLumToAlpha, {LDATA(0x00336699), LDATA(0)}, 0x21, 63);
 }
 
-// The head of a complex event on the test layer: one item of len bytes, the slots given.
-B complexHead(int32_t idx, int32_t midx, uint16_t len, const LDATA (&slots)[8]) {
-    B b;
-    b.u16(uint16_t(idx)).u16(uint16_t(midx)).u16(len).u16(1).u16(len).u32(0).u32(0);
-    for (LDATA d : slots) b.u32(d.bits());
-    return b;
-}
-
 TEST_F(FilterPlayTest, CustomKernelRecordsItsItemWithClearedSlots) {
     SFltCustom k;
     initFltCustom(k);
@@ -694,8 +681,7 @@ TEST_F(FilterPlayTest, CustomKernelRecordsItsItemWithClearedSlots) {
     restore();
     ASSERT_TRUE(play(fn, true));
     EXPECT_EQ(pixels(), played);
-    expectOneEvent(mark, 0x26, 51,
-                   complexHead(idx, paper->getActiveMaskIndex(), 108, {}).raw(bytes));
+    expectOneEvent(mark, 0x26, 51, complexHead(108, {}).raw(bytes));
     EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
 }
 
@@ -736,10 +722,9 @@ TEST_F(FilterPlayTest, LightingTakesTheSlotsOfTheEventHead) {
 
     restore();
     ASSERT_TRUE(play(fn, true));
-    expectOneEvent(mark, 0x26, 74,
-                   complexHead(idx, paper->getActiveMaskIndex(), 56,
-                               {head.data[0], head.data[1], 0, 0, 0, 0, 0, head.data[7]})
-                       .raw(bytes));
+    expectOneEvent(
+        mark, 0x26, 74,
+        complexHead(56, {head.data[0], head.data[1], 0, 0, 0, 0, 0, head.data[7]}).raw(bytes));
 }
 
 TEST_F(FilterPlayTest, GradientMapFiltersWithoutRecordingEvenWithPush) {

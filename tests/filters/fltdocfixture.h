@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/records.h"
 #include "document/blockvmtc.h"
 #include "document/paper_fixture.h"
 #include "filters/fltheadless.h"
@@ -76,6 +77,19 @@ class FltDocTest : public PaperTest {
     }
     uint32_t orig(int32_t x, int32_t y) const {
         return original[size_t(y) * size_t(docW) + size_t(x)];
+    }
+    // The body of a filter event begins with the layer and the active mask index.
+    rectest::B head() const {
+        rectest::B b;
+        b.u16(uint16_t(idx)).u16(uint16_t(paper->getActiveMaskIndex()));
+        return b;
+    }
+    // The head of a complex filter event on the layer: one item of len bytes, the slots given.
+    rectest::B complexHead(uint16_t len, const LDATA (&slots)[8]) const {
+        rectest::B b = head();
+        b.u16(len).u16(1).u16(len).u32(0).u32(0);
+        for (LDATA d : slots) b.u32(d.bits());
+        return b;
     }
     // The event packets recorded since the test began.
     std::vector<rectest::Packet> events() const {
