@@ -17,6 +17,7 @@
 #include "filters/fltdialogs.h"
 #include "paint/gradsetfile.h"
 #include "platform/keyboard.h"
+#include "tests/filters/floorparams.h"
 #include "tests/filters/fltdocfixture.h"
 
 namespace {
@@ -410,16 +411,7 @@ TEST_F(FilterCommandTest, GradientMapRecordsItsChunkAndReplaysTheSame) {
 
 TEST_F(FilterCommandTest, FloorGivesTheDialogTwoImagesAndRecordsCode99) {
     SFltFloorParam& f = dialogs.floor;
-    f.x = f.z = 50;
-    f.y = 40;
-    f.skyheight = 80;
-    f.eye2scr = 30;
-    f.alpha = 50;
-    f.maxfar = 255;
-    f.drawfar = true;
-    f.texEnbFlag = f.texTypeFlag = 3;
-    f.version = 3;
-    f.tex0w = f.tex0h = f.tex1w = f.tex1h = 4;
+    floorTestParams(f, 3);
     ASSERT_TRUE(action("actFilterFloor"));
     EXPECT_EQ(dialogs.form, fdFloor4);
     const std::vector<uint32_t> run = pixels();

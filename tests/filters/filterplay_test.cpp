@@ -21,6 +21,7 @@
 #include "filters/geomkernels.h"
 #include "filters/lightkernels.h"
 #include "filters/texturekernels.h"
+#include "tests/filters/floorparams.h"
 #include "tests/filters/fltdocfixture.h"
 #include "tests/filters/lightfixture.h"
 
@@ -757,20 +758,10 @@ TEST_F(FilterPlayTest, GradientMapFiltersWithoutRecordingEvenWithPush) {
     });
 }
 
-// Both textures on, one repeat 4 x 4; eye, ceiling and floor as the floor kernel's tests use.
+// The shared floor parameters with the two textures given.
 void floorRecord(SFltFloor& rec, TMTC* ceiling, TMTC* floorTex, uint8_t version) {
     initFltFloor(rec);
-    SFltFloorParam& p = rec.sfloor;
-    p.x = p.z = 50;
-    p.y = 40;
-    p.skyheight = 80;
-    p.eye2scr = 30;
-    p.alpha = 50;
-    p.maxfar = 255;
-    p.drawfar = true;
-    p.texEnbFlag = p.texTypeFlag = 3;
-    p.version = version;
-    p.tex0w = p.tex0h = p.tex1w = p.tex1h = 4;
+    floorTestParams(rec.sfloor, version);
     rec.stex[0].tc = ceiling;
     rec.stex[1].tc = floorTex;
 }
