@@ -287,6 +287,210 @@ const FilterCommand kOlderFilters[] = {
 INSTANTIATE_TEST_SUITE_P(Older, FilterPlayback, ::testing::ValuesIn(kOlderFilters),
                          FilterPlayback::rowName);
 
+// The filters of the current set, each run through the filter engine.
+const FilterCommand kCurrentFilters[] = {
+    {"BlurOlder", 32, 0,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterBlurOld(w, fl, i, b, true, false);
+     }},
+    {"BlurStrongOlder", 32, 1,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterBlurStrongOld(w, fl, i, b, true, false);
+     }},
+    {"Sharp", 32, 12,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterSharp4(w, fl, i, b, true, false);
+     }},
+    {"SharpStrong", 32, 13,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterSharpStrong4(w, fl, i, b, true, false);
+     }},
+    {"FindEdge", 32, 53,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterFindEdge(w, fl, i, b, true);
+     }},
+    {"Solarization", 32, 56,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterSolarization(w, fl, i, b, true);
+     }},
+    {"Blur", 32, 64,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterBlur(w, fl, i, b, true, false, true);
+     }},
+    {"BlurStrong", 32, 65,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterBlurStrong(w, fl, i, b, true, false, true);
+     }},
+    {"Nega", 32, 81,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterNega(w, fl, i, b, true);
+     }},
+    {"FlipLR", 32, 82,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterFlipLR(w, fl, i, b, true);
+     }},
+    {"FlipTB", 32, 83,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterFlipTB(w, fl, i, b, true);
+     }},
+    {"Rot180", 32, 84,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterRot180(w, fl, i, b, true);
+     }},
+    {"Mono", 32, 87,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterMono(w, fl, i, b, true);
+     }},
+    {"BlurMove", 33, 4,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterBlurMove4(w, fl, i, b, true, false, 3, 1, 0xF6, LDATA(0x12345678));
+     }},
+    {"SharpCustom", 33, 14,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterSharpCustom4(w, fl, i, b, true, f(0.5f));
+     }},
+    {"Mosaic", 33, 26,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterMosaic4(w, fl, i, b, true, false, LDATA(2));
+     }},
+    {"Poster", 33, 27,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterPoster4(w, fl, i, b, true, LDATA(3));
+     }},
+    {"Monotone", 33, 49,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterMonotone(w, fl, i, b, true, {LDATA(0x0180), LDATA(0x77)});
+     }},
+    {"PolarOlder", 33, 55,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterPolarOld(w, fl, i, b, true, false, 1);
+     }},
+    {"RotateOlder", 33, 58,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterRotateOld(w, fl, i, b, true, false, f(30), 1);
+     }},
+    {"DensToAlpha", 33, 63,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playEditDens2A(w, fl, i, b, true, LDATA(0x00336699), true);
+     }},
+    {"BlurZoom", 33, 66,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterBlurZoom(w, fl, i, b, true, {LDATA::fromWords(1, 0xFFFF), LDATA(0x010014)});
+     }},
+    {"Gauss", 33, 67,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterGauss(w, fl, i, b, true, {f(1.5f), 0});
+     }},
+    {"Twist", 33, 68,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterTwist(w, fl, i, b, true, {LDATA(0x01005A), 0});
+     }},
+    {"WaveKind0", 33, 69,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterWave(w, fl, i, b, true, 0, {LDATA(0x01020302), f(0.5f)});
+     }},
+    {"WaveKind1", 33, 80,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterWave(w, fl, i, b, true, 1, {LDATA(0x01020302), f(0.5f)});
+     }},
+    {"WaveKind2", 33, 85,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterWave(w, fl, i, b, true, 2, {LDATA(0x01020302), f(0.5f)});
+     }},
+    {"Median", 33, 86,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterMedian4(w, fl, i, b, true, {LDATA(1), 0});
+     }},
+    {"Rotate", 33, 97,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterRotate4(w, fl, i, b, true, false, f(45), 1);
+     }},
+    {"Polar", 33, 98,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterPolar(w, fl, i, b, true, false, 1);
+     }},
+    {"ColorBalance", 34, 24,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterColorBalance(w, fl, i, b, true, f(0.5f), f(1), f(2));
+     }},
+    {"Noise", 34, 25,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterNoise4(w, fl, i, b, true, LDATA(40), true, LDATA(1234));
+     }},
+    {"Halftone", 34, 48,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterHalftone(w, fl, i, b, true, LDATA(4), LDATA(15), LDATA(45), LDATA(75));
+     }},
+    {"Emboss", 34, 50,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterEmboss4(w, fl, i, b, true, LDATA(135), f(2), LDATA(100));
+     }},
+    {"ZoomOlder", 34, 57,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterZoomOld(w, fl, i, b, true, false, LDATA(4), LDATA(3), 1);
+     }},
+    {"Difuse", 34, 59,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterDifuse(w, fl, i, b, true, false, LDATA(2), LDATA(1), LDATA(99), true, false);
+     }},
+    {"HLS", 34, 61,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterHLS4(w, fl, i, b, true, LDATA(30), LDATA(20), LDATA(10), true, true);
+     }},
+    {"Contrast", 34, 62,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterContrast4(w, fl, i, b, true, LDATA(20), LDATA(30), true);
+     }},
+    {"Cloud", 34, 70,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterCloud(w, fl, i, b, true, {LDATA(int32_t(0xFF0000FFu)), LDATA(int32_t(0xFFFFFF00u)), LDATA(777), LDATA(int32_t(0xFF000100u))});
+     }},
+    {"Plasma", 34, 71,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterPlasma(w, fl, i, b, true, {LDATA(99), LDATA::fromWords(0, 256), LDATA(0xFF00), 0});
+     }},
+    {"Tile", 34, 73,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterTile(w, fl, i, b, true, {LDATA(0x00080001), LDATA(int32_t(0xFF112233u)), LDATA(int32_t(0xFF445566u)), LDATA(int32_t(0xFF778899u))});
+     }},
+    {"Zoom", 34, 96,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterZoom4(w, fl, i, b, true, false, LDATA(3), LDATA(4), 1);
+     }},
+    {"Levels", 35, 60,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterLevels4(w, fl, i, b, true, LDATA(10), LDATA(0x64646464), LDATA(int32_t(0xFFFFFFC8u)), 0, LDATA(-1), true);
+     }},
+    {"Rock", 35, 72,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return playFilterRock(w, fl, i, b, true, {LDATA(int32_t(0xFF0000FFu)), LDATA(int32_t(0xFF00FF00u)), LDATA(42), LDATA::fromWords(4, 4), LDATA::fromWords(50, 3), 0});
+     }},
+    {"Custom55", 38, 51,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         SFltCustom k;
+         initFltCustom(k);
+         k.matrix[7] = 1;
+         k.matrix[12] = 2;
+         k.scale = 3;
+         k.offset = 4;
+         SEvFilterComplex head;
+         return playFilterCustom55(w, fl, i, b, true, head, k);
+     }},
+    {"Lighting", 38, 74,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         const SFltLight light =
+             makeLight(flkPoint, sBGRA{200, 220, 240, 255}, 80, 0.25f, 0.5f, 40, 150, 0);
+         SEvFilterComplex head;
+         head.data[0] = LDATA::fromBytes(20, 30, 40, 0);
+         head.data[1] = LDATA(25);
+         head.data[7] = LDATA(9);
+         return playFilterLighting(w, fl, i, b, true, head, light);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Current, FilterPlayback, ::testing::ValuesIn(kCurrentFilters),
+                         FilterPlayback::rowName);
+
 // ---- hand-built packets ----
 
 // The mosaic of cell 2 over a 2 x 1 layer of opaque black and grey 200 at alpha 51 whose
