@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,11 +24,14 @@
 #include "filters/filterplay.h"
 #include "filters/legacyreplay.h"
 #include "foundation/colormath.h"
+#include "foundation/scaleimage.h"
+#include "foundation/tmtc.h"
 #include "paint/gradobj.h"
 #include "paint/gradsetfile.h"
 #include "paint/stroke.h"
 #include "tests/events/doc/player_groups_fixture.h"
 #include "tests/events/recorder_fakes.h"
+#include "tests/filters/floorparams.h"
 #include "tests/filters/lightfixture.h"
 
 namespace {
@@ -137,17 +141,42 @@ class FilterPlayerTest : public GroupPlayerTest {
         expectSameDocuments();
     }
 
+    // The packet at the play position played through the player's dispatch; of the status
+    // and info records only the application record and the texture images, the others (the
+    // pen's and the target's need a started player) stepped over by their length.
+    bool playOneFilterPacket(SEventHdr& h) {
+        CEventMngr& m = *played->eventMngr;
+        const uint32_t pos = m.getPlayTopPos();
+        uint8_t head[2] = {0, 0};
+        if (m.readChunked(pos, head, 2) != 2) return false;
+        h = SEventHdr{head[0], head[1]};
+        const bool kept = h.group == 0 && (h.code == 0 || h.code == 128 || h.code == 129);
+        if ((h.group == 0 || h.group == 1) && !kept) {
+            m.setPlayTopPos(pos + 2);
+            std::vector<uint8_t> body;
+            return player->readPacketBody(h, body);
+        }
+        return player->playPacket(h);
+    }
     // The packets of bytes loaded as the played document's stream and played one after
     // another on the document as it stands; false at the first that fails.
     bool playPackets(const std::vector<uint8_t>& bytes) {
         loadStream(bytes, 1);
         while (playPos() < bytes.size()) {
             SEventHdr h;
-            if (!player->playPacket(h)) return false;
+            if (!playOneFilterPacket(h)) return false;
         }
         return true;
     }
-
+    // Both documents new and empty, the player gone.
+    void renewPapers() {
+        renewPlayed();
+        owner.flow = nullptr;
+        flow.reset();
+        paper = std::make_unique<TPaper>(&owner, &app);
+        flow = std::make_unique<TFlowImage>(paper.get());
+        owner.flow = flow.get();
+    }
     // The filter packet (group, code) with body, played on the document as it stands, fails
     // and leaves every layer as it was.
     void expectFilterRefused(uint8_t group, uint8_t code, const Bytes& body) {
@@ -491,6 +520,82 @@ const FilterCommand kCurrentFilters[] = {
 INSTANTIATE_TEST_SUITE_P(Current, FilterPlayback, ::testing::ValuesIn(kCurrentFilters),
                          FilterPlayback::rowName);
 
+// A 4 x 4 texture of a colour with a lighter diagonal.
+std::unique_ptr<TMTC> texture(uint32_t colour) {
+    auto t = std::make_unique<TMTC>(4, 4);
+    t->fillAll(colour);
+    for (int32_t k = 0; k < 4; ++k) t->setColor(k, k, 0xFFF0F0F0u, 255);
+    return t;
+}
+
+// The floor of the tests with both textures of resolutions 72 and 96 dpi; the images are the
+// caller's.
+SFltFloor floorWith(uint8_t version, TMTC* t0, TMTC* t1) {
+    SFltFloor rec;
+    initFltFloor(rec);
+    floorTestParams(rec.sfloor, version);
+    rec.stex[0].dpi = 72;
+    rec.stex[0].tc = t0;
+    rec.stex[1].dpi = 96;
+    rec.stex[1].tc = t1;
+    return rec;
+}
+
+// The floor of version, recorded with its textures, and the same floor run at once.
+bool recordFloor(IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b, uint8_t version) {
+    const std::unique_ptr<TMTC> t0 = texture(0xFF204080u), t1 = texture(0xFF80C040u);
+    const SFltFloor rec = floorWith(version, t0.get(), t1.get());
+    return w->paper()->eventMngr->pushEventFilterFloor(i, -1, rec) &&
+           playFilterFloor(w, fl, i, b, false, rec);
+}
+
+// A gradient chunk of two stops, as the gradient files hold it; ramp and attr the ones written.
+Bytes gradientChunk(CColorSlotGroup& ramp, SGradAttr& attr) {
+    EXPECT_TRUE(ramp.setColor(0, sRGBA{0x10, 0x20, 0x30, 0xFF}, 0x10000, 255));
+    EXPECT_TRUE(ramp.setColor(1, sRGBA{0xF0, 0xE0, 0xD0, 0xFF}, 0x10000, 255));
+    EXPECT_TRUE(ramp.refresh());
+    initGradAttr(attr);
+    ByteWriter w;
+    EXPECT_EQ(writeGradChunk(w, ramp, attr), 0);
+    return w.data();
+}
+Bytes gradientChunk() {
+    CColorSlotGroup ramp(16);
+    SGradAttr attr;
+    return gradientChunk(ramp, attr);
+}
+
+// The filters whose play routines record nothing: their event written by the recorder, the
+// filter run at once.
+const FilterCommand kFiltersRecordedApart[] = {
+    {"GradateMapReversedByData0", 38, 54,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         CColorSlotGroup ramp(16);
+         SGradAttr attr;
+         const Bytes chunk = gradientChunk(ramp, attr);
+         SEvFilterComplex head;
+         initEvFilterComplex(head, uint16_t(i), 0xFFFF, 1, uint16_t(chunk.size()));
+         head.data[0] = LDATA(1);
+         return w->paper()->eventMngr->pushEventFilterComplex(54, head, chunk.data()) &&
+                playFilterGradateMap(w, fl, i, b, false, false, true, ramp, attr);
+     }},
+    {"FloorOlder", 38, 99,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return recordFloor(w, fl, i, b, 0);
+     }},
+    {"FloorPrevious", 38, 99,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return recordFloor(w, fl, i, b, 1);
+     }},
+    {"Floor", 38, 99,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return recordFloor(w, fl, i, b, 3);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(RecordedApart, FilterPlayback, ::testing::ValuesIn(kFiltersRecordedApart),
+                         FilterPlayback::rowName);
+
 // ---- hand-built packets ----
 
 // The mosaic of cell 2 over a 2 x 1 layer of opaque black and grey 200 at alpha 51 whose
@@ -522,6 +627,124 @@ TEST_F(FilterPlayerTest, TheProtectionFollowsTheLayerOnlyAfterVersionTwoOhSix) {
     }
 }
 
+// The floor packet without textures of version and code on layer idx, resolutions 72 and 96.
+Bytes floorPacket(uint8_t code, uint8_t version, uint16_t idx) {
+    SFltFloorParam prm;
+    floorTestParams(prm, version);
+    ByteWriter w;
+    writeFltFloorParam(w, prm);
+    return packet(38, code, complexHead(idx, 63, 1, 63, LDATA::fromWords(72, 96)).raw(w.data()));
+}
+
+// The stand-in texture of a floor of version on layer idx of doc, made by hand: version 0 a
+// copy of the layer, else the filter's rectangle of the flow image (here the whole paper-sized
+// layer, no selection) scaled into 256 x 256.
+std::unique_ptr<TMTC> handSubstitute(TPaper& doc, TFlowImage& fl, int32_t idx, uint8_t version) {
+    const CLayerData& ld = *doc.getLayerData(idx);
+    const int32_t w = ld.imageTC->width(), h = ld.imageTC->height();
+    if (version == 0) {
+        auto copy = std::make_unique<TMTC>(w, h);
+        EXPECT_TRUE(ld.copyTo(*copy));
+        return copy;
+    }
+    auto scaled = std::make_unique<TMTC>(256, 256);
+    CScaleImageTMTC scaler(&fl.Image(), scaled.get());
+    EXPECT_TRUE(scaler.scale(sBox{0, 0, w, h}, sBox{0, 0, 256, 256}));
+    return scaled;
+}
+
+// A floor after its texture records plays with them and leaves no texture behind; a second
+// floor without texture records warns and plays with the stand-in for both textures, on both
+// codes of the floor.
+TEST_F(FilterPlayerTest, TheTexturesServeOneFloorAndTheNextUsesTheStandIn) {
+    const struct { uint8_t version, code; } cases[] = {{0, 99}, {1, 40}, {3, 99}, {3, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version * 1000 + c.code);
+        renewPapers();
+        playSetup();
+        paper->eventMngr->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
+        ASSERT_TRUE(paper->setFlow(flow.get(), kIdx, true));
+        const uint32_t mark = eventMark();
+        CPaperFltWindow win(*paper);
+        TFltBackup bkup;
+        ASSERT_TRUE(recordFloor(&win, flow.get(), kIdx, bkup, c.version));
+        const LayerSnap afterFirst = snapLayer(*paper->getLayerData(kIdx));
+        const std::unique_ptr<TMTC> sub = handSubstitute(*paper, *flow, kIdx, c.version);
+        ASSERT_TRUE(playFilterFloor(&win, flow.get(), kIdx, bkup, false,
+                                    floorWith(c.version, sub.get(), sub.get())));
+        EXPECT_NE(snapLayer(*paper->getLayerData(kIdx)), afterFirst);
+
+        Bytes bytes(eventMark() - mark);
+        ASSERT_EQ(paper->eventMngr->readChunked(mark, bytes.data(), uint32_t(bytes.size())),
+                  bytes.size());
+        const Bytes second = floorPacket(c.code, c.version, kIdx);
+        bytes.insert(bytes.end(), second.begin(), second.end());
+        const int warned = warnings.count;
+        loadStream(bytes, 1);
+        SEventHdr h;
+        while (played->eventMngr->getPlayTopPos() < bytes.size() - second.size())
+            ASSERT_TRUE(playOneFilterPacket(h)) << int(h.group) << "," << int(h.code);
+        EXPECT_EQ(h.group, 38);
+        EXPECT_EQ(player->getPlayTexture(0), nullptr);
+        EXPECT_EQ(player->getPlayTexture(1), nullptr);
+        EXPECT_EQ(snapLayer(*played->getLayerData(kIdx)).pixels, afterFirst.pixels);
+        EXPECT_EQ(warnings.count, warned);
+
+        ASSERT_TRUE(player->playPacket(h));
+        EXPECT_EQ(warnings.count, warned + 1);
+        EXPECT_EQ(warnings.last, "再生に必要な画像オブジェクトが不足しています! (38, 40)");
+        expectSameLayers();
+    }
+}
+
+// Packets the recorder does not write (it writes another code for the same filter) or whose
+// code chooses a kind: each played packet does what a direct run of its routine does.
+TEST_F(FilterPlayerTest, HandBuiltPacketsPlayAsTheirRoutines) {
+    const struct {
+        const char* name;
+        Bytes packet;
+        FilterRun run;
+    } cases[] = {
+        {"DensToAlphaOfThePenColour", packet(32, 52, slots(kIdx, {})),
+         [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+             return playEditDens2A(w, fl, i, b, false, LDATA(0x00336699), false);
+         }},
+        {"ColorBalanceOlderCode", packet(34, 17, slots(kIdx, {f(0.5f), f(1), f(2), LDATA(77)})),
+         [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+             return playFilterColorBalance(w, fl, i, b, false, f(0.5f), f(1), f(2));
+         }},
+        {"WaveKind0", packet(33, 69, slots(kIdx, {LDATA(0x01020302), f(0.5f)})),
+         [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+             return playFilterWave(w, fl, i, b, false, 0, {LDATA(0x01020302), f(0.5f)});
+         }},
+        {"WaveKind1", packet(33, 80, slots(kIdx, {LDATA(0x01020302), f(0.5f)})),
+         [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+             return playFilterWave(w, fl, i, b, false, 1, {LDATA(0x01020302), f(0.5f)});
+         }},
+        {"WaveKind2", packet(33, 85, slots(kIdx, {LDATA(0x01020302), f(0.5f)})),
+         [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+             return playFilterWave(w, fl, i, b, false, 2, {LDATA(0x01020302), f(0.5f)});
+         }},
+    };
+    pen.SetDrawColor(0x00336699u);
+    pen2.SetDrawColor(0x00336699u);
+    playSetup();
+    ASSERT_TRUE(paper->setFlow(flow.get(), kIdx, true));
+    CPaperFltWindow win(*paper);
+    std::vector<LayerSnap> seen{snapLayer(*paper->getLayerData(kIdx))};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFltBackup bkup;
+        ASSERT_TRUE(c.run(&win, flow.get(), kIdx, bkup));
+        ASSERT_TRUE(playPackets(c.packet));
+        expectSameLayers();
+        // Each filter changed the layer from what it was.
+        const LayerSnap now = snapLayer(*paper->getLayerData(kIdx));
+        EXPECT_NE(now, seen.back());
+        seen.push_back(now);
+    }
+}
+
 // The heads of the packets with data: count 1 and eachLen = allLen = the size named, else
 // the packet fails behind the head, its data not read.
 TEST_F(FilterPlayerTest, AComplexHeadThatDoesNotMatchFailsBeforeItsData) {
@@ -546,19 +769,6 @@ TEST_F(FilterPlayerTest, AComplexHeadThatDoesNotMatchFailsBeforeItsData) {
         EXPECT_EQ(playPos(), 52u);
         EXPECT_EQ(snapLayers(*played), before);
     }
-}
-
-// A gradient chunk of two stops, as the gradient files hold it.
-Bytes gradientChunk() {
-    CColorSlotGroup ramp(16);
-    EXPECT_TRUE(ramp.setColor(0, sRGBA{0x10, 0x20, 0x30, 0xFF}, 100, 255));
-    EXPECT_TRUE(ramp.setColor(1, sRGBA{0xF0, 0xE0, 0xD0, 0xFF}, 100, 255));
-    EXPECT_TRUE(ramp.refresh());
-    SGradAttr attr;
-    initGradAttr(attr);
-    ByteWriter w;
-    EXPECT_EQ(writeGradChunk(w, ramp, attr), 0);
-    return w.data();
 }
 
 Bytes withData(B head, const Bytes& data) {
