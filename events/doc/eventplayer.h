@@ -263,8 +263,8 @@ class CEventPlayer {
     // Group 38 after its head was checked and its data read.
     bool playFilterComplex(uint8_t code, IFltWindow& window, int32_t idx, bool protect,
                            const SEvFilterComplex& head, const std::vector<uint8_t>& data);
-    // The floor filter with the received textures, which are used up; a texture that was not
-    // received is stood in for by a substitute.
+    // The floor filter with the received textures (playFilter frees them afterwards); a
+    // texture that was not received is stood in for by a substitute.
     bool playFloorFilter(IFltWindow& window, int32_t idx, const SEvFilterComplex& head,
                          const std::vector<uint8_t>& data);
     // The floor's stand-in texture: with floor version 0 a copy of layer idx, else the filter's

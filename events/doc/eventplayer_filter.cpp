@@ -65,6 +65,26 @@ struct SFilterBody {
     sFltObj6 rec6() const { return sFltObj6{d[0], d[1], d[2], d[3], d[4], d[5]}; }
 };
 
+// The texture images received for a floor filter serve that filter only: they are freed when
+// its packet has been played, whether it played or failed.
+class CFloorTexturesRelease {
+  public:
+    CFloorTexturesRelease(bool floor, std::unique_ptr<TMTC>& t0, std::unique_ptr<TMTC>& t1)
+        : m_floor(floor), m_t0(t0), m_t1(t1) {}
+    ~CFloorTexturesRelease() {
+        if (!m_floor) return;
+        m_t0.reset();
+        m_t1.reset();
+    }
+    CFloorTexturesRelease(const CFloorTexturesRelease&) = delete;
+    CFloorTexturesRelease& operator=(const CFloorTexturesRelease&) = delete;
+
+  private:
+    bool m_floor;
+    std::unique_ptr<TMTC>& m_t0;
+    std::unique_ptr<TMTC>& m_t1;
+};
+
 bool readComplexHead(const std::vector<uint8_t>& bytes, SEvFilterComplex& h) {
     ByteReader r(bytes.data(), bytes.size());
     bool ok = r.u16(h.layer) && r.u16(h.select) && r.u16(h.allLen) && r.u16(h.count) &&
@@ -258,6 +278,8 @@ bool SFilterCall::group35(uint8_t code) const {
 bool CEventPlayer::playFilter(uint8_t group, uint8_t code) {
     const uint32_t len = filterBodyLength(group);
     if (len == 0) return false;
+    const CFloorTexturesRelease release(group == 38 && (code == 40 || code == 99), playTC0,
+                                        playTC1);
     SFilterBody body;
     if (!readBody(body.bytes, len)) return false;
     SEvFilterComplex head;
@@ -337,19 +359,16 @@ bool CEventPlayer::playFilterComplex(uint8_t code, IFltWindow& window, int32_t i
 
 bool CEventPlayer::playFloorFilter(IFltWindow& window, int32_t idx, const SEvFilterComplex& head,
                                    const std::vector<uint8_t>& data) {
-    // The received textures serve this filter only.
-    const std::unique_ptr<TMTC> tex0 = std::move(playTC0);
-    const std::unique_ptr<TMTC> tex1 = std::move(playTC1);
     SFltFloor floor;
     initFltFloor(floor);
     ByteReader r(data.data(), data.size());
     if (!readFltFloorParam(r, floor.sfloor)) return false;
-    floor.stex[0].tc = tex0.get();
-    floor.stex[1].tc = tex1.get();
+    floor.stex[0].tc = playTC0.get();
+    floor.stex[1].tc = playTC1.get();
     floor.stex[0].dpi = head.data[0].w0();
     floor.stex[1].dpi = head.data[0].w1();
-    if ((hasTexture0(floor.sfloor) && tex0 == nullptr) ||
-        (hasTexture1(floor.sfloor) && tex1 == nullptr)) {
+    const bool missing0 = playTC0 == nullptr, missing1 = playTC1 == nullptr;
+    if ((hasTexture0(floor.sfloor) && missing0) || (hasTexture1(floor.sfloor) && missing1)) {
         char text[96];
         std::snprintf(text, sizeof text, "再生に必要な画像オブジェクトが不足しています! (%d, %d)",
                       38, 40);
@@ -357,7 +376,7 @@ bool CEventPlayer::playFloorFilter(IFltWindow& window, int32_t idx, const SEvFil
     }
     TFlowImage* flow = flowImage();
     std::unique_ptr<TMTC> substitute;
-    if (tex0 == nullptr || tex1 == nullptr) {
+    if (missing0 || missing1) {
         substitute = makeFloorSubstitute(idx, floor.sfloor.version);
         for (SFltTexture& t : floor.stex)
             if (t.tc == nullptr) t.tc = substitute.get();

@@ -697,6 +697,31 @@ TEST_F(FilterPlayerTest, TheTexturesServeOneFloorAndTheNextUsesTheStandIn) {
     }
 }
 
+// A floor packet that fails still uses up the textures received before it.
+TEST_F(FilterPlayerTest, AFailedFloorPacketFreesTheTexturesToo) {
+    playSetup();
+    paper->eventMngr->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
+    ASSERT_TRUE(paper->setFlow(flow.get(), kIdx, true));
+    const uint32_t mark = eventMark();
+    CPaperFltWindow win(*paper);
+    TFltBackup bkup;
+    ASSERT_TRUE(recordFloor(&win, flow.get(), kIdx, bkup, 3));
+    // The stream up to the floor packet (2 + 50 + 63 bytes at its end), then a floor packet
+    // whose lengths do not match.
+    Bytes bytes(eventMark() - mark - 115);
+    ASSERT_EQ(paper->eventMngr->readChunked(mark, bytes.data(), uint32_t(bytes.size())),
+              bytes.size());
+    const Bytes broken = packet(38, 99, complexHead(kIdx, 63, 1, 62).zeros(63));
+    loadStream(join({bytes, broken}), 1);
+    SEventHdr h;
+    while (playPos() < bytes.size()) ASSERT_TRUE(playOneFilterPacket(h));
+    EXPECT_NE(player->getPlayTexture(0), nullptr);
+    EXPECT_NE(player->getPlayTexture(1), nullptr);
+    EXPECT_FALSE(playOneFilterPacket(h));
+    EXPECT_EQ(player->getPlayTexture(0), nullptr);
+    EXPECT_EQ(player->getPlayTexture(1), nullptr);
+}
+
 // Packets the recorder does not write (it writes another code for the same filter) or whose
 // code chooses a kind: each played packet does what a direct run of its routine does.
 TEST_F(FilterPlayerTest, HandBuiltPacketsPlayAsTheirRoutines) {
