@@ -168,6 +168,11 @@ class FilterPlayerTest : public GroupPlayerTest {
         }
         return true;
     }
+    // The played document made as the setup leaves it; on the recording document a floor of
+    // version recorded with its textures and run.  The floor's part of the stream (texture
+    // records, status records, packet) into bytes.
+    void setupAndRecordFloor(uint8_t version, Bytes& bytes);
+
     // Both documents new and empty, the player gone.
     void renewPapers() {
         renewPlayed();
@@ -549,6 +554,19 @@ bool recordFloor(IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b, uint8_
            playFilterFloor(w, fl, i, b, false, rec);
 }
 
+void FilterPlayerTest::setupAndRecordFloor(uint8_t version, Bytes& bytes) {
+    playSetup();
+    paper->eventMngr->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
+    ASSERT_TRUE(paper->setFlow(flow.get(), kIdx, true));
+    const uint32_t mark = eventMark();
+    CPaperFltWindow win(*paper);
+    TFltBackup bkup;
+    ASSERT_TRUE(recordFloor(&win, flow.get(), kIdx, bkup, version));
+    bytes.resize(eventMark() - mark);
+    ASSERT_EQ(paper->eventMngr->readChunked(mark, bytes.data(), uint32_t(bytes.size())),
+              bytes.size());
+}
+
 // A gradient chunk of two stops, as the gradient files hold it; ramp and attr the ones written.
 Bytes gradientChunk(CColorSlotGroup& ramp, SGradAttr& attr) {
     EXPECT_TRUE(ramp.setColor(0, sRGBA{0x10, 0x20, 0x30, 0xFF}, 0x10000, 255));
@@ -661,22 +679,16 @@ TEST_F(FilterPlayerTest, TheTexturesServeOneFloorAndTheNextUsesTheStandIn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version * 1000 + c.code);
         renewPapers();
-        playSetup();
-        paper->eventMngr->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
-        ASSERT_TRUE(paper->setFlow(flow.get(), kIdx, true));
-        const uint32_t mark = eventMark();
+        Bytes bytes;
+        ASSERT_NO_FATAL_FAILURE(setupAndRecordFloor(c.version, bytes));
         CPaperFltWindow win(*paper);
         TFltBackup bkup;
-        ASSERT_TRUE(recordFloor(&win, flow.get(), kIdx, bkup, c.version));
         const LayerSnap afterFirst = snapLayer(*paper->getLayerData(kIdx));
         const std::unique_ptr<TMTC> sub = handSubstitute(*paper, *flow, kIdx, c.version);
         ASSERT_TRUE(playFilterFloor(&win, flow.get(), kIdx, bkup, false,
                                     floorWith(c.version, sub.get(), sub.get())));
         EXPECT_NE(snapLayer(*paper->getLayerData(kIdx)), afterFirst);
 
-        Bytes bytes(eventMark() - mark);
-        ASSERT_EQ(paper->eventMngr->readChunked(mark, bytes.data(), uint32_t(bytes.size())),
-                  bytes.size());
         const Bytes second = floorPacket(c.code, c.version, kIdx);
         bytes.insert(bytes.end(), second.begin(), second.end());
         const int warned = warnings.count;
@@ -699,18 +711,12 @@ TEST_F(FilterPlayerTest, TheTexturesServeOneFloorAndTheNextUsesTheStandIn) {
 
 // A floor packet that fails still uses up the textures received before it.
 TEST_F(FilterPlayerTest, AFailedFloorPacketFreesTheTexturesToo) {
-    playSetup();
-    paper->eventMngr->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
-    ASSERT_TRUE(paper->setFlow(flow.get(), kIdx, true));
-    const uint32_t mark = eventMark();
-    CPaperFltWindow win(*paper);
-    TFltBackup bkup;
-    ASSERT_TRUE(recordFloor(&win, flow.get(), kIdx, bkup, 3));
+    Bytes bytes;
+    ASSERT_NO_FATAL_FAILURE(setupAndRecordFloor(3, bytes));
     // The stream up to the floor packet (2 + 50 + 63 bytes at its end), then a floor packet
     // whose lengths do not match.
-    Bytes bytes(eventMark() - mark - 115);
-    ASSERT_EQ(paper->eventMngr->readChunked(mark, bytes.data(), uint32_t(bytes.size())),
-              bytes.size());
+    ASSERT_GT(bytes.size(), 115u);
+    bytes.resize(bytes.size() - 115);
     const Bytes broken = packet(38, 99, complexHead(kIdx, 63, 1, 62).zeros(63));
     loadStream(join({bytes, broken}), 1);
     SEventHdr h;
