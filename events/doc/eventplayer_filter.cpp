@@ -346,8 +346,10 @@ bool CEventPlayer::playFilterComplex(uint8_t code, IFltWindow& window, int32_t i
             SGradAttr attr;
             // A ramp without stop widths to run over cannot be played either.
             if (readGradChunkAt(r, *ramp, attr) != 0 || !ramp->refresh()) return false;
+            // The filter records the ramp's slot count in data0 and its reverse switch in byte 0
+            // of data1.
             return playFilterGradateMap(&window, flow, idx, bkup, false, protect,
-                                        head.data[0].b0() != 0, *ramp, attr);
+                                        head.data[1].b0() != 0, *ramp, attr);
         }
         case 40:
         case 99:

@@ -583,19 +583,30 @@ Bytes gradientChunk() {
     return gradientChunk(ramp, attr);
 }
 
+// The gradient map's event as the filter records it (data0 the ramp's slot count, byte 0 of
+// data1 the reverse switch, byte 1 the protection) and the map run at once.
+bool recordGradateMap(IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b, bool reverse) {
+    CColorSlotGroup ramp(16);
+    SGradAttr attr;
+    const Bytes chunk = gradientChunk(ramp, attr);
+    SEvFilterComplex head;
+    initEvFilterComplex(head, uint16_t(i), 0xFFFF, 1, uint16_t(chunk.size()));
+    head.data[0] = LDATA(2);
+    head.data[1] = LDATA::fromBytes(reverse ? 1 : 0, 0, 0, 0);
+    return w->paper()->eventMngr->pushEventFilterComplex(54, head, chunk.data()) &&
+           playFilterGradateMap(w, fl, i, b, false, false, reverse, ramp, attr);
+}
+
 // The filters whose play routines record nothing: their event written by the recorder, the
 // filter run at once.
 const FilterCommand kFiltersRecordedApart[] = {
-    {"GradateMapReversedByData0", 38, 54,
+    {"GradateMap", 38, 54,
      [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
-         CColorSlotGroup ramp(16);
-         SGradAttr attr;
-         const Bytes chunk = gradientChunk(ramp, attr);
-         SEvFilterComplex head;
-         initEvFilterComplex(head, uint16_t(i), 0xFFFF, 1, uint16_t(chunk.size()));
-         head.data[0] = LDATA(1);
-         return w->paper()->eventMngr->pushEventFilterComplex(54, head, chunk.data()) &&
-                playFilterGradateMap(w, fl, i, b, false, false, true, ramp, attr);
+         return recordGradateMap(w, fl, i, b, false);
+     }},
+    {"GradateMapReversed", 38, 54,
+     [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
+         return recordGradateMap(w, fl, i, b, true);
      }},
     {"FloorOlder", 38, 99,
      [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
