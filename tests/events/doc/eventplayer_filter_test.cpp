@@ -787,6 +787,32 @@ TEST_F(FilterPlayerTest, HandBuiltPacketsPlayAsTheirRoutines) {
     }
 }
 
+// The sharpen of the current set on a protected layer: a stream of version 2.06 plays it as
+// a direct run without protection does, one of 5.05 as a direct run with it.
+TEST_F(FilterPlayerTest, TheSharpenTakesTheLayersProtectionInNewerStreamsOnly) {
+    const struct {
+        uint16_t major, minor;
+        bool protect;
+    } cases[] = {{2, 6, false}, {2, 7, true}, {5, 5, true}};
+    std::vector<LayerSnap> results;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.major * 100 + c.minor);
+        renewPapers();
+        playSetup();
+        paper->getLayerData(kIdx)->maskProtected = true;
+        played->getLayerData(kIdx)->maskProtected = true;
+        ASSERT_TRUE(paper->setFlow(flow.get(), kIdx, true));
+        CPaperFltWindow win(*paper);
+        const LayerSnap before = snapLayer(*paper->getLayerData(kIdx));
+        TFltBackup bkup;
+        ASSERT_TRUE(playFilterSharp4(&win, flow.get(), kIdx, bkup, false, c.protect));
+        EXPECT_NE(snapLayer(*paper->getLayerData(kIdx)), before);
+        ASSERT_TRUE(
+            playPackets(join({appRecord(c.major, c.minor), packet(32, 12, slots(kIdx, {}))})));
+        expectSameLayers();
+    }
+}
+
 // The heads of the packets with data: count 1 and eachLen = allLen = the size named, else
 // the packet fails behind the head, its data not read.
 TEST_F(FilterPlayerTest, AComplexHeadThatDoesNotMatchFailsBeforeItsData) {
