@@ -50,7 +50,7 @@ struct SFltCommand {
     FnFltRun run;
 };
 
-// Every filter command, in menu order.
+// Every filter command: those without parameters, those with a dialog, those without one.
 std::span<const SFltCommand> fltCommands();
 // The command of an action; nullptr when there is none.
 const SFltCommand* findFltCommand(std::string_view action);

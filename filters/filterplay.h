@@ -8,7 +8,7 @@
 // push false (playback) filters the layer within the active mask and refreshes the view;
 // nothing is recorded and no undo step is pushed.  push true records the event again (with the
 // code the routine's comment names) and pushes the undo step.  bkup is the player's backup
-// slot; these routines do not use it (the older-set replays of filters/legacyreplay.h do).
+// slot; only the floor uses it, handing it to the older floor replay (filters/legacyreplay.h).
 // A layer the engine cannot set up, or a record the kernel refuses, answers false and leaves
 // the layer as it was.
 //

@@ -181,6 +181,8 @@ TEST_F(FilterCommandTest, RepeatIsDisabledUntilAFilterRuns) {
     owner.acceptEdit = false;
     EXPECT_FALSE(filterRepeatEnabled(win.get()));
     EXPECT_FALSE(filterRepeatEnabled(nullptr));
+    EXPECT_FALSE(executeFilterRepeat(nullptr));
+    EXPECT_FALSE(runFilterAction(*findFltCommand("actFilterBlur"), nullptr));
 }
 
 TEST_F(FilterCommandTest, RunRecordsTheEventAndOneUndoStep) {
