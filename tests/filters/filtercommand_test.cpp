@@ -12,6 +12,7 @@
 #include "base/bytebuffer.h"
 #include "filters/colorkernels.h"
 #include "filters/filtercommand.h"
+#include "filters/filtercommand_run.h"
 #include "filters/filterplay.h"
 #include "filters/flt4core.h"
 #include "filters/fltdialogs.h"
@@ -462,6 +463,20 @@ TEST_F(FilterCommandTest, TableGivesEachActionItsCaptionNameAndCode) {
         EXPECT_STREQ(cmd->name, c.name);
         EXPECT_EQ(cmd->group, c.group);
         EXPECT_EQ(cmd->code, c.code);
+    }
+    // Every row's run routine is its own, and its group is its record's.
+    for (const SFltCommand& c : fltCommands()) {
+        SCOPED_TRACE(c.action);
+        EXPECT_EQ(findFltCommand(c.action), &c);
+        ASSERT_NE(c.run, nullptr);
+        EXPECT_EQ(fltCommandOf(c.run), &c);
+        EXPECT_NE(c.kernel, nullptr);
+        const uint8_t group = c.shape == frsNone   ? 0x20
+                              : c.shape == frsObj2 ? 0x21
+                              : c.shape == frsObj4 ? 0x22
+                              : c.shape == frsObj6 ? 0x23
+                                                   : 0x26;
+        EXPECT_EQ(c.group, group);
     }
     const SFltCommand* dens = findFltCommand("ActEditDens2A");
     ASSERT_NE(dens, nullptr);
