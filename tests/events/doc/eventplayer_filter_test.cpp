@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "events/doc/eventfile.h"
 #include "events/doc/eventplayer.h"
 #include "events/doc/paperfltwindow.h"
+#include "filters/filtercommand.h"
 #include "filters/filterplay.h"
 #include "filters/legacyreplay.h"
 #include "foundation/colormath.h"
@@ -913,6 +915,25 @@ TEST_F(FilterPlayerTest, AFailedFilterPacketEndsTheStepWithAnError) {
     for (int i = 0; i < 10 && r == epsContinue; ++i) r = player->playEventSingle();
     EXPECT_EQ(r, epsError);
     EXPECT_EQ(played->getLayerCount(), 3);
+}
+
+// Every command of the filter menu records an event that one of the cases above records,
+// saves, loads and plays back bit for bit: no command writes a code its event group turns
+// down.
+TEST(FilterCommandTable, EveryCommandsEventIsPlayedBackFromAFile) {
+    auto played = [](uint8_t group, uint8_t code) {
+        for (const auto& cases : {std::span<const FilterCommand>(kCurrentFilters),
+                                  std::span<const FilterCommand>(kFiltersRecordedApart)}) {
+            for (const FilterCommand& c : cases)
+                if (c.group == group && c.code == code) return true;
+        }
+        return false;
+    };
+    ASSERT_FALSE(fltCommands().empty());
+    for (const SFltCommand& cmd : fltCommands()) {
+        SCOPED_TRACE(cmd.action);
+        EXPECT_TRUE(played(cmd.group, cmd.code)) << int(cmd.group) << "/" << int(cmd.code);
+    }
 }
 
 }  // namespace
