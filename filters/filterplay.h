@@ -63,10 +63,11 @@ bool playFilterMono(IFltWindow* dw, TFlowImage* flow, int32_t idx, TFltBackup& b
 
 // ---- two slots (group 0x21) -------------------------------------------------------------------
 
-// b0, b1, b2: bytes 0 to 2 of the first slot as recorded; d1 the second slot.  With b1 not 0
-// the angle is b2 read as a signed byte and the second slot is cleared.
+// b0, b1: bytes 0 and 1 of the first slot as recorded, angle its upper half (the dialog's
+// -180..180 degrees); d1 the second slot.  With b1 not 0 the angle is taken as recorded and the
+// second slot is cleared.
 bool playFilterBlurMove4(IFltWindow* dw, TFlowImage* flow, int32_t idx, TFltBackup& bkup, bool push,
-                         bool protect, uint8_t b0, uint8_t b1, uint8_t b2,
+                         bool protect, uint8_t b0, uint8_t b1, int16_t angle,
                          LDATA d1);  // 0x21/4
 bool playFilterSharpCustom4(IFltWindow* dw, TFlowImage* flow, int32_t idx, TFltBackup& bkup,
                             bool push, LDATA d0);  // 0x21/14

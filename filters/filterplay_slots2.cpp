@@ -23,11 +23,12 @@ LDATA polarSlot(bool protect, uint8_t b0) {
 }  // namespace
 
 bool playFilterBlurMove4(IFltWindow* dw, TFlowImage* flow, int32_t idx, TFltBackup&, bool push,
-                         bool, uint8_t b0, uint8_t b1, uint8_t b2, LDATA d1) {
+                         bool, uint8_t b0, uint8_t b1, int16_t angle, LDATA d1) {
     LDATA d0 = LDATA::fromBytes(b0, b1, 0, 0);
     if (b1 != 0) {
-        // The methods that take the angle from the first slot: a signed byte in degrees.
-        d0.setW1(uint16_t(int16_t(int8_t(b2))));
+        // The methods that take the angle from the first slot, in degrees.  Its whole 16 bits:
+        // a signed byte would turn the dialog's angles beyond +-127 around.
+        d0.setW1(uint16_t(angle));
         d1 = LDATA(0);
     }
     return play2(dw, flow, idx, push, filterMotionBlur, 4, d0, d1);

@@ -155,7 +155,7 @@ bool SFilterCall::group33(uint8_t code) const {
         case 2:
             return playFilterBlurMoveOld(dw, fl, i, bk, false, p, b.rec2());
         case 4:
-            return playFilterBlurMove4(dw, fl, i, bk, false, p, b.byte(4), b.byte(5), b.byte(6),
+            return playFilterBlurMove4(dw, fl, i, bk, false, p, b.byte(4), b.byte(5), b.d[0].s1(),
                                        b.d[1]);
         case 10:
             return playFilterSharpCustomOld(dw, fl, i, bk, false, b.rec2());

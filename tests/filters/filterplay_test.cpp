@@ -611,20 +611,40 @@ TEST_F(FilterPlayTest, ProtectionComesFromTheCallerNotTheRecord) {
 
 TEST_F(FilterPlayTest, MotionBlurTakesItsAngleFromTheSlotTheMethodReads) {
     const SlotCase cases[] = {
-        // Method 1: byte 2 (0xF6) as a signed byte, -10, into the upper half of the first slot;
+        // Method 1: the recorded angle, -10 (0xFFF6), into the upper half of the first slot;
         // the second slot cleared.
         {"method 1",
          [](const PlayArgs& a, bool p) {
-             return playFilterBlurMove4(a.dw, a.flow, a.idx, a.bkup, p, false, 3, 1, 0xF6,
+             return playFilterBlurMove4(a.dw, a.flow, a.idx, a.bkup, p, false, 3, 1, -10,
                                         LDATA(0x12345678));
          },
          filterMotionBlur,
          {LDATA(int32_t(0xFFF60103u)), LDATA(0)},
          0x21,
          4},
+        // 150 degrees (0x0096) stays 150: its low byte read as a signed byte would be -106.
+        {"method 1, beyond a byte",
+         [](const PlayArgs& a, bool p) {
+             return playFilterBlurMove4(a.dw, a.flow, a.idx, a.bkup, p, false, 3, 1, 150,
+                                        LDATA(0x12345678));
+         },
+         filterMotionBlur,
+         {LDATA(0x00960103), LDATA(0)},
+         0x21,
+         4},
+        // -170 degrees (0xFF56).
+        {"method 1, below a byte",
+         [](const PlayArgs& a, bool p) {
+             return playFilterBlurMove4(a.dw, a.flow, a.idx, a.bkup, p, false, 3, 1, -170,
+                                        LDATA(0));
+         },
+         filterMotionBlur,
+         {LDATA(int32_t(0xFF560103u)), LDATA(0)},
+         0x21,
+         4},
         {"method 2",
          [](const PlayArgs& a, bool p) {
-             return playFilterBlurMove4(a.dw, a.flow, a.idx, a.bkup, p, false, 2, 2, 0x2D, f32(30));
+             return playFilterBlurMove4(a.dw, a.flow, a.idx, a.bkup, p, false, 2, 2, 45, f32(30));
          },
          filterMotionBlur,
          {LDATA(0x002D0202), LDATA(0)},

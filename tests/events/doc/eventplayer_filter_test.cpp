@@ -379,7 +379,7 @@ const FilterCommand kCurrentFilters[] = {
      }},
     {"BlurMove", 33, 4,
      [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
-         return playFilterBlurMove4(w, fl, i, b, true, false, 3, 1, 0xF6, LDATA(0x12345678));
+         return playFilterBlurMove4(w, fl, i, b, true, false, 3, 1, 150, LDATA(0x12345678));
      }},
     {"SharpCustom", 33, 14,
      [](IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b) {
