@@ -45,6 +45,8 @@ struct SColorMask {
     }
 };
 inline constexpr uint32_t cColorMaskBytes = 20;
+// A colour list holds at most this many colours.
+inline constexpr int32_t cColorMaskMaxColors = 256;
 void writeColorMask(ByteWriter& w, const SColorMask& m);
 bool readColorMask(ByteReader& r, SColorMask& m);
 

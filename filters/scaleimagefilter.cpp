@@ -41,7 +41,7 @@ uint8_t* CScaleImageFilter::seekDst(int32_t x, int32_t y) const {
 void CScaleImageFilter::areaColor(sBGRA& col, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                                   bool alpha) {
     col = FUndefCol;
-    calcSrcArea(reinterpret_cast<uint8_t*>(&col), x0, y0, x1, y1, alpha);
+    calcSrcAreaUnclipped(reinterpret_cast<uint8_t*>(&col), x0, y0, x1, y1, alpha);
 }
 
 void CScaleImageFilter::GetColorAA(sBGRA& col, const sRect& rect) {

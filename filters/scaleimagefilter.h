@@ -7,10 +7,12 @@
 // the two); outside the image it is the undefined colour.  The undefined colour is the layer
 // mode's fill colour, opaque when the layer protects its transparency, else transparent.
 //
-// The source and destination sizes are the layer's sides plus one, so that the area of a
-// point on the last column or row reaches into the undefined colour.  One instance serves one
-// kernel call at a time on one thread: the source pixel is kept in SrcCol between the seek and
-// the accumulation.
+// The area averages are not cut to the image: a box that reaches past any edge, by a part of
+// a pixel or by several, counts what lies outside as the undefined colour over its whole area,
+// and is divided by its whole area.  The source and destination sizes are the layer's sides
+// plus one (they bound only the whole-box scale).  One instance serves one kernel call at a
+// time on one thread: the source pixel is kept in SrcCol between the seek and the
+// accumulation.
 
 #include <cstdint>
 
@@ -30,8 +32,9 @@ class CScaleImageFilter : public CScaleImage {
 
     // The plain (GetColorAA) or alpha-weighted (GetColorAA2) area average of the source over a
     // 16.16 rectangle, or over the one-pixel box centred on a 16.16 point (pos - 0x8000 to
-    // pos + 0x8001).  Where nothing of the rectangle lies on the source, col is the undefined
-    // colour.
+    // pos + 0x8001).  Every pixel of the rectangle is a source pixel (seekSrc), inside the
+    // image or not; the alpha-weighted average of pixels whose alphas are all 0 is white of
+    // alpha 0.  A rectangle of no area leaves col the undefined colour.
     void GetColorAA(sBGRA& col, const sRect& rect);
     void GetColorAA2(sBGRA& col, const sRect& rect);
     void GetColorAA(sBGRA& col, const sFXPos& pos);
@@ -53,7 +56,6 @@ class CScaleImageFilter : public CScaleImage {
     bool destReady() const override;
 
   private:
-    // col := the undefined colour, then the area average of the 16.16 rectangle where it
-    // meets the source.
+    // col := the undefined colour, then the area average of the 16.16 rectangle.
     void areaColor(sBGRA& col, int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool alpha);
 };

@@ -29,7 +29,8 @@ uint8_t truncClamp255(double v) {
     return static_cast<uint8_t>(v);
 }
 
-// The split of [a0, a1) (16.16, a0 < a1, a0 >= 0) along one axis.
+// The split of [a0, a1) (16.16, a0 < a1) along one axis; negative positions split the same
+// way (the shifts and masks round toward minus infinity).
 sScaleSpan splitAxis(int64_t a0, int64_t a1) {
     const int64_t ceil0 = (a0 + kFracMask) & ~kFracMask;
     const int64_t floor1 = a1 & ~kFracMask;
@@ -503,6 +504,13 @@ bool CScaleImage::calcSrcArea(uint8_t* dst, int64_t x0, int64_t y0, int64_t x1, 
     x1 = std::min(x1, limX);
     y1 = std::min(y1, limY);
     if (x0 >= x1 || y0 >= y1) return false;
+    areaAt(dst, splitAxis(x0, x1), splitAxis(y0, y1), alpha);
+    return true;
+}
+
+bool CScaleImage::calcSrcAreaUnclipped(uint8_t* dst, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                                       bool alpha) {
+    if (dst == nullptr || x0 >= x1 || y0 >= y1 || !sourceReady()) return false;
     areaAt(dst, splitAxis(x0, x1), splitAxis(y0, y1), alpha);
     return true;
 }

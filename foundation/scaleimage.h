@@ -131,6 +131,12 @@ class CScaleImage {
     // pixel operations are called directly.
     virtual void scanBoxes(bool alpha, int64_t rateX, int64_t rateY);
     virtual void areaAt(uint8_t* dst, const sScaleSpan& sx, const sScaleSpan& sy, bool alpha);
+    // calcSrcArea without any clip, for kinds whose seekSrc answers for every position (an
+    // undefined colour outside the image): every pixel the rectangle covers is asked for, and
+    // the sums are divided by the whole area.  False, nothing written, when the rectangle is
+    // empty or the source is not there.  The work grows with the rectangle's area.
+    bool calcSrcAreaUnclipped(uint8_t* dst, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                              bool alpha);
 
   private:
     bool prepareAndScan(const sBox* src, const sBox* dst, bool alpha);

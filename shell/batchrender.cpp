@@ -10,6 +10,7 @@
 #include "document/flowimage.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
+#include "filters/selectowner.h"
 #include "platform/tickclock.h"
 #include "shell/headlessplaybackview.h"
 #include "shell/playbackdriver.h"
@@ -48,11 +49,13 @@ int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::
         out.renderQuit(file, rcRenderPlayFailed);
         return out.resultCode();
     }
-    CHeadlessPaperOwner owner;
+    // Growing, shrinking and the colour-range selection change the masks as they play.
+    CHeadlessSelectOwner owner;
     CHeadlessMainWindow app;
     auto paper = std::make_unique<TPaper>(&owner, &app);
     auto flow = std::make_unique<TFlowImage>(paper.get());
     owner.flow = flow.get();
+    owner.doc = paper.get();
     CHeadlessPlaybackView view;
     {
         CPlaybackDriver driver(*paper, view, clock, &out);
@@ -65,6 +68,7 @@ int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::
     // An open that failed in a way the driver did not report, or a playback that stopped
     // without its end.
     if (!out.reported()) out.renderQuit(file, rcRenderPlayFailed);
+    owner.doc = nullptr;
     owner.flow = nullptr;
     flow.reset();
     paper.reset();

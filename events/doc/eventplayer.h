@@ -28,6 +28,7 @@ class CPenRender;
 class CPenRender5;
 class CPenShapeObj;
 class CToneMngr;
+class IFltWindow;
 class TChannel;
 class TFlowImage;
 class TMTC;
@@ -258,6 +259,19 @@ class CEventPlayer {
     // Codes 0, 1 of group 5: the head checked before the position moves, then the tables.
     bool playGroupInOut(uint8_t code);
     // eventplayer_fill.cpp, eventplayer_select.cpp, eventplayer_image.cpp, eventplayer_alpha.cpp
+    // eventplayer_filter.cpp
+    // Group 38 after its head was checked and its data read.
+    bool playFilterComplex(uint8_t code, IFltWindow& window, int32_t idx, bool protect,
+                           const SEvFilterComplex& head, const std::vector<uint8_t>& data);
+    // The floor filter with the received textures (playFilter frees them afterwards); a
+    // texture that was not received is stood in for by a substitute.
+    bool playFloorFilter(IFltWindow& window, int32_t idx, const SEvFilterComplex& head,
+                         const std::vector<uint8_t>& data);
+    // The floor's stand-in texture: with floor version 0 a copy of layer idx, else the filter's
+    // rectangle of the flow image scaled to kFloorSubstituteSide squared; nullptr when it
+    // cannot be made.
+    std::unique_ptr<TMTC> makeFloorSubstitute(int32_t idx, uint8_t version) const;
+    static constexpr int32_t kFloorSubstituteSide = 256;
     // eventplayer_stroke.cpp
   public:
     // The paint level and the begin of the old levels that a stroke of engine version plays

@@ -82,12 +82,13 @@ bool unpackCoverage(const SAlphaBody& b, SByteImage& img) {
            GDLLERR_NOTHING;
 }
 
-// The colour-range data as the status record left it: the head, then its cnt picked colours.
+// The colour-range data as the status record left it: the head, then its cnt picked colours,
+// exactly as many as the record holds and no more than a list can.
 bool parseColorRange(const std::vector<uint8_t>& data, SColorMask& mask,
                      std::vector<SPicCol>& cols) {
     ByteReader r(data.data(), data.size());
-    if (!readColorMask(r, mask) || mask.cnt < 0) return false;
-    if (uint64_t(mask.cnt) * cPicColBytes > r.remaining()) return false;
+    if (!readColorMask(r, mask) || mask.cnt < 0 || mask.cnt > cColorMaskMaxColors) return false;
+    if (uint64_t(mask.cnt) * cPicColBytes != r.remaining()) return false;
     cols.resize(size_t(mask.cnt));
     for (SPicCol& c : cols) readPicCol(r, c);
     return r.ok();

@@ -157,10 +157,11 @@ bool CEventPlayer::playSelect(uint8_t code) {
         case 25:
         case 26:
             if (dw != nullptr) {
+                // The shape in the high half, the count in the low half.
                 if (code == 25)
-                    dw->selectExpand(idx, midx, false, low16(b.d0), high16(b.d0));
+                    dw->selectExpand(idx, midx, false, high16(b.d0), low16(b.d0));
                 else
-                    dw->selectShrink(idx, midx, false, low16(b.d0), high16(b.d0));
+                    dw->selectShrink(idx, midx, false, high16(b.d0), low16(b.d0));
             }
             break;
         case 16:

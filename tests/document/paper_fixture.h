@@ -95,6 +95,19 @@ class PaperTest : public ::testing::Test {
         EXPECT_TRUE(paper->bltFromLayer(copy, idx, 0, 0, 255, false));
         return pixelBytes(copy);
     }
+    // One step of the document's undo manager undone (redone).
+    bool undo() {
+        int32_t idx = -1;
+        TRect r;
+        udUpdateType ut = 0;
+        return paper->layerMngr->doUndo(*paper->undoMngrEx, idx, r, ut);
+    }
+    bool redo() {
+        int32_t idx = -1;
+        TRect r;
+        udUpdateType ut = 0;
+        return paper->layerMngr->doRedo(*paper->undoMngrEx, idx, r, ut);
+    }
     // The document's undo of layer idx gives its w x h bytes before back, the redo after.
     void expectUndoRedoBitForBit(int32_t idx, int32_t w, int32_t h,
                                  const std::vector<uint8_t>& before,

@@ -83,12 +83,6 @@ class PaperSeedFillTest : public PaperTest {
     uint32_t pixel(int32_t x, int32_t y, int32_t idx = 0) const {
         return paper->getLayerData(idx)->imageTC->getColor(x, y);
     }
-    bool undo() {
-        int32_t idx = -1;
-        TRect r;
-        udUpdateType ut = 0;
-        return paper->layerMngr->doUndo(*paper->undoMngrEx, idx, r, ut);
-    }
 
     TStroke pen{2};
     rectest::FakeRender render4, render5;

@@ -66,18 +66,6 @@ class PaperSelectTest : public PaperTest {
         EXPECT_EQ(p[0].code, code);
         EXPECT_EQ(p[0].body, body) << int(code);
     }
-    bool undo() {
-        int32_t idx = -1;
-        TRect r;
-        udUpdateType ut = 0;
-        return paper->layerMngr->doUndo(*paper->undoMngrEx, idx, r, ut);
-    }
-    bool redo() {
-        int32_t idx = -1;
-        TRect r;
-        udUpdateType ut = 0;
-        return paper->layerMngr->doRedo(*paper->undoMngrEx, idx, r, ut);
-    }
     // Three masks, the middle one current with an image that reaches past the paper's corner.
     void threeMasks() {
         ASSERT_GE(masks().insertMask(1), 0);

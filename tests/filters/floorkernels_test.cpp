@@ -12,13 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "document/paper_fixture.h"
 #include "filters/floorkernels.h"
 #include "filters/flt4core.h"
-#include "filters/fltheadless.h"
+#include "fltdocfixture.h"
 #include "fltfixture.h"
 #include "foundation/parallel.h"
-#include "tests/events/recorder_fakes.h"
 
 namespace {
 
@@ -412,26 +410,13 @@ TEST(FloorKernelThreads, SameBytesOnAnyThreadCount) {
 
 // ---- through the engine -----------------------------------------------------------------------
 
-class FloorKernelCore : public PaperTest {
+class FloorKernelCore : public FltDocTest {
   protected:
-    void SetUp() override {
-        PaperTest::SetUp();
-        win = std::make_unique<CHeadlessFltWindow>(paper.get());
-        win->view = {0, 0, 4, 5};
-        idx = addLayer(4, 5);
-        CBlockVMTC& img = *layer(idx).imageTC;
+    FloorKernelCore() : FltDocTest(4, 5) {}
+    void paintLayer(CBlockVMTC& img) override {
         for (int32_t y = 0; y < 5; ++y)
             for (int32_t x = 0; x < 4; ++x) img.setPixel(x, y, kLayer);
-        ASSERT_TRUE(paper->setFlow(flow.get(), idx, true));
-        sources.attach(*paper->eventMngr);
     }
-    void TearDown() override {
-        win.reset();
-        PaperTest::TearDown();
-    }
-    rectest::RecorderSources sources;
-    std::unique_ptr<CHeadlessFltWindow> win;
-    int32_t idx = -1;
 };
 
 // The geometry case of FloorKernel run, recorded as one floor event (no texture comes from a
@@ -442,8 +427,6 @@ TEST_F(FloorKernelCore, FinalRunRecordsOneEventAndUndoes) {
     SFltFloor rec;
     geometryRecord(rec, ceiling.get(), floorTex.get());
     const std::vector<uint32_t> before = shoot(*layer(idx).imageTC);
-    const uint32_t mark = paper->eventMngr->getCurLength();
-    const int32_t undoCount = paper->undoMngrEx->getUndoCnt();
 
     CFlt4Core core(win.get(), flow.get(), idx, filterFloor, true);
     ASSERT_TRUE(core.CheckParams());
@@ -453,8 +436,7 @@ TEST_F(FloorKernelCore, FinalRunRecordsOneEventAndUndoes) {
     EXPECT_EQ(img.getColor(3, 2), px(10, 20, 30, 127));
     EXPECT_EQ(img.getColor(1, 4), kC1);
 
-    const std::vector<rectest::Packet> ev = rectest::eventPackets(
-        rectest::walkPackets(*paper->eventMngr, mark, paper->eventMngr->getCurLength()));
+    const std::vector<rectest::Packet> ev = events();
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0].group, 0x26);
     EXPECT_EQ(ev[0].code, 99);

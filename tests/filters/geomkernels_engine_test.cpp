@@ -5,14 +5,11 @@
 
 #include <bit>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "document/paper_fixture.h"
 #include "filters/flt4core.h"
-#include "filters/fltheadless.h"
 #include "filters/geomkernels.h"
-#include "tests/events/recorder_fakes.h"
+#include "fltdocfixture.h"
 
 namespace {
 
@@ -22,33 +19,20 @@ uint32_t grid(int32_t x, int32_t y) {
     return 0xFF000000u | uint32_t(10 + 20 * x) | (uint32_t(15 + 30 * y) << 8) | (99u << 16);
 }
 
-class GeomEngineTest : public PaperTest {
+class GeomEngineTest : public FltDocTest {
   protected:
-    void SetUp() override {
-        PaperTest::SetUp();
-        win = std::make_unique<CHeadlessFltWindow>(paper.get());
-        win->view = {0, 0, 4, 4};
-        idx = addLayer(4, 4);
-        CBlockVMTC& img = *layer(idx).imageTC;
+    GeomEngineTest() : FltDocTest(4, 4) {}
+    void paintLayer(CBlockVMTC& img) override {
         for (int32_t y = 0; y < 4; ++y)
             for (int32_t x = 0; x < 4; ++x) img.setPixel(x, y, grid(x, y));
-        before = shoot(img);
-        ASSERT_TRUE(paper->setFlow(flow.get(), idx, true));
-        sources.attach(*paper->eventMngr);
-        mark = paper->eventMngr->getCurLength();
-        undoCount = paper->undoMngrEx->getUndoCnt();
     }
-    void TearDown() override {
-        win.reset();
-        PaperTest::TearDown();
+    void SetUp() override {
+        FltDocTest::SetUp();
+        // The layer with its size first, as shoot() gives it.
+        before = shoot(*layer(idx).imageTC);
     }
 
-    rectest::RecorderSources sources;
-    std::unique_ptr<CHeadlessFltWindow> win;
-    int32_t idx = -1;
     std::vector<uint32_t> before;
-    uint32_t mark = 0;
-    int32_t undoCount = 0;
 };
 
 TEST_F(GeomEngineTest, QuarterTurnRunsRecordsAndUndoes) {
@@ -66,8 +50,7 @@ TEST_F(GeomEngineTest, QuarterTurnRunsRecordsAndUndoes) {
     EXPECT_EQ(flow->Image().getColor(0, 0), grid(0, 3));
 
     // One event of group 0x21 with the layer, the mask index and both slots.
-    const std::vector<Packet> ev = rectest::eventPackets(
-        rectest::walkPackets(*paper->eventMngr, mark, paper->eventMngr->getCurLength()));
+    const std::vector<Packet> ev = events();
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0].group, 0x21);
     EXPECT_EQ(ev[0].code, 97);

@@ -172,11 +172,10 @@ TEST(GeomKernels, QuarterTurnWithProtectionFillsWhatComesFromOutside) {
             EXPECT_EQ(l.get(1, y), (grid(y + 1, 1) & 0x00FFFFFFu) | 0x80000000u) << y;
             EXPECT_EQ(l.get(2, y), (grid(y + 1, 0) & 0x00FFFFFFu) | 0x80000000u) << y;
         }
-        // Column 3's box lies above the layer but for a sliver of row 0 in the newer one-pixel
-        // box; the older box is the pixel above the layer alone.
-        if (!c.newer) {
-            for (int32_t y = 0; y < 2; ++y) EXPECT_EQ(l.get(3, y), fill) << y;
-        }
+        // Column 3's box lies above the layer: the older box is the pixel above the layer
+        // alone; the newer one-pixel box adds a sliver of 1 / 65536 of row 0, which moves no
+        // value by a whole unit.
+        for (int32_t y = 0; y < 2; ++y) EXPECT_EQ(l.get(3, y), fill) << y;
     }
 }
 
@@ -355,6 +354,44 @@ TEST(GeomKernels, ScalingToHalfAveragesTwoByTwo) {
             EXPECT_EQ(l.get(0, 2), bgra(0, 40, 9, 0));
             EXPECT_EQ(l.get(3, 1) >> 24, 0u);
         }
+    }
+}
+
+TEST(GeomKernels, ScalingBoxesPastTheLeftAndRightEdgesAverageTheUndefinedColour) {
+    // 4 x 1 of B 40, 80, 120, 160 (G 7, R 9) to 3 x 1 in the add mode (fill colour black):
+    // fx = round(4 / 3 x 65536) = 87381, centre x 2, target -2 .. 2; fy = 1, the row itself.
+    // Pixel 0: q = -2, box [-43690, 43691]: 43690 of column -1 (outside) and 43691 of column
+    // 0 over 87381; pixel 1: [43691, 131072], 21845 of column 0 and column 1; pixel 2:
+    // [131072, 218453]; pixel 3: [218453, 305834], 43691 of column 3 and 43690 of column 4
+    // (outside).  Share of the inside 43691 / 87381 = 0.500006: B 40 -> 20, 160 -> 80, G 3.5 -> 3,
+    // R 4.5 -> 4, alpha 127.5 -> 127 without the protection.  Pixel 1: B (40 x 21845 + 80 x
+    // 65536) / 87381 = 70.0001; pixel 2: (120 x 65536 + 160 x 21845) / 87381 = 130.0005.
+    // Alpha-weighted without the protection the outside has alpha 0 and adds no colour: B 40
+    // and 160 at alpha 127.  With it the outside is opaque black and the layer keeps its alpha.
+    struct Case {
+        const char* name;
+        fptrFilter4 kernel;
+        bool protect;
+        uint32_t edges[2];
+    };
+    const Case cases[] = {
+        {"plain", filterScaleOld, false, {bgra(20, 3, 4, 127), bgra(80, 3, 4, 127)}},
+        {"alpha", filterScale, false, {bgra(40, 7, 9, 127), bgra(160, 7, 9, 127)}},
+        {"plainProtect", filterScaleOld, true, {bgra(20, 3, 4), bgra(80, 3, 4)}},
+        {"alphaProtect", filterScale, true, {bgra(20, 3, 4), bgra(80, 3, 4)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterLayer l(4, 1);
+        l.fill([](int32_t x, int32_t) { return bgra(uint32_t(40 + 40 * x), 7, 9); });
+        l.p.layerMode = LM_ADD;
+        l.p.layerPrt = c.protect;
+        const sFltObj6 rec = slots({3, 1, 0x100 | int32_t(c.protect)});
+        ASSERT_TRUE(l.run(c.kernel, &rec, 16));
+        EXPECT_EQ(l.get(0, 0), c.edges[0]);
+        EXPECT_EQ(l.get(1, 0), bgra(70, 7, 9));
+        EXPECT_EQ(l.get(2, 0), bgra(130, 7, 9));
+        EXPECT_EQ(l.get(3, 0), c.edges[1]);
     }
 }
 

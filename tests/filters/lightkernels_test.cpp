@@ -8,19 +8,16 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include "base/bytebuffer.h"
-#include "document/paper_fixture.h"
 #include "filters/flt4core.h"
-#include "filters/fltheadless.h"
 #include "filters/fltobj.h"
 #include "filters/lightkernels.h"
+#include "fltdocfixture.h"
 #include "fltfixture.h"
 #include "foundation/parallel.h"
 #include "lightfixture.h"
-#include "tests/events/recorder_fakes.h"
 
 namespace {
 
@@ -263,34 +260,13 @@ TEST_F(LightingKernelThreads, SameBytesOnAnyThreadCount) {
 
 // ---- through the engine -----------------------------------------------------------------------
 
-class LightingEngineTest : public PaperTest {
+class LightingEngineTest : public FltDocTest {
   protected:
-    void SetUp() override {
-        PaperTest::SetUp();
-        win = std::make_unique<CHeadlessFltWindow>(paper.get());
-        win->view = {0, 0, 64, 32};
-        idx = addLayer(64, 32);
-        CBlockVMTC& img = *layer(idx).imageTC;
+    LightingEngineTest() : FltDocTest(64, 32) {}
+    void paintLayer(CBlockVMTC& img) override {
         for (int32_t y = 0; y < 32; ++y)
             for (int32_t x = 0; x < 64; ++x) img.setPixel(x, y, kSource);
-        ASSERT_TRUE(paper->setFlow(flow.get(), idx, true));
-        sources.attach(*paper->eventMngr);
-        mark = paper->eventMngr->getCurLength();
-        undoCount = paper->undoMngrEx->getUndoCnt();
     }
-    void TearDown() override {
-        win.reset();
-        PaperTest::TearDown();
-    }
-    uint32_t at(int32_t x, int32_t y) const {
-        return paper->getLayerData(idx)->imageTC->getColor(x, y);
-    }
-
-    rectest::RecorderSources sources;
-    std::unique_ptr<CHeadlessFltWindow> win;
-    int32_t idx = -1;
-    uint32_t mark = 0;
-    int32_t undoCount = 0;
 };
 
 TEST_F(LightingEngineTest, RunRecordsTheEventAndUndoes) {
@@ -306,8 +282,7 @@ TEST_F(LightingEngineTest, RunRecordsTheEventAndUndoes) {
 
     // Group 0x26, code 74: the head (layer, mask, allLen 56, count 1, eachLen 56, reserved,
     // the eight slots) and the light's 56 bytes.
-    const std::vector<rectest::Packet> ev = rectest::eventPackets(
-        rectest::walkPackets(*paper->eventMngr, mark, paper->eventMngr->getCurLength()));
+    const std::vector<rectest::Packet> ev = events();
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0].group, 0x26);
     EXPECT_EQ(ev[0].code, 74);
@@ -360,9 +335,7 @@ TEST_F(LightingEngineTest, RefusedRecordRecordsNothing) {
     CFlt4Core core(win.get(), flow.get(), idx, filterLighting, true);
     EXPECT_FALSE(core.EventFilter(74, &r.rec));
     EXPECT_EQ(at(32, 16), kSource);
-    EXPECT_TRUE(rectest::eventPackets(
-                    rectest::walkPackets(*paper->eventMngr, mark, paper->eventMngr->getCurLength()))
-                    .empty());
+    EXPECT_TRUE(events().empty());
     EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
 }
 

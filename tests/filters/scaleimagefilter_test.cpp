@@ -75,6 +75,110 @@ TEST(ScaleImageFilter, StrengthBlendsSourceAndUndefinedColour) {
     EXPECT_EQ(c.word(), 0x807F7F7Fu);
 }
 
+// A 2 x 2 opaque layer of greys 40, 80 / 120, 160 in the overlay mode, whose fill colour is
+// grey 127.  Boxes that reach past any edge of the layer, by a part of a pixel or by several,
+// count what lies outside as the undefined colour over its whole area: grey 127, opaque with
+// the protection, alpha 0 without it.  Neither the edge type nor the use-out-mask flag changes
+// the sampling.
+TEST(ScaleImageFilter, BoxesPastTheEdgeCountTheOutsideAsUndefined) {
+    struct Case {
+        const char* name;
+        sRect box;
+        uint32_t plain, weighted;        // without the protection
+        uint32_t plainPrt, weightedPrt;  // with it
+    };
+    // Half of a 4 x 2 (2 x 4) box outside: (40 + 80 + 120 + 160 + 4 x 127) / 8 = 113.5 -> 113;
+    // alpha 4 x 255 / 8 = 127.5 -> 127; alpha-weighted 400 x 255 / (4 x 255) = 100.
+    // A pixel box on a corner, a quarter inside: 160 / 4 + 127 x 3 / 4 = 135.25 -> 135 at the
+    // bottom right, 40 / 4 + 95.25 = 105.25 -> 105 at the top left; alpha 63.75 -> 63.
+    // Row 0 from column 1 to 5: (80 + 3 x 127) / 4 = 115.25 -> 115.
+    const Case cases[] = {
+        {"rightHalf", {0, 0, 0x40000, 0x20000}, 0x7F717171, 0x7F646464, 0xFF717171, 0xFF717171},
+        {"bottomHalf", {0, 0, 0x20000, 0x40000}, 0x7F717171, 0x7F646464, 0xFF717171, 0xFF717171},
+        {"leftHalf",
+         {-0x20000, 0, 0x20000, 0x20000},
+         0x7F717171,
+         0x7F646464,
+         0xFF717171,
+         0xFF717171},
+        {"topHalf",
+         {0, -0x20000, 0x20000, 0x20000},
+         0x7F717171,
+         0x7F646464,
+         0xFF717171,
+         0xFF717171},
+        {"bottomRightCorner",
+         {0x18000, 0x18000, 0x28000, 0x28000},
+         0x3F878787,
+         0x3FA0A0A0,
+         0xFF878787,
+         0xFF878787},
+        {"topLeftCorner",
+         {-0x8000, -0x8000, 0x8000, 0x8000},
+         0x3F696969,
+         0x3F282828,
+         0xFF696969,
+         0xFF696969},
+        {"farPastTheRight",
+         {0x10000, 0, 0x50000, 0x10000},
+         0x3F737373,
+         0x3F505050,
+         0xFF737373,
+         0xFF737373},
+        // Wholly outside: the undefined colour; alpha-weighted without the protection the
+        // alpha sum is 0, which gives white of alpha 0.
+        {"wholyOutside",
+         {-0x40000, 0x8000, -0x30000, 0x18000},
+         0x007F7F7F,
+         0x00FFFFFF,
+         0xFF7F7F7F,
+         0xFF7F7F7F},
+    };
+    FilterLayer l(2, 2);
+    l.fill([](int32_t x, int32_t y) {
+        return 0xFF000000u | 0x010101u * uint32_t(40 + 40 * x + 80 * y);
+    });
+    l.p.layerMode = LM_OVLY;
+    ASSERT_EQ(getLayerModeBgColor(LM_OVLY) & 0x00FFFFFFu, 0x7F7F7Fu);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (eEdgeType edge : {NoOutside, UndefOutside, RepeatOutside, WrapOutside}) {
+            for (bool outMask : {false, true}) {
+                SCOPED_TRACE(int(edge) * 2 + int(outMask));
+                for (bool protect : {false, true}) {
+                    l.p.layerPrt = protect;
+                    CScaleImageFilter s(l.p, edge, outMask);
+                    sBGRA col;
+                    s.GetColorAA(col, c.box);
+                    EXPECT_EQ(col.word(), protect ? c.plainPrt : c.plain) << protect;
+                    s.GetColorAA2(col, c.box);
+                    EXPECT_EQ(col.word(), protect ? c.weightedPrt : c.weighted) << protect;
+                }
+            }
+        }
+    }
+}
+
+TEST(ScaleImageFilter, PointBoxesOnTheCornersReachOutside) {
+    // The box around a point is a pixel and 1 / 65536 of one, which moves none of the values
+    // above by a whole unit: the corner points give the corner boxes' colours.
+    FilterLayer l(2, 2);
+    l.fill([](int32_t x, int32_t y) {
+        return 0xFF000000u | 0x010101u * uint32_t(40 + 40 * x + 80 * y);
+    });
+    l.p.layerMode = LM_OVLY;
+    CScaleImageFilter s(l.p, NoOutside, false);
+    sBGRA col;
+    s.GetColorAA(col, sFXPos{0, 0});
+    EXPECT_EQ(col.word(), 0x3F696969u);
+    s.GetColorAA2(col, sFXPos{0, 0});
+    EXPECT_EQ(col.word(), 0x3F282828u);
+    s.GetColorAA(col, sFXPos{0x20000, 0x20000});
+    EXPECT_EQ(col.word(), 0x3F878787u);
+    s.GetColorAA2(col, sFXPos{0x20000, 0x20000});
+    EXPECT_EQ(col.word(), 0x3FA0A0A0u);
+}
+
 // A 2 x 2 source of grey 100, opaque; bounds the whole source.
 class AreaSample : public ::testing::Test {
   protected:

@@ -221,6 +221,42 @@ TEST_F(AlphaPlayerEdgeTest, ColourRangeGoesToTheWindowWithTheDataReceivedBeforeI
     EXPECT_FALSE(flow2->Alpha().findRect(r));
 }
 
+// Colour-range data whose count is not the number of colours it holds, or more than a list
+// can hold, or negative: the coverage after it fails, the window is not called, and the data
+// is gone.
+TEST_F(AlphaPlayerEdgeTest, ColourRangeDataOfAnotherCountFails) {
+    const struct {
+        const char* name;
+        int32_t cnt;   // stated in the head
+        int32_t held;  // colours that follow it
+    } cases[] = {
+        {"MoreThanHeld", 3, 2},    {"FewerThanHeld", 1, 2},      {"Negative", -1, 0},
+        {"BeyondAList", 257, 257}, {"FarBeyond", 0x7FFFFFFF, 1},
+    };
+    for (const auto& c : cases) {
+        Bytes range =
+            B().u32(uint32_t(20 + 8 * c.held)).i32(c.cnt).u8(0).u8(0).u16(0).i32(0).u32(0).u32(0);
+        for (int32_t i = 0; i < c.held; ++i) {
+            const Bytes one = B().u8(10).u8(20).u8(30).u8(0).u8(1).u8(40).u16(0);
+            range.insert(range.end(), one.begin(), one.end());
+        }
+        Bytes stream{0, 136};
+        stream.insert(stream.end(), range.begin(), range.end());
+        ShortAlpha a;
+        a.kind = 6;
+        stream.push_back(13);
+        stream.push_back(32);
+        const Bytes body = a.body();
+        stream.insert(stream.end(), body.begin(), body.end());
+        owner2.windowCmds.clear();
+        loadPrimed(stream, 1);
+        EXPECT_EQ(playOwnPackets(), (std::vector<PlayedPacket>{{13, 32, false}})) << c.name;
+        EXPECT_TRUE(owner2.windowCmds.empty()) << c.name;
+        sRect r;
+        EXPECT_FALSE(flow2->Alpha().findRect(r)) << c.name;
+    }
+}
+
 // Boxes without pixels, unpacked counts other than the box's, packed counts above m, m past
 // the stream, damaged packed data, a box whose bytes no packed count so small can give, a
 // box off the layer and codes no alpha image has: all fail and change nothing.

@@ -109,12 +109,13 @@ INSTANTIATE_TEST_SUITE_P(Selections, SelectPlayerTest, ::testing::ValuesIn(kSele
 using SelectPlayerEdgeTest = PlayGroupsTest;
 using Cmd = CHeadlessPaperOwner::SWindowCmd;
 
-// Growing and shrinking by the window: layer, mask, no recording, the two 16-bit halves of d0.
+// Growing and shrinking by the window: layer, mask, no recording, the shape from the high half
+// of d0 and the count from its low half.
 TEST_F(SelectPlayerEdgeTest, GrowAndShrinkGoToTheWindowWithTheHalvesOfTheirValue) {
     EXPECT_TRUE(playOne(10, 25, B().u16(0).u16(0xFFFF).u32(0x00050002u).u32(0)));
     EXPECT_TRUE(playOne(10, 26, B().u16(1).u16(2).u32(0x00030000u).u32(0)));
-    EXPECT_EQ(owner2.windowCmds, (std::vector<Cmd>{{"selectExpand", {0, -1, 0, 2, 5}, {}},
-                                                   {"selectShrink", {1, 2, 0, 0, 3}, {}}}));
+    EXPECT_EQ(owner2.windowCmds, (std::vector<Cmd>{{"selectExpand", {0, -1, 0, 5, 2}, {}},
+                                                   {"selectShrink", {1, 2, 0, 3, 0}, {}}}));
 }
 
 // An 8-bit name (code 12) goes to the mask the body names.
