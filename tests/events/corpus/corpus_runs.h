@@ -23,6 +23,7 @@
 #include "events/eventmngr.h"
 #include "events/layeredimagefile.h"
 #include "events/statusrecords.h"
+#include "filters/selectowner.h"
 #include "foundation/channel.h"
 #include "foundation/colormath.h"
 #include "foundation/strokedata.h"
@@ -44,11 +45,13 @@ struct SCorpusDoc {
         app.render5 = &render5;
         app.tool.modGrad = &grad;
         doc = std::make_unique<TPaper>(&owner, &app);
+        owner.doc = doc.get();
         flow = std::make_unique<TFlowImage>(doc.get());
         owner.flow = flow.get();
     }
     ~SCorpusDoc() {
         owner.flow = nullptr;
+        owner.doc = nullptr;
         flow.reset();
         doc.reset();
     }
@@ -70,7 +73,7 @@ struct SCorpusDoc {
     CGradObj grad{sRGBA{250, 20, 10, 255}, sRGBA{10, 40, 240, 128}, "corpus"};
     CPenRender render4;
     CPenRender5 render5;
-    CHeadlessPaperOwner owner;
+    CHeadlessSelectOwner owner;
     CHeadlessMainWindow app;
     std::unique_ptr<TPaper> doc;
     std::unique_ptr<TFlowImage> flow;
@@ -386,10 +389,10 @@ inline bool runText(SCorpusDoc& d) {
            p.eventMngr->pushEventAlphaFont(0, -1, ch, nullptr, matAdd, "テキスト", lf, 0, 1, 17);
 }
 
-// The filters' run goes here once their players are built.
-inline bool runFilters(SCorpusDoc& d) {
-    return newPaper(d);
-}
+// The filter commands, and the selections by colour, grown and shrunk
+// (tests/events/corpus/corpus_filterruns.h).
+inline bool runFilters(SCorpusDoc& d);
+inline bool runColorMasks(SCorpusDoc& d);
 
 struct SRun {
     const char* name;
@@ -404,9 +407,11 @@ inline const std::vector<SRun>& runs() {
     static const std::vector<SRun> v = {
         {"strokes", runStrokes}, {"fills", runFills},           {"layers", runLayers},
         {"groups", runGroups},   {"selections", runSelections}, {"paper", runPaper},
-        {"text", runText},       {"filters", runFilters},
+        {"text", runText},       {"filters", runFilters},       {"colormasks", runColorMasks},
     };
     return v;
 }
 
 }  // namespace corpus
+
+#include "tests/events/corpus/corpus_filterruns.h"

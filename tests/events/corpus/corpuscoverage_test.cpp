@@ -15,8 +15,7 @@ namespace {
 
 // The kinds no run records, each with why.
 const std::map<TEventCode, const char*>& notRecorded() {
-    static const char* const filter = "filter: its player is not built yet";
-    static std::map<TEventCode, const char*> m = {
+    static const std::map<TEventCode, const char*> m = {
         {ecNop, "no event of its own"},
         {ecEvent_Undo, "only in the oldest edition's word stream (opcode 0x0110)"},
         {ecLayer_Property_Activate, "only in the oldest edition's word stream (opcode 0x0111)"},
@@ -25,23 +24,13 @@ const std::map<TEventCode, const char*>& notRecorded() {
         {ecImage_Property_Size_Crop,
          "only older recorders wrote paper code 6; the crop now records code 11, which has no "
          "kind"},
-        {ecMask_Fill_ColorRange, "colour-range selection: its player is not built yet"},
-        {ecMask_Filter_Deflate, "shrinking the selection: its player is not built yet"},
+        {ecLayer_Adjustment_ColorBalance_Gamma,
+         "only older recorders wrote colour-balance code 17; the command and its replay now "
+         "record code 24"},
+        {ecLayer_Transform_Floor,
+         "only older recorders wrote floor code 40; the floor now records code 99, and the older "
+         "floors' replays record nothing"},
     };
-    if (m.size() == 7) {
-        for (const TEventCode c :
-             {ecLayer_Transform_Scale_Filter, ecLayer_Transform_Rotate_Filter,
-              ecLayer_Transform_Scale_Filter2, ecLayer_Transform_Rotate_Filter2,
-              ecLayer_Transform_Rotate_180_Filter, ecLayer_Transform_Flip_Horizontal_Filter,
-              ecLayer_Transform_Flip_Vertical_Filter, ecLayer_Alpha_ViaDensity})
-            m.emplace(c, filter);
-        for (int c = ecLayer_Transform_PolarCoordinates; c <= ecLayer_Transform_Floor2; ++c)
-            m.emplace(TEventCode(c), filter);
-        for (int c = ecLayer_Draw_Tiles; c <= ecLayer_Draw_Plasma; ++c)
-            m.emplace(TEventCode(c), filter);
-        for (int c = ecLayer_Adjustment_Levels; c <= ecLayer_Filter_ColorHalftone; ++c)
-            m.emplace(TEventCode(c), filter);
-    }
     return m;
 }
 
