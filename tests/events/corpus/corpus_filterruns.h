@@ -129,8 +129,9 @@ inline void answerDialog(FakeDialogs& dlg, eFltDialogForm form) {
 }
 
 // Every filter command through its action: on the top layer, then on the bottom layer within
-// a selection; the repeat of the last one, with its last parameters; then the older filters
-// whose codes only earlier editions record, run and recorded as they recorded them.
+// a selection, then on a small layer off the corner; the repeat of the last one, with its last
+// parameters; then the older filters whose codes only earlier editions record, run and recorded as
+// they recorded them.
 inline bool runFilters(SCorpusDoc& d) {
     if (!newPaper(d)) return false;
     TPaper& p = *d.doc;
@@ -156,6 +157,12 @@ inline bool runFilters(SCorpusDoc& d) {
     all();
     d.step(p.setActiveLayer(d.f(), 0));
     d.step(p.eventSelectRect(d.f(), 0, sFPos{5, 3}, sFPos{31, 22}, matNew, true));
+    all();
+    // A small layer moved off the paper's corner, partly under the selection.
+    d.step(p.eventLayerAddEx(d.f(), 2, 20, 12, LM_STD, 255, 0xFF30A050u, "small", true, true));
+    d.step(p.setActiveLayer(d.f(), 2));
+    d.step(p.eventLayerMove(d.f(), 2, 17, 11, true));
+    if (!stroke(d, PAINT_LEVEL_pV5, false, curve(18, 12))) return false;
     all();
     d.step(executeFilterRepeat(&win));
     TFltBackup bkup;

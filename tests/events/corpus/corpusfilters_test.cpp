@@ -1,6 +1,6 @@
 // The corpus's filter run records what it claims: each command of the filter table once on the
-// top layer and once on the bottom one, and the selections by colour grow and shrink masks
-// that a document without a selection-playing window would not change.
+// top layer, once on the bottom one and once on a small layer added above, and the selections by
+// colour grow and shrink masks that a document without a selection-playing window would not change.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 using CorpusFiltersTest = CorpusTest;
 
-TEST_F(CorpusFiltersTest, EveryFilterCommandIsRecordedOnBothLayers) {
+TEST_F(CorpusFiltersTest, EveryFilterCommandIsRecordedOnEachOfThreeLayers) {
     SCorpusDoc d;
     ASSERT_NO_FATAL_FAILURE(record(corpus::SRun{"filters", corpus::runFilters}, d));
     std::set<std::tuple<int, int, int>> seen;  // group, code, layer
@@ -24,12 +24,12 @@ TEST_F(CorpusFiltersTest, EveryFilterCommandIsRecordedOnBothLayers) {
         if (p.group >= 0x20 && p.group <= 0x26 && p.body.size() >= 2)
             seen.emplace(p.group, p.code, p.body[0] | (p.body[1] << 8));
     for (const SFltCommand& c : fltCommands())
-        for (const int layer : {1, 0})
+        for (const int layer : {1, 0, 2})
             EXPECT_TRUE(seen.count({c.group, c.code, layer}) == 1)
                 << c.action << " on layer " << layer;
-    // The older codes, recorded on the bottom layer.
+    // The older codes, recorded on the small layer.
     const std::tuple<int, int, int> older[] = {
-        {0x21, 55, 0}, {0x21, 58, 0}, {0x22, 57, 0}, {0x22, 33, 0}};
+        {0x21, 55, 2}, {0x21, 58, 2}, {0x22, 57, 2}, {0x22, 33, 2}};
     for (const auto& o : older)
         EXPECT_EQ(seen.count(o), 1u) << std::get<0>(o) << "/" << std::get<1>(o);
 }
