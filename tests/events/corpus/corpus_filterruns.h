@@ -178,7 +178,8 @@ inline bool runFilters(SCorpusDoc& d) {
     return true;
 }
 
-// Selections by colour, of the layer and of the composed picture, then grown and shrunk.
+// Selections by colour, of a layer, of the composed picture and of a small layer moved off the
+// corner, then grown and shrunk.
 inline bool runColorMasks(SCorpusDoc& d) {
     if (!newPaper(d)) return false;
     TPaper& p = *d.doc;
@@ -202,7 +203,13 @@ inline bool runColorMasks(SCorpusDoc& d) {
            d.step(execSelectShrink(p, 1, -1, ask(1))) &&
            d.step(p.eventSelectRect(d.f(), 0, sFPos{2, 2}, sFPos{30, 24}, matNew, true)) &&
            d.step(byColour(0, true, 2)) && d.step(execSelectShrink(p, 0, -1, ask(3))) &&
-           d.step(execSelectExpand(p, 0, -1, ask(4)));
+           d.step(execSelectExpand(p, 0, -1, ask(4))) &&
+           // A small layer of the picked colour moved off the corner, picked within a selection
+           // that covers part of it.
+           d.step(p.eventLayerAddEx(d.f(), 2, 20, 12, LM_STD, 255, 0xFF2040C0u, "", true, true)) &&
+           d.step(p.eventLayerMove(d.f(), 2, 15, 9, true)) &&
+           d.step(p.eventSelectRect(d.f(), 2, sFPos{10, 4}, sFPos{27, 18}, matNew, true)) &&
+           d.step(byColour(2, false, 1)) && d.step(execSelectExpand(p, 2, -1, ask(2)));
 }
 
 }  // namespace corpus

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "tests/events/corpus/corpus_fixture.h"
 
@@ -37,6 +39,12 @@ TEST_F(CorpusFiltersTest, EveryFilterCommandIsRecordedOnEachOfThreeLayers) {
 TEST_F(CorpusFiltersTest, ColourMasksChangeTheMasksOnlyWithTheSelectionPlayingWindow) {
     SCorpusDoc rec;
     ASSERT_NO_FATAL_FAILURE(record(corpus::SRun{"colormasks", corpus::runColorMasks}, rec));
+    // Each of the three picks selected something (one that selects nothing records nothing),
+    // and each growing and shrinking was recorded.
+    const std::vector<TEventCode> codes = streamEventCodes(*rec.doc->eventMngr);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), ecMask_Fill_ColorRange), 3);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), ecMask_Filter_Inflate), 3);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), ecMask_Filter_Deflate), 2);
     const std::string file = at("masks.pe5");
     ASSERT_TRUE(saveEventFile(file, *rec.doc, false, -1, -1, true));
     SCorpusDoc played;
