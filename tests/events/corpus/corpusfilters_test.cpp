@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <tuple>
@@ -59,6 +60,52 @@ TEST_F(CorpusFiltersTest, ColourMasksChangeTheMasksOnlyWithTheSelectionPlayingWi
     beginPlaying(p, noted);
     playToEnd(p);
     EXPECT_FALSE(snapMasks(*rec.doc) == snapMasks(*noted.doc));
+}
+
+// Each filter packet of the run, played alone behind the new paper's packets, with each 32-bit
+// field of its body past the layer and mask made to lie: a huge, negative, all-ones or
+// not-a-number value.  Every case is refused, plays to its end or stops with an error, without
+// fault.
+TEST_F(CorpusFiltersTest, FilterPacketsWithLyingSlotsPlayWithoutFault) {
+    SCorpusDoc rec;
+    ASSERT_NO_FATAL_FAILURE(record(corpus::SRun{"filters", corpus::runFilters}, rec));
+    const CEventMngr& m = *rec.doc->eventMngr;
+    const uint32_t end = m.getTopEventPos();
+    std::vector<uint8_t> stream(end);
+    ASSERT_EQ(m.readChunked(0, stream.data(), end), end);
+    const std::vector<rectest::Packet> ps = rectest::walkPackets(m, 0, end);
+    size_t first = 0;
+    while (first < ps.size() && (ps[first].group < 0x20 || ps[first].group > 0x26)) ++first;
+    ASSERT_LT(first, ps.size());
+    int cases = 0;
+    for (size_t k = first; k < ps.size(); ++k) {
+        const rectest::Packet& pk = ps[k];
+        if (pk.group < 0x21 || pk.group > 0x26) continue;
+        const uint32_t to = k + 1 < ps.size() ? ps[k + 1].pos : end;
+        const size_t body = to - pk.body.size();
+        for (size_t off = 4; off + 4 <= pk.body.size() && off <= 48; off += 4) {
+            for (const uint32_t lie : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0x7FC00000u}) {
+                std::vector<uint8_t> b(stream.begin(), stream.begin() + long(ps[first].pos));
+                b.insert(b.end(), stream.begin() + long(pk.pos), stream.begin() + long(to));
+                std::memcpy(b.data() + (b.size() - (to - body)) + off, &lie, 4);
+                SCOPED_TRACE(std::to_string(pk.group) + "/" + std::to_string(pk.code) +
+                             " slot at " + std::to_string(off) + " := " + std::to_string(lie));
+                SCorpusDoc played;
+                CEventMngr& into = *played.doc->eventMngr;
+                ASSERT_TRUE(into.restart());
+                ASSERT_EQ(into.writeDataEx(b.data(), uint32_t(b.size())), b.size());
+                ASSERT_TRUE(into.setupPlayPos(uint32_t(b.size()), uint32_t(first + 1)));
+                CEventPlayer p(*played.doc);
+                // A lying length is refused before anything plays.
+                if (p.startLoaded() != ersOK) continue;
+                beginPlaying(p, played);
+                const eEvPlayStat r = playToEnd(p, int(b.size()) + 64);
+                EXPECT_TRUE(r == epsEnd || r == epsError);
+                ++cases;
+            }
+        }
+    }
+    EXPECT_GT(cases, 0);
 }
 
 }  // namespace
