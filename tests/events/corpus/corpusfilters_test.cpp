@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -16,7 +17,11 @@
 
 namespace {
 
-using CorpusFiltersTest = CorpusTest;
+class CorpusFiltersTest : public CorpusTest {
+  protected:
+    static void lyingFieldsPlayWithoutFault(
+        const corpus::SRun& run, const std::function<bool(const rectest::Packet&)>& pick);
+};
 
 TEST_F(CorpusFiltersTest, EveryFilterCommandIsRecordedOnEachOfThreeLayers) {
     SCorpusDoc d;
@@ -62,30 +67,34 @@ TEST_F(CorpusFiltersTest, ColourMasksChangeTheMasksOnlyWithTheSelectionPlayingWi
     EXPECT_FALSE(snapMasks(*rec.doc) == snapMasks(*noted.doc));
 }
 
-// Each filter packet of the run, played alone behind the new paper's packets, with each 32-bit
-// field of its body past the layer and mask made to lie: a huge, negative, all-ones or
-// not-a-number value.  Every case is refused, plays to its end or stops with an error, without
-// fault.
-TEST_F(CorpusFiltersTest, FilterPacketsWithLyingSlotsPlayWithoutFault) {
+// Each packet of the run that pick chooses, played alone behind the packets before the first
+// chosen one, with
+// each 32-bit field of its body past the layer and mask made to lie: a huge, negative, all-ones
+// or not-a-number value.  Every case is refused, plays to its end or stops with an error,
+// without fault.
+void CorpusFiltersTest::lyingFieldsPlayWithoutFault(
+    const corpus::SRun& run, const std::function<bool(const rectest::Packet&)>& pick) {
     SCorpusDoc rec;
-    ASSERT_NO_FATAL_FAILURE(record(corpus::SRun{"filters", corpus::runFilters}, rec));
+    ASSERT_NO_FATAL_FAILURE(record(run, rec));
     const CEventMngr& m = *rec.doc->eventMngr;
     const uint32_t end = m.getTopEventPos();
     std::vector<uint8_t> stream(end);
     ASSERT_EQ(m.readChunked(0, stream.data(), end), end);
     const std::vector<rectest::Packet> ps = rectest::walkPackets(m, 0, end);
+    // The packets before the first one chosen make the document the chosen ones play on.
     size_t first = 0;
-    while (first < ps.size() && (ps[first].group < 0x20 || ps[first].group > 0x26)) ++first;
+    while (first < ps.size() && !pick(ps[first])) ++first;
     ASSERT_LT(first, ps.size());
+    const uint32_t prefix = ps[first].pos;
     int cases = 0;
-    for (size_t k = first; k < ps.size(); ++k) {
+    for (size_t k = 0; k < ps.size(); ++k) {
         const rectest::Packet& pk = ps[k];
-        if (pk.group < 0x21 || pk.group > 0x26) continue;
+        if (pk.pos < prefix || !pick(pk)) continue;
         const uint32_t to = k + 1 < ps.size() ? ps[k + 1].pos : end;
         const size_t body = to - pk.body.size();
         for (size_t off = 4; off + 4 <= pk.body.size() && off <= 48; off += 4) {
             for (const uint32_t lie : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0x7FC00000u}) {
-                std::vector<uint8_t> b(stream.begin(), stream.begin() + long(ps[first].pos));
+                std::vector<uint8_t> b(stream.begin(), stream.begin() + long(prefix));
                 b.insert(b.end(), stream.begin() + long(pk.pos), stream.begin() + long(to));
                 std::memcpy(b.data() + (b.size() - (to - body)) + off, &lie, 4);
                 SCOPED_TRACE(std::to_string(pk.group) + "/" + std::to_string(pk.code) +
@@ -106,6 +115,20 @@ TEST_F(CorpusFiltersTest, FilterPacketsWithLyingSlotsPlayWithoutFault) {
         }
     }
     EXPECT_GT(cases, 0);
+}
+
+TEST_F(CorpusFiltersTest, FilterPacketsWithLyingFieldsPlayWithoutFault) {
+    lyingFieldsPlayWithoutFault({"filters", corpus::runFilters}, [](const rectest::Packet& p) {
+        return p.group >= 0x21 && p.group <= 0x26;
+    });
+}
+
+TEST_F(CorpusFiltersTest, GrowingAndShrinkingWithLyingFieldsPlayWithoutFault) {
+    lyingFieldsPlayWithoutFault({"colormasks", corpus::runColorMasks},
+                                [](const rectest::Packet& p) {
+                                    const TEventCode c = eventCodeFromHeader(p.group, p.code);
+                                    return c == ecMask_Filter_Inflate || c == ecMask_Filter_Deflate;
+                                });
 }
 
 }  // namespace
