@@ -1,6 +1,7 @@
-// The corpus's filter run records what it claims: each command of the filter table once on the
-// top layer, once on the bottom one and once on a small layer added above, and the selections by
-// colour grow and shrink masks that a document without a selection-playing window would not change.
+// The corpus's filter and colour-mask runs record what they claim: each command of the filter
+// table once on the top layer, once on the bottom one and once on a small layer added above;
+// each pick, growing and shrinking, which change masks only where the window plays them.  Their
+// packets with lying fields play without fault.
 
 #include <gtest/gtest.h>
 
@@ -68,10 +69,9 @@ TEST_F(CorpusFiltersTest, ColourMasksChangeTheMasksOnlyWithTheSelectionPlayingWi
 }
 
 // Each packet of the run that pick chooses, played alone behind the packets before the first
-// chosen one, with
-// each 32-bit field of its body past the layer and mask made to lie: a huge, negative, all-ones
-// or not-a-number value.  Every case is refused, plays to its end or stops with an error,
-// without fault.
+// chosen one, with each 32-bit field of its body past the layer and mask made to lie: a huge,
+// negative, all-ones or not-a-number value.  Every case is refused, plays to its end or stops
+// with an error, without fault.
 void CorpusFiltersTest::lyingFieldsPlayWithoutFault(
     const corpus::SRun& run, const std::function<bool(const rectest::Packet&)>& pick) {
     SCorpusDoc rec;
