@@ -123,11 +123,12 @@ TEST_F(CorpusFiltersTest, FilterPacketsWithLyingFieldsPlayWithoutFault) {
     });
 }
 
-TEST_F(CorpusFiltersTest, GrowingAndShrinkingWithLyingFieldsPlayWithoutFault) {
+TEST_F(CorpusFiltersTest, ColourPicksGrowingAndShrinkingWithLyingFieldsPlayWithoutFault) {
     lyingFieldsPlayWithoutFault({"colormasks", corpus::runColorMasks},
                                 [](const rectest::Packet& p) {
                                     const TEventCode c = eventCodeFromHeader(p.group, p.code);
-                                    return c == ecMask_Filter_Inflate || c == ecMask_Filter_Deflate;
+                                    return c == ecMask_Fill_ColorRange ||
+                                           c == ecMask_Filter_Inflate || c == ecMask_Filter_Deflate;
                                 });
 }
 
