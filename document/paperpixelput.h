@@ -114,6 +114,11 @@ void installStrokeExPuts(fptrChannelExPut channelPut, fptrTMTCExPut tmtcPut);
 
 // v := coverage x value div 255 (mulTable); the byte becomes v when it is below.
 void putMaxScaled(uint8_t* dst, uint32_t v, uint32_t a);
+// putMaxScaled in line, for loops that put many pixels with one routine.
+inline void putMaxScaledAt(uint8_t* dst, uint32_t v, uint32_t a) {
+    const uint8_t m = mulTable[a & 255][v & 255];
+    if (*dst < m) *dst = m;
+}
 
 // Paint that builds up alpha: coverage 0 does nothing; coverage 255 stores the colour's B, G, R
 // with alpha 255; otherwise an opaque pixel takes pixelPutBlend(colour, coverage), and a pixel

@@ -1,0 +1,119 @@
+#pragma once
+
+// The puts the level-5 dab rasterisers hand their pixels to, one kind per put chain, so that a
+// dab chooses its kind once and its loops call the routine in line.  Each kind has
+//     put(i, j, value)          pixel i of row j
+//     run(i0, i1, j, value)     pixels i0..i1 of row j, all with one value
+// and addresses the target through its row table (what the target's seek does, without the
+// call).  The kinds: the stroke's positional put (any mask, tone or gradient), the colour put
+// alone when the positional put adds nothing, paint that builds up alpha (the usual normal mode)
+// in line, and for a channel the largest coverage in line.
+
+#include <cstdint>
+
+#include "document/paperpixelput.h"
+#include "foundation/channel.h"
+#include "foundation/dibcore.h"
+#include "foundation/tmtc.h"
+
+// A run as single puts, for the kinds with nothing quicker.
+template <class Put>
+struct SDabPutEach {
+    void run(int32_t i0, int32_t i1, int32_t j, uint32_t value) const {
+        for (int32_t i = i0; i <= i1; ++i) static_cast<const Put&> (*this)(i, j, value);
+    }
+};
+
+// Every pixel through the stroke's positional 32-bit put.
+struct SDabPutChain32 : SDabPutEach<SDabPutChain32> {
+    TCDataStruct ds;
+    uint32_t col;
+    void operator()(int32_t i, int32_t j, uint32_t value) const {
+        strokePut32(reinterpret_cast<psBGRA>(getPixelAddr32(ds, i, j)), i, j, col, value);
+    }
+};
+
+// The positional put is the plain one: the colour put directly.
+struct SDabPutColor32 : SDabPutEach<SDabPutColor32> {
+    TCDataStruct ds;
+    uint32_t col;
+    fptrPixelPut4core colorPut;
+    void operator()(int32_t i, int32_t j, uint32_t value) const {
+        colorPut(reinterpret_cast<psBGRA>(getPixelAddr32(ds, i, j)), col, value);
+    }
+};
+
+// Paint that builds up alpha (putAlphaOver) in line; a run at full coverage is the colour with
+// alpha 255 stored as whole words.
+struct SDabPutOver32 {
+    TCDataStruct ds;
+    uint32_t col;
+    void operator()(int32_t i, int32_t j, uint32_t value) const {
+        putAlphaOverAt(reinterpret_cast<psBGRA>(getPixelAddr32(ds, i, j)), col, value);
+    }
+    void run(int32_t i0, int32_t i1, int32_t j, uint32_t value) const {
+        if (i1 < i0) return;
+        if ((value & 255) == 255) {
+            uint32_t* const row = reinterpret_cast<uint32_t*>(getPixelAddr32(ds, i0, j));
+            const uint32_t word = (col & 0x00FFFFFF) | 0xFF000000;
+            for (int32_t n = 0; n <= i1 - i0; ++n) row[n] = word;
+            return;
+        }
+        const psBGRA row = reinterpret_cast<psBGRA>(getPixelAddr32(ds, i0, j));
+        for (int32_t n = 0; n <= i1 - i0; ++n) putAlphaOverAt(row + n, col, value);
+    }
+};
+
+// Every pixel through the stroke's positional 8-bit put.
+struct SDabPutChain8 : SDabPutEach<SDabPutChain8> {
+    TCDataStruct ds;
+    uint32_t col;
+    void operator()(int32_t i, int32_t j, uint32_t value) const {
+        strokePut8(getPixelAddr8(ds, i, j), i, j, col, value);
+    }
+};
+
+// The largest coverage (putMaxScaled behind the plain positional put) in line.
+struct SDabPutMax8 {
+    TCDataStruct ds;
+    uint32_t col;
+    void operator()(int32_t i, int32_t j, uint32_t value) const {
+        putMaxScaledAt(getPixelAddr8(ds, i, j), col, value);
+    }
+    void run(int32_t i0, int32_t i1, int32_t j, uint32_t value) const {
+        if (i1 < i0) return;
+        uint8_t* const row = getPixelAddr8(ds, i0, j);
+        for (int32_t n = 0; n <= i1 - i0; ++n) putMaxScaledAt(row + n, col, value);
+    }
+};
+
+// The puts of a column rasteriser, which works in exchanged axes: its pixel i of row j is the
+// target's pixel (j, i), and a run goes down a column.
+template <class Put>
+struct SDabPutExchanged {
+    Put put;
+    void operator()(int32_t i, int32_t j, uint32_t value) const { put(j, i, value); }
+    void run(int32_t i0, int32_t i1, int32_t j, uint32_t value) const {
+        for (int32_t i = i0; i <= i1; ++i) put(j, i, value);
+    }
+};
+
+// Calls f with the put kind of the current 32-bit (image) or 8-bit (channel) put chain.
+template <class F>
+void withDabPut32(TMTC& tc, uint32_t col, F f) {
+    const TCDataStruct ds = tc.FTCDS();
+    if (strokePut32 != put32Plain)
+        f(SDabPutChain32{{}, ds, col});
+    else if (strokeColorPut == putAlphaOver)
+        f(SDabPutOver32{ds, col});
+    else
+        f(SDabPutColor32{{}, ds, col, strokeColorPut});
+}
+template <class F>
+void withDabPut8(TChannel& ch, uint32_t col, F f) {
+    const TCDataStruct ds = ch.FTCDS();
+    if (strokePut8 == put8Plain && strokeValuePut8 == putMaxScaled)
+        f(SDabPutMax8{ds, col});
+    else
+        f(SDabPutChain8{{}, ds, col});
+}
