@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/dabputs5.h"
+#include "document/dabspans5.h"
 #include "document/paperpixelput.h"
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
@@ -91,21 +92,6 @@ float maxOf(float a, float b) {
     return a < b ? b : a;
 }
 
-// floor(v) + 1 for 0 <= v <= 6 where v is not whole, v where it is: ceil(v) without the call.
-int32_t ceilSixth(float v) {
-    const int32_t t = int32_t(v);
-    return float(t) < v ? t + 1 : t;
-}
-
-// The counting sub-rows of one pixel row: their ends in pixels (for the extents) and in sixths
-// of a pixel (for the counts), and their offsets from the centre, one array per field.
-struct SSpans {
-    int32_t n = 0;
-    float l[6], r[6];    // pixels
-    float l6[6], r6[6];  // sixths
-    float v[6];
-};
-
 // The row rasteriser in the coordinates of its rows: centre (cx, cy), half sizes (sx, sy),
 // target w x h; put(i, j, value) for pixel i of row j and put.run(i0, i1, j, value) for a run
 // of one value.  The column rasteriser runs it with the axes exchanged.
@@ -150,7 +136,7 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
     const float invX = 512.0f / sx;
     const float invY = 512.0f / sy;
 
-    SSpans sp;
+    SDabSpans5 sp;
     for (int32_t j = box.t; j < box.b; ++j) {
         const float off = d.k * (cy - float(j));
         float lowL6 = INFINITY;
@@ -167,12 +153,7 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
             const float l6 = l * 6.0f;
             const float r6 = minOf(capR6, rr * 6.0f);
             if (!(l6 <= limitL6 && r6 >= 0.0f && l6 <= r6)) continue;
-            const int32_t s = sp.n++;
-            sp.l[s] = l;
-            sp.r[s] = r;
-            sp.l6[s] = l6;
-            sp.r6[s] = r6;
-            sp.v[s] = v;
+            sp.add(l, r, l6, r6, v);
             lowL6 = minOf(lowL6, l6);
             highR6 = maxOf(highR6, r6);
         }
@@ -185,29 +166,17 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         // are taken on the span ends and moved to the centre once: x - cx + off keeps the order
         // of its arguments, so the largest (smallest) of them comes from the largest (smallest)
         // end.
+        sp.close();
         auto edge = [&](int32_t i, uint32_t& value) -> int32_t {
-            const float i6 = float(i) * 6.0f;
-            const float i6e = i6 + 6.0f;
-            const float left = float(i);
-            const float right = float(i + 1);
-            int32_t count = 0;
-            float rMax = -INFINITY, lMin = INFINITY, vmax = -sy, vmin = sy;
-            for (int32_t s = 0; s < sp.n; ++s) {
-                const bool touches = sp.l6[s] <= i6e && sp.r6[s] >= i6;
-                const float part = minOf(sp.r6[s], i6e) - maxOf(sp.l6[s], i6);
-                count += touches ? ceilSixth(part) : 0;
-                rMax = touches ? maxOf(rMax, minOf(sp.r[s], right)) : rMax;
-                lMin = touches ? minOf(lMin, maxOf(sp.l[s], left)) : lMin;
-                vmax = touches ? maxOf(vmax, sp.v[s]) : vmax;
-                vmin = touches ? minOf(vmin, sp.v[s]) : vmin;
-            }
+            const SDabCover5 cover = dabCover5(sp, i, sy);
+            const int32_t count = cover.count;
             if (count == kFullCount || count == 0) return count;
             uint32_t alpha = 255;
             if (!antiOff) {
-                const float hmax = maxOf(-sx, rMax - cx + off);
-                const float hmin = minOf(sx, lMin - cx + off);
+                const float hmax = maxOf(-sx, cover.rMax - cx + off);
+                const float hmin = minOf(sx, cover.lMin - cx + off);
                 const int32_t a = tableIndex(std::fabs(hmax + hmin) / 2.0f, sx, invX);
-                const int32_t b = tableIndex(std::fabs(vmax + vmin) / 2.0f, sy, invY);
+                const int32_t b = tableIndex(std::fabs(cover.vmax + cover.vmin) / 2.0f, sy, invY);
                 alpha = edgeAlpha(count, alphaIn(ADistanceTable::rowIn(distT, b), a));
             }
             value = putValue(alpha, p);
