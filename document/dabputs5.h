@@ -10,6 +10,7 @@
 // in line, and for a channel the largest coverage in line.
 
 #include <cstdint>
+#include <cstring>
 
 #include "document/paperpixelput.h"
 #include "foundation/channel.h"
@@ -43,13 +44,42 @@ struct SDabPutColor32 : SDabPutEach<SDabPutColor32> {
     }
 };
 
+// putAlphaOverAt on the pixel read and written as one word, the same bytes: the colour is
+// blended at the coverage c (coverage x 255 div A', or the coverage itself into an opaque
+// pixel), and the blend is exact at 0 and 255, so no case of c needs a branch of its own.
+inline void putAlphaOverWord(uint8_t* dst, uint32_t col, uint32_t a) {
+    a &= 255;
+    if (a == 0) return;
+    if (a == 255) {
+        const uint32_t word = (col & 0x00FFFFFF) | 0xFF000000;
+        std::memcpy(dst, &word, 4);
+        return;
+    }
+    uint32_t px;
+    std::memcpy(&px, dst, 4);
+    const uint32_t alpha = px >> 24;
+    uint32_t na = 255;
+    uint32_t c = a;
+    if (alpha != 255) {
+        na = alpha + mulTable[a][255 - alpha];
+        c = divByByte(a * 255, na);
+    }
+    const uint32_t ck = c * kDiv255Mul;
+    const uint32_t dk = kDiv255One - ck;
+    const uint32_t b = ((col & 255) * ck + (px & 255) * dk) >> 23;
+    const uint32_t g = ((col >> 8 & 255) * ck + (px >> 8 & 255) * dk) >> 23;
+    const uint32_t r = ((col >> 16 & 255) * ck + (px >> 16 & 255) * dk) >> 23;
+    px = b | g << 8 | r << 16 | na << 24;
+    std::memcpy(dst, &px, 4);
+}
+
 // Paint that builds up alpha (putAlphaOver) in line; a run at full coverage is the colour with
 // alpha 255 stored as whole words.
 struct SDabPutOver32 {
     TCDataStruct ds;
     uint32_t col;
     void operator()(int32_t i, int32_t j, uint32_t value) const {
-        putAlphaOverAt(reinterpret_cast<psBGRA>(getPixelAddr32(ds, i, j)), col, value);
+        putAlphaOverWord(getPixelAddr32(ds, i, j), col, value);
     }
     void run(int32_t i0, int32_t i1, int32_t j, uint32_t value) const {
         if (i1 < i0) return;
@@ -59,8 +89,8 @@ struct SDabPutOver32 {
             for (int32_t n = 0; n <= i1 - i0; ++n) row[n] = word;
             return;
         }
-        const psBGRA row = reinterpret_cast<psBGRA>(getPixelAddr32(ds, i0, j));
-        for (int32_t n = 0; n <= i1 - i0; ++n) putAlphaOverAt(row + n, col, value);
+        uint8_t* const row = getPixelAddr32(ds, i0, j);
+        for (int32_t n = 0; n <= i1 - i0; ++n) putAlphaOverWord(row + 4 * n, col, value);
     }
 };
 

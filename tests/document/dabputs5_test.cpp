@@ -1,4 +1,5 @@
-// The in-line puts of the level-5 dabs: runs of one value.
+// The in-line puts of the level-5 dabs: the same bytes as the put chain's routines, and runs
+// of one value.
 
 #include "document/dabputs5.h"
 
@@ -7,6 +8,24 @@
 #include <cstdint>
 
 namespace {
+
+// Every coverage into every alpha, over a few colours under and over the pixel's: the same
+// bytes as the put chain's routine.
+TEST(DabPuts5, AlphaOverAsOneWordKeepsTheBytes) {
+    const uint32_t colours[] = {0x00336699, 0x00FFFFFF, 0x00000000, 0x7F10E0F0};
+    const uint8_t under[][3] = {{0, 0, 0}, {255, 255, 255}, {12, 200, 97}};
+    for (const uint32_t col : colours)
+        for (const auto& u : under)
+            for (uint32_t alpha = 0; alpha < 256; ++alpha)
+                for (uint32_t a = 0; a < 512; a += 1 + a / 256) {
+                    sBGRA want{u[0], u[1], u[2], uint8_t(alpha)};
+                    sBGRA got = want;
+                    putAlphaOver(&want, col, a);
+                    putAlphaOverWord(reinterpret_cast<uint8_t*>(&got), col, a);
+                    ASSERT_EQ(got.word(), want.word())
+                        << std::hex << col << " alpha " << std::dec << alpha << " coverage " << a;
+                }
+}
 
 // A run at full coverage stores the colour with alpha 255; any other value goes pixel by pixel.
 TEST(DabPuts5, OverRuns) {
