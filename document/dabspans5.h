@@ -18,11 +18,11 @@
 struct SDabSpans5 {
     static constexpr int32_t kSlots = 8;
     int32_t n = 0;
-    alignas(16) float l[kSlots];  // pixels
-    alignas(16) float r[kSlots];
-    alignas(16) float l6[kSlots];  // sixths
-    alignas(16) float r6[kSlots];
-    alignas(16) float v[kSlots];
+    alignas(16) float l[kSlots] = {};  // pixels
+    alignas(16) float r[kSlots] = {};
+    alignas(16) float l6[kSlots] = {};  // sixths
+    alignas(16) float r6[kSlots] = {};
+    alignas(16) float v[kSlots] = {};
 
     void add(float pl, float pr, float pl6, float pr6, float pv) {
         l[n] = pl;
@@ -32,10 +32,10 @@ struct SDabSpans5 {
         v[n] = pv;
         ++n;
     }
-    // The slots from n on: a span left of minus infinity's right end touches no pixel.
+    // The slots from n on: a span from plus infinity to minus infinity touches no pixel (what
+    // else they hold is never taken).
     void close() {
         for (int32_t s = n; s < kSlots; ++s) {
-            l[s] = r[s] = v[s] = 0.0f;
             l6[s] = INFINITY;
             r6[s] = -INFINITY;
         }
