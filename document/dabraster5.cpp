@@ -12,9 +12,6 @@
 
 namespace {
 
-// Offsets of the six sub-samples from a pixel's left or top edge: 1/12 + m/6.
-constexpr float kSub[6] = {1.0f / 12.0f, 3.0f / 12.0f, 5.0f / 12.0f,
-                           7.0f / 12.0f, 9.0f / 12.0f, 11.0f / 12.0f};
 constexpr int32_t kFullCount = 36;
 
 // floor(v) and ceil(v) held to lo..hi before the conversion, so that no value overflows.
@@ -137,27 +134,13 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
     const float invY = 512.0f / sy;
 
     SDabSpans5 sp;
+    SDabRowSetup5 rowSetup{cx, cy, sx, sy, sy2, 0.0f, float(box.l), capR, capR6, limitL6};
     for (int32_t j = box.t; j < box.b; ++j) {
         const float off = d.k * (cy - float(j));
+        rowSetup.off = off;
         float lowL6 = INFINITY;
         float highR6 = -INFINITY;
-        sp.n = 0;
-        for (int32_t m = 0; m < 6; ++m) {
-            const float v = (float(j) + kSub[m]) - cy;
-            const float v2 = v * v;
-            if (!(sy2 > v2)) continue;
-            const float c = std::sqrt(sy2 - v2) * sx / sy;
-            const float l = maxOf(float(box.l), cx - c - off);
-            const float rr = cx + c - off;
-            const float r = minOf(capR, rr);
-            const float l6 = l * 6.0f;
-            const float r6 = minOf(capR6, rr * 6.0f);
-            if (!(l6 <= limitL6 && r6 >= 0.0f && l6 <= r6)) continue;
-            sp.add(l, r, l6, r6, v);
-            lowL6 = minOf(lowL6, l6);
-            highR6 = maxOf(highR6, r6);
-        }
-        if (sp.n == 0) continue;
+        if (!dabRowSpans5(sp, j, rowSetup, lowL6, highR6)) continue;
         // The row's first and last pixels: floor of a sixth keeps the order of its arguments.
         const int32_t first = floorSixths(lowL6);
         const int32_t last = floorSixths(highR6);
@@ -166,7 +149,6 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         // are taken on the span ends and moved to the centre once: x - cx + off keeps the order
         // of its arguments, so the largest (smallest) of them comes from the largest (smallest)
         // end.
-        sp.close();
         auto edge = [&](int32_t i, uint32_t& value) -> int32_t {
             const SDabCover5 cover = dabCover5(sp, i, sy);
             const int32_t count = cover.count;
@@ -291,15 +273,15 @@ void rasterSmallCore(const SDab5& d, int32_t w, int32_t h, const Put& put) {
             int32_t count = 0;
             float dxmin = sx, dxmax = -sx, dymin = sy, dymax = -sy;
             for (int32_t m = 0; m < 6; ++m) {
-                const float dy = (float(j) + kSub[m]) - cy;
+                const float dy = (float(j) + kDabSubRows5[m]) - cy;
                 int32_t nl = 0;
-                while (nl < 6 && !inside((float(i) + kSub[nl]) - ccx, dy)) ++nl;
+                while (nl < 6 && !inside((float(i) + kDabSubRows5[nl]) - ccx, dy)) ++nl;
                 if (nl == 6) continue;
                 int32_t nr = 5;
-                while (nr > nl && !inside((float(i) + kSub[nr]) - ccx, dy)) --nr;
+                while (nr > nl && !inside((float(i) + kDabSubRows5[nr]) - ccx, dy)) --nr;
                 count += nr - nl + 1;
-                dxmin = std::min(dxmin, (float(i) + kSub[nl]) - ccx);
-                dxmax = std::max(dxmax, (float(i) + kSub[nr]) - ccx);
+                dxmin = std::min(dxmin, (float(i) + kDabSubRows5[nl]) - ccx);
+                dxmax = std::max(dxmax, (float(i) + kDabSubRows5[nr]) - ccx);
                 dymin = std::min(dymin, dy);
                 dymax = std::max(dymax, dy);
             }

@@ -12,6 +12,23 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__SSE2__)
+namespace dabspans5 {
+inline float maxLanes(__m128 a) {
+    a = _mm_max_ps(a, _mm_shuffle_ps(a, a, 0x4E));
+    return _mm_cvtss_f32(_mm_max_ps(a, _mm_shuffle_ps(a, a, 0xB1)));
+}
+inline float minLanes(__m128 a) {
+    a = _mm_min_ps(a, _mm_shuffle_ps(a, a, 0x4E));
+    return _mm_cvtss_f32(_mm_min_ps(a, _mm_shuffle_ps(a, a, 0xB1)));
+}
+// t ? a : b lane by lane, t all ones or all zeros.
+inline __m128 select(__m128 t, __m128 a, __m128 b) {
+    return _mm_or_ps(_mm_and_ps(t, a), _mm_andnot_ps(t, b));
+}
+}  // namespace dabspans5
+#endif
+
 // The counting sub-rows of one pixel row: their ends in pixels (for the extents) and in sixths
 // of a pixel (for the counts), and their offsets from the centre, one array per field.  The
 // slots from n on touch nothing.
@@ -42,6 +59,92 @@ struct SDabSpans5 {
     }
 };
 
+// What a row's spans are made of: the dab's centre, half sizes (sy2 = sy x sy) and the row's
+// shear offset; the box's left end and the caps of the right ends (in pixels and in sixths);
+// the largest left end in sixths a span may have (the target's last pixel less a sixth).
+struct SDabRowSetup5 {
+    float cx, cy, sx, sy, sy2;
+    float off;
+    float boxL, capR, capR6, limitL6;
+};
+
+// The offsets of the six sub-rows from a pixel's top edge: 1/12 + m/6 (two unused slots).
+alignas(16) inline constexpr float kDabSubRows5[SDabSpans5::kSlots] = {
+    1.0f / 12.0f, 3.0f / 12.0f,  5.0f / 12.0f, 7.0f / 12.0f,
+    9.0f / 12.0f, 11.0f / 12.0f, 0.0f,         0.0f};
+
+// The spans of pixel row j: for each sub-row m at v = j + 1/12 + m/6 - cy inside the ellipse
+// (sy2 > v^2), the half chord c = sqrt(sy2 - v^2) x sx / sy and the span from
+// max(box left, cx - c - off) to min(capR, cx + c - off), which counts when its left end in
+// sixths is at most limitL6, its right end (capped at capR6) at least 0 and the left end not
+// past the right.  lowL6 and highR6 become the smallest left and largest right end in sixths
+// of the counting spans; false when none counts.  The slots of the spans that do not count
+// touch no pixel.
+inline bool dabRowSpans5(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s, float& lowL6,
+                         float& highR6) {
+#if defined(__SSE2__)
+    using namespace dabspans5;
+    const __m128 fj = _mm_set1_ps(float(j));
+    const __m128 cy = _mm_set1_ps(s.cy), cx = _mm_set1_ps(s.cx), off = _mm_set1_ps(s.off);
+    const __m128 sy2 = _mm_set1_ps(s.sy2), sx = _mm_set1_ps(s.sx), sy = _mm_set1_ps(s.sy);
+    const __m128 six = _mm_set1_ps(6.0f);
+    const __m128 inf = _mm_set1_ps(INFINITY), minf = _mm_set1_ps(-INFINITY);
+    __m128 low = inf, high = minf;
+    int32_t n = 0;
+    for (int32_t h = 0; h < SDabSpans5::kSlots; h += 4) {
+        const __m128 v = _mm_sub_ps(_mm_add_ps(fj, _mm_load_ps(kDabSubRows5 + h)), cy);
+        const __m128 v2 = _mm_mul_ps(v, v);
+        __m128 ok = _mm_cmpgt_ps(sy2, v2);
+        if (h == 4) ok = _mm_and_ps(ok, _mm_castsi128_ps(_mm_set_epi32(0, 0, -1, -1)));
+        const __m128 c = _mm_div_ps(_mm_mul_ps(_mm_sqrt_ps(_mm_sub_ps(sy2, v2)), sx), sy);
+        const __m128 l = _mm_max_ps(_mm_sub_ps(_mm_sub_ps(cx, c), off), _mm_set1_ps(s.boxL));
+        const __m128 rr = _mm_sub_ps(_mm_add_ps(cx, c), off);
+        const __m128 r = _mm_min_ps(rr, _mm_set1_ps(s.capR));
+        const __m128 l6 = _mm_mul_ps(l, six);
+        const __m128 r6 = _mm_min_ps(_mm_mul_ps(rr, six), _mm_set1_ps(s.capR6));
+        ok = _mm_and_ps(ok, _mm_cmple_ps(l6, _mm_set1_ps(s.limitL6)));
+        ok = _mm_and_ps(ok, _mm_cmpge_ps(r6, _mm_setzero_ps()));
+        ok = _mm_and_ps(ok, _mm_cmple_ps(l6, r6));
+        const __m128 l6s = select(ok, l6, inf);
+        const __m128 r6s = select(ok, r6, minf);
+        _mm_store_ps(sp.l + h, l);
+        _mm_store_ps(sp.r + h, r);
+        _mm_store_ps(sp.l6 + h, l6s);
+        _mm_store_ps(sp.r6 + h, r6s);
+        _mm_store_ps(sp.v + h, v);
+        low = _mm_min_ps(low, l6s);
+        high = _mm_max_ps(high, r6s);
+        const int32_t bits = _mm_movemask_ps(ok);
+        n += (bits & 1) + (bits >> 1 & 1) + (bits >> 2 & 1) + (bits >> 3 & 1);
+    }
+    sp.n = n;
+    lowL6 = minLanes(low);
+    highR6 = maxLanes(high);
+    return n != 0;
+#else
+    sp.n = 0;
+    lowL6 = INFINITY;
+    highR6 = -INFINITY;
+    for (int32_t m = 0; m < 6; ++m) {
+        const float v = (float(j) + kDabSubRows5[m]) - s.cy;
+        const float v2 = v * v;
+        if (!(s.sy2 > v2)) continue;
+        const float c = std::sqrt(s.sy2 - v2) * s.sx / s.sy;
+        const float l = std::fmax(s.boxL, s.cx - c - s.off);
+        const float rr = s.cx + c - s.off;
+        const float r = std::fmin(s.capR, rr);
+        const float l6 = l * 6.0f;
+        const float r6 = std::fmin(s.capR6, rr * 6.0f);
+        if (!(l6 <= s.limitL6 && r6 >= 0.0f && l6 <= r6)) continue;
+        sp.add(l, r, l6, r6, v);
+        lowL6 = std::fmin(lowL6, l6);
+        highR6 = std::fmax(highR6, r6);
+    }
+    sp.close();
+    return sp.n != 0;
+#endif
+}
+
 // What the spans that touch pixel i (reach [6i, 6i + 6] in sixths) cover of it: the sum of
 // ceil(min(r6, 6i + 6) - max(l6, 6i)), the largest min(r, i + 1) and smallest max(l, i), and
 // the largest and smallest offset (vmax starting at -sy, vmin at sy).
@@ -52,23 +155,6 @@ struct SDabCover5 {
     float vmax = 0.0f;
     float vmin = 0.0f;
 };
-
-#if defined(__SSE2__)
-namespace dabspans5 {
-inline float maxLanes(__m128 a) {
-    a = _mm_max_ps(a, _mm_shuffle_ps(a, a, 0x4E));
-    return _mm_cvtss_f32(_mm_max_ps(a, _mm_shuffle_ps(a, a, 0xB1)));
-}
-inline float minLanes(__m128 a) {
-    a = _mm_min_ps(a, _mm_shuffle_ps(a, a, 0x4E));
-    return _mm_cvtss_f32(_mm_min_ps(a, _mm_shuffle_ps(a, a, 0xB1)));
-}
-// t ? a : b lane by lane, t all ones or all zeros.
-inline __m128 select(__m128 t, __m128 a, __m128 b) {
-    return _mm_or_ps(_mm_and_ps(t, a), _mm_andnot_ps(t, b));
-}
-}  // namespace dabspans5
-#endif
 
 inline SDabCover5 dabCover5(const SDabSpans5& sp, int32_t i, float sy) {
     const float i6 = float(i) * 6.0f;
