@@ -61,7 +61,7 @@ inline void putAlphaOverWord(uint8_t* dst, uint32_t col, uint32_t a) {
     uint32_t na = 255;
     uint32_t c = a;
     if (alpha != 255) {
-        na = alpha + mulTable[a][255 - alpha];
+        na = alpha + mulDiv255(a, 255 - alpha);
         c = divByByte(a * 255, na);
     }
     const uint32_t ck = c * kDiv255Mul;
