@@ -17,6 +17,10 @@
 #include "foundation/dibcore.h"
 #include "foundation/tmtc.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // A run as single puts, for the kinds with nothing quicker.
 template <class Put>
 struct SDabPutEach {
@@ -127,6 +131,61 @@ struct SDabPutExchanged {
         for (int32_t i = i0; i <= i1; ++i) put(j, i, value);
     }
 };
+
+// The values v[0..n) put at pixels at, at + step, .. of row j, step +1 or -1.
+template <class Put>
+void putValues(const Put& put, int32_t at, int32_t step, int32_t j, const uint32_t* v, int32_t n) {
+    for (int32_t q = 0; q < n; ++q) put(at + q * step, j, v[q]);
+}
+
+// The same for paint that builds up alpha, two pixels at a time where the machine has SSE2.
+// Every case of putAlphaOver comes from its general step (see putAlphaOverWord: coverage 0
+// leaves the pixel as it was, 255 stores the colour, an opaque pixel takes a plain blend), and
+// blend255(s, d, c) is (s x c + d x (255 - c)) x kDiv255Mul >> 23, whose sum stays within 16
+// bits: the colours are blended lane by lane in 16-bit arithmetic, the alpha worked out per
+// pixel.
+inline void putValues(const SDabPutOver32& put, int32_t at, int32_t step, int32_t j,
+                      const uint32_t* v, int32_t n) {
+#if defined(__SSE2__)
+    if (n <= 0) return;
+    uint8_t* const row = getPixelAddr32(put.ds, step > 0 ? at : at - (n - 1), j);
+    // The value of the t-th pixel from the left.
+    auto valueAt = [v, n, step](int32_t t) { return (step > 0 ? v[t] : v[n - 1 - t]) & 255; };
+    const uint32_t col = put.col;
+    const __m128i colour =
+        _mm_set_epi16(0, short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255), 0,
+                      short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255));
+    const __m128i div255 = _mm_set1_epi16(short(kDiv255Mul));
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i zero = _mm_setzero_si128();
+    int32_t t = 0;
+    for (; t + 1 < n; t += 2) {
+        uint8_t* const p = row + 4 * t;
+        const uint32_t a0 = valueAt(t);
+        const uint32_t a1 = valueAt(t + 1);
+        const uint32_t alpha0 = p[3];
+        const uint32_t alpha1 = p[7];
+        const uint32_t na0 = alpha0 + mulDiv255(a0, 255 - alpha0);
+        const uint32_t na1 = alpha1 + mulDiv255(a1, 255 - alpha1);
+        const uint32_t c0 = divByByte(a0 * 255, na0);
+        const uint32_t c1 = divByByte(a1 * 255, na1);
+        __m128i c = _mm_cvtsi32_si128(int32_t(c0 | c1 << 16));
+        c = _mm_unpacklo_epi16(c, c);
+        c = _mm_unpacklo_epi32(c, c);  // c0 in the first pixel's four lanes, c1 in the other's
+        const __m128i d =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        const __m128i sum =
+            _mm_add_epi16(_mm_mullo_epi16(colour, c), _mm_mullo_epi16(d, _mm_sub_epi16(full, c)));
+        const __m128i blended = _mm_srli_epi16(_mm_mulhi_epu16(sum, div255), 7);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(blended, blended));
+        p[3] = uint8_t(na0);
+        p[7] = uint8_t(na1);
+    }
+    if (t < n) putAlphaOverWord(row + 4 * t, col, valueAt(t));
+#else
+    for (int32_t q = 0; q < n; ++q) put(at + q * step, j, v[q]);
+#endif
+}
 
 // Calls f with the put kind of the current 32-bit (image) or 8-bit (channel) put chain.
 template <class F>

@@ -239,7 +239,7 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
                 } else {
                     for (int32_t q = 0; q < k; ++q) values[q] = putValue(values[q], p);
                 }
-                for (int32_t q = 0; q < k; ++q) put(at + q * step, j, values[q]);
+                putValues(put, at, step, j, values, k);
                 done += k;
                 if (k < len) break;
             }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,38 @@ TEST(DabPuts5, AlphaOverAsOneWordKeepsTheBytes) {
                     ASSERT_EQ(got.word(), want.word())
                         << std::hex << col << " alpha " << std::dec << alpha << " coverage " << a;
                 }
+}
+
+// Runs of values from the left and from the right, of odd and even lengths, over pixels of
+// every alpha: pixel for pixel what putAlphaOver makes.
+TEST(DabPuts5, AlphaOverValuesAsTheSinglePut) {
+    constexpr int32_t kW = 256;
+    const uint32_t col = 0x00C0407F;
+    for (const int32_t n : {1, 2, 7, 64}) {
+        for (const int32_t step : {1, -1}) {
+            for (int32_t shift = 0; shift < 256; shift += 17) {
+                TMTC tc(kW, 1);
+                std::vector<sBGRA> want(kW);
+                std::vector<uint32_t> values(size_t(n), 0);
+                for (int32_t x = 0; x < kW; ++x) {
+                    const sBGRA px{uint8_t(x * 7), uint8_t(x * 13 + shift), uint8_t(255 - x),
+                                   uint8_t((x + shift) & 255)};
+                    want[size_t(x)] = px;
+                    *reinterpret_cast<sBGRA*>(tc.seek(x, 0)) = px;
+                }
+                const int32_t at = step > 0 ? 100 : 100 + n - 1;
+                for (int32_t q = 0; q < n; ++q) {
+                    values[size_t(q)] = uint32_t(q * 37 + shift) % 256;
+                    putAlphaOver(&want[size_t(at + q * step)], col, values[size_t(q)]);
+                }
+                putValues(SDabPutOver32{tc.FTCDS(), col}, at, step, 0, values.data(), n);
+                for (int32_t x = 0; x < kW; ++x)
+                    ASSERT_EQ(reinterpret_cast<const sBGRA*>(tc.seek(x, 0))->word(),
+                              want[size_t(x)].word())
+                        << "n " << n << " step " << step << " shift " << shift << " x " << x;
+            }
+        }
+    }
 }
 
 // A run at full coverage stores the colour with alpha 255; any other value goes pixel by pixel.
