@@ -104,8 +104,8 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
     if (!(sy > 0.0f)) sy = kDab5ThinHalfSize;
     SDabBox box;
     if (!dabBox(cx, cy, sx + std::fabs(d.k * sy), sy, w, h, box)) return;
-    // Held in locals, so that the opaque put calls do not make the loops read them again.
-    // A map without a table gives alpha 0 everywhere, as a table of one 0 does.
+    // Held in locals, so that the opaque put calls do not make the loops read them again.  A
+    // map without a table gives alpha 0 everywhere, as a table of one 0 does.
     static constexpr uint32_t kNoMap[1] = {0};
     const uint32_t* mapT = d.alphaMap->FMapTable.items<uint32_t>();
     int32_t mapMax = d.alphaMap->FMaxIndex;
