@@ -1,10 +1,15 @@
-// The Gaussian blur: separable, a vertical pass of the layer into a scratch image over
-// dstRect's rows (its columns grown by the horizontal reach), then a horizontal pass of the
-// scratch image into the layer.  Colour is weighted by alpha; alpha is the plain mean of the
-// alphas of the taps inside the image.
+// The Gaussian blur: separable, a vertical pass over a copy of the layer, then a horizontal
+// pass over the vertical pass's pixels into the layer.  Colour is weighted by alpha; alpha is
+// the plain mean of the alphas of the taps inside the image.
+//
+// The two passes run row by row: each row of dstRect gets its vertical pass over dstRect's
+// columns grown by the horizontal reach, then its horizontal pass over that row, then is put
+// into the layer.  Rows are independent of one another (they read the copy and write only
+// themselves), so bands of them go to every core.
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +19,7 @@
 #include "filters/fltobj.h"
 #include "filters/fltrecord.h"
 #include "filters/fltscan.h"
+#include "filters/gaussrows.h"
 #include "foundation/parallel.h"
 #include "foundation/pixelput.h"
 #include "foundation/pixelword.h"
@@ -45,62 +51,38 @@ bool gaussianWeights(double sigma, int32_t n, std::vector<int32_t>& weights, int
 
 namespace {
 
-// q / d for 0 <= q / d < 256 (d > 0), exactly: the quotient in double, then put right.
-uint8_t quotient(int32_t q, int32_t d) {
-    int32_t r = int32_t(double(q) / double(d));
-    if (r * d > q)
-        --r;
-    else if ((r + 1) * d <= q)
-        ++r;
-    return uint8_t(r);
+// The taps of one pass around a position, of the 2 reach + 1 at offsets -reach .. reach: the
+// one at offset o uses weight c + o of the table (c = its centre), skipped outside the table;
+// each weight is the table's >> 5.  Offsets go to offset, weights to weight (room for
+// 2 reach + 1 each); the number of taps kept.
+int32_t gaussTaps(int32_t reach, const std::vector<int32_t>& w, int32_t* offset, int32_t* weight) {
+    const int32_t n = int32_t(w.size()), c = n / 2;
+    int32_t taps = 0;
+    for (int32_t o = std::max(-reach, -c); o <= std::min(reach, n - 1 - c); ++o) {
+        offset[taps] = o;
+        weight[taps++] = w[size_t(c + o)] >> 5;
+    }
+    return taps;
 }
 
-// The sums of a run of up to kRun output pixels, one per lane.  A tap of weight w (16.16) on
-// a pixel of alpha a adds t = a x (w >> 5) to the weight sum, t x c to each colour sum, a to
-// the alpha sum and 1 to the count, whatever w is.  The weights >> 5 of all the taps add up to
-// at most 2048 plus the table's rounding (half a unit for each of up to 10000 entries, >> 5),
-// so every sum fits 32 bits.
-constexpr int32_t kRun = 256;
+// The rows the vertical pass makes together, and the columns it takes at a time over them.
+constexpr int32_t kGroup = 16;
+constexpr int32_t kStrip = 256;
 
-struct SGaussRun {
-    int32_t b[kRun], g[kRun], r[kRun], t[kRun], a[kRun], count[kRun];
-
-    void clear(int32_t n) {
-        for (int32_t* v : {b, g, r, t, a, count}) std::fill(v, v + n, 0);
+// c put into the layer pixel at px with coverage cov: pixelPutBlend when the layer's alpha is
+// protected, else putAlphaMerge.  At full coverage both come to a copy: of the colour bytes
+// (pixelPutBlend), of the whole pixel (putAlphaMerge with alpha not 0) or of alpha 0 alone.
+inline void putResult(psBGRA px, uint32_t c, uint32_t cov, bool protect) {
+    if (cov == 255) {
+        // The bytes of the layer pixel that stay.
+        const uint32_t keep = protect ? 0xFF000000u : ((c >> 24) == 0 ? 0x00FFFFFFu : 0u);
+        storeWord(px, (px->word() & keep) | (c & ~keep));
+        return;
     }
-    // Lanes [i0, i1) take the pixels px[i0 ..] with weight w16.
-    void add(const uint8_t* px, int32_t i0, int32_t i1, int32_t w16) {
-        const int32_t w = w16 >> 5;
-        for (int32_t i = i0; i < i1; ++i) {
-            const uint32_t c = loadWord(px + 4 * size_t(i - i0));
-            const int32_t alpha = int32_t(c >> 24);
-            const int32_t tw = alpha * w;
-            b[i] += tw * int32_t(c & 0xFF);
-            g[i] += tw * int32_t((c >> 8) & 0xFF);
-            r[i] += tw * int32_t((c >> 16) & 0xFF);
-            t[i] += tw;
-            a[i] += alpha;
-            ++count[i];
-        }
-    }
-    // Lane i's colour into out; false (out untouched) when its weight sum or count is 0.
-    bool colour(int32_t i, uint32_t& out) const {
-        if (t[i] == 0 || count[i] == 0) return false;
-        out = sBGRA{quotient(b[i], t[i]), quotient(g[i], t[i]), quotient(r[i], t[i]),
-                    uint8_t(a[i] / count[i])}
-                  .word();
-        return true;
-    }
-};
-
-// The taps around position pos, of the 2 reach + 1 at pos - reach + k: tap k uses weight
-// c - reach + k of the table (c = its centre), skipped outside the table.  fn(offset from pos,
-// weight) for the others.
-template <class F>
-void eachGaussTap(int32_t reach, const std::vector<int32_t>& w, F&& fn) {
-    const int32_t n = int32_t(w.size()), c = n / 2;
-    for (int32_t k = std::max(0, reach - c); k <= std::min(2 * reach, n - 1 - (c - reach)); ++k)
-        fn(k - reach, w[size_t(c - reach + k)]);
+    if (protect)
+        pixelPutBlend(px, c, cov);
+    else
+        putAlphaMerge(px, c, cov);
 }
 
 }  // namespace
@@ -117,74 +99,97 @@ bool gaussianBlurRect(psFlt4Params param, double sigma) {
     if (!gaussianWeights(sigma, W, wh, rh) || !gaussianWeights(sigma, H, wv, rv)) return false;
     // A centre weight that the taps' >> 5 takes to 0 would write nothing.
     if ((wh[size_t(W / 2)] >> 5) == 0 || (wv[size_t(H / 2)] >> 5) == 0) return false;
-    // The layer's rows the vertical pass reads and the scratch image's columns.
+    // The layer's rows the vertical pass reads and the columns of the rows it makes.
     const int32_t sx0 = std::max(0, d.x0 - rh), sx1 = std::min(W, d.x1 + rh);
     const int32_t ry0 = std::max(0, d.y0 - rv), ry1 = std::min(H, d.y1 + rv);
     const int32_t sw = sx1 - sx0, sh = d.y1 - d.y0, dw = d.x1 - d.x0;
-    TMTC source, scratch, out;
-    std::vector<uint8_t> written;
-    if (!makeBlurScratch(source, sw, ry1 - ry0) || !makeBlurScratch(scratch, sw, sh) ||
-        !makeBlurScratch(out, dw, sh) || !makeBlurTable(written, size_t(dw) * size_t(sh)))
+
+    // The taps of both passes, and for each output column how many of its horizontal taps lie
+    // in the columns the vertical pass makes.
+    const int32_t nv = 2 * rv + 1, nh = 2 * rh + 1;
+    std::vector<int32_t> table;
+    if (!makeBlurTable(table, 2 * size_t(nv) + 2 * size_t(nh) + size_t(dw))) return false;
+    int32_t* offV = table.data();
+    int32_t* wtV = offV + nv;
+    int32_t* offH = wtV + nv;
+    int32_t* wtH = offH + nh;
+    int32_t* countH = wtH + nh;
+    const int32_t tv = gaussTaps(rv, wv, offV, wtV), th = gaussTaps(rh, wh, offH, wtH);
+    for (int32_t i = 0; i < dw; ++i) {
+        const int32_t x = d.x0 + i;
+        for (int32_t k = 0; k < th; ++k) countH[i] += x + offH[k] >= sx0 && x + offH[k] < sx1;
+    }
+
+    // The rows go out in bands, each with its own rows: kGroup rows of the vertical pass,
+    // each with rh transparent pixels either side (the horizontal taps past its ends read
+    // those), the output row and the written flags of either pass; and its tap pointers.
+    const int32_t bands = std::min(sh, 4 * parallelThreads());
+    const int32_t bandRows = (sh + bands - 1) / bands;
+    const size_t midLen = size_t(sw) + 2 * size_t(rh);
+    const size_t rowLen = kGroup * midLen + size_t(dw) + size_t(sw);
+    const size_t tapLen = kGroup * size_t(tv) + size_t(th);
+    TMTC source;
+    std::vector<uint32_t> rows;
+    std::vector<const uint8_t*> taps;
+    if (!makeBlurScratch(source, sw, ry1 - ry0) || !makeBlurTable(rows, size_t(bands) * rowLen) ||
+        !makeBlurTable(taps, size_t(bands) * tapLen))
         return false;
     sPos at{0, 0};
     sBox box{sx0, ry0, sw, ry1 - ry0};
     if (!layer.bltTo(source, at, box, 255, false)) return false;
-    scratch.fillAll(0);
 
-    // Vertical: each scratch row takes its taps row by row across runs of its columns; a pixel
-    // it does not write stays transparent black.
-    const TCDataStruct src = source.FTCDS(), mid = scratch.FTCDS(), res = out.FTCDS();
-    parallelFor(0, sh, rowGrain(sw), [&](int32_t b, int32_t e) {
-        SGaussRun run;
-        for (int32_t row = b; row < e; ++row) {
-            const int32_t y = d.y0 + row;
-            for (int32_t c0 = 0; c0 < sw; c0 += kRun) {
-                const int32_t n = std::min(kRun, sw - c0);
-                run.clear(n);
-                eachGaussTap(rv, wv, [&](int32_t o, int32_t w16) {
-                    if (y + o < 0 || y + o >= H) return;
-                    run.add(getPixelAddr32(src, c0, y + o - ry0), 0, n, w16);
-                });
-                uint32_t c = 0;
-                for (int32_t i = 0; i < n; ++i)
-                    if (run.colour(i, c)) storeWord(getPixelAddr32(mid, c0 + i, row), c);
-            }
-        }
-    });
-
-    // Horizontal, over the scratch columns, into the result.
-    parallelFor(0, sh, rowGrain(dw), [&](int32_t b, int32_t e) {
-        SGaussRun run;
-        for (int32_t row = b; row < e; ++row) {
-            for (int32_t x0 = d.x0; x0 < d.x1; x0 += kRun) {
-                const int32_t n = std::min(kRun, d.x1 - x0);
-                run.clear(n);
-                eachGaussTap(rh, wh, [&](int32_t o, int32_t w16) {
-                    // Lanes whose tap x + o lies in the scratch image.
-                    const int32_t i0 = std::max(0, sx0 - o - x0);
-                    const int32_t i1 = std::min(n, sx1 - o - x0);
-                    if (i0 < i1) run.add(getPixelAddr32(mid, x0 + i0 + o - sx0, row), i0, i1, w16);
-                });
-                uint32_t c = 0;
-                for (int32_t i = 0; i < n; ++i) {
-                    const size_t k = size_t(row) * size_t(dw) + size_t(x0 - d.x0 + i);
-                    written[k] = run.colour(i, c);
-                    if (written[k]) storeWord(getPixelAddr32(res, x0 - d.x0 + i, row), c);
+    SCoveredBlocks blocks;
+    const bool committed = commitCoveredBlocks(*param, d, blocks);
+    const TCDataStruct src = source.FTCDS();
+    const bool protect = param->layerPrt;
+    parallelFor(0, bands, 1, [&](int32_t b, int32_t e) {
+        for (int32_t band = b; band < e; ++band) {
+            uint32_t* mid = rows.data() + size_t(band) * rowLen;
+            uint32_t* res = mid + kGroup * midLen;
+            uint32_t* written = res + dw;  // sw flags
+            const uint8_t** tapV = taps.data() + size_t(band) * tapLen;
+            const uint8_t** tapH = tapV + kGroup * size_t(tv);
+            SGaussRow vertical[kGroup];
+            const int32_t bandEnd = std::min(sh, (band + 1) * bandRows);
+            for (int32_t g0 = band * bandRows; g0 < bandEnd; g0 += kGroup) {
+                const int32_t g = std::min(kGroup, bandEnd - g0);
+                // Vertical: the taps inside the layer, k0 .. k1 - 1.
+                for (int32_t j = 0; j < g; ++j) {
+                    const int32_t y = d.y0 + g0 + j;
+                    int32_t k0 = 0, k1 = tv;
+                    while (k0 < tv && y + offV[k0] < 0) ++k0;
+                    while (k1 > k0 && y + offV[k1 - 1] >= H) --k1;
+                    const uint8_t** t = tapV + size_t(j) * size_t(tv);
+                    for (int32_t k = k0; k < k1; ++k)
+                        t[k - k0] = getPixelAddr32(src, 0, y + offV[k] - ry0);
+                    vertical[j] = {t, wtV + k0, k1 - k0, 0, 0, nullptr};
+                }
+                // In strips of columns, so that the rows the group reads stay in the cache; a
+                // pixel the pass does not write stays transparent black.
+                for (int32_t c0 = 0; c0 < sw; c0 += kStrip) {
+                    for (int32_t j = 0; j < g; ++j) {
+                        vertical[j].begin = c0;
+                        vertical[j].end = std::min(sw, c0 + kStrip);
+                        blurGaussRow(vertical[j], mid + size_t(j) * midLen + rh, written);
+                    }
+                }
+                // Horizontal, then into the layer.
+                for (int32_t j = 0; j < g; ++j) {
+                    const int32_t y = d.y0 + g0 + j;
+                    const uint8_t* midAt = reinterpret_cast<const uint8_t*>(
+                        mid + size_t(j) * midLen + (d.x0 - sx0) + rh);
+                    for (int32_t k = 0; k < th; ++k) tapH[k] = midAt + 4 * ptrdiff_t(offH[k]);
+                    blurGaussRow({tapH, wtH, th, 0, dw, countH}, res, written);
+                    scanCoveredRow(*param, blocks, d, y,
+                                   [&](psBGRA px, int32_t x, int32_t, uint32_t cov) {
+                                       const int32_t i = x - d.x0;
+                                       if (written[i] != 0) putResult(px, res[i], cov, protect);
+                                   });
                 }
             }
         }
     });
-
-    const bool protect = param->layerPrt;
-    return scanCoveredPixels(*param, [&](psBGRA px, int32_t x, int32_t y, uint32_t cov) {
-        const int32_t i = x - d.x0, row = y - d.y0;
-        if (!written[size_t(row) * size_t(dw) + size_t(i)]) return;
-        const uint32_t c = loadWord(getPixelAddr32(res, i, row));
-        if (protect)
-            pixelPutBlend(px, c, cov);
-        else
-            putAlphaMerge(px, c, cov);
-    });
+    return committed;
 }
 
 bool filterGaussianBlur(psFlt4Params param, const void* obj, int32_t len) {

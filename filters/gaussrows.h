@@ -1,0 +1,37 @@
+#pragma once
+
+// The row routine of the Gaussian blur: one row of output pixels, each the alpha-weighted sum
+// of its taps.  Lane i reads, for each tap k, the pixel 4 i bytes after tap[k]; both passes
+// use it, the vertical one with a tap per source row, the horizontal one with a tap per
+// column offset into one row.
+//
+// A tap of weight w on a pixel (b, g, r, a) adds t = a x w to S_t, t x c to each colour sum,
+// a to S_a and 1 to the count.  The result is (S_c / S_t for each colour, S_a / count), all
+// integer divisions; a lane whose S_t or count is 0 is not written.  The weights are the
+// table's 16.16 values >> 5 (at most 2048 together, plus the table's rounding), so every sum
+// fits 32 bits.
+//
+// The routine is built plain (which the compiler vectorises for the machine it targets) and,
+// on x86, also with AVX2, eight lanes at a time, chosen at run time when the processor has it.
+// Both give the same bytes.
+
+#include <cstdint>
+
+struct SGaussRow {
+    const uint8_t* const* tap = nullptr;  // per tap: the pixel lane 0 reads
+    const int32_t* weight = nullptr;      // per tap
+    int32_t taps = 0;
+    int32_t begin = 0, end = 0;  // the lanes to make
+    // Per lane: how many of its taps lie inside the image (a tap outside reads a transparent
+    // black pixel); null when every tap of every lane does.
+    const int32_t* count = nullptr;
+};
+
+// out[i] := lane i's pixel and written[i] := ~0u, or both 0 when the lane is not written, for
+// the lanes from begin to end.  Lanes of the row before begin may be made again alongside (with
+// the same values).
+void blurGaussRow(const SGaussRow& row, uint32_t* out, uint32_t* written);
+
+// Whether the blur may use the AVX2 form when the processor has it (on by default; the tests
+// compare both forms).
+void useWideGaussRows(bool on);
