@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -78,4 +79,12 @@ bool makeBlurTable(std::vector<T>& v, size_t n) {
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+// v of n elements whose contents are undefined, for scratch the caller writes before it reads;
+// false when it cannot be had.
+template <class T>
+bool makeBlurBuffer(std::unique_ptr<T[]>& v, size_t n) {
+    if (!takeBlurScratch()) return false;
+    v.reset(new (std::nothrow) T[n]);
+    return v != nullptr;
 }

@@ -8,9 +8,12 @@
 // themselves), so bands of them go to every core.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "document/blockvmtc.h"
@@ -65,9 +68,30 @@ int32_t gaussTaps(int32_t reach, const std::vector<int32_t>& w, int32_t* offset,
     return taps;
 }
 
-// The rows the vertical pass makes together, and the columns it takes at a time over them.
+// The rows the vertical pass makes together, the columns it takes at a time over them, and
+// the rows of a stripe.
 constexpr int32_t kGroup = 16;
 constexpr int32_t kStrip = 256;
+constexpr int32_t kStripe = 1024;
+
+// Rows y0 to y1 of the layer, w columns from x, as they are, into to (w pixels a row), on
+// every core.
+void copyLayerRows(const CBlockVMTC& layer, int32_t x, int32_t w, int32_t y0, int32_t y1,
+                   uint32_t* to) {
+    parallelFor(y0, y1, rowGrain(w), [&](int32_t b, int32_t e) {
+        for (int32_t y = b; y < e; ++y) {
+            uint32_t* row = to + size_t(y - y0) * size_t(w);
+            const int32_t done = layer.readRowRuns(
+                x, y, w, [&](const uint8_t* px, const SBlockPack& p, int32_t at, int32_t n) {
+                    if (px != nullptr)
+                        std::memcpy(row + at, px, 4 * size_t(n));
+                    else
+                        std::fill(row + at, row + at + n, p.bgCol.word());
+                });
+            std::fill(row + std::max(0, done), row + w, 0u);
+        }
+    });
+}
 
 // c put into the layer pixel at px with coverage cov: pixelPutBlend when the layer's alpha is
 // protected, else putAlphaMerge.  At full coverage both come to a copy: of the colour bytes
@@ -120,75 +144,101 @@ bool gaussianBlurRect(psFlt4Params param, double sigma) {
         for (int32_t k = 0; k < th; ++k) countH[i] += x + offH[k] >= sx0 && x + offH[k] < sx1;
     }
 
-    // The rows go out in bands, each with its own rows: kGroup rows of the vertical pass,
-    // each with rh transparent pixels either side (the horizontal taps past its ends read
-    // those), the output row and the written flags of either pass; and its tap pointers.
-    const int32_t bands = std::min(sh, 4 * parallelThreads());
-    const int32_t bandRows = (sh + bands - 1) / bands;
+    // The work goes in stripes of kStripe rows, one after another, each stripe's groups of
+    // kGroup rows on every core.  The layer's copy holds the rows a stripe reads, as they
+    // were: the rows the previous stripe read too come from its copy (the stripe has written
+    // over the layer's), the others from the layer, which is not yet written there.
+    const int32_t workers = std::max(1, parallelThreads());
+    const int32_t stripe = std::min(sh, kStripe);
+    const int32_t copyRows = std::min(ry1 - ry0, stripe + 2 * rv);
+    // Each worker's rows: kGroup rows of the vertical pass, each with rh transparent pixels
+    // either side (the horizontal taps past its ends read those), the vertical pass's written
+    // flags, kGroup output rows and their written flags; and its tap pointers.
     const size_t midLen = size_t(sw) + 2 * size_t(rh);
-    const size_t rowLen = kGroup * midLen + size_t(dw) + size_t(sw);
+    const size_t rowLen = kGroup * (midLen + 2 * size_t(dw)) + size_t(sw);
     const size_t tapLen = kGroup * size_t(tv) + size_t(th);
-    TMTC source;
-    std::vector<uint32_t> rows;
+    std::unique_ptr<uint32_t[]> source, scratch;
     std::vector<const uint8_t*> taps;
-    if (!makeBlurScratch(source, sw, ry1 - ry0) || !makeBlurTable(rows, size_t(bands) * rowLen) ||
-        !makeBlurTable(taps, size_t(bands) * tapLen))
+    if (!makeBlurBuffer(source, size_t(sw) * size_t(copyRows)) ||
+        !makeBlurBuffer(scratch, size_t(workers) * rowLen) ||
+        !makeBlurTable(taps, size_t(workers) * tapLen))
         return false;
-    sPos at{0, 0};
-    sBox box{sx0, ry0, sw, ry1 - ry0};
-    if (!layer.bltTo(source, at, box, 255, false)) return false;
+    for (int32_t w = 0; w < workers; ++w) {
+        uint32_t* mid = scratch.get() + size_t(w) * rowLen;
+        for (size_t j = 0; j < kGroup; ++j) {
+            std::fill(mid + j * midLen, mid + j * midLen + rh, 0u);
+            std::fill(mid + j * midLen + rh + sw, mid + (j + 1) * midLen, 0u);
+        }
+    }
 
     SCoveredBlocks blocks;
     const bool committed = commitCoveredBlocks(*param, d, blocks);
-    const TCDataStruct src = source.FTCDS();
     const bool protect = param->layerPrt;
-    parallelFor(0, bands, 1, [&](int32_t b, int32_t e) {
-        for (int32_t band = b; band < e; ++band) {
-            uint32_t* mid = rows.data() + size_t(band) * rowLen;
-            uint32_t* res = mid + kGroup * midLen;
-            uint32_t* written = res + dw;  // sw flags
-            const uint8_t** tapV = taps.data() + size_t(band) * tapLen;
-            const uint8_t** tapH = tapV + kGroup * size_t(tv);
-            SGaussRow vertical[kGroup];
-            const int32_t bandEnd = std::min(sh, (band + 1) * bandRows);
-            for (int32_t g0 = band * bandRows; g0 < bandEnd; g0 += kGroup) {
-                const int32_t g = std::min(kGroup, bandEnd - g0);
-                // Vertical: the taps inside the layer, k0 .. k1 - 1.
-                for (int32_t j = 0; j < g; ++j) {
-                    const int32_t y = d.y0 + g0 + j;
-                    int32_t k0 = 0, k1 = tv;
-                    while (k0 < tv && y + offV[k0] < 0) ++k0;
-                    while (k1 > k0 && y + offV[k1 - 1] >= H) --k1;
-                    const uint8_t** t = tapV + size_t(j) * size_t(tv);
-                    for (int32_t k = k0; k < k1; ++k)
-                        t[k - k0] = getPixelAddr32(src, 0, y + offV[k] - ry0);
-                    vertical[j] = {t, wtV + k0, k1 - k0, 0, 0, nullptr};
-                }
-                // In strips of columns, so that the rows the group reads stay in the cache; a
-                // pixel the pass does not write stays transparent black.
-                for (int32_t c0 = 0; c0 < sw; c0 += kStrip) {
+    // The copy holds rows from held0 to held1 of the layer as they were.
+    int32_t held0 = ry0, held1 = ry0;
+    for (int32_t s0 = d.y0; s0 < d.y1; s0 += stripe) {
+        const int32_t s1 = std::min(d.y1, s0 + stripe);
+        const int32_t r0 = std::max(0, s0 - rv), r1 = std::min(H, s1 + rv);
+        const int32_t kept = std::max(0, held1 - r0);
+        if (kept > 0 && r0 > held0)
+            std::memmove(source.get(), source.get() + size_t(r0 - held0) * size_t(sw),
+                         4 * size_t(kept) * size_t(sw));
+        copyLayerRows(layer, sx0, sw, r0 + kept, r1, source.get() + size_t(kept) * size_t(sw));
+        held0 = r0;
+        held1 = r1;
+
+        const int32_t groups = (s1 - s0 + kGroup - 1) / kGroup;
+        std::atomic<int32_t> next{0};
+        parallelFor(0, std::min(workers, groups), 1, [&](int32_t b, int32_t e) {
+            for (int32_t w = b; w < e; ++w) {
+                uint32_t* mid = scratch.get() + size_t(w) * rowLen;
+                uint32_t* res = mid + kGroup * midLen;
+                uint32_t* written = res + kGroup * size_t(dw);
+                uint32_t* flags = written + kGroup * size_t(dw);
+                const uint8_t** tapV = taps.data() + size_t(w) * tapLen;
+                const uint8_t** tapH = tapV + kGroup * size_t(tv);
+                for (int32_t grp; (grp = next.fetch_add(1)) < groups;) {
+                    const int32_t y0 = s0 + grp * kGroup, g = std::min(kGroup, s1 - y0);
+                    // Vertical: the taps inside the layer, k0 .. k1 - 1.
+                    SGaussRow vertical[kGroup];
                     for (int32_t j = 0; j < g; ++j) {
-                        vertical[j].begin = c0;
-                        vertical[j].end = std::min(sw, c0 + kStrip);
-                        blurGaussRow(vertical[j], mid + size_t(j) * midLen + rh, written);
+                        const int32_t y = y0 + j;
+                        int32_t k0 = 0, k1 = tv;
+                        while (k0 < tv && y + offV[k0] < 0) ++k0;
+                        while (k1 > k0 && y + offV[k1 - 1] >= H) --k1;
+                        const uint8_t** t = tapV + size_t(j) * size_t(tv);
+                        for (int32_t k = k0; k < k1; ++k)
+                            t[k - k0] = reinterpret_cast<const uint8_t*>(
+                                source.get() + size_t(y + offV[k] - r0) * size_t(sw));
+                        vertical[j] = {t, wtV + k0, k1 - k0, 0, 0, nullptr};
                     }
-                }
-                // Horizontal, then into the layer.
-                for (int32_t j = 0; j < g; ++j) {
-                    const int32_t y = d.y0 + g0 + j;
-                    const uint8_t* midAt = reinterpret_cast<const uint8_t*>(
-                        mid + size_t(j) * midLen + (d.x0 - sx0) + rh);
-                    for (int32_t k = 0; k < th; ++k) tapH[k] = midAt + 4 * ptrdiff_t(offH[k]);
-                    blurGaussRow({tapH, wtH, th, 0, dw, countH}, res, written);
-                    scanCoveredRow(*param, blocks, d, y,
-                                   [&](psBGRA px, int32_t x, int32_t, uint32_t cov) {
-                                       const int32_t i = x - d.x0;
-                                       if (written[i] != 0) putResult(px, res[i], cov, protect);
-                                   });
+                    // In strips of columns, so that the rows the group reads stay in the
+                    // cache; a pixel the pass does not write stays transparent black.
+                    for (int32_t c0 = 0; c0 < sw; c0 += kStrip) {
+                        for (int32_t j = 0; j < g; ++j) {
+                            vertical[j].begin = c0;
+                            vertical[j].end = std::min(sw, c0 + kStrip);
+                            blurGaussRow(vertical[j], mid + size_t(j) * midLen + rh, flags);
+                        }
+                    }
+                    // Horizontal, then into the layer, a column of blocks at a time.
+                    for (int32_t j = 0; j < g; ++j) {
+                        const uint8_t* midAt = reinterpret_cast<const uint8_t*>(
+                            mid + size_t(j) * midLen + (d.x0 - sx0) + rh);
+                        for (int32_t k = 0; k < th; ++k) tapH[k] = midAt + 4 * ptrdiff_t(offH[k]);
+                        blurGaussRow({tapH, wtH, th, 0, dw, countH}, res + size_t(j) * size_t(dw),
+                                     written + size_t(j) * size_t(dw));
+                    }
+                    scanCoveredRows(*param, blocks, d, y0, y0 + g,
+                                    [&](psBGRA px, int32_t x, int32_t y, uint32_t cov) {
+                                        const size_t i =
+                                            size_t(y - y0) * size_t(dw) + size_t(x - d.x0);
+                                        if (written[i] != 0) putResult(px, res[i], cov, protect);
+                                    });
                 }
             }
-        }
-    });
+        });
+    }
     return committed;
 }
 

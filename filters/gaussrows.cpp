@@ -33,8 +33,7 @@ void rowPlain(const SGaussRow& row, int32_t i0, int32_t i1, uint32_t* out, uint3
     constexpr int32_t kBlock = 64;
     for (int32_t b0 = i0; b0 < i1; b0 += kBlock) {
         const int32_t n = std::min(kBlock, i1 - b0);
-        int32_t sb[kBlock] = {}, sg[kBlock] = {}, sr[kBlock] = {}, st[kBlock] = {},
-                sa[kBlock] = {};
+        int32_t sb[kBlock] = {}, sg[kBlock] = {}, sr[kBlock] = {}, st[kBlock] = {}, sa[kBlock] = {};
         for (int32_t k = 0; k < row.taps; ++k) {
             const uint8_t* px = row.tap[k] + 4 * b0;
             const int32_t w = row.weight[k];
@@ -90,27 +89,29 @@ PV_AVX2 inline void lanes8(const SGaussRow& row, int32_t i, uint32_t* out, uint3
         const __m256i a = _mm256_srli_epi32(c, 24);
         const __m256i t = _mm256_mullo_epi32(a, _mm256_set1_epi32(row.weight[k]));
         sb = _mm256_add_epi32(sb, _mm256_mullo_epi32(t, _mm256_and_si256(c, byte)));
-        sg = _mm256_add_epi32(sg,
-                              _mm256_mullo_epi32(t, _mm256_and_si256(_mm256_srli_epi32(c, 8), byte)));
+        sg = _mm256_add_epi32(
+            sg, _mm256_mullo_epi32(t, _mm256_and_si256(_mm256_srli_epi32(c, 8), byte)));
         sr = _mm256_add_epi32(
             sr, _mm256_mullo_epi32(t, _mm256_and_si256(_mm256_srli_epi32(c, 16), byte)));
         st = _mm256_add_epi32(st, t);
         sa = _mm256_add_epi32(sa, a);
     }
-    const __m256i count =
-        row.count != nullptr
-            ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.count + i))
-            : _mm256_set1_epi32(row.taps);
+    const __m256i count = row.count != nullptr
+                              ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.count + i))
+                              : _mm256_set1_epi32(row.taps);
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i off = _mm256_or_si256(_mm256_cmpeq_epi32(st, zero), _mm256_cmpeq_epi32(count, zero));
+    const __m256i off =
+        _mm256_or_si256(_mm256_cmpeq_epi32(st, zero), _mm256_cmpeq_epi32(count, zero));
     const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(st));
-    const __m256i alpha = exactQuotient(
-        sa, count, _mm256_div_ps(_mm256_cvtepi32_ps(sa), _mm256_cvtepi32_ps(count)));
-    __m256i px = _mm256_or_si256(colourQuotient(sb, st, inv), _mm256_slli_epi32(colourQuotient(sg, st, inv), 8));
+    const __m256i alpha =
+        exactQuotient(sa, count, _mm256_div_ps(_mm256_cvtepi32_ps(sa), _mm256_cvtepi32_ps(count)));
+    __m256i px = _mm256_or_si256(colourQuotient(sb, st, inv),
+                                 _mm256_slli_epi32(colourQuotient(sg, st, inv), 8));
     px = _mm256_or_si256(px, _mm256_slli_epi32(colourQuotient(sr, st, inv), 16));
     px = _mm256_or_si256(px, _mm256_slli_epi32(alpha, 24));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_andnot_si256(off, px));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(written + i), _mm256_xor_si256(off, _mm256_set1_epi32(-1)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(written + i),
+                        _mm256_xor_si256(off, _mm256_set1_epi32(-1)));
 }
 
 // Eight lanes at a time; a last part short of eight is done from eight lanes before the end

@@ -1,7 +1,8 @@
 // The Gaussian blur over layers large enough to be cut into bands, against checksums of its
 // pixels: sigmas from the smallest the dialog takes to beyond its range, a part of the layer,
-// a strength that varies per pixel, the layer's protection, transparent patches and a layer
-// narrower and shorter than the blur's reach.  Each run must give the same bytes on one thread
+// a strength that varies per pixel, the layer's protection, transparent patches, a layer
+// narrower and shorter than the blur's reach and layers taller than the rows the blur takes at
+// a time.  Each run must give the same bytes on one thread
 // and on several, and with the wide rows of the processor or without them.
 
 #include <gtest/gtest.h>
@@ -58,6 +59,10 @@ const GaussCase kCases[] = {
     {"wide", 700, 190, 4.5, {0, 0, 700, 190}, true, false, 0x29881ed0beb468a6ull},
     {"thinner", 9, 7, 10.0, {0, 0, 9, 7}, false, false, 0x6775e4f077aeb64ull},
     {"thinnerTwenty", 30, 5, 20.0, {2, 1, 30, 5}, false, false, 0xdd7c184211a7e4daull},
+    // Taller than the rows the blur takes at a time.
+    {"tallTen", 37, 2400, 10.0, {0, 0, 37, 2400}, false, false, 0x9f892a89768b48b5ull},
+    {"tallTwentyPart", 50, 2200, 20.0, {3, 5, 48, 2190}, true, false, 0x209980802aec69e4ull},
+    {"tallTwoProtected", 29, 3100, 2.0, {0, 0, 29, 3100}, false, true, 0xdf00d4cfa4c08d07ull},
 };
 
 class GaussianBlurSums : public ::testing::Test {
