@@ -153,14 +153,18 @@ bool gaussianBlurRect(psFlt4Params param, double sigma) {
     const int32_t copyRows = std::min(ry1 - ry0, stripe + 2 * rv);
     // Each worker's rows: kGroup rows of the vertical pass, each with rh transparent pixels
     // either side (the horizontal taps past its ends read those), the vertical pass's written
-    // flags, kGroup output rows and their written flags; and its tap pointers.
+    // flags, kGroup output rows and their written flags; the scratch of its horizontal pass;
+    // and its tap pointers.
     const size_t midLen = size_t(sw) + 2 * size_t(rh);
     const size_t rowLen = kGroup * (midLen + 2 * size_t(dw)) + size_t(sw);
     const size_t tapLen = kGroup * size_t(tv) + size_t(th);
+    const size_t spanLen = gaussSpanScratch(dw, th);
     std::unique_ptr<uint32_t[]> source, scratch;
+    std::unique_ptr<int16_t[]> spans;
     std::vector<const uint8_t*> taps;
     if (!makeBlurBuffer(source, size_t(sw) * size_t(copyRows)) ||
         !makeBlurBuffer(scratch, size_t(workers) * rowLen) ||
+        !makeBlurBuffer(spans, size_t(workers) * spanLen) ||
         !makeBlurTable(taps, size_t(workers) * tapLen))
         return false;
     for (int32_t w = 0; w < workers; ++w) {
@@ -197,6 +201,7 @@ bool gaussianBlurRect(psFlt4Params param, double sigma) {
                 uint32_t* flags = written + kGroup * size_t(dw);
                 const uint8_t** tapV = taps.data() + size_t(w) * tapLen;
                 const uint8_t** tapH = tapV + kGroup * size_t(tv);
+                int16_t* span = spans.get() + size_t(w) * spanLen;
                 for (int32_t grp; (grp = next.fetch_add(1)) < groups;) {
                     const int32_t y0 = s0 + grp * kGroup, g = std::min(kGroup, s1 - y0);
                     // Vertical: the taps inside the layer, k0 .. k1 - 1.
@@ -226,8 +231,9 @@ bool gaussianBlurRect(psFlt4Params param, double sigma) {
                         const uint8_t* midAt = reinterpret_cast<const uint8_t*>(
                             mid + size_t(j) * midLen + (d.x0 - sx0) + rh);
                         for (int32_t k = 0; k < th; ++k) tapH[k] = midAt + 4 * ptrdiff_t(offH[k]);
-                        blurGaussRow({tapH, wtH, th, 0, dw, countH}, res + size_t(j) * size_t(dw),
-                                     written + size_t(j) * size_t(dw));
+                        blurGaussSpan({tapH, wtH, th, 0, dw, countH}, span,
+                                      res + size_t(j) * size_t(dw),
+                                      written + size_t(j) * size_t(dw));
                     }
                     scanCoveredRows(*param, blocks, d, y0, y0 + g,
                                     [&](psBGRA px, int32_t x, int32_t y, uint32_t cov) {

@@ -15,6 +15,15 @@ namespace {
 
 std::atomic<bool> wideAllowed{true};
 
+// The 16-bit values of one plane of a span's scratch.
+inline size_t spanPlane(int32_t lanes, int32_t taps) {
+    return (size_t(lanes) + size_t(taps) + 31) & ~size_t(15);
+}
+
+// The most weight pairs the wide form of a span takes (a table's taps are far fewer: at most
+// 100 of its weights reach a hundredth).
+constexpr int32_t kMaxSpanPairs = 64;
+
 // ---- plain form ---------------------------------------------------------------------------------
 
 // q / d for 0 <= q / d < 256 (d > 0), exactly: the quotient in double, then put right.
@@ -79,6 +88,24 @@ PV_AVX2 inline __m256i colourQuotient(__m256i s, __m256i st, __m256 inv) {
     return exactQuotient(s, st, _mm256_mul_ps(_mm256_cvtepi32_ps(s), inv));
 }
 
+// The pixels of eight lanes from their sums and counts into out and their flags into written.
+PV_AVX2 inline void finish8(__m256i sb, __m256i sg, __m256i sr, __m256i st, __m256i sa,
+                            __m256i count, uint32_t* out, uint32_t* written) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i off =
+        _mm256_or_si256(_mm256_cmpeq_epi32(st, zero), _mm256_cmpeq_epi32(count, zero));
+    const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(st));
+    const __m256i alpha =
+        exactQuotient(sa, count, _mm256_div_ps(_mm256_cvtepi32_ps(sa), _mm256_cvtepi32_ps(count)));
+    __m256i px = _mm256_or_si256(colourQuotient(sb, st, inv),
+                                 _mm256_slli_epi32(colourQuotient(sg, st, inv), 8));
+    px = _mm256_or_si256(px, _mm256_slli_epi32(colourQuotient(sr, st, inv), 16));
+    px = _mm256_or_si256(px, _mm256_slli_epi32(alpha, 24));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_andnot_si256(off, px));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(written),
+                        _mm256_xor_si256(off, _mm256_set1_epi32(-1)));
+}
+
 // Lanes [i, i + 8).
 PV_AVX2 inline void lanes8(const SGaussRow& row, int32_t i, uint32_t* out, uint32_t* written) {
     const __m256i byte = _mm256_set1_epi32(0xFF);
@@ -99,19 +126,7 @@ PV_AVX2 inline void lanes8(const SGaussRow& row, int32_t i, uint32_t* out, uint3
     const __m256i count = row.count != nullptr
                               ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.count + i))
                               : _mm256_set1_epi32(row.taps);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i off =
-        _mm256_or_si256(_mm256_cmpeq_epi32(st, zero), _mm256_cmpeq_epi32(count, zero));
-    const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(st));
-    const __m256i alpha =
-        exactQuotient(sa, count, _mm256_div_ps(_mm256_cvtepi32_ps(sa), _mm256_cvtepi32_ps(count)));
-    __m256i px = _mm256_or_si256(colourQuotient(sb, st, inv),
-                                 _mm256_slli_epi32(colourQuotient(sg, st, inv), 8));
-    px = _mm256_or_si256(px, _mm256_slli_epi32(colourQuotient(sr, st, inv), 16));
-    px = _mm256_or_si256(px, _mm256_slli_epi32(alpha, 24));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_andnot_si256(off, px));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(written + i),
-                        _mm256_xor_si256(off, _mm256_set1_epi32(-1)));
+    finish8(sb, sg, sr, st, sa, count, out + i, written + i);
 }
 
 // Eight lanes at a time; a last part short of eight is done from eight lanes before the end
@@ -124,6 +139,132 @@ PV_AVX2 void rowAvx2(const SGaussRow& row, uint32_t* out, uint32_t* written) {
     int32_t i = row.begin;
     for (; i + 8 <= row.end; i += 8) lanes8(row, i, out, written);
     if (i < row.end) lanes8(row, row.end - 8, out, written);
+}
+
+// ---- AVX2 form of a span ------------------------------------------------------------------------
+// The taps of a span are consecutive pixels, so two of them side by side are one 32-bit load
+// of 16-bit values, which vpmaddwd multiplies by the two weights and adds.  The pixels go first
+// into 16-bit planes: a x c for each colour less 32768 (a x c fits 16 bits unsigned; the sum
+// gets 32768 x the sum of the weights back), and a.  A load at m serves the outputs m, m + 2,
+// ... of the tap pair; one at m + 1 the outputs between.  An odd last tap is paired with a
+// weight of 0 over the plane's end, which holds transparent black.
+
+// 16 values of 32 bits (two vectors of eight pixels), each below 65536, as 16 bits in order.
+PV_AVX2 inline __m256i pack16(__m256i lo, __m256i hi) {
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+}
+
+// 16 16-bit values at p + k.
+PV_AVX2 inline __m256i load16(const int16_t* p, int32_t k) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
+}
+
+// m pixels from px into the planes of stride n; the rest of each plane transparent black.
+PV_AVX2 void toPlanes(const uint8_t* px, int32_t m, int16_t* plane, size_t n) {
+    const __m256i byte = _mm256_set1_epi32(0xFF), bias = _mm256_set1_epi16(int16_t(0x8000));
+    int16_t *pb = plane, *pg = pb + n, *pr = pg + n, *pa = pr + n;
+    int32_t i = 0;
+    for (; i + 16 <= m; i += 16) {
+        __m256i c[2], a[2], b[2], g[2], r[2];
+        for (int32_t h = 0; h < 2; ++h) {
+            c[h] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + 4 * size_t(i + 8 * h)));
+            a[h] = _mm256_srli_epi32(c[h], 24);
+            b[h] = _mm256_mullo_epi32(a[h], _mm256_and_si256(c[h], byte));
+            g[h] = _mm256_mullo_epi32(a[h], _mm256_and_si256(_mm256_srli_epi32(c[h], 8), byte));
+            r[h] = _mm256_mullo_epi32(a[h], _mm256_and_si256(_mm256_srli_epi32(c[h], 16), byte));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pb + i),
+                            _mm256_xor_si256(pack16(b[0], b[1]), bias));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pg + i),
+                            _mm256_xor_si256(pack16(g[0], g[1]), bias));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pr + i),
+                            _mm256_xor_si256(pack16(r[0], r[1]), bias));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pa + i), pack16(a[0], a[1]));
+    }
+    for (; i < m; ++i) {
+        const uint32_t c = loadWord(px + 4 * size_t(i));
+        const uint32_t a = c >> 24;
+        pb[i] = int16_t(uint16_t((a * (c & 0xFF)) ^ 0x8000));
+        pg[i] = int16_t(uint16_t((a * ((c >> 8) & 0xFF)) ^ 0x8000));
+        pr[i] = int16_t(uint16_t((a * ((c >> 16) & 0xFF)) ^ 0x8000));
+        pa[i] = int16_t(a);
+    }
+    for (size_t j = size_t(m); j < n; ++j) {
+        pb[j] = pg[j] = pr[j] = int16_t(-32768);
+        pa[j] = 0;
+    }
+}
+
+// The even and odd outputs' sums of one channel in output order: the first eight in lo, the
+// next eight in hi.
+PV_AVX2 inline void interleave(__m256i even, __m256i odd, __m256i& lo, __m256i& hi) {
+    const __m256i l = _mm256_unpacklo_epi32(even, odd), h = _mm256_unpackhi_epi32(even, odd);
+    lo = _mm256_permute2x128_si256(l, h, 0x20);
+    hi = _mm256_permute2x128_si256(l, h, 0x31);
+}
+
+// The weights of a span's taps by pairs: pair q's two 16-bit weights in w[q], 1 and 1 (1 and 0
+// for a last odd tap) in one[q], and 32768 x the sum of the weights.
+struct SSpanPairs {
+    int32_t w[kMaxSpanPairs], one[kMaxSpanPairs];
+    int32_t n = 0, bias = 0;
+};
+
+// Outputs [i, i + 16) of a span whose planes are made.
+PV_AVX2 inline void span16(const SGaussRow& row, const int16_t* plane, size_t n,
+                           const SSpanPairs& pairs, int32_t i, uint32_t* out, uint32_t* written) {
+    const int16_t *pb = plane + i, *pg = pb + n, *pr = pg + n, *pa = pr + n;
+    __m256i eb = _mm256_setzero_si256(), eg = eb, er = eb, et = eb, ea = eb;
+    __m256i ob = eb, og = eb, orr = eb, ot = eb, oa = eb;
+    for (int32_t q = 0; q < pairs.n; ++q) {
+        const int32_t k = 2 * q;
+        const __m256i w = _mm256_set1_epi32(pairs.w[q]), ones = _mm256_set1_epi32(pairs.one[q]);
+        eb = _mm256_add_epi32(eb, _mm256_madd_epi16(load16(pb, k), w));
+        ob = _mm256_add_epi32(ob, _mm256_madd_epi16(load16(pb, k + 1), w));
+        eg = _mm256_add_epi32(eg, _mm256_madd_epi16(load16(pg, k), w));
+        og = _mm256_add_epi32(og, _mm256_madd_epi16(load16(pg, k + 1), w));
+        er = _mm256_add_epi32(er, _mm256_madd_epi16(load16(pr, k), w));
+        orr = _mm256_add_epi32(orr, _mm256_madd_epi16(load16(pr, k + 1), w));
+        const __m256i ae = load16(pa, k), ao = load16(pa, k + 1);
+        et = _mm256_add_epi32(et, _mm256_madd_epi16(ae, w));
+        ot = _mm256_add_epi32(ot, _mm256_madd_epi16(ao, w));
+        ea = _mm256_add_epi32(ea, _mm256_madd_epi16(ae, ones));
+        oa = _mm256_add_epi32(oa, _mm256_madd_epi16(ao, ones));
+    }
+    const __m256i back = _mm256_set1_epi32(pairs.bias);
+    __m256i b[2], g[2], r[2], t[2], a[2];
+    interleave(_mm256_add_epi32(eb, back), _mm256_add_epi32(ob, back), b[0], b[1]);
+    interleave(_mm256_add_epi32(eg, back), _mm256_add_epi32(og, back), g[0], g[1]);
+    interleave(_mm256_add_epi32(er, back), _mm256_add_epi32(orr, back), r[0], r[1]);
+    interleave(et, ot, t[0], t[1]);
+    interleave(ea, oa, a[0], a[1]);
+    for (int32_t h = 0; h < 2; ++h) {
+        const int32_t j = i + 8 * h;
+        const __m256i count =
+            row.count != nullptr
+                ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.count + j))
+                : _mm256_set1_epi32(row.taps);
+        finish8(b[h], g[h], r[h], t[h], a[h], count, out + j, written + j);
+    }
+}
+
+PV_AVX2 void spanAvx2(const SGaussRow& row, int16_t* scratch, uint32_t* out, uint32_t* written) {
+    SSpanPairs pairs;
+    pairs.n = (row.taps + 1) / 2;
+    int32_t sum = 0;
+    for (int32_t q = 0; q < pairs.n; ++q) {
+        const bool two = 2 * q + 1 < row.taps;
+        const int32_t w0 = row.weight[2 * q], w1 = two ? row.weight[2 * q + 1] : 0;
+        pairs.w[q] = int32_t(uint32_t(w0) | uint32_t(w1) << 16);
+        pairs.one[q] = two ? 0x10001 : 1;
+        sum += w0 + w1;
+    }
+    pairs.bias = 32768 * sum;
+    const size_t n = spanPlane(row.end, row.taps);
+    toPlanes(row.tap[0], row.end + row.taps - 1, scratch, n);
+    int32_t i = 0;
+    for (; i + 16 <= row.end; i += 16) span16(row, scratch, n, pairs, i, out, written);
+    if (i < row.end) span16(row, scratch, n, pairs, row.end - 16, out, written);
 }
 
 bool haveAvx2() {
@@ -144,6 +285,22 @@ void blurGaussRow(const SGaussRow& row, uint32_t* out, uint32_t* written) {
     }
 #endif
     rowPlain(row, row.begin, row.end, out, written);
+}
+
+size_t gaussSpanScratch(int32_t lanes, int32_t taps) {
+    return 4 * spanPlane(lanes, taps);
+}
+
+void blurGaussSpan(const SGaussRow& row, int16_t* scratch, uint32_t* out, uint32_t* written) {
+#if PV_GAUSSROWS_AVX2
+    static const bool avx2 = haveAvx2();
+    if (avx2 && wideAllowed.load(std::memory_order_relaxed) && row.begin == 0 && row.end >= 16 &&
+        row.taps <= 2 * kMaxSpanPairs) {
+        spanAvx2(row, scratch, out, written);
+        return;
+    }
+#endif
+    blurGaussRow(row, out, written);
 }
 
 void useWideGaussRows(bool on) {

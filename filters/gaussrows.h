@@ -15,6 +15,7 @@
 // on x86, also with AVX2, eight lanes at a time, chosen at run time when the processor has it.
 // Both give the same bytes.
 
+#include <cstddef>
 #include <cstdint>
 
 struct SGaussRow {
@@ -31,6 +32,11 @@ struct SGaussRow {
 // the lanes from begin to end.  Lanes of the row before begin may be made again alongside (with
 // the same values).
 void blurGaussRow(const SGaussRow& row, uint32_t* out, uint32_t* written);
+
+// The same for a span, whose taps are consecutive pixels of one row (tap[k] = tap[0] + 4 k),
+// with scratch of gaussSpanScratch(end, taps) 16-bit values (the weights >> 5 must fit them).
+size_t gaussSpanScratch(int32_t lanes, int32_t taps);
+void blurGaussSpan(const SGaussRow& row, int16_t* scratch, uint32_t* out, uint32_t* written);
 
 // Whether the blur may use the AVX2 form when the processor has it (on by default; the tests
 // compare both forms).
