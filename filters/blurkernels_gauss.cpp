@@ -139,6 +139,8 @@ bool gaussianBlurRect(psFlt4Params param, double sigma) {
     int32_t* wtH = offH + nh;
     int32_t* countH = wtH + nh;
     const int32_t tv = gaussTaps(rv, wv, offV, wtV), th = gaussTaps(rh, wh, offH, wtH);
+    // At most 100 weights of a table reach a hundredth, so the reach stays near 50.
+    if (tv > kMaxGaussTaps) return false;
     for (int32_t i = 0; i < dw; ++i) {
         const int32_t x = d.x0 + i;
         for (int32_t k = 0; k < th; ++k) countH[i] += x + offH[k] >= sx0 && x + offH[k] < sx1;
@@ -157,14 +159,15 @@ bool gaussianBlurRect(psFlt4Params param, double sigma) {
     // and its tap pointers.
     const size_t midLen = size_t(sw) + 2 * size_t(rh);
     const size_t rowLen = kGroup * (midLen + 2 * size_t(dw)) + size_t(sw);
-    const size_t tapLen = kGroup * size_t(tv) + size_t(th);
+    const size_t tapLen = size_t(th);
     const size_t spanLen = gaussSpanScratch(dw, th);
+    const size_t planeLen = spanLen + gaussColumnsScratch(kGroup, tv, kStrip);
     std::unique_ptr<uint32_t[]> source, scratch;
     std::unique_ptr<int16_t[]> spans;
     std::vector<const uint8_t*> taps;
     if (!makeBlurBuffer(source, size_t(sw) * size_t(copyRows)) ||
         !makeBlurBuffer(scratch, size_t(workers) * rowLen) ||
-        !makeBlurBuffer(spans, size_t(workers) * spanLen) ||
+        !makeBlurBuffer(spans, size_t(workers) * planeLen) ||
         !makeBlurTable(taps, size_t(workers) * tapLen))
         return false;
     for (int32_t w = 0; w < workers; ++w) {
@@ -199,32 +202,36 @@ bool gaussianBlurRect(psFlt4Params param, double sigma) {
                 uint32_t* res = mid + kGroup * midLen;
                 uint32_t* written = res + kGroup * size_t(dw);
                 uint32_t* flags = written + kGroup * size_t(dw);
-                const uint8_t** tapV = taps.data() + size_t(w) * tapLen;
-                const uint8_t** tapH = tapV + kGroup * size_t(tv);
-                int16_t* span = spans.get() + size_t(w) * spanLen;
+                const uint8_t** tapH = taps.data() + size_t(w) * tapLen;
+                int16_t* span = spans.get() + size_t(w) * planeLen;
                 for (int32_t grp; (grp = next.fetch_add(1)) < groups;) {
                     const int32_t y0 = s0 + grp * kGroup, g = std::min(kGroup, s1 - y0);
-                    // Vertical: the taps inside the layer, k0 .. k1 - 1.
-                    SGaussRow vertical[kGroup];
+                    // Vertical: the taps inside the layer, k0 .. k1 - 1; in strips of
+                    // columns, so that the rows the group reads stay in the cache.  A pixel
+                    // the pass does not write stays transparent black.
+                    int32_t k0[kGroup], k1[kGroup];
+                    uint32_t* to[kGroup];
                     for (int32_t j = 0; j < g; ++j) {
                         const int32_t y = y0 + j;
-                        int32_t k0 = 0, k1 = tv;
-                        while (k0 < tv && y + offV[k0] < 0) ++k0;
-                        while (k1 > k0 && y + offV[k1 - 1] >= H) --k1;
-                        const uint8_t** t = tapV + size_t(j) * size_t(tv);
-                        for (int32_t k = k0; k < k1; ++k)
-                            t[k - k0] = reinterpret_cast<const uint8_t*>(
-                                source.get() + size_t(y + offV[k] - r0) * size_t(sw));
-                        vertical[j] = {t, wtV + k0, k1 - k0, 0, 0, nullptr};
+                        k0[j] = 0;
+                        k1[j] = tv;
+                        while (k0[j] < tv && y + offV[k0[j]] < 0) ++k0[j];
+                        while (k1[j] > k0[j] && y + offV[k1[j] - 1] >= H) --k1[j];
+                        to[j] = mid + size_t(j) * midLen + rh;
                     }
-                    // In strips of columns, so that the rows the group reads stay in the
-                    // cache; a pixel the pass does not write stays transparent black.
+                    SGaussColumns columns{reinterpret_cast<const uint8_t*>(source.get()),
+                                          4 * size_t(sw),
+                                          y0 + offV[0] - r0,
+                                          g,
+                                          k0,
+                                          k1,
+                                          wtV,
+                                          0,
+                                          0};
                     for (int32_t c0 = 0; c0 < sw; c0 += kStrip) {
-                        for (int32_t j = 0; j < g; ++j) {
-                            vertical[j].begin = c0;
-                            vertical[j].end = std::min(sw, c0 + kStrip);
-                            blurGaussRow(vertical[j], mid + size_t(j) * midLen + rh, flags);
-                        }
+                        columns.begin = c0;
+                        columns.end = std::min(sw, c0 + kStrip);
+                        blurGaussColumns(columns, span + spanLen, to, flags);
                     }
                     // Horizontal, then into the layer, a column of blocks at a time.
                     for (int32_t j = 0; j < g; ++j) {

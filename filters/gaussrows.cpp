@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 
 #include "foundation/pixelword.h"
 
@@ -106,6 +107,12 @@ PV_AVX2 inline void finish8(__m256i sb, __m256i sg, __m256i sr, __m256i st, __m2
                         _mm256_xor_si256(off, _mm256_set1_epi32(-1)));
 }
 
+// 16 unsigned 16-bit values as two vectors of eight 32-bit ones, in order.
+PV_AVX2 inline void widen16(__m256i v, __m256i& first, __m256i& second) {
+    first = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v));
+    second = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1));
+}
+
 // Lanes [i, i + 8).
 PV_AVX2 inline void lanes8(const SGaussRow& row, int32_t i, uint32_t* out, uint32_t* written) {
     const __m256i byte = _mm256_set1_epi32(0xFF);
@@ -203,10 +210,11 @@ PV_AVX2 inline void interleave(__m256i even, __m256i odd, __m256i& lo, __m256i& 
     hi = _mm256_permute2x128_si256(l, h, 0x31);
 }
 
-// The weights of a span's taps by pairs: pair q's two 16-bit weights in w[q], 1 and 1 (1 and 0
-// for a last odd tap) in one[q], and 32768 x the sum of the weights.
+// The weights of a span's taps by pairs: pair q's two 16-bit weights in w[q] (the second 0
+// for a last odd tap, when two[q] is false), and 32768 x the sum of the weights.
 struct SSpanPairs {
-    int32_t w[kMaxSpanPairs], one[kMaxSpanPairs];
+    int32_t w[kMaxSpanPairs];
+    bool two[kMaxSpanPairs];
     int32_t n = 0, bias = 0;
 };
 
@@ -214,11 +222,13 @@ struct SSpanPairs {
 PV_AVX2 inline void span16(const SGaussRow& row, const int16_t* plane, size_t n,
                            const SSpanPairs& pairs, int32_t i, uint32_t* out, uint32_t* written) {
     const int16_t *pb = plane + i, *pg = pb + n, *pr = pg + n, *pa = pr + n;
-    __m256i eb = _mm256_setzero_si256(), eg = eb, er = eb, et = eb, ea = eb;
-    __m256i ob = eb, og = eb, orr = eb, ot = eb, oa = eb;
+    __m256i eb = _mm256_setzero_si256(), eg = eb, er = eb, et = eb;
+    __m256i ob = eb, og = eb, orr = eb, ot = eb;
+    // The alphas' sum in 16-bit lanes, in order (at most 2 kMaxSpanPairs x 255).
+    __m256i sa = eb;
     for (int32_t q = 0; q < pairs.n; ++q) {
         const int32_t k = 2 * q;
-        const __m256i w = _mm256_set1_epi32(pairs.w[q]), ones = _mm256_set1_epi32(pairs.one[q]);
+        const __m256i w = _mm256_set1_epi32(pairs.w[q]);
         eb = _mm256_add_epi32(eb, _mm256_madd_epi16(load16(pb, k), w));
         ob = _mm256_add_epi32(ob, _mm256_madd_epi16(load16(pb, k + 1), w));
         eg = _mm256_add_epi32(eg, _mm256_madd_epi16(load16(pg, k), w));
@@ -228,8 +238,7 @@ PV_AVX2 inline void span16(const SGaussRow& row, const int16_t* plane, size_t n,
         const __m256i ae = load16(pa, k), ao = load16(pa, k + 1);
         et = _mm256_add_epi32(et, _mm256_madd_epi16(ae, w));
         ot = _mm256_add_epi32(ot, _mm256_madd_epi16(ao, w));
-        ea = _mm256_add_epi32(ea, _mm256_madd_epi16(ae, ones));
-        oa = _mm256_add_epi32(oa, _mm256_madd_epi16(ao, ones));
+        sa = _mm256_add_epi16(sa, pairs.two[q] ? _mm256_add_epi16(ae, ao) : ae);
     }
     const __m256i back = _mm256_set1_epi32(pairs.bias);
     __m256i b[2], g[2], r[2], t[2], a[2];
@@ -237,7 +246,7 @@ PV_AVX2 inline void span16(const SGaussRow& row, const int16_t* plane, size_t n,
     interleave(_mm256_add_epi32(eg, back), _mm256_add_epi32(og, back), g[0], g[1]);
     interleave(_mm256_add_epi32(er, back), _mm256_add_epi32(orr, back), r[0], r[1]);
     interleave(et, ot, t[0], t[1]);
-    interleave(ea, oa, a[0], a[1]);
+    widen16(sa, a[0], a[1]);
     for (int32_t h = 0; h < 2; ++h) {
         const int32_t j = i + 8 * h;
         const __m256i count =
@@ -256,7 +265,7 @@ PV_AVX2 void spanAvx2(const SGaussRow& row, int16_t* scratch, uint32_t* out, uin
         const bool two = 2 * q + 1 < row.taps;
         const int32_t w0 = row.weight[2 * q], w1 = two ? row.weight[2 * q + 1] : 0;
         pairs.w[q] = int32_t(uint32_t(w0) | uint32_t(w1) << 16);
-        pairs.one[q] = two ? 0x10001 : 1;
+        pairs.two[q] = two;
         sum += w0 + w1;
     }
     pairs.bias = 32768 * sum;
@@ -265,6 +274,99 @@ PV_AVX2 void spanAvx2(const SGaussRow& row, int16_t* scratch, uint32_t* out, uin
     int32_t i = 0;
     for (; i + 16 <= row.end; i += 16) span16(row, scratch, n, pairs, i, out, written);
     if (i < row.end) span16(row, scratch, n, pairs, row.end - 16, out, written);
+}
+
+// ---- AVX2 form of columns -----------------------------------------------------------------------
+// The source rows go into 16-bit planes as for a span, a row of four planes after another; the
+// taps of an output row pair up two source rows, whose values side by side (unpacked) vpmaddwd
+// multiplies by the two weights and adds.  An odd last tap is paired with itself at weight 0.
+
+// The 16-bit values of one plane of the columns' scratch, and of one source row's four planes
+// (a cache line more, so that the rows a column of lanes reads do not crowd into the same sets
+// of the cache).
+inline size_t columnPlane(int32_t lanes) {
+    return (size_t(lanes) + 15) & ~size_t(15);
+}
+inline size_t columnRow(int32_t lanes) {
+    return 4 * columnPlane(lanes) + 32;
+}
+
+// The sums of 16 lanes from unpacked pairs in output order: lo held lanes 0-3 and 8-11, hi
+// lanes 4-7 and 12-15.
+PV_AVX2 inline void inOrder(__m256i lo, __m256i hi, __m256i& first, __m256i& second) {
+    first = _mm256_permute2x128_si256(lo, hi, 0x20);
+    second = _mm256_permute2x128_si256(lo, hi, 0x31);
+}
+
+// The 16 values at r1 and at r2 side by side, times the weight pair w, into lo and hi.
+PV_AVX2 inline void pairSums(const int16_t* r1, const int16_t* r2, __m256i w, __m256i& lo,
+                             __m256i& hi) {
+    const __m256i a = load16(r1, 0), b = load16(r2, 0);
+    lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), w));
+    hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), w));
+}
+
+// Output row j's lanes [i, i + 16) (relative to begin) from the planes of the source rows
+// from row `first` of the scratch.
+PV_AVX2 inline void columns16(const SGaussColumns& c, const int16_t* plane, size_t n, int32_t j,
+                              int32_t first, int32_t i, uint32_t* out, uint32_t* flags) {
+    const int32_t k0 = c.k0[j], k1 = c.k1[j];
+    const size_t rowLen = columnRow(c.end - c.begin);
+    __m256i lb = _mm256_setzero_si256(), lg = lb, lr = lb, lt = lb;
+    __m256i hb = lb, hg = lb, hr = lb, ht = lb;
+    // The alphas' sum in 16-bit lanes, in order (at most kMaxGaussTaps x 255).
+    __m256i sa = lb;
+    int32_t sum = 0;
+    for (int32_t k = k0; k < k1; k += 2) {
+        const bool two = k + 1 < k1;
+        const int32_t w0 = c.weight[k], w1 = two ? c.weight[k + 1] : 0;
+        sum += w0 + w1;
+        const __m256i w = _mm256_set1_epi32(int32_t(uint32_t(w0) | uint32_t(w1) << 16));
+        const int16_t* r1 = plane + size_t(c.base + j + k - first) * rowLen + i;
+        const int16_t* r2 = two ? r1 + rowLen : r1;
+        pairSums(r1, r2, w, lb, hb);
+        pairSums(r1 + n, r2 + n, w, lg, hg);
+        pairSums(r1 + 2 * n, r2 + 2 * n, w, lr, hr);
+        const __m256i a = load16(r1 + 3 * n, 0), b = load16(r2 + 3 * n, 0);
+        lt = _mm256_add_epi32(lt, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), w));
+        ht = _mm256_add_epi32(ht, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), w));
+        sa = _mm256_add_epi16(sa, two ? _mm256_add_epi16(a, b) : a);
+    }
+    const __m256i back = _mm256_set1_epi32(32768 * sum);
+    __m256i b[2], g[2], r[2], t[2], a[2];
+    inOrder(_mm256_add_epi32(lb, back), _mm256_add_epi32(hb, back), b[0], b[1]);
+    inOrder(_mm256_add_epi32(lg, back), _mm256_add_epi32(hg, back), g[0], g[1]);
+    inOrder(_mm256_add_epi32(lr, back), _mm256_add_epi32(hr, back), r[0], r[1]);
+    inOrder(lt, ht, t[0], t[1]);
+    widen16(sa, a[0], a[1]);
+    const __m256i count = _mm256_set1_epi32(k1 - k0);
+    for (int32_t h = 0; h < 2; ++h)
+        finish8(b[h], g[h], r[h], t[h], a[h], count, out + c.begin + i + 8 * h,
+                flags + c.begin + i + 8 * h);
+}
+
+PV_AVX2 void columnsAvx2(const SGaussColumns& c, int16_t* scratch, uint32_t* const* out,
+                         uint32_t* flags) {
+    // The source rows any output row reads.
+    int32_t first = INT32_MAX, last = INT32_MIN;
+    for (int32_t j = 0; j < c.rows; ++j) {
+        if (c.k1[j] <= c.k0[j]) continue;
+        first = std::min(first, c.base + j + c.k0[j]);
+        last = std::max(last, c.base + j + c.k1[j] - 1);
+    }
+    const int32_t lanes = c.end - c.begin;
+    const size_t n = columnPlane(lanes);
+    for (int32_t y = first; y <= last; ++y)
+        toPlanes(c.src + size_t(y) * c.stride + 4 * size_t(c.begin), lanes,
+                 scratch + size_t(y - first) * columnRow(lanes), n);
+    // Sixteen lanes of every output row in turn: the rows they read stay in the first cache.
+    for (int32_t j = 0; j < c.rows; ++j)
+        if (c.k1[j] <= c.k0[j]) std::fill(out[j] + c.begin, out[j] + c.end, 0u);
+    for (int32_t i = 0; i < lanes; i += 16) {
+        const int32_t at = std::min(i, lanes - 16);
+        for (int32_t j = 0; j < c.rows; ++j)
+            if (c.k1[j] > c.k0[j]) columns16(c, scratch, n, j, first, at, out[j], flags);
+    }
 }
 
 bool haveAvx2() {
@@ -301,6 +403,35 @@ void blurGaussSpan(const SGaussRow& row, int16_t* scratch, uint32_t* out, uint32
     }
 #endif
     blurGaussRow(row, out, written);
+}
+
+size_t gaussColumnsScratch(int32_t rows, int32_t taps, int32_t lanes) {
+#if PV_GAUSSROWS_AVX2
+    return size_t(rows + taps) * columnRow(lanes);
+#else
+    (void)rows, (void)taps, (void)lanes;
+    return 0;
+#endif
+}
+
+void blurGaussColumns(const SGaussColumns& c, int16_t* scratch, uint32_t* const* out,
+                      uint32_t* flags) {
+#if PV_GAUSSROWS_AVX2
+    static const bool avx2 = haveAvx2();
+    if (avx2 && wideAllowed.load(std::memory_order_relaxed) && c.end - c.begin >= 16 &&
+        c.rows <= kMaxGaussRows) {
+        columnsAvx2(c, scratch, out, flags);
+        return;
+    }
+#endif
+    (void)scratch;
+    const uint8_t* tap[kMaxGaussTaps];
+    for (int32_t j = 0; j < c.rows; ++j) {
+        const int32_t taps = c.k1[j] - c.k0[j];
+        for (int32_t k = 0; k < taps; ++k)
+            tap[k] = c.src + size_t(c.base + j + c.k0[j] + k) * c.stride;
+        blurGaussRow({tap, c.weight + c.k0[j], taps, c.begin, c.end, nullptr}, out[j], flags);
+    }
 }
 
 void useWideGaussRows(bool on) {

@@ -38,6 +38,26 @@ void blurGaussRow(const SGaussRow& row, uint32_t* out, uint32_t* written);
 size_t gaussSpanScratch(int32_t lanes, int32_t taps);
 void blurGaussSpan(const SGaussRow& row, int16_t* scratch, uint32_t* out, uint32_t* written);
 
+// A vertical pass over rows of one image, several output rows at a time: output row j's tap k
+// (k from k0[j] to k1[j], those inside the image) reads source row base + j + k, with weight
+// weight[k]; lanes begin to end of each output row j go to out[j], the flags to flags.
+struct SGaussColumns {
+    const uint8_t* src = nullptr;  // lane 0 of source row 0
+    size_t stride = 0;             // bytes from one source row to the next
+    int32_t base = 0;
+    int32_t rows = 0;  // output rows
+    const int32_t* k0 = nullptr;
+    const int32_t* k1 = nullptr;
+    const int32_t* weight = nullptr;
+    int32_t begin = 0, end = 0;
+};
+// The most taps and output rows the pass takes, and the 16-bit values of its scratch.
+inline constexpr int32_t kMaxGaussTaps = 128;
+inline constexpr int32_t kMaxGaussRows = 32;
+size_t gaussColumnsScratch(int32_t rows, int32_t taps, int32_t lanes);
+void blurGaussColumns(const SGaussColumns& c, int16_t* scratch, uint32_t* const* out,
+                      uint32_t* flags);
+
 // Whether the blur may use the AVX2 form when the processor has it (on by default; the tests
 // compare both forms).
 void useWideGaussRows(bool on);
