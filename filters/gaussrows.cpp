@@ -107,10 +107,30 @@ PV_AVX2 inline void finish8(__m256i sb, __m256i sg, __m256i sr, __m256i st, __m2
                         _mm256_xor_si256(off, _mm256_set1_epi32(-1)));
 }
 
-// 16 unsigned 16-bit values as two vectors of eight 32-bit ones, in order.
-PV_AVX2 inline void widen16(__m256i v, __m256i& first, __m256i& second) {
-    first = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v));
-    second = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1));
+// Sixteen outputs from their sums: b, g, r and t each in two halves (s[0], s[1] for b and so
+// on), which are the even and odd outputs when interleaved, else lanes 0-3 and 8-11 and lanes
+// 4-7 and 12-15 (unpacked pairs); the colours less 32768 x the weights, which bias gives back;
+// the alphas' sum in 16-bit lanes in order; the counts of the two groups of eight.
+PV_AVX2 inline void finish16(const __m256i (&s)[8], __m256i sa, int32_t bias, bool interleaved,
+                             __m256i count0, __m256i count1, uint32_t* out, uint32_t* written) {
+    const __m256i back = _mm256_set1_epi32(bias);
+    __m256i v[4][2], a[2];
+    for (int32_t c = 0; c < 4; ++c) {
+        const __m256i x = c < 3 ? _mm256_add_epi32(s[2 * c], back) : s[2 * c];
+        const __m256i y = c < 3 ? _mm256_add_epi32(s[2 * c + 1], back) : s[2 * c + 1];
+        if (interleaved) {
+            const __m256i l = _mm256_unpacklo_epi32(x, y), h = _mm256_unpackhi_epi32(x, y);
+            v[c][0] = _mm256_permute2x128_si256(l, h, 0x20);
+            v[c][1] = _mm256_permute2x128_si256(l, h, 0x31);
+        } else {
+            v[c][0] = _mm256_permute2x128_si256(x, y, 0x20);
+            v[c][1] = _mm256_permute2x128_si256(x, y, 0x31);
+        }
+    }
+    a[0] = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(sa));
+    a[1] = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(sa, 1));
+    finish8(v[0][0], v[1][0], v[2][0], v[3][0], a[0], count0, out, written);
+    finish8(v[0][1], v[1][1], v[2][1], v[3][1], a[1], count1, out + 8, written + 8);
 }
 
 // Lanes [i, i + 8).
@@ -202,14 +222,6 @@ PV_AVX2 void toPlanes(const uint8_t* px, int32_t m, int16_t* plane, size_t n) {
     }
 }
 
-// The even and odd outputs' sums of one channel in output order: the first eight in lo, the
-// next eight in hi.
-PV_AVX2 inline void interleave(__m256i even, __m256i odd, __m256i& lo, __m256i& hi) {
-    const __m256i l = _mm256_unpacklo_epi32(even, odd), h = _mm256_unpackhi_epi32(even, odd);
-    lo = _mm256_permute2x128_si256(l, h, 0x20);
-    hi = _mm256_permute2x128_si256(l, h, 0x31);
-}
-
 // The weights of a span's taps by pairs: pair q's two 16-bit weights in w[q] (the second 0
 // for a last odd tap, when two[q] is false), and 32768 x the sum of the weights.
 struct SSpanPairs {
@@ -240,21 +252,11 @@ PV_AVX2 inline void span16(const SGaussRow& row, const int16_t* plane, size_t n,
         ot = _mm256_add_epi32(ot, _mm256_madd_epi16(ao, w));
         sa = _mm256_add_epi16(sa, pairs.two[q] ? _mm256_add_epi16(ae, ao) : ae);
     }
-    const __m256i back = _mm256_set1_epi32(pairs.bias);
-    __m256i b[2], g[2], r[2], t[2], a[2];
-    interleave(_mm256_add_epi32(eb, back), _mm256_add_epi32(ob, back), b[0], b[1]);
-    interleave(_mm256_add_epi32(eg, back), _mm256_add_epi32(og, back), g[0], g[1]);
-    interleave(_mm256_add_epi32(er, back), _mm256_add_epi32(orr, back), r[0], r[1]);
-    interleave(et, ot, t[0], t[1]);
-    widen16(sa, a[0], a[1]);
-    for (int32_t h = 0; h < 2; ++h) {
-        const int32_t j = i + 8 * h;
-        const __m256i count =
-            row.count != nullptr
-                ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.count + j))
-                : _mm256_set1_epi32(row.taps);
-        finish8(b[h], g[h], r[h], t[h], a[h], count, out + j, written + j);
-    }
+    __m256i count[2] = {_mm256_set1_epi32(row.taps), _mm256_set1_epi32(row.taps)};
+    for (int32_t h = 0; h < 2 && row.count != nullptr; ++h)
+        count[h] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.count + i + 8 * h));
+    finish16({eb, ob, eg, og, er, orr, et, ot}, sa, pairs.bias, true, count[0], count[1], out + i,
+             written + i);
 }
 
 PV_AVX2 void spanAvx2(const SGaussRow& row, int16_t* scratch, uint32_t* out, uint32_t* written) {
@@ -291,13 +293,6 @@ inline size_t columnRow(int32_t lanes) {
     return 4 * columnPlane(lanes) + 32;
 }
 
-// The sums of 16 lanes from unpacked pairs in output order: lo held lanes 0-3 and 8-11, hi
-// lanes 4-7 and 12-15.
-PV_AVX2 inline void inOrder(__m256i lo, __m256i hi, __m256i& first, __m256i& second) {
-    first = _mm256_permute2x128_si256(lo, hi, 0x20);
-    second = _mm256_permute2x128_si256(lo, hi, 0x31);
-}
-
 // The 16 values at r1 and at r2 side by side, times the weight pair w, into lo and hi.
 PV_AVX2 inline void pairSums(const int16_t* r1, const int16_t* r2, __m256i w, __m256i& lo,
                              __m256i& hi) {
@@ -332,17 +327,9 @@ PV_AVX2 inline void columns16(const SGaussColumns& c, const int16_t* plane, size
         ht = _mm256_add_epi32(ht, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), w));
         sa = _mm256_add_epi16(sa, two ? _mm256_add_epi16(a, b) : a);
     }
-    const __m256i back = _mm256_set1_epi32(32768 * sum);
-    __m256i b[2], g[2], r[2], t[2], a[2];
-    inOrder(_mm256_add_epi32(lb, back), _mm256_add_epi32(hb, back), b[0], b[1]);
-    inOrder(_mm256_add_epi32(lg, back), _mm256_add_epi32(hg, back), g[0], g[1]);
-    inOrder(_mm256_add_epi32(lr, back), _mm256_add_epi32(hr, back), r[0], r[1]);
-    inOrder(lt, ht, t[0], t[1]);
-    widen16(sa, a[0], a[1]);
     const __m256i count = _mm256_set1_epi32(k1 - k0);
-    for (int32_t h = 0; h < 2; ++h)
-        finish8(b[h], g[h], r[h], t[h], a[h], count, out + c.begin + i + 8 * h,
-                flags + c.begin + i + 8 * h);
+    finish16({lb, hb, lg, hg, lr, hr, lt, ht}, sa, 32768 * sum, false, count, count,
+             out + c.begin + i, flags + c.begin + i);
 }
 
 PV_AVX2 void columnsAvx2(const SGaussColumns& c, int16_t* scratch, uint32_t* const* out,
