@@ -68,11 +68,12 @@ int32_t gaussTaps(int32_t reach, const std::vector<int32_t>& w, int32_t* offset,
     return taps;
 }
 
-// The rows the vertical pass makes together, the columns it takes at a time over them, and
-// the rows of a stripe.
+// The rows the vertical pass makes together, the columns it takes at a time over them, the
+// fewest rows of a stripe and the groups of each worker in a stripe.
 constexpr int32_t kGroup = 16;
 constexpr int32_t kStrip = 256;
-constexpr int32_t kStripe = 1024;
+constexpr int32_t kStripe = 512;
+constexpr int32_t kGroupsEach = 8;
 
 // Rows y0 to y1 of the layer, w columns from x, as they are, into to (w pixels a row), on
 // every core.
@@ -146,12 +147,13 @@ bool gaussianBlurRect(psFlt4Params param, double sigma) {
         for (int32_t k = 0; k < th; ++k) countH[i] += x + offH[k] >= sx0 && x + offH[k] < sx1;
     }
 
-    // The work goes in stripes of kStripe rows, one after another, each stripe's groups of
-    // kGroup rows on every core.  The layer's copy holds the rows a stripe reads, as they
-    // were: the rows the previous stripe read too come from its copy (the stripe has written
-    // over the layer's), the others from the layer, which is not yet written there.
+    // The work goes in stripes, one after another, each stripe's groups of kGroup rows on
+    // every core, several groups to each so that they finish close together.  The layer's copy
+    // holds the rows a stripe reads, as they were: the rows the previous stripe read too come from
+    // its copy (the stripe has written over the layer's), the others from the layer, which is not
+    // yet written there.
     const int32_t workers = std::max(1, parallelThreads());
-    const int32_t stripe = std::min(sh, kStripe);
+    const int32_t stripe = std::min(sh, std::max(kStripe, kGroup * kGroupsEach * workers));
     const int32_t copyRows = std::min(ry1 - ry0, stripe + 2 * rv);
     // Each worker's rows: kGroup rows of the vertical pass, each with rh transparent pixels
     // either side (the horizontal taps past its ends read those), the vertical pass's written
