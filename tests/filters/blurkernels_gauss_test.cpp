@@ -1,9 +1,9 @@
 // The Gaussian blur over layers large enough to be cut into bands, against checksums of its
 // pixels: sigmas from the smallest the dialog takes to beyond its range, a part of the layer,
-// a strength that varies per pixel, the layer's protection, transparent patches, a layer
-// narrower and shorter than the blur's reach and layers taller than the rows the blur takes at
-// a time.  Each run must give the same bytes on one thread
-// and on several, and with the wide rows of the processor or without them.
+// a strength that varies per pixel, the layer's protection, transparent patches, blocks never
+// written, a layer narrower and shorter than the blur's reach and layers taller than the rows
+// the blur takes at a time.  Each run must give the same bytes on one thread and on several,
+// and with the wide rows of the processor or without them.
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,9 @@ struct GaussCase {
     bool strength;  // varyingStrength instead of full strength
     bool protect;   // layerPrt
     uint64_t sum;
+    // Only columns 40 to 140 of rows 30 to 200 painted, the rest of the layer left in blocks
+    // never written, whose fill colour stands for their pixels.
+    bool sparse = false;
 };
 
 const GaussCase kCases[] = {
@@ -63,6 +66,17 @@ const GaussCase kCases[] = {
     {"tallTen", 37, 2400, 10.0, {0, 0, 37, 2400}, false, false, 0x9f892a89768b48b5ull},
     {"tallTwentyPart", 50, 2200, 20.0, {3, 5, 48, 2190}, true, false, 0x209980802aec69e4ull},
     {"tallTwoProtected", 29, 3100, 2.0, {0, 0, 29, 3100}, false, true, 0xdf00d4cfa4c08d07ull},
+    {"sparseThree", 301, 257, 3.0, {0, 0, 301, 257}, false, false, 0xb7e2eb4762b756f6ull, true},
+    {"sparseEightPart",
+     301,
+     257,
+     8.0,
+     {20, 10, 290, 250},
+     true,
+     false,
+     0xe5048a95ccac5f1dull,
+     true},
+    {"sparseProtected", 301, 257, 1.5, {0, 0, 301, 257}, false, true, 0xeaaef8f30e26196aull, true},
 };
 
 class GaussianBlurSums : public ::testing::Test {
@@ -73,7 +87,13 @@ class GaussianBlurSums : public ::testing::Test {
     }
     static uint64_t run(const GaussCase& c) {
         FilterLayer l(c.w, c.h);
-        l.fill(patchyNoise);
+        if (c.sparse) {
+            l.layer.PixelFill(0x80406080u);
+            for (int32_t y = 30; y < 200; ++y)
+                for (int32_t x = 40; x < 140; ++x) l.set(x, y, patchyNoise(x, y));
+        } else {
+            l.fill(patchyNoise);
+        }
         if (c.strength) l.p.fnEffectMask = varyingStrength;
         l.p.layerPrt = c.protect;
         l.p.dstRect = c.dst;
