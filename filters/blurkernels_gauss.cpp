@@ -76,20 +76,31 @@ constexpr int32_t kStripe = 512;
 constexpr int32_t kGroupsEach = 8;
 
 // Rows y0 to y1 of the layer, w columns from x, as they are, into to (w pixels a row), on
-// every core.
+// every core: a band of block rows at a time, block by block, so that each block is read
+// through in one go.
 void copyLayerRows(const CBlockVMTC& layer, int32_t x, int32_t w, int32_t y0, int32_t y1,
                    uint32_t* to) {
-    parallelFor(y0, y1, rowGrain(w), [&](int32_t b, int32_t e) {
-        for (int32_t y = b; y < e; ++y) {
-            uint32_t* row = to + size_t(y - y0) * size_t(w);
-            const int32_t done = layer.readRowRuns(
-                x, y, w, [&](const uint8_t* px, const SBlockPack& p, int32_t at, int32_t n) {
-                    if (px != nullptr)
-                        std::memcpy(row + at, px, 4 * size_t(n));
-                    else
-                        std::fill(row + at, row + at + n, p.bgCol.word());
-                });
-            std::fill(row + std::max(0, done), row + w, 0u);
+    if (y1 <= y0) return;
+    const int32_t shift = layer.getBlockShift(), unit = 1 << shift;
+    const int32_t band0 = y0 >> shift, bands = ((y1 - 1) >> shift) - band0 + 1;
+    parallelFor(0, bands, std::max(1, rowGrain(w) >> shift), [&](int32_t b, int32_t e) {
+        const int32_t top = std::max(y0, (band0 + b) << shift);
+        const int32_t bottom = std::min(y1, (band0 + e) << shift);
+        for (int32_t x0 = x; x0 < x + w;) {
+            const int32_t x1 = std::min(x + w, (x0 | (unit - 1)) + 1);
+            for (int32_t y = top; y < bottom; ++y) {
+                uint32_t* row = to + size_t(y - y0) * size_t(w) + size_t(x0 - x);
+                const int32_t done = layer.readRowRuns(
+                    x0, y, x1 - x0,
+                    [&](const uint8_t* px, const SBlockPack& p, int32_t at, int32_t n) {
+                        if (px != nullptr)
+                            std::memcpy(row + at, px, 4 * size_t(n));
+                        else
+                            std::fill(row + at, row + at + n, p.bgCol.word());
+                    });
+                std::fill(row + std::max(0, done), row + (x1 - x0), 0u);
+            }
+            x0 = x1;
         }
     });
 }
