@@ -6,7 +6,7 @@
 // parameter block and the record size, refuses a record it cannot use, gets its scratch images
 // and tables before it writes anything (false, layer unchanged, when they cannot be had) and
 // writes the covered pixels of dstRect with the strength as coverage.  The source is flowTC
-// (the Gaussian reads the layer itself, all before it writes); flowTC is never changed.
+// (the Gaussian reads the layer itself, each row before it writes it); flowTC is never changed.
 //
 // Records (slot names of sFltObj2 / sFltObj4):
 //  fixed blurs, sharpens, find edge: none (size 0).

@@ -5,7 +5,7 @@
 // The two passes run row by row: each row of dstRect gets its vertical pass over dstRect's
 // columns grown by the horizontal reach, then its horizontal pass over that row, then is put
 // into the layer.  Rows are independent of one another (they read the copy and write only
-// themselves), so bands of them go to every core.
+// themselves), so groups of them go to every core, a stripe of rows after another.
 
 #include <algorithm>
 #include <atomic>
