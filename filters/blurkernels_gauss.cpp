@@ -75,6 +75,14 @@ constexpr int32_t kStrip = 256;
 constexpr int32_t kStripe = 512;
 constexpr int32_t kGroupsEach = 8;
 
+// The pixels from one row of a worker's scratch to the next for rows of n pixels: an odd
+// number of cache lines, so that a column of the rows does not crowd into the same sets of the
+// cache.
+size_t spacedRow(size_t n) {
+    const size_t lines = (n + 15) / 16;
+    return 16 * (lines | 1);
+}
+
 // Rows y0 to y1 of the layer, w columns from x, as they are, into to (w pixels a row), on
 // every core: a band of block rows at a time, block by block, so that each block is read
 // through in one go.
@@ -105,16 +113,20 @@ void copyLayerRows(const CBlockVMTC& layer, int32_t x, int32_t w, int32_t y0, in
     });
 }
 
-// c put into the layer pixel at px with coverage cov: pixelPutBlend when the layer's alpha is
-// protected, else putAlphaMerge.  At full coverage both come to a copy: of the colour bytes
-// (pixelPutBlend), of the whole pixel (putAlphaMerge with alpha not 0) or of alpha 0 alone.
-inline void putResult(psBGRA px, uint32_t c, uint32_t cov, bool protect) {
+// c put into the layer pixel at px with coverage cov when written is ~0u (nothing when it is
+// 0): pixelPutBlend when the layer's alpha is protected, else putAlphaMerge.  At full coverage
+// both come to a copy: of the colour bytes (pixelPutBlend), of the whole pixel (putAlphaMerge
+// with alpha not 0) or of alpha 0 alone; done without a branch, so that the compiler can take
+// several pixels at once.
+inline void putResult(psBGRA px, uint32_t c, uint32_t written, uint32_t cov, bool protect) {
     if (cov == 255) {
         // The bytes of the layer pixel that stay.
-        const uint32_t keep = protect ? 0xFF000000u : ((c >> 24) == 0 ? 0x00FFFFFFu : 0u);
+        uint32_t keep = protect ? 0xFF000000u : ((c >> 24) == 0 ? 0x00FFFFFFu : 0u);
+        keep |= ~written;
         storeWord(px, (px->word() & keep) | (c & ~keep));
         return;
     }
+    if (written == 0) return;
     if (protect)
         pixelPutBlend(px, c, cov);
     else
@@ -170,8 +182,8 @@ bool gaussianBlurRect(psFlt4Params param, double sigma) {
     // either side (the horizontal taps past its ends read those), the vertical pass's written
     // flags, kGroup output rows and their written flags; the scratch of its horizontal pass;
     // and its tap pointers.
-    const size_t midLen = size_t(sw) + 2 * size_t(rh);
-    const size_t rowLen = kGroup * (midLen + 2 * size_t(dw)) + size_t(sw);
+    const size_t midLen = spacedRow(size_t(sw) + 2 * size_t(rh)), resLen = spacedRow(size_t(dw));
+    const size_t rowLen = kGroup * (midLen + 2 * resLen) + size_t(sw);
     const size_t tapLen = size_t(th);
     const size_t spanLen = gaussSpanScratch(dw, th);
     const size_t planeLen = spanLen + gaussColumnsScratch(kGroup, tv, kStrip);
@@ -187,7 +199,7 @@ bool gaussianBlurRect(psFlt4Params param, double sigma) {
         uint32_t* mid = scratch.get() + size_t(w) * rowLen;
         for (size_t j = 0; j < kGroup; ++j) {
             std::fill(mid + j * midLen, mid + j * midLen + rh, 0u);
-            std::fill(mid + j * midLen + rh + sw, mid + (j + 1) * midLen, 0u);
+            std::fill(mid + j * midLen + rh + sw, mid + j * midLen + sw + 2 * rh, 0u);
         }
     }
 
@@ -213,8 +225,8 @@ bool gaussianBlurRect(psFlt4Params param, double sigma) {
             for (int32_t w = b; w < e; ++w) {
                 uint32_t* mid = scratch.get() + size_t(w) * rowLen;
                 uint32_t* res = mid + kGroup * midLen;
-                uint32_t* written = res + kGroup * size_t(dw);
-                uint32_t* flags = written + kGroup * size_t(dw);
+                uint32_t* written = res + kGroup * resLen;
+                uint32_t* flags = written + kGroup * resLen;
                 const uint8_t** tapH = taps.data() + size_t(w) * tapLen;
                 int16_t* span = spans.get() + size_t(w) * planeLen;
                 for (int32_t grp; (grp = next.fetch_add(1)) < groups;) {
@@ -252,14 +264,12 @@ bool gaussianBlurRect(psFlt4Params param, double sigma) {
                             mid + size_t(j) * midLen + (d.x0 - sx0) + rh);
                         for (int32_t k = 0; k < th; ++k) tapH[k] = midAt + 4 * ptrdiff_t(offH[k]);
                         blurGaussSpan({tapH, wtH, th, 0, dw, countH}, span,
-                                      res + size_t(j) * size_t(dw),
-                                      written + size_t(j) * size_t(dw));
+                                      res + size_t(j) * resLen, written + size_t(j) * resLen);
                     }
                     scanCoveredRows(*param, blocks, d, y0, y0 + g,
                                     [&](psBGRA px, int32_t x, int32_t y, uint32_t cov) {
-                                        const size_t i =
-                                            size_t(y - y0) * size_t(dw) + size_t(x - d.x0);
-                                        if (written[i] != 0) putResult(px, res[i], cov, protect);
+                                        const size_t i = size_t(y - y0) * resLen + size_t(x - d.x0);
+                                        putResult(px, res[i], written[i], cov, protect);
                                     });
                 }
             }
