@@ -113,17 +113,28 @@ void copyLayerRows(const CBlockVMTC& layer, int32_t x, int32_t w, int32_t y0, in
     });
 }
 
+// The layer pixel px after c is put at full coverage when written is ~0u (px itself when it is
+// 0): pixelPutBlend (layer's alpha protected) and putAlphaMerge both come to a copy, of the
+// colour bytes (pixelPutBlend), of the whole pixel (putAlphaMerge with alpha not 0) or of
+// alpha 0 alone.  Without a branch, so that the compiler can take several pixels at once.
+inline uint32_t fullPut(uint32_t px, uint32_t c, uint32_t written, bool protect) {
+    // The bytes of the layer pixel that stay.
+    const uint32_t keep = (protect ? 0xFF000000u : ((c >> 24) == 0 ? 0x00FFFFFFu : 0u)) | ~written;
+    return (px & keep) | (c & ~keep);
+}
+
+// fullPut over n pixels side by side from row.
+void putFullRun(uint8_t* row, const uint32_t* c, const uint32_t* written, int32_t n, bool protect) {
+    for (int32_t i = 0; i < n; ++i)
+        storeWord(row + 4 * size_t(i),
+                  fullPut(loadWord(row + 4 * size_t(i)), c[i], written[i], protect));
+}
+
 // c put into the layer pixel at px with coverage cov when written is ~0u (nothing when it is
-// 0): pixelPutBlend when the layer's alpha is protected, else putAlphaMerge.  At full coverage
-// both come to a copy: of the colour bytes (pixelPutBlend), of the whole pixel (putAlphaMerge
-// with alpha not 0) or of alpha 0 alone; done without a branch, so that the compiler can take
-// several pixels at once.
+// 0): pixelPutBlend when the layer's alpha is protected, else putAlphaMerge.
 inline void putResult(psBGRA px, uint32_t c, uint32_t written, uint32_t cov, bool protect) {
     if (cov == 255) {
-        // The bytes of the layer pixel that stay.
-        uint32_t keep = protect ? 0xFF000000u : ((c >> 24) == 0 ? 0x00FFFFFFu : 0u);
-        keep |= ~written;
-        storeWord(px, (px->word() & keep) | (c & ~keep));
+        storeWord(px, fullPut(px->word(), c, written, protect));
         return;
     }
     if (written == 0) return;
@@ -266,11 +277,16 @@ bool gaussianBlurRect(psFlt4Params param, double sigma) {
                         blurGaussSpan({tapH, wtH, th, 0, dw, countH}, span,
                                       res + size_t(j) * resLen, written + size_t(j) * resLen);
                     }
-                    scanCoveredRows(*param, blocks, d, y0, y0 + g,
-                                    [&](psBGRA px, int32_t x, int32_t y, uint32_t cov) {
-                                        const size_t i = size_t(y - y0) * resLen + size_t(x - d.x0);
-                                        putResult(px, res[i], written[i], cov, protect);
-                                    });
+                    scanCoveredRows(
+                        *param, blocks, d, y0, y0 + g,
+                        [&](uint8_t* row, int32_t x0, int32_t x1, int32_t y) {
+                            const size_t i = size_t(y - y0) * resLen + size_t(x0 - d.x0);
+                            putFullRun(row, res + i, written + i, x1 - x0, protect);
+                        },
+                        [&](psBGRA px, int32_t x, int32_t y, uint32_t cov) {
+                            const size_t i = size_t(y - y0) * resLen + size_t(x - d.x0);
+                            putResult(px, res[i], written[i], cov, protect);
+                        });
                 }
             }
         });

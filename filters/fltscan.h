@@ -78,13 +78,22 @@ void scanCoveredRow(const sFlt4Params& p, const SCoveredBlocks& blocks, const sR
 }
 
 // scanCoveredRun over rows y0 to y1 of r (clipped), a column of blocks at a time: each
-// block's rows in turn, so that the pixels handed over follow one another in memory.
-template <class F>
+// block's rows in turn, so that the pixels handed over follow one another in memory.  With the
+// full-strength routine each run goes whole to run(first pixel, x0, x1, y) instead, its pixels
+// side by side (a block that could not get memory is passed over).
+template <class R, class F>
 void scanCoveredRows(const sFlt4Params& p, const SCoveredBlocks& blocks, const sRect& r, int32_t y0,
-                     int32_t y1, F&& fn) {
-    for (int32_t x0 = r.x0; x0 < r.x1; x0 = blockRunEnd(blocks, r, x0))
-        for (int32_t y = y0; y < y1; ++y)
-            scanCoveredRun(p, blocks, y, x0, blockRunEnd(blocks, r, x0), fn);
+                     int32_t y1, R&& run, F&& fn) {
+    for (int32_t x0 = r.x0; x0 < r.x1; x0 = blockRunEnd(blocks, r, x0)) {
+        const int32_t x1 = blockRunEnd(blocks, r, x0);
+        for (int32_t y = y0; y < y1; ++y) {
+            if (!blocks.full) {
+                scanCoveredRun(p, blocks, y, x0, x1, fn);
+                continue;
+            }
+            if (uint8_t* row = p.layerTC->seekPixelAddr(x0, y, false)) run(row, x0, x1, y);
+        }
+    }
 }
 
 // fn(pixel, x, y, cov) for every covered pixel of dstRect; cov is the strength's low byte,
