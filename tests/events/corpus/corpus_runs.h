@@ -65,6 +65,9 @@ struct SCorpusDoc {
     }
     int steps = 0;
     std::vector<int> refused;
+    // False: the run's commands after its new paper are made with the recorder stopped (the
+    // benchmarks' unrecorded side).
+    bool recording = true;
 
     TStroke pen{5};
     CGradObj grad{sRGBA{250, 20, 10, 255}, sRGBA{10, 40, 240, 128}, "corpus"};
@@ -144,7 +147,8 @@ inline bool newPaper(SCorpusDoc& d) {
     return d.step(p.EventEditCreate("corpus", d.f(), kW, kH, 0, false, false)) &&
            p.startPaintModePV5() && stroke(d, PAINT_LEVEL_pV5, false, curve(2, 3)) &&
            d.step(p.eventLayerAdd(d.f(), LM_STD, true)) &&
-           d.step(p.eventFillRect(d.f(), 1, sFPos{6, 5}, sFPos{22, 17}, true, true));
+           d.step(p.eventFillRect(d.f(), 1, sFPos{6, 5}, sFPos{22, 17}, true, true)) &&
+           (d.recording || (p.eventMngr->stopRecording(), true));
 }
 
 // Strokes of every paint level, freehand and figure, with every drawing tool.

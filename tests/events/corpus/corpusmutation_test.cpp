@@ -82,6 +82,7 @@ class CorpusMutationTest : public CorpusTest {
         d.owner.playing = true;
         d.owner.playRender4 = p.getPlayPenRender();
         d.owner.playRender5 = p.getPlayPenRender5();
+        d.owner.playStroke = p.getPlayStroke();
         d.doc->startPaintModePV5();
         // Every packet is at least its two-byte head: a step that plays nothing cannot repeat
         // more often than the stream has bytes.
