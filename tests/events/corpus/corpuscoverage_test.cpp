@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/events/corpus/corpus_fixture.h"
@@ -14,9 +15,8 @@
 namespace {
 
 // The kinds no run records, each with why.
-const std::map<TEventCode, const char*>& notRecorded() {
-    static const char* const filter = "filter: its player is not built yet";
-    static std::map<TEventCode, const char*> m = {
+std::map<TEventCode, const char*> makeNotRecorded() {
+    std::map<TEventCode, const char*> m = {
         {ecNop, "no event of its own"},
         {ecEvent_Undo, "only in the oldest edition's word stream (opcode 0x0110)"},
         {ecLayer_Property_Activate, "only in the oldest edition's word stream (opcode 0x0111)"},
@@ -28,20 +28,27 @@ const std::map<TEventCode, const char*>& notRecorded() {
         {ecMask_Fill_ColorRange, "colour-range selection: its player is not built yet"},
         {ecMask_Filter_Deflate, "shrinking the selection: its player is not built yet"},
     };
-    if (m.size() == 7) {
-        for (const TEventCode c :
-             {ecLayer_Transform_Scale_Filter, ecLayer_Transform_Rotate_Filter,
-              ecLayer_Transform_Scale_Filter2, ecLayer_Transform_Rotate_Filter2,
-              ecLayer_Transform_Rotate_180_Filter, ecLayer_Transform_Flip_Horizontal_Filter,
-              ecLayer_Transform_Flip_Vertical_Filter, ecLayer_Alpha_ViaDensity})
-            m.emplace(c, filter);
-        for (int c = ecLayer_Transform_PolarCoordinates; c <= ecLayer_Transform_Floor2; ++c)
-            m.emplace(TEventCode(c), filter);
-        for (int c = ecLayer_Draw_Tiles; c <= ecLayer_Draw_Plasma; ++c)
-            m.emplace(TEventCode(c), filter);
-        for (int c = ecLayer_Adjustment_Levels; c <= ecLayer_Filter_ColorHalftone; ++c)
-            m.emplace(TEventCode(c), filter);
-    }
+    // The filters' kinds (groups 32 to 38), until their players are built and the corpus's
+    // filter run records them.
+    const char* const filter = "filter: its player is not built yet";
+    for (const TEventCode c :
+         {ecLayer_Transform_Scale_Filter, ecLayer_Transform_Rotate_Filter,
+          ecLayer_Transform_Scale_Filter2, ecLayer_Transform_Rotate_Filter2,
+          ecLayer_Transform_Rotate_180_Filter, ecLayer_Transform_Flip_Horizontal_Filter,
+          ecLayer_Transform_Flip_Vertical_Filter, ecLayer_Alpha_ViaDensity})
+        m.emplace(c, filter);
+    const std::pair<int, int> ranges[] = {
+        {ecLayer_Transform_PolarCoordinates, ecLayer_Transform_Floor2},
+        {ecLayer_Draw_Tiles, ecLayer_Draw_Plasma},
+        {ecLayer_Adjustment_Levels, ecLayer_Filter_ColorHalftone},
+    };
+    for (const auto& [first, last] : ranges)
+        for (int c = first; c <= last; ++c) m.emplace(TEventCode(c), filter);
+    return m;
+}
+
+const std::map<TEventCode, const char*>& notRecorded() {
+    static const std::map<TEventCode, const char*> m = makeNotRecorded();
     return m;
 }
 
