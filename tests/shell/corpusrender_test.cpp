@@ -18,8 +18,11 @@
 #include "events/eventcode.h"
 #include "foundation/ttc.h"
 #include "platform/imagedecode.h"
+#include "shell/batchrender.h"
+#include "shell/commandline.h"
 #include "tests/events/corpus/corpus_fixture.h"
 #include "tests/shell/programrender.h"
+#include "tests/shell/render_fixture.h"
 
 namespace {
 
@@ -95,6 +98,38 @@ TEST_P(CorpusRenderTest, TheProgramRendersTheRecordedDocument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CorpusRenderTest, ::testing::ValuesIn(corpus::runs()),
+                         CorpusRenderTest::rowName);
+
+// The same render made here, through the batch render the program runs: the document plays
+// with the played pen state and renderers, so its PNG is the recorded composed view.
+class CorpusBatchRenderTest : public RenderTest,
+                              public ::testing::WithParamInterface<corpus::SRun> {};
+
+TEST_P(CorpusBatchRenderTest, TheBatchRenderGivesTheRecordedDocument) {
+    SCorpusDoc rec;
+    ASSERT_TRUE(GetParam().edit(rec));
+    ASSERT_EQ(rec.refused, std::vector<int>{});
+    const std::string file = at(std::string(GetParam().name) + ".pe5");
+    ASSERT_TRUE(saveEventFile(file, *rec.doc, true, -1, -1, true));
+    ASSERT_TRUE(rec.doc->eventMngr->pushEventFin());
+    const std::string expectedCounts = countText(*rec.doc->eventMngr);
+    ASSERT_TRUE(rec.doc->eventMngr->removeEventFin());
+
+    setModes(true, false);
+    SCommandLine j;
+    j.files.push_back(file);
+    j.outputFolder = (dir / "out").string();
+    std::filesystem::create_directories(dir / "out");
+    j.outputPng = 1;
+    j.outputText = 1;
+    EXPECT_EQ(runBatchRender(j, reporter, tick), 8);
+    const std::string stem = GetParam().name;
+    EXPECT_EQ(readUtf16Ascii(dir / "out" / (stem + ".txt")), expectedCounts);
+    rec.doc->UpdateVRAM(false, true);
+    EXPECT_EQ(pngDifferences((dir / "out" / (stem + ".png")).string(), *rec.doc->m_vram), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CorpusBatchRenderTest, ::testing::ValuesIn(corpus::runs()),
                          CorpusRenderTest::rowName);
 
 }  // namespace
