@@ -354,6 +354,11 @@ inline bool runPaper(SCorpusDoc& d) {
          d.step(p.eventEditCrop(f, 0, sBox{-2, -1, 36, 26}, true, 0)) &&
          d.step(p.eventLayerVisAll(2, false, true)) && d.step(p.eventLayerVisAll(0, true, true)) &&
          d.step(p.eventLayerVisOnly(1, true));
+    // The crop as older recorders wrote it (paper code 6, without a version), applied as its
+    // player applies it.
+    const sBox crop{1, 1, 32, 23};
+    ok = ok && d.step(p.eventMngr->pushEventCrop(0, crop)) &&
+         d.step(p.eventEditCrop(f, 0, crop, false, 0));
     if (!ok) return false;
     p.eventLayerVisFlip(2, true);
     p.eventLayerVisFlip(2, true);

@@ -22,9 +22,6 @@ std::map<TEventCode, const char*> makeNotRecorded() {
         {ecLayer_Property_Activate, "only in the oldest edition's word stream (opcode 0x0111)"},
         {ecImage_Create_Open,
          "recorded by the shell's attach-image command, outside the document's commands"},
-        {ecImage_Property_Size_Crop,
-         "only older recorders wrote paper code 6; the crop now records code 11, which has no "
-         "kind"},
         {ecMask_Fill_ColorRange, "colour-range selection: its player is not built yet"},
         {ecMask_Filter_Deflate, "shrinking the selection: its player is not built yet"},
     };
