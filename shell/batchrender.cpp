@@ -83,10 +83,13 @@ int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::
                 if (driver.playEventPES() == epsWait) clock.sleepMs(1);
             }
         }
+        // The player goes with the driver: the stroke managers made with its renderers go
+        // first.
         owner.playing = false;
         owner.playRender4 = nullptr;
         owner.playRender5 = nullptr;
         owner.playStroke = nullptr;
+        paper->closePaintModePV5();
     }
     // An open that failed in a way the driver did not report, or a playback that stopped
     // without its end.
