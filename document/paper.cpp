@@ -121,7 +121,7 @@ void TPaper::createEventMngr() {
     IEvPenRender* render5 =
         m_app != nullptr ? dynamic_cast<IEvPenRender*>(m_app->FPenRender5()) : nullptr;
     eventMngr->setDocLayers(this);
-    eventMngr->setPaintSources(this, stroke, render4, render5, tone, nullptr);
+    eventMngr->setPaintSources(this, stroke, render4, render5, tone, this);
     const uint32_t n = getEventBufferCount();
     eventMngr->startRecording(stroke, tone, n, n);
 }
@@ -156,6 +156,10 @@ bool TPaper::setFlow(TFlowImage* flow, int32_t index, bool force) {
 }
 
 IPaperStroke* TPaper::getActiveStroke() const {
+    // While an event file plays, the played pen state (set by the stream's status records).
+    if (m_ownerDW != nullptr && m_ownerDW->eventPlaying()) {
+        if (IPaperStroke* played = m_ownerDW->playPenState(); played != nullptr) return played;
+    }
     return m_app != nullptr ? m_app->GetStroke() : nullptr;
 }
 

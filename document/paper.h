@@ -98,6 +98,7 @@ enum wandOptTarget : uint8_t { wotLayer = 0, wotVram = 1 };
 
 class TPaper final : public IEvDocLayers,
                      public IEvPaperState,
+                     public IEvGradMngr,
                      public IUndoPaper,
                      public IMaskOwner,
                      public IAntView,
@@ -123,8 +124,8 @@ class TPaper final : public IEvDocLayers,
     // flow.SetFlow(index, the block image of layer index, force); false for a nil flow or an
     // invalid index.
     bool setFlow(TFlowImage* flow, int32_t index, bool force);
-    // The pen state in use: the main window's stroke (nil when none).  The pen states of a
-    // playing event file are the player's.
+    // The pen state in use: while the window plays an event file the player's (when the window
+    // names one), else the main window's stroke (nil when none).
     IPaperStroke* getActiveStroke() const;
 
     // ---- layers ----
@@ -333,6 +334,9 @@ class TPaper final : public IEvDocLayers,
 
     // ---- IEvPaperState ----
     uint32_t getCanvasColor() const override { return m_canvascolor; }
+    // The recorder's gradient: the ramp and attributes of the tool palette's working gradient;
+    // false when the palette has none.
+    bool getModGrad(std::vector<sCRSlot>& slots, SGradAttr& attr) const override;
     bool getVisCanvasCol() const override { return bVisCanvasCol; }
     bool getVisBGPat() const override { return bVisBGPat; }
     bool getEnbMask() const override { return bEnbMask; }

@@ -1,10 +1,24 @@
 #include <cstddef>
+#include <span>
+#include <vector>
 
 #include "document/layerdata.h"
 #include "document/paper.h"
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
 #include "paint/gradobj.h"
+
+// ---- the recorder's gradient ----
+
+bool TPaper::getModGrad(std::vector<sCRSlot>& slots, SGradAttr& attr) const {
+    const IPaperToolPalette* tool = toolPalette();
+    const CGradObj* grad = tool != nullptr ? tool->GetModGrad() : nullptr;
+    if (grad == nullptr || grad->crsg == nullptr) return false;
+    const std::span<const sCRSlot> ramp = grad->crsg->slots();
+    slots.assign(ramp.begin(), ramp.end());
+    attr = grad->attr;
+    return true;
+}
 
 // ---- gradient points ----
 

@@ -43,6 +43,15 @@ bool strokeStartKind(uint8_t group, SStrokeStartKind& kind) {
 
 constexpr uint32_t kPointBytes = 12;
 constexpr uint32_t kMaxPackedPoints = 16;
+// The farthest a recorded point lies from the paper's origin: a pointer on the widest window
+// at the smallest zoom stays well inside it on the largest paper.  A point beyond it can only
+// come from a damaged stream, and a stroke walked out to it would put dabs for seconds.
+constexpr float kMaxPointCoord = 65536.0f;
+
+bool isRecordablePoint(const SStrokeData& sd) {
+    return std::isfinite(sd.x) && std::isfinite(sd.y) && std::isfinite(sd.p) &&
+           std::fabs(sd.x) <= kMaxPointCoord && std::fabs(sd.y) <= kMaxPointCoord;
+}
 
 }  // namespace
 
@@ -167,9 +176,8 @@ bool CEventPlayer::playPointPacket(uint8_t n, bool last) {
     SStrokeData pts[kMaxPackedPoints];
     for (uint32_t i = 0; i < n; ++i) {
         SStrokeData& sd = pts[i];
-        // No recorded point is infinite or not a number.
-        if (!r.f32(sd.x) || !r.f32(sd.y) || !r.f32(sd.p) || !std::isfinite(sd.x) ||
-            !std::isfinite(sd.y) || !std::isfinite(sd.p)) {
+        // No recorded point is infinite, not a number or far off any paper.
+        if (!r.f32(sd.x) || !r.f32(sd.y) || !r.f32(sd.p) || !isRecordablePoint(sd)) {
             mngr.setPlayTopPos(start);
             return false;
         }

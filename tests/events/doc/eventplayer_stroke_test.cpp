@@ -609,8 +609,10 @@ TEST_F(StrokePlayerTest, AFigureWhoseStartFailedKeepsTheSettingsOfBeforeIt) {
 // ---- refused packets ----
 
 TEST_F(StrokePlayerTest, BadPointPacketsFailWithNothingMoved) {
+    // Beside the values no number is, points farther than 65536 from the paper's origin: only
+    // a damaged stream has them, and walking a stroke out there would take seconds.
     const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
-                         std::numeric_limits<float>::infinity()};
+                         std::numeric_limits<float>::infinity(), 65537.0f, -1.0e28f};
     struct Case {
         std::vector<uint8_t> packet;
     };

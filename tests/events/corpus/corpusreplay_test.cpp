@@ -1,0 +1,104 @@
+// Every editing run of the corpus, saved as an event file of each kind and version the writer
+// makes and as a layered image file with its events, loads and plays into new documents that
+// are the recorded document bit for bit: the paper, every layer's pixels and attributes, the
+// masks, the layer list and the composed view.
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "paint/gradobj.h"
+#include "tests/events/corpus/corpus_fixture.h"
+
+namespace {
+
+class CorpusReplayTest : public CorpusTest, public ::testing::WithParamInterface<corpus::SRun> {
+  public:
+    static std::string rowName(const ::testing::TestParamInfo<corpus::SRun>& info) {
+        return info.param.name;
+    }
+};
+
+TEST_P(CorpusReplayTest, EveryEventFileKindPlaysIntoTheRecordedDocument) {
+    SCorpusDoc rec;
+    ASSERT_NO_FATAL_FAILURE(record(GetParam(), rec));
+    ASSERT_FALSE(streamEventCodes(*rec.doc->eventMngr).empty());
+    for (const SEventFileKind& k : eventFileKinds()) {
+        const std::string file =
+            at(std::string("run") + (k.packed ? "p" : "s") + std::to_string(k.version) + k.ext);
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(saveEventFile(file, *rec.doc, k.thumbnail, -1, k.version, k.packed));
+        SCorpusDoc played;
+        playFile(file, played);
+        expectSameDocument(*rec.doc, *played.doc);
+    }
+}
+
+TEST_P(CorpusReplayTest, TheLayeredImageFileLoadsAndItsEventsPlay) {
+    SCorpusDoc rec;
+    ASSERT_NO_FATAL_FAILURE(record(GetParam(), rec));
+    const std::string file = at("run.pvi");
+    ASSERT_EQ(saveLayeredImageFile(file, *rec.doc), 0);
+
+    SCorpusDoc loaded;
+    ASSERT_EQ(loadLayeredImageFile(file, *loaded.doc), 0);
+    expectSameDocument(*rec.doc, *loaded.doc);
+
+    // The events the file carries, played into a new document.
+    const CEventMngr& m = *loaded.doc->eventMngr;
+    ASSERT_GT(m.EventCount(), 0u);
+    std::vector<uint8_t> bytes(m.getTopEventPos());
+    ASSERT_EQ(m.readChunked(0, bytes.data(), uint32_t(bytes.size())), bytes.size());
+    SCorpusDoc played;
+    CEventMngr& to = *played.doc->eventMngr;
+    ASSERT_TRUE(to.restart());
+    ASSERT_EQ(to.writeDataEx(bytes.data(), uint32_t(bytes.size())), bytes.size());
+    ASSERT_TRUE(to.setupPlayPos(uint32_t(bytes.size()), m.EventCount()));
+    CEventPlayer p(*played.doc);
+    ASSERT_EQ(p.startLoaded(), ersOK);
+    beginPlaying(p, played);
+    EXPECT_EQ(playToEnd(p), epsEnd);
+    expectSameDocument(*rec.doc, *played.doc);
+}
+
+// A gradient fill records its ramp, read from the tool palette's working gradient, before the
+// fill itself, so that playing it has the ramp to fill with.
+TEST_F(CorpusTest, AGradientFillRecordsTheWorkingGradientsRamp) {
+    SCorpusDoc d;
+    ASSERT_TRUE(d.doc->EventEditCreate("g", d.f(), 16, 8, 0, false, false));
+    const uint32_t from = d.doc->eventMngr->getCurLength();
+    ASSERT_TRUE(d.doc->eventLayerGradation(d.f(), 0, sFPos{0, 0}, sFPos{16, 0}, false, true));
+    const std::vector<rectest::Packet> p =
+        rectest::walkPackets(*d.doc->eventMngr, from, d.doc->eventMngr->getCurLength());
+    size_t ramp = p.size(), fill = p.size();
+    for (size_t i = 0; i < p.size(); ++i) {
+        if (p[i].group == 0 && p[i].code == 40) ramp = i;
+        if (p[i].group == 6 && p[i].code == 2) fill = i;
+    }
+    ASSERT_LT(fill, p.size());
+    ASSERT_LT(ramp, fill);
+    // Played, the ramp the played document fills with is the working gradient's.
+    const std::string file = at("grad.pe5");
+    ASSERT_TRUE(saveEventFile(file, *d.doc, false, -1, -1, true));
+    SCorpusDoc played;
+    CEventPlayer player(*played.doc);
+    ASSERT_EQ(player.startPlaying(file), ersOK);
+    beginPlaying(player, played);
+    EXPECT_EQ(playToEnd(player), epsEnd);
+    const std::span<const sCRSlot> want = d.grad.crsg->slots();
+    const std::vector<sCRSlot>& got = played.doc->eventMngr->getCurGradGroup();
+    ASSERT_EQ(want.size(), 2u);
+    ASSERT_EQ(got.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(got[i].col.word(), want[i].col.word()) << i;
+        EXPECT_EQ(got[i].width, want[i].width) << i;
+    }
+    expectSameDocument(*d.doc, *played.doc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CorpusReplayTest, ::testing::ValuesIn(corpus::runs()),
+                         CorpusReplayTest::rowName);
+
+}  // namespace
