@@ -6,12 +6,22 @@
 // comparison prints the live time over the playback time: above 1, playing back is faster than
 // drawing.  A new document is made for every iteration outside the timing.
 //
+// The event corpus (the tests' scripted editing runs, one per family of commands, on a small
+// paper) gives two more tables: the whole corpus played from its event files, in events per
+// second and megabytes of file loaded per second, and each run made with recording on beside
+// the same run with the recorder stopped after its new paper, the recorder's overhead per
+// family of commands.
+//
 // Playing needs every player a recorded stroke uses (status records, paper creation, strokes);
 // while one of them is missing the playback row stops with an error and the table leaves its
 // line out.
 
+#include <unistd.h>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench/benchcompare.h"
@@ -22,10 +32,12 @@
 #include "document/paperheadless.h"
 #include "document/penrender.h"
 #include "document/penrender5.h"
+#include "events/doc/eventfile.h"
 #include "events/doc/eventplayer.h"
 #include "events/eventmngr.h"
 #include "paint/penparam.h"
 #include "paint/stroke.h"
+#include "tests/events/corpus/corpus_runs.h"
 
 namespace {
 
@@ -209,12 +221,117 @@ void runPlayback(benchmark::State& s) {
     setStrokeRate(s);
 }
 
+// ---- the corpus ----
+
+// Every run recorded once and saved as a packed event file in a folder of its own.
+struct SCorpusFiles {
+    SCorpusFiles() {
+        dir = std::filesystem::temp_directory_path() /
+              ("pv_bench_corpus_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        for (const corpus::SRun& run : corpus::runs()) {
+            SCorpusDoc d;
+            if (!run.edit(d) || !d.refused.empty()) {
+                ok = false;
+                return;
+            }
+            const std::string path = (dir / (std::string(run.name) + ".pe5")).string();
+            if (!saveEventFile(path, *d.doc, false, -1, -1, true)) {
+                ok = false;
+                return;
+            }
+            files.push_back(path);
+            events += d.doc->eventMngr->EventCount() + 1;  // and the closing event
+            bytes += double(std::filesystem::file_size(path));
+        }
+    }
+    ~SCorpusFiles() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::filesystem::path dir;
+    std::vector<std::string> files;
+    double events = 0;
+    double bytes = 0;
+    bool ok = true;
+};
+
+void runCorpusPlayback(benchmark::State& s) {
+    const SCorpusFiles corpusFiles;
+    if (!corpusFiles.ok) {
+        s.SkipWithError("a corpus run could not be recorded and saved");
+        return;
+    }
+    for (auto _ : s) {
+        for (const std::string& file : corpusFiles.files) {
+            s.PauseTiming();
+            auto doc = std::make_unique<SCorpusDoc>();
+            auto player = std::make_unique<CEventPlayer>(*doc->doc);
+            s.ResumeTiming();
+            if (player->startPlaying(file) != ersOK) {
+                s.SkipWithError("a corpus file did not load");
+                return;
+            }
+            doc->owner.playing = true;
+            doc->owner.playRender4 = player->getPlayPenRender();
+            doc->owner.playRender5 = player->getPlayPenRender5();
+            doc->owner.playStroke = player->getPlayStroke();
+            doc->doc->startPaintModePV5();
+            eEvPlayStat r = epsContinue;
+            while (r == epsContinue || r == epsWait) r = player->playEventSingle();
+            benchmark::ClobberMemory();
+            s.PauseTiming();
+            doc->owner.playing = false;
+            player.reset();
+            doc.reset();
+            s.ResumeTiming();
+            if (r != epsEnd) {
+                s.SkipWithError("a corpus file did not play to its end");
+                return;
+            }
+        }
+    }
+    s.counters["events/s"] = benchmark::Counter(double(s.iterations()) * corpusFiles.events,
+                                                benchmark::Counter::kIsRate);
+    s.counters["MB/s"] = benchmark::Counter(double(s.iterations()) * corpusFiles.bytes / 1e6,
+                                            benchmark::Counter::kIsRate);
+}
+
+// The run of the given name made on a new document, with recording on or not.
+void runCorpusEdit(benchmark::State& s, const corpus::SRun& run, bool recording) {
+    for (auto _ : s) {
+        s.PauseTiming();
+        auto doc = std::make_unique<SCorpusDoc>();
+        doc->recording = recording;
+        s.ResumeTiming();
+        const bool done = run.edit(*doc);
+        benchmark::ClobberMemory();
+        s.PauseTiming();
+        const bool allDone = done && doc->refused.empty();
+        doc.reset();
+        s.ResumeTiming();
+        if (!allDone) {
+            s.SkipWithError("a command of the run refused");
+            return;
+        }
+    }
+}
+
 void addRows() {
     using namespace benchcmp;
     addRow("live/strokes:1000/r:16", runLive)->Iterations(1);
     addRow("playback/strokes:1000/r:16", runPlayback)->Iterations(1);
     compare("1000 strokes of radius 16 at level 5, playback vs drawing live",
             "playback/strokes:1000/r:16", "live/strokes:1000/r:16");
+    addRow("playback/corpus", runCorpusPlayback);
+    for (const corpus::SRun& run : corpus::runs()) {
+        const std::string rec = std::string("record/") + run.name;
+        const std::string plain = std::string("unrecorded/") + run.name;
+        addRow(rec, [&run](benchmark::State& s) { runCorpusEdit(s, run, true); });
+        addRow(plain, [&run](benchmark::State& s) { runCorpusEdit(s, run, false); });
+        compare(std::string("the corpus run \"") + run.name + "\" recorded vs unrecorded", rec,
+                plain);
+    }
 }
 
 }  // namespace

@@ -4,15 +4,14 @@
 #include <climits>
 #include <cmath>
 
+#include "document/dabputs5.h"
+#include "document/dabspans5.h"
 #include "document/paperpixelput.h"
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
 
 namespace {
 
-// Offsets of the six sub-samples from a pixel's left or top edge: 1/12 + m/6.
-constexpr float kSub[6] = {1.0f / 12.0f, 3.0f / 12.0f, 5.0f / 12.0f,
-                           7.0f / 12.0f, 9.0f / 12.0f, 11.0f / 12.0f};
 constexpr int32_t kFullCount = 36;
 
 // floor(v) and ceil(v) held to lo..hi before the conversion, so that no value overflows.
@@ -81,40 +80,51 @@ int32_t tableIndex(float d, float s, float inv) {
     return ADistanceTable::index(d, s);
 }
 
-// One sub-row's span: its ends in pixels (for the extents) and in sixths of a pixel (for the
-// counts), and its offset from the centre.
-struct SSpan {
-    float l, r;    // pixels
-    float l6, r6;  // sixths
-    float v;
-};
+// std::min and std::max of two floats (the same choice on ties), by value, so that the loops
+// keep them in registers without branches.
+float minOf(float a, float b) {
+    return b < a ? b : a;
+}
+float maxOf(float a, float b) {
+    return a < b ? b : a;
+}
 
 // The row rasteriser in the coordinates of its rows: centre (cx, cy), half sizes (sx, sy),
-// target w x h; put(i, j, value) for pixel i of row j.  The column rasteriser runs it with the
-// axes exchanged.
+// target w x h; put(i, j, value) for pixel i of row j and put.run(i0, i1, j, value) for a run
+// of one value.  The column rasteriser runs it with the axes exchanged.
 //
 // The right end of every span is held to box right - 1/6.  The counts are taken in sixths, where
 // that cap is the whole number 6 x box right - 1: the last pixel of the box gets exactly five
 // sixths from a sub-row that reaches the cap, so it always stays an edge pixel.
 template <class Put>
 void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int32_t w, int32_t h,
-                    Put put) {
+                    const Put& put) {
     if (d.alphaMap == nullptr || d.distance == nullptr) return;
     if (!(sx > 0.0f)) sx = kDab5ThinHalfSize;
     if (!(sy > 0.0f)) sy = kDab5ThinHalfSize;
     SDabBox box;
     if (!dabBox(cx, cy, sx + std::fabs(d.k * sy), sy, w, h, box)) return;
-    // Held in locals, so that the opaque put calls do not make the loops read them again.
-    const uint32_t* const mapT = d.alphaMap->FMapTable.items<uint32_t>();
-    const int32_t mapMax = d.alphaMap->FMaxIndex;
+    // Held in locals, so that the opaque put calls do not make the loops read them again.  A
+    // map without a table gives alpha 0 everywhere, as a table of one 0 does.
+    static constexpr uint32_t kNoMap[1] = {0};
+    const uint32_t* mapT = d.alphaMap->FMapTable.items<uint32_t>();
+    int32_t mapMax = d.alphaMap->FMaxIndex;
+    if (mapT == nullptr) {
+        mapT = kNoMap;
+        mapMax = 0;
+    }
     const float* const distT = d.distance->data();
     const float p = d.p;
     const bool antiOff = d.antiOff;
-    auto alphaAt = [mapT, mapMax, distT](int32_t a, int32_t b) {
-        return CGradeMapObj5::alphaIn(mapT, mapMax,
-                                      std::min(1.0f, ADistanceTable::atIn(distT, a, b)));
+    // Entry [a][b] is read as [b][a] (the table is symmetric), so that the lookups along a row,
+    // b fixed, stay within one row of the table.  Both indices are already within 0..512.
+    auto alphaIn = [mapT, mapMax](const float* distRow, int32_t a) {
+        return CGradeMapObj5::alphaIn(mapT, mapMax, minOf(1.0f, distRow[a]));
     };
     const uint32_t full = putValue(255, p);
+    // A p of 0..1 keeps alpha x p within 0..255, where the rounding needs no range checks.
+    const bool unitP = p >= 0.0f && p <= 1.0f;
+    const float mapScale = float(mapMax);
     const float capR = float(box.r) - 1.0f / 6.0f;
     const float capR6 = float(box.r) * 6.0f - 1.0f;
     const float limitL6 = float(w) * 6.0f - 7.0f;  // (w - 1) - 1/6 in sixths
@@ -123,49 +133,33 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
     const float invX = 512.0f / sx;
     const float invY = 512.0f / sy;
 
-    SSpan spans[6];
+    SDabSpans5 sp;
+    SDabRowSetup5 rowSetup{cx, cy, sx, sy, sy2, 0.0f, float(box.l), capR, capR6, limitL6};
     for (int32_t j = box.t; j < box.b; ++j) {
         const float off = d.k * (cy - float(j));
-        int32_t n = 0;
-        int32_t first = INT32_MAX;
-        int32_t last = INT32_MIN;
-        for (int32_t m = 0; m < 6; ++m) {
-            const float v = (float(j) + kSub[m]) - cy;
-            const float v2 = v * v;
-            if (!(sy2 > v2)) continue;
-            const float c = std::sqrt(sy2 - v2) * sx / sy;
-            const float l = std::max(float(box.l), cx - c - off);
-            const float rr = cx + c - off;
-            const float r = std::min(capR, rr);
-            const float l6 = l * 6.0f;
-            const float r6 = std::min(capR6, rr * 6.0f);
-            if (!(l6 <= limitL6 && r6 >= 0.0f && l6 <= r6)) continue;
-            spans[n++] = {l, r, l6, r6, v};
-            first = std::min(first, floorSixths(l6));
-            last = std::max(last, floorSixths(r6));
-        }
-        if (n == 0) continue;
+        rowSetup.off = off;
+        float lowL6 = INFINITY;
+        float highR6 = -INFINITY;
+        if (!dabRowSpans5(sp, j, rowSetup, lowL6, highR6)) continue;
+        // The row's first and last pixels: floor of a sixth keeps the order of its arguments.
+        const int32_t first = floorSixths(lowL6);
+        const int32_t last = floorSixths(highR6);
 
-        // The count of pixel i in sixths and, unless it is full, the value to put.
+        // The count of pixel i in sixths and, unless it is full, the value to put.  The extents
+        // are taken on the span ends and moved to the centre once: x - cx + off keeps the order
+        // of its arguments, so the largest (smallest) of them comes from the largest (smallest)
+        // end.
         auto edge = [&](int32_t i, uint32_t& value) -> int32_t {
-            const float i6 = float(i) * 6.0f;
-            int32_t count = 0;
-            float hmax = -sx, hmin = sx, vmax = -sy, vmin = sy;
-            for (int32_t s = 0; s < n; ++s) {
-                const SSpan& sp = spans[s];
-                if (!(sp.l6 <= i6 + 6.0f && sp.r6 >= i6)) continue;
-                count += int32_t(std::ceil(std::min(sp.r6, i6 + 6.0f) - std::max(sp.l6, i6)));
-                hmax = std::max(hmax, std::min(sp.r, float(i + 1)) - cx + off);
-                hmin = std::min(hmin, std::max(sp.l, float(i)) - cx + off);
-                vmax = std::max(vmax, sp.v);
-                vmin = std::min(vmin, sp.v);
-            }
+            const SDabCover5 cover = dabCover5(sp, i, sy);
+            const int32_t count = cover.count;
             if (count == kFullCount || count == 0) return count;
             uint32_t alpha = 255;
             if (!antiOff) {
+                const float hmax = maxOf(-sx, cover.rMax - cx + off);
+                const float hmin = minOf(sx, cover.lMin - cx + off);
                 const int32_t a = tableIndex(std::fabs(hmax + hmin) / 2.0f, sx, invX);
-                const int32_t b = tableIndex(std::fabs(vmax + vmin) / 2.0f, sy, invY);
-                alpha = edgeAlpha(count, alphaAt(a, b));
+                const int32_t b = tableIndex(std::fabs(cover.vmax + cover.vmin) / 2.0f, sy, invY);
+                alpha = edgeAlpha(count, alphaIn(ADistanceTable::rowIn(distT, b), a));
             }
             value = putValue(alpha, p);
             return count;
@@ -195,25 +189,57 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         // The interior: table values from both ends until the fall-off reaches 255, then full.
         const int32_t b =
             ADistanceTable::index(std::min(std::fabs(float(j) + 0.5f - cy), dyCap), sy);
-        auto interior = [&](int32_t i) -> uint32_t {
-            return alphaAt(tableIndex(float(i) + 0.5f - cx + off, sx, invX), b);
-        };
+        const float* const distRow = ADistanceTable::rowIn(distT, b);
         // Runs of values are worked out before their puts, so that the table lookups are not
         // held up by the calls; step is +1 from the left end and -1 from the right one.  The
         // count of pixels put before the first full one (or all n).
+        //
+        // The scaled offsets of a run come first, in a loop of their own without branches:
+        // tableIndex's quick path for all of them, -1 where it does not hold (near a half, or at
+        // the table's end), which the exact one then settles.  Every pixel these passes reach
+        // lies between two pixels that all six sub-rows cover, so its offset is within the half
+        // size (plus a pixel) and the scaled one far below 2^22.  The alpha table's index of a
+        // distance d is min(round(max x d), max), the same as round(max x min(1, d)).
+        const float cxRow = cx;
+        const float offRow = off;
+        const float invRow = invX;
         auto fallOff = [&](int32_t from, int32_t n, int32_t step) -> int32_t {
             constexpr int32_t kRun = 32;
+            constexpr float kShift = 12582912.0f;  // see roundSmallSingle
+            int32_t ns[kRun];
             uint32_t values[kRun];
             int32_t done = 0;
             while (done < n) {
                 const int32_t len = std::min(kRun, n - done);
+                const int32_t at = from + done * step;
+                for (int32_t k = 0; k < len; ++k) {
+                    const float q =
+                        std::fabs(float(at + k * step) + 0.5f - cxRow + offRow) * invRow;
+                    const int32_t a = int32_t((q + kShift) - kShift);
+                    const int32_t ok =
+                        int32_t(q < 511.0f) & int32_t(std::fabs(q - float(a)) < 0.499f);
+                    ns[k] = (a & -ok) | (ok - 1);
+                }
                 int32_t k = 0;
                 for (; k < len; ++k) {
-                    const uint32_t alpha = interior(from + (done + k) * step);
+                    int32_t a = ns[k];
+                    if (a < 0) {
+                        const float dx = float(at + k * step) + 0.5f - cx + off;
+                        a = std::fabs(dx) * invX >= 513.0f ? ADistanceTable::kSide - 1
+                                                           : ADistanceTable::index(dx, sx);
+                    }
+                    const int32_t m = int32_t((mapScale * distRow[a] + kShift) - kShift);
+                    const uint32_t alpha = mapT[std::min(m, mapMax)];
                     if (alpha == 255) break;
-                    values[k] = putValue(alpha, p);
+                    values[k] = alpha;
                 }
-                for (int32_t q = 0; q < k; ++q) put(from + (done + q) * step, j, values[q]);
+                if (unitP) {
+                    for (int32_t q = 0; q < k; ++q)
+                        values[q] = uint32_t(int32_t((float(values[q]) * p + kShift) - kShift));
+                } else {
+                    for (int32_t q = 0; q < k; ++q) values[q] = putValue(values[q], p);
+                }
+                putValues(put, at, step, j, values, k);
                 done += k;
                 if (k < len) break;
             }
@@ -224,12 +250,12 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         if (il > stopR) continue;
         int32_t ir = stopR;
         if (!antiOff) ir -= fallOff(stopR, stopR - il, -1);
-        for (int32_t i = il; i <= ir; ++i) put(i, j, full);
+        put.run(il, ir, j, full);
     }
 }
 
 template <class Put>
-void rasterSmallCore(const SDab5& d, int32_t w, int32_t h, Put put) {
+void rasterSmallCore(const SDab5& d, int32_t w, int32_t h, const Put& put) {
     if (d.alphaMap == nullptr && !d.antiOff) return;
     const float sx = std::fabs(d.sx);
     const float sy = std::fabs(d.sy);
@@ -247,15 +273,15 @@ void rasterSmallCore(const SDab5& d, int32_t w, int32_t h, Put put) {
             int32_t count = 0;
             float dxmin = sx, dxmax = -sx, dymin = sy, dymax = -sy;
             for (int32_t m = 0; m < 6; ++m) {
-                const float dy = (float(j) + kSub[m]) - cy;
+                const float dy = (float(j) + kDabSubRows5[m]) - cy;
                 int32_t nl = 0;
-                while (nl < 6 && !inside((float(i) + kSub[nl]) - ccx, dy)) ++nl;
+                while (nl < 6 && !inside((float(i) + kDabSubRows5[nl]) - ccx, dy)) ++nl;
                 if (nl == 6) continue;
                 int32_t nr = 5;
-                while (nr > nl && !inside((float(i) + kSub[nr]) - ccx, dy)) --nr;
+                while (nr > nl && !inside((float(i) + kDabSubRows5[nr]) - ccx, dy)) --nr;
                 count += nr - nl + 1;
-                dxmin = std::min(dxmin, (float(i) + kSub[nl]) - ccx);
-                dxmax = std::max(dxmax, (float(i) + kSub[nr]) - ccx);
+                dxmin = std::min(dxmin, (float(i) + kDabSubRows5[nl]) - ccx);
+                dxmax = std::max(dxmax, (float(i) + kDabSubRows5[nr]) - ccx);
                 dymin = std::min(dymin, dy);
                 dymax = std::max(dymax, dy);
             }
@@ -281,49 +307,24 @@ void rasterSmallCore(const SDab5& d, int32_t w, int32_t h, Put put) {
     }
 }
 
-// The puts of the two targets.
-auto channelPut(TChannel& ch, uint32_t col) {
-    return [&ch, col](int32_t i, int32_t j, uint32_t value) {
-        strokePut8(ch.seek(i, j), i, j, col, value);
-    };
-}
-// The 32-bit put is taken apart once per dab: where the positional put adds nothing (no mask,
-// tone or gradient) the colour put is called directly, and the usual one, paint that builds up
-// alpha, runs in line.
-auto imagePut(TMTC& tc, uint32_t col) {
-    const bool plain = strokePut32 == put32Plain;
-    const fptrPixelPut4core colorPut = strokeColorPut;
-    const bool over = plain && colorPut == putAlphaOver;
-    return [&tc, col, plain, over, colorPut](int32_t i, int32_t j, uint32_t value) {
-        const psBGRA dst = reinterpret_cast<psBGRA>(tc.seek(i, j));
-        if (over)
-            putAlphaOverAt(dst, col, value);
-        else if (plain)
-            colorPut(dst, col, value);
-        else
-            strokePut32(dst, i, j, col, value);
-    };
-}
-
 template <class Put>
-void rasterRowsTo(const SDab5& d, int32_t w, int32_t h, Put put) {
+void rasterRowsTo(const SDab5& d, int32_t w, int32_t h, const Put& put) {
     if (!finiteDab(d)) return;
     rasterRowsCore(d, d.x + 0.5f, d.y + 0.5f, d.sx, d.sy, w, h, put);
 }
 template <class Put>
-void rasterColsTo(const SDab5& d, int32_t w, int32_t h, Put put) {
+void rasterColsTo(const SDab5& d, int32_t w, int32_t h, const Put& put) {
     if (!finiteDab(d)) return;
-    rasterRowsCore(d, d.y + 0.5f, d.x + 0.5f, d.sy, d.sx, h, w,
-                   [&put](int32_t i, int32_t j, uint32_t value) { put(j, i, value); });
+    rasterRowsCore(d, d.y + 0.5f, d.x + 0.5f, d.sy, d.sx, h, w, SDabPutExchanged<Put>{put});
 }
 template <class Put>
-void rasterSmallTo(const SDab5& d, int32_t w, int32_t h, Put put) {
+void rasterSmallTo(const SDab5& d, int32_t w, int32_t h, const Put& put) {
     if (!finiteDab(d)) return;
     rasterSmallCore(d, w, h, put);
 }
 
 template <class Put>
-void stampBitmapTo(const SBitmapDab5& d, int32_t w, int32_t h, Put put) {
+void stampBitmapTo(const SBitmapDab5& d, int32_t w, int32_t h, const Put& put) {
     if (d.shape == nullptr || !std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.pres))
         return;
     const int32_t l = std::max(d.box.x0, 0);
@@ -349,27 +350,43 @@ void stampBitmapTo(const SBitmapDab5& d, int32_t w, int32_t h, Put put) {
 }  // namespace
 
 void stampBitmap1ch(TChannel& ch, const SBitmapDab5& dab) {
-    if (ch.isEnable()) stampBitmapTo(dab, ch.m_dwWidth, ch.m_dwHeight, channelPut(ch, dab.color));
+    if (!ch.isEnable()) return;
+    withDabPut8(ch, dab.color,
+                [&](const auto& put) { stampBitmapTo(dab, ch.m_dwWidth, ch.m_dwHeight, put); });
 }
 void stampBitmap4ch(TMTC& tc, const SBitmapDab5& dab) {
-    if (tc.isEnable()) stampBitmapTo(dab, tc.m_dwWidth, tc.m_dwHeight, imagePut(tc, dab.color));
+    if (!tc.isEnable()) return;
+    withDabPut32(tc, dab.color,
+                 [&](const auto& put) { stampBitmapTo(dab, tc.m_dwWidth, tc.m_dwHeight, put); });
 }
 
 void rasterSmall1ch(TChannel& ch, const SDab5& dab) {
-    if (ch.isEnable()) rasterSmallTo(dab, ch.m_dwWidth, ch.m_dwHeight, channelPut(ch, dab.color));
+    if (!ch.isEnable()) return;
+    withDabPut8(ch, dab.color,
+                [&](const auto& put) { rasterSmallTo(dab, ch.m_dwWidth, ch.m_dwHeight, put); });
 }
 void rasterSmall4ch(TMTC& tc, const SDab5& dab) {
-    if (tc.isEnable()) rasterSmallTo(dab, tc.m_dwWidth, tc.m_dwHeight, imagePut(tc, dab.color));
+    if (!tc.isEnable()) return;
+    withDabPut32(tc, dab.color,
+                 [&](const auto& put) { rasterSmallTo(dab, tc.m_dwWidth, tc.m_dwHeight, put); });
 }
 void rasterRows1ch(TChannel& ch, const SDab5& dab) {
-    if (ch.isEnable()) rasterRowsTo(dab, ch.m_dwWidth, ch.m_dwHeight, channelPut(ch, dab.color));
+    if (!ch.isEnable()) return;
+    withDabPut8(ch, dab.color,
+                [&](const auto& put) { rasterRowsTo(dab, ch.m_dwWidth, ch.m_dwHeight, put); });
 }
 void rasterRows4ch(TMTC& tc, const SDab5& dab) {
-    if (tc.isEnable()) rasterRowsTo(dab, tc.m_dwWidth, tc.m_dwHeight, imagePut(tc, dab.color));
+    if (!tc.isEnable()) return;
+    withDabPut32(tc, dab.color,
+                 [&](const auto& put) { rasterRowsTo(dab, tc.m_dwWidth, tc.m_dwHeight, put); });
 }
 void rasterCols1ch(TChannel& ch, const SDab5& dab) {
-    if (ch.isEnable()) rasterColsTo(dab, ch.m_dwWidth, ch.m_dwHeight, channelPut(ch, dab.color));
+    if (!ch.isEnable()) return;
+    withDabPut8(ch, dab.color,
+                [&](const auto& put) { rasterColsTo(dab, ch.m_dwWidth, ch.m_dwHeight, put); });
 }
 void rasterCols4ch(TMTC& tc, const SDab5& dab) {
-    if (tc.isEnable()) rasterColsTo(dab, tc.m_dwWidth, tc.m_dwHeight, imagePut(tc, dab.color));
+    if (!tc.isEnable()) return;
+    withDabPut32(tc, dab.color,
+                 [&](const auto& put) { rasterColsTo(dab, tc.m_dwWidth, tc.m_dwHeight, put); });
 }

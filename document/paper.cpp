@@ -156,6 +156,10 @@ bool TPaper::setFlow(TFlowImage* flow, int32_t index, bool force) {
 }
 
 IPaperStroke* TPaper::getActiveStroke() const {
+    // While an event file plays, the played pen state (set by the stream's status records).
+    if (m_ownerDW != nullptr && m_ownerDW->eventPlaying()) {
+        if (IPaperStroke* played = m_ownerDW->playPenState(); played != nullptr) return played;
+    }
     return m_app != nullptr ? m_app->GetStroke() : nullptr;
 }
 

@@ -124,8 +124,8 @@ class TPaper final : public IEvDocLayers,
     // flow.SetFlow(index, the block image of layer index, force); false for a nil flow or an
     // invalid index.
     bool setFlow(TFlowImage* flow, int32_t index, bool force);
-    // The pen state in use: the main window's stroke (nil when none).  The pen states of a
-    // playing event file are the player's.
+    // The pen state in use: while the window plays an event file the player's (when the window
+    // names one), else the main window's stroke (nil when none).
     IPaperStroke* getActiveStroke() const;
 
     // ---- layers ----

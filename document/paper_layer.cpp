@@ -12,7 +12,7 @@ int32_t TPaper::CreateLayer(int32_t idx, int32_t w, int32_t h, TLayerMode lm, in
     if (layerMngr == nullptr) return -1;
     int32_t level = 0;
     if (idx != 0) {
-        const CLayerData* below = getLayerData(idx - 1);
+        const CLayerData* below = idx > 0 ? getLayerData(idx - 1) : nullptr;
         if (below == nullptr) below = getLayerData(MaxLayer());
         if (below != nullptr) level = below->groupLevel;
     }

@@ -60,6 +60,9 @@ class IPaperOwner {
     // (playPenRender, playPenRender5); nullptr when there is none.
     virtual IStrokeRender4* playPenRender() const = 0;
     virtual IStrokeRender5* playPenRender5() const = 0;
+    // The pen state of that player (getPlayStroke), which the document's fills and alpha
+    // images use while it plays; nullptr when there is none.
+    virtual IPaperStroke* playPenState() const = 0;
     // A stroke is being drawn in the window (nowStroking).
     virtual void setNowStroking(bool v) = 0;
     // The samples added to the stroke being drawn (cntStroking).

@@ -47,8 +47,7 @@ void mergeLinear(psBGRA dst, uint32_t col, uint32_t a) {
 }
 
 void putMaxScaled(uint8_t* dst, uint32_t v, uint32_t a) {
-    const uint8_t m = mulTable[a & 255][v & 255];
-    if (*dst < m) *dst = m;
+    putMaxScaledAt(dst, v, a);
 }
 
 void putAlphaErase(psBGRA dst, uint32_t /*col*/, uint32_t a) {

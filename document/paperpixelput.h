@@ -114,12 +114,29 @@ void installStrokeExPuts(fptrChannelExPut channelPut, fptrTMTCExPut tmtcPut);
 
 // v := coverage x value div 255 (mulTable); the byte becomes v when it is below.
 void putMaxScaled(uint8_t* dst, uint32_t v, uint32_t a);
+// putMaxScaled in line, for loops that put many pixels with one routine.
+inline void putMaxScaledAt(uint8_t* dst, uint32_t v, uint32_t a) {
+    const uint8_t m = mulTable[a & 255][v & 255];
+    if (*dst < m) *dst = m;
+}
 
 // Paint that builds up alpha: coverage 0 does nothing; coverage 255 stores the colour's B, G, R
 // with alpha 255; otherwise an opaque pixel takes pixelPutBlend(colour, coverage), and a pixel
 // with less alpha first gains A' = A + coverage x (255 - A) div 255 and then takes the colour
 // at coverage x 255 div A', so the colour shows at full strength where the pixel was empty.
 void putAlphaOver(psBGRA dst, uint32_t col, uint32_t a);
+// Entry d (1..255) is ceil(2^32 / d), so that x / d = (x x entry) >> 32 exactly for x below
+// 2^16: the error of the entry, below d, times x stays below 2^32.  Entry 0 is 0.
+inline constexpr std::array<uint64_t, 256> kByteReciprocal = [] {
+    std::array<uint64_t, 256> t{};
+    for (uint64_t d = 1; d < 256; ++d) t[d] = ((uint64_t(1) << 32) + d - 1) / d;
+    return t;
+}();
+// x div d for x below 2^16 and d in 1..255, without a division.
+inline uint32_t divByByte(uint32_t x, uint32_t d) {
+    return uint32_t((uint64_t(x) * kByteReciprocal[d & 255]) >> 32);
+}
+
 // putAlphaOver in line, for loops that put many pixels with one routine.
 inline void putAlphaOverAt(psBGRA dst, uint32_t col, uint32_t a) {
     a &= 255;
@@ -139,7 +156,7 @@ inline void putAlphaOverAt(psBGRA dst, uint32_t col, uint32_t a) {
     // A' >= a >= 1, so the division is defined and its quotient is at most 255.
     const uint32_t na = uint32_t(dst->A) + mulTable[a][255 - dst->A];
     dst->A = static_cast<uint8_t>(na);
-    pixelPutBlendAt(dst, col, a * 255 / na);
+    pixelPutBlendAt(dst, col, divByByte(a * 255, na));
 }
 
 // The merge of a normal layer: putAlphaOver at coverage x Ac div 255.

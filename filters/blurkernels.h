@@ -6,7 +6,7 @@
 // parameter block and the record size, refuses a record it cannot use, gets its scratch images
 // and tables before it writes anything (false, layer unchanged, when they cannot be had) and
 // writes the covered pixels of dstRect with the strength as coverage.  The source is flowTC
-// (the Gaussian reads the layer itself, all before it writes); flowTC is never changed.
+// (the Gaussian reads the layer itself, each row before it writes it); flowTC is never changed.
 //
 // Records (slot names of sFltObj2 / sFltObj4):
 //  fixed blurs, sharpens, find edge: none (size 0).
@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -78,4 +79,12 @@ bool makeBlurTable(std::vector<T>& v, size_t n) {
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+// v of n elements whose contents are undefined, for scratch the caller writes before it reads;
+// false when it cannot be had.
+template <class T>
+bool makeBlurBuffer(std::unique_ptr<T[]>& v, size_t n) {
+    if (!takeBlurScratch()) return false;
+    v.reset(new (std::nothrow) T[n]);
+    return v != nullptr;
 }

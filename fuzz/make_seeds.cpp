@@ -41,6 +41,7 @@
 #include "platform/settingstext.h"
 #include "tests/base/bmpfixture.h"
 #include "tests/document/yhb_fixture.h"
+#include "tests/events/corpus/corpus_runs.h"
 #include "tests/events/doc/layeredfile_fixture.h"
 #include "tests/events/eventpacket_fixture.h"
 #include "tests/events/recorder_fakes.h"
@@ -594,6 +595,21 @@ void eventFileSeeds(const CEventMngr& m, const TMTC& tc) {
     seed("eventfile", "packed-16-byte-blocks", file(small, 2, true));
 }
 
+// The event corpus's editing runs, each saved as an event file of either chunk kind, for the
+// player target.
+void eventPlaySeeds() {
+    for (const corpus::SRun& run : corpus::runs()) {
+        SCorpusDoc d;
+        if (!run.edit(d) || !d.refused.empty()) fail(std::string("the corpus run ") + run.name);
+        for (const bool packed : {true, false}) {
+            BytesStream s;
+            if (writeEventChunk(s, *d.doc, -1, -1, packed, nullptr) != cChunkOK)
+                fail(std::string("the event chunk of ") + run.name);
+            seed("eventplay", std::string(run.name) + (packed ? "-packed" : "-plain"), s.bytes);
+        }
+    }
+}
+
 // Records a few events of every kind of record, then feeds the saved stream to the event
 // stream target and each record to the status-record target.
 void eventSeeds() {
@@ -841,6 +857,7 @@ int main(int argc, char** argv) {
     fltRecordSeeds();
     yhbSeeds();
     layeredFileSeeds();
+    eventPlaySeeds();
     if (testing::Test::HasFailure()) fail("a fixture reported a failure");
     return g_failed ? 1 : 0;
 }

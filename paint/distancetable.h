@@ -25,6 +25,9 @@ class ADistanceTable {
         return e[size_t(i) * kSide + size_t(j)];
     }
     const float* data() const { return entries.data(); }
+    // Row j of the entries e (data()): entry [j][i] is entry [i][j], so row j holds [i][j] for
+    // every i in 0..512.  j must be within 0..512.
+    static const float* rowIn(const float* e, int32_t j) { return e + size_t(j) * kSide; }
     // The normalised distance of the offset (dx, dy) in a dab of half sizes (sx, sy):
     // at(round(|dx| x 512 / sx), round(|dy| x 512 / sy)), rounding halves to even.
     float lookup(float dx, float dy, float sx, float sy) const;

@@ -5,12 +5,17 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "base/runmode.h"
 #include "document/flowimage.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
+#include "document/penrender.h"
+#include "document/penrender5.h"
+#include "events/doc/eventplayer.h"
 #include "filters/selectowner.h"
+#include "paint/stroke.h"
 #include "platform/tickclock.h"
 #include "shell/headlessplaybackview.h"
 #include "shell/playbackdriver.h"
@@ -59,11 +64,35 @@ int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::
     CHeadlessPlaybackView view;
     {
         CPlaybackDriver driver(*paper, view, clock, &out);
+        // The headless window plays a current event file as the document window does: once
+        // open, it answers that it is playing, and the document paints with the player's pen
+        // state and renderers.
         if (old ? driver.openYHE(file) : driver.openPES(file)) {
+            if (const CEventPlayer* player = driver.player(); player != nullptr && !old) {
+                owner.playing = true;
+                owner.playRender4 = player->getPlayPenRender();
+                owner.playRender5 = player->getPlayPenRender5();
+                owner.playStroke = player->getPlayStroke();
+                // Paint level 5 taken anew now that the window plays with the player's pen
+                // state and renderers: the stroke managers the open made had the main
+                // window's.
+                std::string ext;
+                if (player->getPlayFileVersion(ext) >= 32) {
+                    paper->closePaintModePV5();
+                    paper->startPaintModePV5();
+                }
+            }
             while (driver.isPlaying() && !out.reported()) {
                 if (driver.playEventPES() == epsWait) clock.sleepMs(1);
             }
         }
+        // The player goes with the driver: the stroke managers made with its renderers go
+        // first.
+        owner.playing = false;
+        owner.playRender4 = nullptr;
+        owner.playRender5 = nullptr;
+        owner.playStroke = nullptr;
+        paper->closePaintModePV5();
     }
     // An open that failed in a way the driver did not report, or a playback that stopped
     // without its end.

@@ -187,6 +187,17 @@ TEST_F(DabRaster5Test, RowDabOfRadiusThreeCentreRow) {
     expectOnce();
 }
 
+// A map without a table reads 0 everywhere: the rim pixels of the centre row (18 sixths) get
+// max(1, ceil(18 x 0 / 36)) = 1, and the interior, never reaching 255, is put with 0.
+TEST_F(DabRaster5Test, MapWithoutATablePutsTheLeastAlpha) {
+    CGradeMapObj5 empty{0};
+    SDab5 d = dab(3.0f, 3.0f, 3.0f, 3.0f);
+    d.alphaMap = &empty;
+    run4(rasterRows4ch, d, 10, 10);
+    expectRow(3, 0, {1, 0, 0, 0, 0, 0, 1, -1});
+    expectOnce();
+}
+
 // Rules on larger dabs with the default table (254 at the centre, 2 at the rim): every pixel
 // put once, values 1..254 at pressure 1, symmetric about the centre pixel in both directions,
 // every pixel whose centre lies well inside put, none outside the radius, and the centre row's

@@ -55,6 +55,9 @@ TEST_F(PaperLayerTest, CreateLayerTakesTheGroupLevelOfTheLayerBelow) {
     EXPECT_EQ(layer(p).imageTC->width(), kSide);
     EXPECT_EQ(layer(p).imageTC->height(), kSide);
     EXPECT_LT(paper->CreateLayer(-1, 8, 8, LM_STD, 255, true), 0);
+    // An index from a file at the bottom of the range is refused like -1 (nothing is
+    // computed below it).
+    EXPECT_LT(paper->CreateLayer(INT32_MIN, 8, 8, LM_STD, 255, true), 0);
 }
 
 TEST_F(PaperLayerTest, DeleteCopyAndClear) {

@@ -55,6 +55,21 @@ TEST(PaperPixelPut, AlphaOver) {
     }
 }
 
+TEST(PaperPixelPut, DivisionByAByteWithoutDividing) {
+    const struct {
+        uint32_t x, d, want;
+    } cases[] = {
+        {0, 1, 0},         {65535, 1, 65535}, {254 * 255, 255, 254}, {254 * 255, 254, 255},
+        {32639, 128, 254}, {32640, 128, 255}, {64769, 254, 254},     {100 * 255, 160, 159},
+        {65535, 255, 257}, {65534, 3, 21844}, {65535, 3, 21845},     {7, 8, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(divByByte(c.x, c.d), c.want) << c.x << " / " << c.d;
+    // Every quotient the alpha-building put can ask for, against the division itself.
+    for (uint32_t d = 1; d < 256; ++d)
+        for (uint32_t x = 0; x < 65536; x += 1 + (x % 7))
+            ASSERT_EQ(divByByte(x, d), x / d) << x << " / " << d;
+}
+
 TEST(PaperPixelPut, MergeNormalUsesTheColoursAlpha) {
     // coverage x Ac div 255 = 128: as putAlphaOver at 128 into an empty pixel.
     sBGRA p = pixel(kD.r, kD.g, kD.b, 0);

@@ -481,14 +481,14 @@ TEST(BlurKernels, ScratchThatCannotBeHadLeavesTheLayer) {
     motion2.data0 = LDATA::fromBytes(6, 2, 30, 0);
     zoom.data1 = LDATA::fromBytes(6, 0, 1, 0);
     const sFltObj6 gauss = slots({f(2.0f)}), median = slots({2});
-    // Each kernel's requests: the Gaussian two tables for each of its two weight tables, three
-    // images and the table of the pixels it writes; the blurs two copies of the source; the
-    // median its result image.
+    // Each kernel's requests: the Gaussian two tables for each of its two weight tables, its
+    // table of taps, the copy of the layer's rows, the rows and the scratch of its passes and
+    // their tap pointers; the blurs two copies of the source; the median its result image.
     const struct {
         fptrFilter4 kernel;
         const void* rec;
         int32_t requests;
-    } runs[] = {{filterGaussianBlur, &gauss, 8},
+    } runs[] = {{filterGaussianBlur, &gauss, 9},
                 {filterMotionBlur, &motion0, 2},
                 {filterMotionBlur, &motion2, 2},
                 {filterZoomBlur, &zoom, 2},

@@ -13,6 +13,7 @@
 #include "foundation/ttc.h"
 #include "platform/imagedecode.h"
 #include "shell/batchrender.h"
+#include "tests/shell/programrender.h"
 #include "tests/shell/render_fixture.h"
 
 namespace {
@@ -132,10 +133,7 @@ TEST_F(BatchRenderTest, TheProgramRendersAFileWithoutADisplay) {
     ASSERT_TRUE(saveEventFile(file, *paper, true, -1, -1, true));
     const std::filesystem::path out = dir / "out";
     std::filesystem::create_directories(out);
-    const std::string cmd = std::string("env -i PATH=/usr/bin:/bin HOME=") + dir.string() +
-                            " XDG_RUNTIME_DIR=" + dir.string() +
-                            " '" PV_PENSORA_BINARY "' -render -png -txt -o:'" + out.string() +
-                            "' '" + file + "' >/dev/null 2>&1";
+    const std::string cmd = programRenderCommand(dir, out, file);
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << cmd;
     EXPECT_EQ(WEXITSTATUS(status), 8) << cmd;
@@ -143,22 +141,8 @@ TEST_F(BatchRenderTest, TheProgramRendersAFileWithoutADisplay) {
     for (const char* f : {"cli.png", "cli.txt", "cli.pve"})
         EXPECT_TRUE(std::filesystem::exists(out / f)) << f;
 
-    platform::DecodedImage png;
-    ASSERT_EQ(platform::pngGetImage((out / "cli.png").string(), png), GDLLERR_NOTHING);
     paper->UpdateVRAM(false, true);
-    const TTC& view = *paper->m_vram;
-    ASSERT_EQ(png.info.biWidth, view.size().x);
-    ASSERT_EQ(png.info.biHeight, view.size().y);
-    const int32_t w = view.size().x;
-    const int32_t h = view.size().y;
-    for (int32_t y = 0; y < h; ++y) {
-        for (int32_t x = 0; x < w; ++x) {
-            // Bottom row first, four bytes B, G, R, A.
-            const uint8_t* px = png.bits.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
-            const uint32_t rgb = uint32_t(px[0]) | uint32_t(px[1]) << 8 | uint32_t(px[2]) << 16;
-            EXPECT_EQ(rgb, view.getColor(x, y) & 0xFFFFFFu) << x << "," << y;
-        }
-    }
+    EXPECT_EQ(pngDifferences((out / "cli.png").string(), *paper->m_vram), 0);
 #endif
 }
 

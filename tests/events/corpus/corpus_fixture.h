@@ -77,12 +77,18 @@ class CorpusTest : public PaperTest {
         EXPECT_EQ(d.refused, std::vector<int>{}) << run.name << ": the commands that refused";
     }
 
-    // The window of d playing with the player's renderers, the document at paint level 5, as
-    // the document window makes it once playing.
+    // The window of d playing with the player's pen state and renderers, the document at paint
+    // level 5, as the document window makes it once playing.  The played document's own
+    // main-window pen differs from the recording one's: playback paints with the pen state
+    // the stream sets, never with the user's.
     static void beginPlaying(CEventPlayer& p, SCorpusDoc& d) {
+        d.pen.SetDrawColor(0xFF10F020u);
+        d.pen.SetPenWidth(11);
+        d.pen.setOpaque(0.3f);
         d.owner.playing = true;
         d.owner.playRender4 = p.getPlayPenRender();
         d.owner.playRender5 = p.getPlayPenRender5();
+        d.owner.playStroke = p.getPlayStroke();
         ASSERT_TRUE(d.doc->startPaintModePV5());
     }
     // Steps until the end or an error (at most limit steps); the last step's answer.

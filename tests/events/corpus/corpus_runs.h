@@ -68,6 +68,9 @@ struct SCorpusDoc {
     }
     int steps = 0;
     std::vector<int> refused;
+    // False: the run's commands after its new paper are made with the recorder stopped (the
+    // benchmarks' unrecorded side).
+    bool recording = true;
 
     TStroke pen{5};
     CGradObj grad{sRGBA{250, 20, 10, 255}, sRGBA{10, 40, 240, 128}, "corpus"};
@@ -144,10 +147,12 @@ inline bool stroke(SCorpusDoc& d, ePaintLevel level, bool figure,
 // The new paper every run starts from, at paint level 5, with a second layer drawn on.
 inline bool newPaper(SCorpusDoc& d) {
     TPaper& p = *d.doc;
-    return d.step(p.EventEditCreate("corpus", d.f(), kW, kH, 0, false, false)) &&
-           p.startPaintModePV5() && stroke(d, PAINT_LEVEL_pV5, false, curve(2, 3)) &&
-           d.step(p.eventLayerAdd(d.f(), LM_STD, true)) &&
-           d.step(p.eventFillRect(d.f(), 1, sFPos{6, 5}, sFPos{22, 17}, true, true));
+    const bool made = d.step(p.EventEditCreate("corpus", d.f(), kW, kH, 0, false, false)) &&
+                      p.startPaintModePV5() && stroke(d, PAINT_LEVEL_pV5, false, curve(2, 3)) &&
+                      d.step(p.eventLayerAdd(d.f(), LM_STD, true)) &&
+                      d.step(p.eventFillRect(d.f(), 1, sFPos{6, 5}, sFPos{22, 17}, true, true));
+    if (made && !d.recording) p.eventMngr->stopRecording();
+    return made;
 }
 
 // Strokes of every paint level, freehand and figure, with every drawing tool.
@@ -352,6 +357,11 @@ inline bool runPaper(SCorpusDoc& d) {
          d.step(p.eventEditCrop(f, 0, sBox{-2, -1, 36, 26}, true, 0)) &&
          d.step(p.eventLayerVisAll(2, false, true)) && d.step(p.eventLayerVisAll(0, true, true)) &&
          d.step(p.eventLayerVisOnly(1, true));
+    // The crop as older recorders wrote it (paper code 6, without a version), applied as its
+    // player applies it.
+    const sBox crop{1, 1, 32, 23};
+    ok = ok && d.step(p.eventMngr->pushEventCrop(0, crop)) &&
+         d.step(p.eventEditCrop(f, 0, crop, false, 0));
     if (!ok) return false;
     p.eventLayerVisFlip(2, true);
     p.eventLayerVisFlip(2, true);

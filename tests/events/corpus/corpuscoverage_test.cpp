@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/events/corpus/corpus_fixture.h"
@@ -21,9 +22,6 @@ const std::map<TEventCode, const char*>& notRecorded() {
         {ecLayer_Property_Activate, "only in the oldest edition's word stream (opcode 0x0111)"},
         {ecImage_Create_Open,
          "recorded by the shell's attach-image command, outside the document's commands"},
-        {ecImage_Property_Size_Crop,
-         "only older recorders wrote paper code 6; the crop now records code 11, which has no "
-         "kind"},
         {ecLayer_Adjustment_ColorBalance_Gamma,
          "only older recorders wrote colour-balance code 17; the command and its replay now "
          "record code 24"},

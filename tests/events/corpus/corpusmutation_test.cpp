@@ -82,15 +82,24 @@ class CorpusMutationTest : public CorpusTest {
         d.owner.playing = true;
         d.owner.playRender4 = p.getPlayPenRender();
         d.owner.playRender5 = p.getPlayPenRender5();
+        d.owner.playStroke = p.getPlayStroke();
         d.doc->startPaintModePV5();
         // Every packet is at least its two-byte head: a step that plays nothing cannot repeat
         // more often than the stream has bytes.
         const uint32_t bound = d.doc->eventMngr->getCurLength() + 64;
-        for (uint32_t i = 0; i < bound; ++i) {
+        bool ended = false;
+        for (uint32_t i = 0; i < bound && !ended; ++i) {
             const eEvPlayStat r = p.playEventSingle();
-            if (r == epsEnd || r == epsError) return true;
+            ended = r == epsEnd || r == epsError;
         }
-        return false;
+        // The player goes with this case: the window stops playing with its pen state and
+        // renderers, and the stroke managers made with them go too.
+        d.owner.playing = false;
+        d.owner.playRender4 = nullptr;
+        d.owner.playRender5 = nullptr;
+        d.owner.playStroke = nullptr;
+        d.doc->closePaintModePV5();
+        return ended;
     }
     SCorpusDoc played;
 

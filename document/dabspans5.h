@@ -1,0 +1,207 @@
+#pragma once
+
+// The sub-row spans of one pixel row of a level-5 dab and what they cover of one pixel: the
+// count of covered sixths and the extent of the covered part, the edge pixels' whole input.
+// Four spans are taken at once where the machine has SSE2; the results are the same either
+// way (the largest and smallest of a set do not depend on the order they are taken in).
+
+#include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#if defined(__SSE2__)
+namespace dabspans5 {
+inline float maxLanes(__m128 a) {
+    a = _mm_max_ps(a, _mm_shuffle_ps(a, a, 0x4E));
+    return _mm_cvtss_f32(_mm_max_ps(a, _mm_shuffle_ps(a, a, 0xB1)));
+}
+inline float minLanes(__m128 a) {
+    a = _mm_min_ps(a, _mm_shuffle_ps(a, a, 0x4E));
+    return _mm_cvtss_f32(_mm_min_ps(a, _mm_shuffle_ps(a, a, 0xB1)));
+}
+// t ? a : b lane by lane, t all ones or all zeros.
+inline __m128 select(__m128 t, __m128 a, __m128 b) {
+    return _mm_or_ps(_mm_and_ps(t, a), _mm_andnot_ps(t, b));
+}
+}  // namespace dabspans5
+#endif
+
+// The counting sub-rows of one pixel row: their ends in pixels (for the extents) and in sixths
+// of a pixel (for the counts), and their offsets from the centre, one array per field.  The
+// slots from n on touch nothing.
+struct SDabSpans5 {
+    static constexpr int32_t kSlots = 8;
+    int32_t n = 0;
+    alignas(16) float l[kSlots] = {};  // pixels
+    alignas(16) float r[kSlots] = {};
+    alignas(16) float l6[kSlots] = {};  // sixths
+    alignas(16) float r6[kSlots] = {};
+    alignas(16) float v[kSlots] = {};
+
+    void add(float pl, float pr, float pl6, float pr6, float pv) {
+        l[n] = pl;
+        r[n] = pr;
+        l6[n] = pl6;
+        r6[n] = pr6;
+        v[n] = pv;
+        ++n;
+    }
+    // The slots from n on: a span from plus infinity to minus infinity touches no pixel (what
+    // else they hold is never taken).
+    void close() {
+        for (int32_t s = n; s < kSlots; ++s) {
+            l6[s] = INFINITY;
+            r6[s] = -INFINITY;
+        }
+    }
+};
+
+// What a row's spans are made of: the dab's centre, half sizes (sy2 = sy x sy) and the row's
+// shear offset; the box's left end and the caps of the right ends (in pixels and in sixths);
+// the largest left end in sixths a span may have (the target's last pixel less a sixth).
+struct SDabRowSetup5 {
+    float cx, cy, sx, sy, sy2;
+    float off;
+    float boxL, capR, capR6, limitL6;
+};
+
+// The offsets of the six sub-rows from a pixel's top edge: 1/12 + m/6 (two unused slots).
+alignas(16) inline constexpr float kDabSubRows5[SDabSpans5::kSlots] = {
+    1.0f / 12.0f, 3.0f / 12.0f,  5.0f / 12.0f, 7.0f / 12.0f,
+    9.0f / 12.0f, 11.0f / 12.0f, 0.0f,         0.0f};
+
+// The spans of pixel row j: for each sub-row m at v = j + 1/12 + m/6 - cy inside the ellipse
+// (sy2 > v^2), the half chord c = sqrt(sy2 - v^2) x sx / sy and the span from
+// max(box left, cx - c - off) to min(capR, cx + c - off), which counts when its left end in
+// sixths is at most limitL6, its right end (capped at capR6) at least 0 and the left end not
+// past the right.  lowL6 and highR6 become the smallest left and largest right end in sixths
+// of the counting spans; false when none counts.  The slots of the spans that do not count
+// touch no pixel.
+inline bool dabRowSpans5(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s, float& lowL6,
+                         float& highR6) {
+#if defined(__SSE2__)
+    using namespace dabspans5;
+    const __m128 fj = _mm_set1_ps(float(j));
+    const __m128 cy = _mm_set1_ps(s.cy), cx = _mm_set1_ps(s.cx), off = _mm_set1_ps(s.off);
+    const __m128 sy2 = _mm_set1_ps(s.sy2), sx = _mm_set1_ps(s.sx), sy = _mm_set1_ps(s.sy);
+    const __m128 six = _mm_set1_ps(6.0f);
+    const __m128 inf = _mm_set1_ps(INFINITY), minf = _mm_set1_ps(-INFINITY);
+    __m128 low = inf, high = minf;
+    int32_t n = 0;
+    for (int32_t h = 0; h < SDabSpans5::kSlots; h += 4) {
+        const __m128 v = _mm_sub_ps(_mm_add_ps(fj, _mm_load_ps(kDabSubRows5 + h)), cy);
+        const __m128 v2 = _mm_mul_ps(v, v);
+        __m128 ok = _mm_cmpgt_ps(sy2, v2);
+        if (h == 4) ok = _mm_and_ps(ok, _mm_castsi128_ps(_mm_set_epi32(0, 0, -1, -1)));
+        const __m128 c = _mm_div_ps(_mm_mul_ps(_mm_sqrt_ps(_mm_sub_ps(sy2, v2)), sx), sy);
+        const __m128 l = _mm_max_ps(_mm_sub_ps(_mm_sub_ps(cx, c), off), _mm_set1_ps(s.boxL));
+        const __m128 rr = _mm_sub_ps(_mm_add_ps(cx, c), off);
+        const __m128 r = _mm_min_ps(rr, _mm_set1_ps(s.capR));
+        const __m128 l6 = _mm_mul_ps(l, six);
+        const __m128 r6 = _mm_min_ps(_mm_mul_ps(rr, six), _mm_set1_ps(s.capR6));
+        ok = _mm_and_ps(ok, _mm_cmple_ps(l6, _mm_set1_ps(s.limitL6)));
+        ok = _mm_and_ps(ok, _mm_cmpge_ps(r6, _mm_setzero_ps()));
+        ok = _mm_and_ps(ok, _mm_cmple_ps(l6, r6));
+        const __m128 l6s = select(ok, l6, inf);
+        const __m128 r6s = select(ok, r6, minf);
+        _mm_store_ps(sp.l + h, l);
+        _mm_store_ps(sp.r + h, r);
+        _mm_store_ps(sp.l6 + h, l6s);
+        _mm_store_ps(sp.r6 + h, r6s);
+        _mm_store_ps(sp.v + h, v);
+        low = _mm_min_ps(low, l6s);
+        high = _mm_max_ps(high, r6s);
+        const int32_t bits = _mm_movemask_ps(ok);
+        n += (bits & 1) + (bits >> 1 & 1) + (bits >> 2 & 1) + (bits >> 3 & 1);
+    }
+    sp.n = n;
+    lowL6 = minLanes(low);
+    highR6 = maxLanes(high);
+    return n != 0;
+#else
+    sp.n = 0;
+    lowL6 = INFINITY;
+    highR6 = -INFINITY;
+    for (int32_t m = 0; m < 6; ++m) {
+        const float v = (float(j) + kDabSubRows5[m]) - s.cy;
+        const float v2 = v * v;
+        if (!(s.sy2 > v2)) continue;
+        const float c = std::sqrt(s.sy2 - v2) * s.sx / s.sy;
+        const float l = std::fmax(s.boxL, s.cx - c - s.off);
+        const float rr = s.cx + c - s.off;
+        const float r = std::fmin(s.capR, rr);
+        const float l6 = l * 6.0f;
+        const float r6 = std::fmin(s.capR6, rr * 6.0f);
+        if (!(l6 <= s.limitL6 && r6 >= 0.0f && l6 <= r6)) continue;
+        sp.add(l, r, l6, r6, v);
+        lowL6 = std::fmin(lowL6, l6);
+        highR6 = std::fmax(highR6, r6);
+    }
+    sp.close();
+    return sp.n != 0;
+#endif
+}
+
+// What the spans that touch pixel i (reach [6i, 6i + 6] in sixths) cover of it: the sum of
+// ceil(min(r6, 6i + 6) - max(l6, 6i)), the largest min(r, i + 1) and smallest max(l, i), and
+// the largest and smallest offset (vmax starting at -sy, vmin at sy).
+struct SDabCover5 {
+    int32_t count = 0;
+    float rMax = -INFINITY;
+    float lMin = INFINITY;
+    float vmax = 0.0f;
+    float vmin = 0.0f;
+};
+
+inline SDabCover5 dabCover5(const SDabSpans5& sp, int32_t i, float sy) {
+    const float i6 = float(i) * 6.0f;
+    const float i6e = i6 + 6.0f;
+    const float left = float(i);
+    const float right = float(i + 1);
+#if defined(__SSE2__)
+    using namespace dabspans5;
+    const __m128 vi6 = _mm_set1_ps(i6);
+    const __m128 vi6e = _mm_set1_ps(i6e);
+    const __m128 vleft = _mm_set1_ps(left);
+    const __m128 vright = _mm_set1_ps(right);
+    const __m128 inf = _mm_set1_ps(INFINITY);
+    const __m128 minf = _mm_set1_ps(-INFINITY);
+    __m128i count = _mm_setzero_si128();
+    __m128 rMax = minf, lMin = inf, vmax = _mm_set1_ps(-sy), vmin = _mm_set1_ps(sy);
+    for (int32_t h = 0; h < SDabSpans5::kSlots; h += 4) {
+        const __m128 l6 = _mm_load_ps(sp.l6 + h);
+        const __m128 r6 = _mm_load_ps(sp.r6 + h);
+        const __m128 t = _mm_and_ps(_mm_cmple_ps(l6, vi6e), _mm_cmpge_ps(r6, vi6));
+        // ceil of a part of 0..6: its truncation, plus 1 where that is below it.
+        const __m128 part = _mm_sub_ps(_mm_min_ps(r6, vi6e), _mm_max_ps(l6, vi6));
+        const __m128i whole = _mm_cvttps_epi32(part);
+        const __m128i up = _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(whole), part));
+        count = _mm_add_epi32(count, _mm_and_si128(_mm_sub_epi32(whole, up), _mm_castps_si128(t)));
+        rMax = _mm_max_ps(rMax, select(t, _mm_min_ps(_mm_load_ps(sp.r + h), vright), minf));
+        lMin = _mm_min_ps(lMin, select(t, _mm_max_ps(_mm_load_ps(sp.l + h), vleft), inf));
+        const __m128 v = _mm_load_ps(sp.v + h);
+        vmax = _mm_max_ps(vmax, select(t, v, minf));
+        vmin = _mm_min_ps(vmin, select(t, v, inf));
+    }
+    count = _mm_add_epi32(count, _mm_shuffle_epi32(count, 0x4E));
+    count = _mm_add_epi32(count, _mm_shuffle_epi32(count, 0xB1));
+    return {_mm_cvtsi128_si32(count), maxLanes(rMax), minLanes(lMin), maxLanes(vmax),
+            minLanes(vmin)};
+#else
+    SDabCover5 c;
+    c.vmax = -sy;
+    c.vmin = sy;
+    for (int32_t s = 0; s < sp.n; ++s) {
+        if (!(sp.l6[s] <= i6e && sp.r6[s] >= i6)) continue;
+        c.count += int32_t(std::ceil(std::fmin(sp.r6[s], i6e) - std::fmax(sp.l6[s], i6)));
+        c.rMax = std::fmax(c.rMax, std::fmin(sp.r[s], right));
+        c.lMin = std::fmin(c.lMin, std::fmax(sp.l[s], left));
+        c.vmax = std::fmax(c.vmax, sp.v[s]);
+        c.vmin = std::fmin(c.vmin, sp.v[s]);
+    }
+    return c;
+#endif
+}

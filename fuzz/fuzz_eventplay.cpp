@@ -1,0 +1,46 @@
+// The event player: the bytes of an event file loaded into a headless document and played to
+// its end, as the document window plays a file it opened.
+//
+// Input: the file's bytes.  The event chunk is found (a thumbnail skipped) and read into the
+// document's event manager; when it reads, playback starts and steps until the end, an error
+// or a bound that no stream of this length may reach (every step plays at least one packet of
+// at least its two-byte head).  Reaching the bound is a hang.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "events/chunkio.h"
+#include "events/doc/eventfile.h"
+#include "events/doc/eventplayer.h"
+#include "events/eventmngr.h"
+#include "foundation/fixedmemstream.h"
+#include "fuzz/fuzzcheck.h"
+#include "tests/events/corpus/corpus_runs.h"
+
+using fuzzing::check;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzing::quietWarnings();
+    // A document in its own headless window, as the event corpus's tests make them.
+    SCorpusDoc d;
+    CEventMngr& m = *d.doc->eventMngr;
+    CFixedMemStream s(const_cast<uint8_t*>(data), int64_t(size));
+    SEventChunkHead head;
+    if (findEventChunk(s, head) != cChunkOK) return 0;
+    if (s.Seek(-int64_t(SEventChunkHead::cBytes), soCurrent) < 0) return 0;
+    if (readEventChunk(s, m, nullptr) != cChunkOK) return 0;
+    CEventPlayer player(*d.doc);
+    if (player.startLoaded() != ersOK) return 0;
+    d.owner.playing = true;
+    d.owner.playRender4 = player.getPlayPenRender();
+    d.owner.playRender5 = player.getPlayPenRender5();
+    d.owner.playStroke = player.getPlayStroke();
+    d.doc->startPaintModePV5();
+    const uint32_t bound = m.getCurLength() + 64;
+    for (uint32_t i = 0; i < bound; ++i) {
+        const eEvPlayStat r = player.playEventSingle();
+        if (r == epsEnd || r == epsError) return 0;
+    }
+    check(false, "playback ends within one step per two bytes of the stream");
+    return 0;
+}

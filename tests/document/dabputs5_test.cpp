@@ -1,0 +1,86 @@
+// The in-line puts of the level-5 dabs: the same bytes as the put chain's routines, and runs
+// of one value.
+
+#include "document/dabputs5.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Every coverage into every alpha, over a few colours under and over the pixel's: the same
+// bytes as the put chain's routine.
+TEST(DabPuts5, AlphaOverAsOneWordKeepsTheBytes) {
+    const uint32_t colours[] = {0x00336699, 0x00FFFFFF, 0x00000000, 0x7F10E0F0};
+    const uint8_t under[][3] = {{0, 0, 0}, {255, 255, 255}, {12, 200, 97}};
+    for (const uint32_t col : colours)
+        for (const auto& u : under)
+            for (uint32_t alpha = 0; alpha < 256; ++alpha)
+                for (uint32_t a = 0; a < 512; a += 1 + a / 256) {
+                    sBGRA want{u[0], u[1], u[2], uint8_t(alpha)};
+                    sBGRA got = want;
+                    putAlphaOver(&want, col, a);
+                    putAlphaOverWord(reinterpret_cast<uint8_t*>(&got), col, a);
+                    ASSERT_EQ(got.word(), want.word())
+                        << std::hex << col << " alpha " << std::dec << alpha << " coverage " << a;
+                }
+}
+
+// Runs of values from the left and from the right, of odd and even lengths, over pixels of
+// every alpha: pixel for pixel what putAlphaOver makes.
+TEST(DabPuts5, AlphaOverValuesAsTheSinglePut) {
+    constexpr int32_t kW = 256;
+    const uint32_t col = 0x00C0407F;
+    for (const int32_t n : {1, 2, 7, 64}) {
+        for (const int32_t step : {1, -1}) {
+            for (int32_t shift = 0; shift < 256; shift += 17) {
+                TMTC tc(kW, 1);
+                std::vector<sBGRA> want(kW);
+                std::vector<uint32_t> values(size_t(n), 0);
+                for (int32_t x = 0; x < kW; ++x) {
+                    const sBGRA px{uint8_t(x * 7), uint8_t(x * 13 + shift), uint8_t(255 - x),
+                                   uint8_t((x + shift) & 255)};
+                    want[size_t(x)] = px;
+                    *reinterpret_cast<sBGRA*>(tc.seek(x, 0)) = px;
+                }
+                const int32_t at = step > 0 ? 100 : 100 + n - 1;
+                for (int32_t q = 0; q < n; ++q) {
+                    values[size_t(q)] = uint32_t(q * 37 + shift) % 256;
+                    putAlphaOver(&want[size_t(at + q * step)], col, values[size_t(q)]);
+                }
+                putValues(SDabPutOver32{tc.FTCDS(), col}, at, step, 0, values.data(), n);
+                for (int32_t x = 0; x < kW; ++x)
+                    ASSERT_EQ(reinterpret_cast<const sBGRA*>(tc.seek(x, 0))->word(),
+                              want[size_t(x)].word())
+                        << "n " << n << " step " << step << " shift " << shift << " x " << x;
+            }
+        }
+    }
+}
+
+// A run at full coverage stores the colour with alpha 255; any other value goes pixel by pixel.
+TEST(DabPuts5, OverRuns) {
+    TMTC tc(6, 2);
+    for (int32_t x = 0; x < 6; ++x) {
+        *reinterpret_cast<uint32_t*>(tc.seek(x, 0)) = 0;
+        *reinterpret_cast<uint32_t*>(tc.seek(x, 1)) = 0x80102030;
+    }
+    const SDabPutOver32 put{tc.FTCDS(), 0x00336699};
+    put.run(1, 4, 1, 255);
+    put.run(5, 5, 1, 0x100 + 255);  // only the low byte counts
+    put.run(3, 2, 0, 255);          // empty
+    const uint32_t want[6] = {0x80102030, 0xFF336699, 0xFF336699,
+                              0xFF336699, 0xFF336699, 0xFF336699};
+    for (int32_t x = 0; x < 6; ++x) {
+        EXPECT_EQ(*reinterpret_cast<const uint32_t*>(tc.seek(x, 1)), want[x]) << x;
+        EXPECT_EQ(*reinterpret_cast<const uint32_t*>(tc.seek(x, 0)), 0u) << x;
+    }
+    sBGRA half{0x30, 0x20, 0x10, 0x80};
+    putAlphaOver(&half, 0x00336699, 100);
+    put.run(0, 0, 1, 100);
+    EXPECT_EQ(*reinterpret_cast<const uint32_t*>(tc.seek(0, 1)), half.word());
+}
+
+}  // namespace
