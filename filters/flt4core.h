@@ -97,6 +97,10 @@ class CFlt4Core {
     bool PushEvent(uint8_t code, const sFltObj6* obj);
     bool PushEvent(uint8_t code, const sFltObjComplex* obj);
     bool PushEvent(uint8_t code, const SFltFloor* obj);
+    // Filter, and when the kernel answers false or runs out of memory (std::bad_alloc) the
+    // rectangle it was given put back from the backup, the memory failure reported through the
+    // document's handler, and false.
+    bool filterOrRestore(const void* argp, int32_t args, const sRect* viewRect);
     // The backup pushed to the document's undo list as the filter's undo step (layer index and
     // unique id); on success the list owns it.  A push that fails leaves the backup with the
     // core and empties the document's undo and redo lists (their steps no longer meet the
@@ -136,10 +140,6 @@ class CFlt4Core {
     sRect kernelRect(const sRect* viewRect) const;
     // The parameter block of a kernel call (false when CheckParams fails).
     bool makeFlt4Params(sFlt4Params& params, const sRect* viewRect) const;
-    // Filter, and when the kernel answers false or runs out of memory (std::bad_alloc) the
-    // rectangle it was given put back from the backup, the memory failure reported through the
-    // document's handler, and false.
-    bool filterOrRestore(const void* argp, int32_t args, const sRect* viewRect);
     // The final run shared by the shapes: obj of len bytes, then push(), the shape's event;
     // a push that fails is reported (reportEventNotRecorded) and the undo step kept.
     template <class Push>

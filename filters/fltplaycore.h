@@ -22,9 +22,9 @@ bool playWithCore(IFltWindow* dw, TFlowImage* flow, int32_t idx, bool push, fptr
     return core.EventFilter(code, rec...);
 }
 
-// The kernel over the whole filter rectangle; nothing refreshed or recorded.  A kernel that
-// refuses or stops part-way leaves the layer as it was (put back from the core's backup; a
-// memory failure is passed on after that) and answers false.
+// The kernel over the whole filter rectangle under the wait cursor; nothing refreshed or
+// recorded.  A kernel that refuses or stops part-way leaves the layer as it was (put back from
+// the core's backup; a memory failure reported through the document) and answers false.
 bool filterWhole(CFlt4Core& core, const void* obj, int32_t len);
 // filterWhole, then the refresh; nothing recorded and no undo pushed.
 bool filterAndRefresh(CFlt4Core& core, const void* obj, int32_t len);
