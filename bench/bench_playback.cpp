@@ -34,6 +34,7 @@
 #include "document/penrender5.h"
 #include "events/doc/eventfile.h"
 #include "events/doc/eventplayer.h"
+#include "events/doc/headlessplay.h"
 #include "events/eventmngr.h"
 #include "paint/penparam.h"
 #include "paint/stroke.h"
@@ -189,10 +190,7 @@ void runPlayback(benchmark::State& s) {
         }
         // The document window plays with the player's renderers, and its document takes paint
         // level 5 once playing, as it does for every stream of version 32 and above.
-        doc->owner.playing = true;
-        doc->owner.playRender4 = player->getPlayPenRender();
-        doc->owner.playRender5 = player->getPlayPenRender5();
-        if (!doc->paper->startPaintModePV5()) {
+        if (!beginHeadlessPlay(doc->owner, *doc->paper, *player)) {
             s.SkipWithError("the played document could not take level 5");
             break;
         }
@@ -203,9 +201,7 @@ void runPlayback(benchmark::State& s) {
         const bool ended = r == epsEnd;
         // The played strokes are the recorded ones (checked outside the timing).
         const bool same = doc->layerPixels() == recorded;
-        doc->owner.playing = false;
-        doc->owner.playRender4 = nullptr;
-        doc->owner.playRender5 = nullptr;
+        endHeadlessPlay(doc->owner, *doc->paper);
         player.reset();
         doc.reset();
         s.ResumeTiming();
@@ -272,16 +268,12 @@ void runCorpusPlayback(benchmark::State& s) {
                 s.SkipWithError("a corpus file did not load");
                 return;
             }
-            doc->owner.playing = true;
-            doc->owner.playRender4 = player->getPlayPenRender();
-            doc->owner.playRender5 = player->getPlayPenRender5();
-            doc->owner.playStroke = player->getPlayStroke();
-            doc->doc->startPaintModePV5();
+            beginHeadlessPlay(doc->owner, *doc->doc, *player);
             eEvPlayStat r = epsContinue;
             while (r == epsContinue || r == epsWait) r = player->playEventSingle();
             benchmark::ClobberMemory();
             s.PauseTiming();
-            doc->owner.playing = false;
+            endHeadlessPlay(doc->owner, *doc->doc);
             player.reset();
             doc.reset();
             s.ResumeTiming();

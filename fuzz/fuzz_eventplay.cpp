@@ -12,6 +12,7 @@
 #include "events/chunkio.h"
 #include "events/doc/eventfile.h"
 #include "events/doc/eventplayer.h"
+#include "events/doc/headlessplay.h"
 #include "events/eventmngr.h"
 #include "foundation/fixedmemstream.h"
 #include "fuzz/fuzzcheck.h"
@@ -31,16 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (readEventChunk(s, m, nullptr) != cChunkOK) return 0;
     CEventPlayer player(*d.doc);
     if (player.startLoaded() != ersOK) return 0;
-    d.owner.playing = true;
-    d.owner.playRender4 = player.getPlayPenRender();
-    d.owner.playRender5 = player.getPlayPenRender5();
-    d.owner.playStroke = player.getPlayStroke();
-    d.doc->startPaintModePV5();
+    beginHeadlessPlay(d.owner, *d.doc, player);
     const uint32_t bound = m.getCurLength() + 64;
-    for (uint32_t i = 0; i < bound; ++i) {
+    bool ended = false;
+    for (uint32_t i = 0; i < bound && !ended; ++i) {
         const eEvPlayStat r = player.playEventSingle();
-        if (r == epsEnd || r == epsError) return 0;
+        ended = r == epsEnd || r == epsError;
     }
-    check(false, "playback ends within one step per two bytes of the stream");
+    endHeadlessPlay(d.owner, *d.doc);
+    check(ended, "playback ends within one step per two bytes of the stream");
     return 0;
 }

@@ -11,11 +11,9 @@
 #include "document/flowimage.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
-#include "document/penrender.h"
-#include "document/penrender5.h"
 #include "events/doc/eventplayer.h"
+#include "events/doc/headlessplay.h"
 #include "filters/selectowner.h"
-#include "paint/stroke.h"
 #include "platform/tickclock.h"
 #include "shell/headlessplaybackview.h"
 #include "shell/playbackdriver.h"
@@ -69,18 +67,10 @@ int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::
         // state and renderers.
         if (old ? driver.openYHE(file) : driver.openPES(file)) {
             if (const CEventPlayer* player = driver.player(); player != nullptr && !old) {
-                owner.playing = true;
-                owner.playRender4 = player->getPlayPenRender();
-                owner.playRender5 = player->getPlayPenRender5();
-                owner.playStroke = player->getPlayStroke();
-                // Paint level 5 taken anew now that the window plays with the player's pen
-                // state and renderers: the stroke managers the open made had the main
-                // window's.
+                // Streams of version 32 on paint at level 5, taken anew with the player's
+                // renderers: the stroke managers the open made had the main window's.
                 std::string ext;
-                if (player->getPlayFileVersion(ext) >= 32) {
-                    paper->closePaintModePV5();
-                    paper->startPaintModePV5();
-                }
+                beginHeadlessPlay(owner, *paper, *player, player->getPlayFileVersion(ext) >= 32);
             }
             while (driver.isPlaying() && !out.reported()) {
                 if (driver.playEventPES() == epsWait) clock.sleepMs(1);
@@ -88,11 +78,7 @@ int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::
         }
         // The player goes with the driver: the stroke managers made with its renderers go
         // first.
-        owner.playing = false;
-        owner.playRender4 = nullptr;
-        owner.playRender5 = nullptr;
-        owner.playStroke = nullptr;
-        paper->closePaintModePV5();
+        endHeadlessPlay(owner, *paper);
     }
     // An open that failed in a way the driver did not report, or a playback that stopped
     // without its end.

@@ -18,6 +18,7 @@
 #include "document/maskmngr.h"
 #include "events/doc/eventfile.h"
 #include "events/doc/eventplayer.h"
+#include "events/doc/headlessplay.h"
 #include "events/doc/layeredfile.h"
 #include "events/eventcode.h"
 #include "events/eventmngr.h"
@@ -85,11 +86,7 @@ class CorpusTest : public PaperTest {
         d.pen.SetDrawColor(0xFF10F020u);
         d.pen.SetPenWidth(11);
         d.pen.setOpaque(0.3f);
-        d.owner.playing = true;
-        d.owner.playRender4 = p.getPlayPenRender();
-        d.owner.playRender5 = p.getPlayPenRender5();
-        d.owner.playStroke = p.getPlayStroke();
-        ASSERT_TRUE(d.doc->startPaintModePV5());
+        ASSERT_TRUE(beginHeadlessPlay(d.owner, *d.doc, p));
     }
     // Steps until the end or an error (at most limit steps); the last step's answer.
     static eEvPlayStat playToEnd(CEventPlayer& p, int limit = 200000) {

@@ -79,11 +79,7 @@ class CorpusMutationTest : public CorpusTest {
         d.owner.playing = false;
         CEventPlayer p(*d.doc);
         if (p.startPlaying(file) != ersOK) return true;
-        d.owner.playing = true;
-        d.owner.playRender4 = p.getPlayPenRender();
-        d.owner.playRender5 = p.getPlayPenRender5();
-        d.owner.playStroke = p.getPlayStroke();
-        d.doc->startPaintModePV5();
+        beginHeadlessPlay(d.owner, *d.doc, p);
         // Every packet is at least its two-byte head: a step that plays nothing cannot repeat
         // more often than the stream has bytes.
         const uint32_t bound = d.doc->eventMngr->getCurLength() + 64;
@@ -94,11 +90,7 @@ class CorpusMutationTest : public CorpusTest {
         }
         // The player goes with this case: the window stops playing with its pen state and
         // renderers, and the stroke managers made with them go too.
-        d.owner.playing = false;
-        d.owner.playRender4 = nullptr;
-        d.owner.playRender5 = nullptr;
-        d.owner.playStroke = nullptr;
-        d.doc->closePaintModePV5();
+        endHeadlessPlay(d.owner, *d.doc);
         return ended;
     }
     SCorpusDoc played;
