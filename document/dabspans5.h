@@ -32,9 +32,16 @@ inline __m128 select(__m128 t, __m128 a, __m128 b) {
 // The counting sub-rows of one pixel row: their ends in pixels (for the extents) and in sixths
 // of a pixel (for the counts), and their offsets from the centre, one array per field.  The
 // slots from n on touch nothing.
+//
+// Every end is worked out from the sub-row's half chord by steps that keep order, so the spans
+// of a row are nested: the widest one has the smallest left and the largest right end of all,
+// in pixels and in sixths, and it touches every pixel any span touches.  lowL and highR are its
+// ends in pixels.
 struct SDabSpans5 {
     static constexpr int32_t kSlots = 8;
     int32_t n = 0;
+    float lowL = INFINITY;
+    float highR = -INFINITY;
     alignas(16) float l[kSlots] = {};  // pixels
     alignas(16) float r[kSlots] = {};
     alignas(16) float l6[kSlots] = {};  // sixths
@@ -89,7 +96,7 @@ inline bool dabRowSpans5(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s, floa
     const __m128 sy2 = _mm_set1_ps(s.sy2), sx = _mm_set1_ps(s.sx), sy = _mm_set1_ps(s.sy);
     const __m128 six = _mm_set1_ps(6.0f);
     const __m128 inf = _mm_set1_ps(INFINITY), minf = _mm_set1_ps(-INFINITY);
-    __m128 low = inf, high = minf;
+    __m128 low = inf, high = minf, lowL = inf, highR = minf;
     int32_t n = 0;
     for (int32_t h = 0; h < SDabSpans5::kSlots; h += 4) {
         const __m128 v = _mm_sub_ps(_mm_add_ps(fj, _mm_load_ps(kDabSubRows5 + h)), cy);
@@ -114,15 +121,21 @@ inline bool dabRowSpans5(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s, floa
         _mm_store_ps(sp.v + h, v);
         low = _mm_min_ps(low, l6s);
         high = _mm_max_ps(high, r6s);
+        lowL = _mm_min_ps(lowL, select(ok, l, inf));
+        highR = _mm_max_ps(highR, select(ok, r, minf));
         const int32_t bits = _mm_movemask_ps(ok);
         n += (bits & 1) + (bits >> 1 & 1) + (bits >> 2 & 1) + (bits >> 3 & 1);
     }
     sp.n = n;
+    sp.lowL = minLanes(lowL);
+    sp.highR = maxLanes(highR);
     lowL6 = minLanes(low);
     highR6 = maxLanes(high);
     return n != 0;
 #else
     sp.n = 0;
+    sp.lowL = INFINITY;
+    sp.highR = -INFINITY;
     lowL6 = INFINITY;
     highR6 = -INFINITY;
     for (int32_t m = 0; m < 6; ++m) {
@@ -139,6 +152,8 @@ inline bool dabRowSpans5(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s, floa
         sp.add(l, r, l6, r6, v);
         lowL6 = std::fmin(lowL6, l6);
         highR6 = std::fmax(highR6, r6);
+        sp.lowL = std::fmin(sp.lowL, l);
+        sp.highR = std::fmax(sp.highR, r);
     }
     sp.close();
     return sp.n != 0;
@@ -147,7 +162,8 @@ inline bool dabRowSpans5(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s, floa
 
 // What the spans that touch pixel i (reach [6i, 6i + 6] in sixths) cover of it: the sum of
 // ceil(min(r6, 6i + 6) - max(l6, 6i)), the largest min(r, i + 1) and smallest max(l, i), and
-// the largest and smallest offset (vmax starting at -sy, vmin at sy).
+// the largest and smallest offset (vmax starting at -sy, vmin at sy).  A pixel no span touches
+// has count 0 and the other fields unset.
 struct SDabCover5 {
     int32_t count = 0;
     float rMax = -INFINITY;
@@ -156,21 +172,20 @@ struct SDabCover5 {
     float vmin = 0.0f;
 };
 
+// Only the count is summed span by span.  The widest span touches the pixel whenever any does,
+// so the extents are its ends held to the pixel; the offsets grow with the slot, so the largest
+// and smallest are those of the last and first touching slot.
 inline SDabCover5 dabCover5(const SDabSpans5& sp, int32_t i, float sy) {
     const float i6 = float(i) * 6.0f;
     const float i6e = i6 + 6.0f;
     const float left = float(i);
     const float right = float(i + 1);
+    SDabCover5 c;
 #if defined(__SSE2__)
-    using namespace dabspans5;
     const __m128 vi6 = _mm_set1_ps(i6);
     const __m128 vi6e = _mm_set1_ps(i6e);
-    const __m128 vleft = _mm_set1_ps(left);
-    const __m128 vright = _mm_set1_ps(right);
-    const __m128 inf = _mm_set1_ps(INFINITY);
-    const __m128 minf = _mm_set1_ps(-INFINITY);
     __m128i count = _mm_setzero_si128();
-    __m128 rMax = minf, lMin = inf, vmax = _mm_set1_ps(-sy), vmin = _mm_set1_ps(sy);
+    uint32_t touched = 0;
     for (int32_t h = 0; h < SDabSpans5::kSlots; h += 4) {
         const __m128 l6 = _mm_load_ps(sp.l6 + h);
         const __m128 r6 = _mm_load_ps(sp.r6 + h);
@@ -180,28 +195,25 @@ inline SDabCover5 dabCover5(const SDabSpans5& sp, int32_t i, float sy) {
         const __m128i whole = _mm_cvttps_epi32(part);
         const __m128i up = _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(whole), part));
         count = _mm_add_epi32(count, _mm_and_si128(_mm_sub_epi32(whole, up), _mm_castps_si128(t)));
-        rMax = _mm_max_ps(rMax, select(t, _mm_min_ps(_mm_load_ps(sp.r + h), vright), minf));
-        lMin = _mm_min_ps(lMin, select(t, _mm_max_ps(_mm_load_ps(sp.l + h), vleft), inf));
-        const __m128 v = _mm_load_ps(sp.v + h);
-        vmax = _mm_max_ps(vmax, select(t, v, minf));
-        vmin = _mm_min_ps(vmin, select(t, v, inf));
+        touched |= uint32_t(_mm_movemask_ps(t)) << h;
     }
     count = _mm_add_epi32(count, _mm_shuffle_epi32(count, 0x4E));
     count = _mm_add_epi32(count, _mm_shuffle_epi32(count, 0xB1));
-    return {_mm_cvtsi128_si32(count), maxLanes(rMax), minLanes(lMin), maxLanes(vmax),
-            minLanes(vmin)};
+    c.count = _mm_cvtsi128_si32(count);
 #else
-    SDabCover5 c;
-    c.vmax = -sy;
-    c.vmin = sy;
+    uint32_t touched = 0;
     for (int32_t s = 0; s < sp.n; ++s) {
         if (!(sp.l6[s] <= i6e && sp.r6[s] >= i6)) continue;
         c.count += int32_t(std::ceil(std::fmin(sp.r6[s], i6e) - std::fmax(sp.l6[s], i6)));
-        c.rMax = std::fmax(c.rMax, std::fmin(sp.r[s], right));
-        c.lMin = std::fmin(c.lMin, std::fmax(sp.l[s], left));
-        c.vmax = std::fmax(c.vmax, sp.v[s]);
-        c.vmin = std::fmin(c.vmin, sp.v[s]);
+        touched |= 1u << s;
     }
-    return c;
 #endif
+    if (touched == 0) return c;
+    c.rMax = sp.highR < right ? sp.highR : right;
+    c.lMin = sp.lowL > left ? sp.lowL : left;
+    const float vLast = sp.v[31 - __builtin_clz(touched)];
+    const float vFirst = sp.v[__builtin_ctz(touched)];
+    c.vmax = -sy < vLast ? vLast : -sy;
+    c.vmin = vFirst < sy ? vFirst : sy;
+    return c;
 }
