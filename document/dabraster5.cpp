@@ -58,9 +58,10 @@ uint32_t edgeAlpha(int32_t count, uint32_t alpha) {
     return std::max<uint32_t>(1, (uint32_t(count) * alpha + kFullCount - 1) / kFullCount);
 }
 
-// floor(v6 / 6) for a non-negative v6 below 2^24, exact at multiples of 6.
+// floor(v6 / 6) for a non-negative v6 below 2^24, exact at multiples of 6: the truncated product
+// with a sixth is within one of it, and the products of 6 that settle it are exact.
 int32_t floorSixths(float v6) {
-    int32_t f = int32_t(std::floor(v6 / 6.0f));
+    int32_t f = int32_t(v6 * (1.0f / 6.0f));
     if (float(f) * 6.0f > v6) --f;
     if (float(f + 1) * 6.0f <= v6) ++f;
     return f;
@@ -116,15 +117,17 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
     const float* const distT = d.distance->data();
     const float p = d.p;
     const bool antiOff = d.antiOff;
-    // Entry [a][b] is read as [b][a] (the table is symmetric), so that the lookups along a row,
-    // b fixed, stay within one row of the table.  Both indices are already within 0..512.
-    auto alphaIn = [mapT, mapMax](const float* distRow, int32_t a) {
-        return CGradeMapObj5::alphaIn(mapT, mapMax, minOf(1.0f, distRow[a]));
-    };
     const uint32_t full = putValue(255, p);
     // A p of 0..1 keeps alpha x p within 0..255, where the rounding needs no range checks.
     const bool unitP = p >= 0.0f && p <= 1.0f;
     const float mapScale = float(mapMax);
+    // Entry [a][b] is read as [b][a] (the table is symmetric), so that the lookups along a row,
+    // b fixed, stay within one row of the table.  Both indices are already within 0..512.  The
+    // entries are not negative, so the alpha table's index round(max x min(1, d)) lies within
+    // 0..max (what CGradeMapObj5::alphaIn checks).
+    auto alphaIn = [mapT, mapScale](const float* distRow, int32_t a) {
+        return mapT[roundSmallSingle(mapScale * minOf(1.0f, distRow[a]))];
+    };
     const float capR = float(box.r) - 1.0f / 6.0f;
     const float capR6 = float(box.r) * 6.0f - 1.0f;
     const float limitL6 = float(w) * 6.0f - 7.0f;  // (w - 1) - 1/6 in sixths
@@ -161,7 +164,7 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
                 const int32_t b = tableIndex(std::fabs(cover.vmax + cover.vmin) / 2.0f, sy, invY);
                 alpha = edgeAlpha(count, alphaIn(ADistanceTable::rowIn(distT, b), a));
             }
-            value = putValue(alpha, p);
+            value = unitP ? uint32_t(roundSmallSingle(float(alpha) * p)) : putValue(alpha, p);
             return count;
         };
 

@@ -14,6 +14,8 @@
 
 #if defined(__SSE2__)
 namespace dabspans5 {
+// The number of bits set in each value of 4 bits.
+inline constexpr int8_t kBitsIn[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 inline float maxLanes(__m128 a) {
     a = _mm_max_ps(a, _mm_shuffle_ps(a, a, 0x4E));
     return _mm_cvtss_f32(_mm_max_ps(a, _mm_shuffle_ps(a, a, 0xB1)));
@@ -123,8 +125,7 @@ inline bool dabRowSpans5(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s, floa
         high = _mm_max_ps(high, r6s);
         lowL = _mm_min_ps(lowL, select(ok, l, inf));
         highR = _mm_max_ps(highR, select(ok, r, minf));
-        const int32_t bits = _mm_movemask_ps(ok);
-        n += (bits & 1) + (bits >> 1 & 1) + (bits >> 2 & 1) + (bits >> 3 & 1);
+        n += kBitsIn[_mm_movemask_ps(ok)];
     }
     sp.n = n;
     sp.lowL = minLanes(lowL);
