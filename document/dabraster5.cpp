@@ -67,18 +67,10 @@ int32_t floorSixths(float v6) {
     return f;
 }
 
-// ADistanceTable::index(d, s) for s > 0 with inv = 512 / s: the quotient is taken as a product
-// unless the product lies so near a half (or the table's end) that the exact quotient could
-// round the other way; the product is within a few units in the last place of the quotient.
-int32_t tableIndex(float d, float s, float inv) {
-    const float q = std::fabs(d) * inv;
-    if (q < 511.0f) {
-        const int32_t n = roundSmallSingle(q);
-        if (std::fabs(q - float(n)) < 0.499f) return n;
-    } else if (q >= 513.0f) {
-        return ADistanceTable::kSide - 1;
-    }
-    return ADistanceTable::index(d, s);
+// ADistanceTable::index(d, s) for s > 0 and d not negative, without a call.
+inline int32_t tableIndex(float d, float s) {
+    const float v = d * 512.0f / s;
+    return v <= float(ADistanceTable::kSide - 1) ? roundSmallSingle(v) : ADistanceTable::kSide - 1;
 }
 
 // std::min and std::max of two floats (the same choice on ties), by value, so that the loops
@@ -134,7 +126,6 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
     const float sy2 = sy * sy;
     const float dyCap = std::trunc(sy) + (sy - std::trunc(sy)) / 2.0f;
     const float invX = 512.0f / sx;
-    const float invY = 512.0f / sy;
 
     SDabSpans5 sp;
     SDabRowSetup5 rowSetup{cx, cy, sx, sy, sy2, 0.0f, float(box.l), capR, capR6, limitL6};
@@ -160,8 +151,8 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
             if (!antiOff) {
                 const float hmax = maxOf(-sx, cover.rMax - cx + off);
                 const float hmin = minOf(sx, cover.lMin - cx + off);
-                const int32_t a = tableIndex(std::fabs(hmax + hmin) / 2.0f, sx, invX);
-                const int32_t b = tableIndex(std::fabs(cover.vmax + cover.vmin) / 2.0f, sy, invY);
+                const int32_t a = tableIndex(std::fabs(hmax + hmin) / 2.0f, sx);
+                const int32_t b = tableIndex(std::fabs(cover.vmax + cover.vmin) / 2.0f, sy);
                 alpha = edgeAlpha(count, alphaIn(ADistanceTable::rowIn(distT, b), a));
             }
             value = unitP ? uint32_t(roundSmallSingle(float(alpha) * p)) : putValue(alpha, p);
@@ -198,8 +189,9 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         // count of pixels put before the first full one (or all n).
         //
         // The scaled offsets of a run come first, in a loop of their own without branches:
-        // tableIndex's quick path for all of them, -1 where it does not hold (near a half, or at
-        // the table's end), which the exact one then settles.  Every pixel these passes reach
+        // the product with 512 / s rounded for all of them, -1 where the exact quotient could
+        // round the other way (the product near a half, or at the table's end), which
+        // ADistanceTable::index then settles.  Every pixel these passes reach
         // lies between two pixels that all six sub-rows cover, so its offset is within the half
         // size (plus a pixel) and the scaled one far below 2^22.  The alpha table's index of a
         // distance d is min(round(max x d), max), the same as round(max x min(1, d)).
