@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "document/dabedgelist5.h"
 #include "document/dabputs5.h"
 #include "document/dabspans5.h"
 #include "document/paperpixelput.h"
@@ -46,18 +47,6 @@ bool finiteDab(const SDab5& d) {
            std::isfinite(d.sy) && std::isfinite(d.k);
 }
 
-// round(alpha x p), halves to even, held to 0..255.
-uint32_t putValue(uint32_t alpha, float p) {
-    const float v = float(alpha) * p;
-    if (v >= 0.0f && v <= 255.0f) return uint32_t(roundSmallSingle(v));
-    return uint32_t(clamp(roundSingle(v), 0, 255));
-}
-
-// max(1, ceil(count x alpha / 36)).
-uint32_t edgeAlpha(int32_t count, uint32_t alpha) {
-    return std::max<uint32_t>(1, (uint32_t(count) * alpha + kFullCount - 1) / kFullCount);
-}
-
 // floor(v6 / 6) for a non-negative v6 below 2^24, exact at multiples of 6: the truncated product
 // with a sixth is within one of it, and the products of 6 that settle it are exact.
 int32_t floorSixths(float v6) {
@@ -65,12 +54,6 @@ int32_t floorSixths(float v6) {
     if (float(f) * 6.0f > v6) --f;
     if (float(f + 1) * 6.0f <= v6) ++f;
     return f;
-}
-
-// ADistanceTable::index(d, s) for s > 0 and d not negative, without a call.
-inline int32_t tableIndex(float d, float s) {
-    const float v = d * 512.0f / s;
-    return v <= float(ADistanceTable::kSide - 1) ? roundSmallSingle(v) : ADistanceTable::kSide - 1;
 }
 
 // std::min and std::max of two floats (the same choice on ties), by value, so that the loops
@@ -109,23 +92,26 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
     const float* const distT = d.distance->data();
     const float p = d.p;
     const bool antiOff = d.antiOff;
-    const uint32_t full = putValue(255, p);
+    const uint32_t full = dabPutValue5(255, p);
     // A p of 0..1 keeps alpha x p within 0..255, where the rounding needs no range checks.
     const bool unitP = p >= 0.0f && p <= 1.0f;
     const float mapScale = float(mapMax);
-    // Entry [a][b] is read as [b][a] (the table is symmetric), so that the lookups along a row,
-    // b fixed, stay within one row of the table.  Both indices are already within 0..512.  The
-    // entries are not negative, so the alpha table's index round(max x min(1, d)) lies within
-    // 0..max (what CGradeMapObj5::alphaIn checks).
-    auto alphaIn = [mapT, mapScale](const float* distRow, int32_t a) {
-        return mapT[roundSmallSingle(mapScale * minOf(1.0f, distRow[a]))];
-    };
     const float capR = float(box.r) - 1.0f / 6.0f;
     const float capR6 = float(box.r) * 6.0f - 1.0f;
     const float limitL6 = float(w) * 6.0f - 7.0f;  // (w - 1) - 1/6 in sixths
     const float sy2 = sy * sy;
     const float dyCap = std::trunc(sy) + (sy - std::trunc(sy)) / 2.0f;
     const float invX = 512.0f / sx;
+
+    // The edge pixels are put once their values are worked out, a list at a time (each pixel
+    // is put once, so the order of the puts does not matter).
+    const SDabEdgeTables5 tables{sx, sy, p, distT, mapT, mapMax, antiOff};
+    SDabEdgeList5 edges;
+    auto putEdges = [&]() {
+        dabEdgeValues5(tables, edges);
+        for (int32_t k = 0; k < edges.n; ++k) put(edges.x[k], edges.y[k], edges.value[k]);
+        edges.n = 0;
+    };
 
     SDabSpans5 sp;
     SDabRowSetup5 rowSetup{cx, cy, sx, sy, sy2, 0.0f, float(box.l), capR, capR6, limitL6};
@@ -139,45 +125,35 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         const int32_t first = floorSixths(lowL6);
         const int32_t last = floorSixths(highR6);
 
-        // The count of pixel i in sixths and, unless it is full, the value to put.  The extents
-        // are taken on the span ends and moved to the centre once: x - cx + off keeps the order
-        // of its arguments, so the largest (smallest) of them comes from the largest (smallest)
-        // end.
-        auto edge = [&](int32_t i, uint32_t& value) -> int32_t {
+        // The count of pixel i in sixths; an edge pixel (neither 0 nor 36) goes on the list with
+        // the sums of its extents.  The extents are taken on the span ends and moved to the
+        // centre once: x - cx + off keeps the order of its arguments, so the largest (smallest)
+        // of them comes from the largest (smallest) end.
+        auto edge = [&](int32_t i) -> int32_t {
             const SDabCover5 cover = dabCover5(sp, i, sy);
             const int32_t count = cover.count;
             if (count == kFullCount || count == 0) return count;
-            uint32_t alpha = 255;
-            if (!antiOff) {
-                const float hmax = maxOf(-sx, cover.rMax - cx + off);
-                const float hmin = minOf(sx, cover.lMin - cx + off);
-                const int32_t a = tableIndex(std::fabs(hmax + hmin) / 2.0f, sx);
-                const int32_t b = tableIndex(std::fabs(cover.vmax + cover.vmin) / 2.0f, sy);
-                alpha = edgeAlpha(count, alphaIn(ADistanceTable::rowIn(distT, b), a));
-            }
-            value = unitP ? uint32_t(roundSmallSingle(float(alpha) * p)) : putValue(alpha, p);
+            const float hmax = maxOf(-sx, cover.rMax - cx + off);
+            const float hmin = minOf(sx, cover.lMin - cx + off);
+            if (edges.full()) putEdges();
+            edges.add(i, j, count, hmax + hmin, cover.vmax + cover.vmin);
             return count;
         };
 
-        uint32_t value = 0;
         int32_t stopL = last + 1;
         for (int32_t i = first; i <= last; ++i) {
-            const int32_t count = edge(i, value);
-            if (count == kFullCount) {
+            if (edge(i) == kFullCount) {
                 stopL = i;
                 break;
             }
-            if (count != 0) put(i, j, value);
         }
         if (stopL > last) continue;
         int32_t stopR = stopL;
         for (int32_t i = last; i > stopL; --i) {
-            const int32_t count = edge(i, value);
-            if (count == kFullCount) {
+            if (edge(i) == kFullCount) {
                 stopR = i;
                 break;
             }
-            if (count != 0) put(i, j, value);
         }
 
         // The interior: table values from both ends until the fall-off reaches 255, then full.
@@ -232,7 +208,7 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
                     for (int32_t q = 0; q < k; ++q)
                         values[q] = uint32_t(int32_t((float(values[q]) * p + kShift) - kShift));
                 } else {
-                    for (int32_t q = 0; q < k; ++q) values[q] = putValue(values[q], p);
+                    for (int32_t q = 0; q < k; ++q) values[q] = dabPutValue5(values[q], p);
                 }
                 putValues(put, at, step, j, values, k);
                 done += k;
@@ -247,6 +223,7 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         if (!antiOff) ir -= fallOff(stopR, stopR - il, -1);
         put.run(il, ir, j, full);
     }
+    putEdges();
 }
 
 template <class Put>
@@ -295,9 +272,9 @@ void rasterSmallCore(const SDab5& d, int32_t w, int32_t h, const Put& put) {
                 } else {
                     ratio = hh / sy;
                 }
-                alpha = edgeAlpha(count, d.alphaMap->getAlpha(std::min(1.0f, ratio)));
+                alpha = dabEdgeAlpha5(count, d.alphaMap->getAlpha(std::min(1.0f, ratio)));
             }
-            put(i, j, putValue(alpha, d.p));
+            put(i, j, dabPutValue5(alpha, d.p));
         }
     }
 }
