@@ -125,35 +125,36 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         const int32_t first = floorSixths(lowL6);
         const int32_t last = floorSixths(highR6);
 
-        // The count of pixel i in sixths; an edge pixel (neither 0 nor 36) goes on the list with
-        // the sums of its extents.  The extents are taken on the span ends and moved to the
-        // centre once: x - cx + off keeps the order of its arguments, so the largest (smallest)
-        // of them comes from the largest (smallest) end.
-        auto edge = [&](int32_t i) -> int32_t {
+        // The count of pixel i in sixths, for a pixel not covered whole; one that sub-rows touch
+        // goes on the list with the sums of its extents.  The extents are taken on the span ends
+        // and moved to the centre once: x - cx + off keeps the order of its arguments, so the
+        // largest (smallest) of them comes from the largest (smallest) end.
+        auto edge = [&](int32_t i) {
             const SDabCover5 cover = dabCover5(sp, i, sy);
             const int32_t count = cover.count;
-            if (count == kFullCount || count == 0) return count;
+            if (count == 0) return;
             const float hmax = maxOf(-sx, cover.rMax - cx + off);
             const float hmin = minOf(sx, cover.lMin - cx + off);
             if (edges.full()) putEdges();
             edges.add(i, j, count, hmax + hmin, cover.vmax + cover.vmin);
-            return count;
         };
 
         int32_t stopL = last + 1;
         for (int32_t i = first; i <= last; ++i) {
-            if (edge(i) == kFullCount) {
+            if (dabCoveredWhole5(sp, i)) {
                 stopL = i;
                 break;
             }
+            edge(i);
         }
         if (stopL > last) continue;
         int32_t stopR = stopL;
         for (int32_t i = last; i > stopL; --i) {
-            if (edge(i) == kFullCount) {
+            if (dabCoveredWhole5(sp, i)) {
                 stopR = i;
                 break;
             }
+            edge(i);
         }
 
         // The interior: table values from both ends until the fall-off reaches 255, then full.

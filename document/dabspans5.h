@@ -44,6 +44,9 @@ struct SDabSpans5 {
     int32_t n = 0;
     float lowL = INFINITY;
     float highR = -INFINITY;
+    // The narrowest span's ends in sixths: the largest left and the smallest right end.
+    float highL6 = -INFINITY;
+    float lowR6 = INFINITY;
     alignas(16) float l[kSlots] = {};  // pixels
     alignas(16) float r[kSlots] = {};
     alignas(16) float l6[kSlots] = {};  // sixths
@@ -98,7 +101,7 @@ inline bool dabRowSpans5(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s, floa
     const __m128 sy2 = _mm_set1_ps(s.sy2), sx = _mm_set1_ps(s.sx), sy = _mm_set1_ps(s.sy);
     const __m128 six = _mm_set1_ps(6.0f);
     const __m128 inf = _mm_set1_ps(INFINITY), minf = _mm_set1_ps(-INFINITY);
-    __m128 low = inf, high = minf, lowL = inf, highR = minf;
+    __m128 low = inf, high = minf, lowL = inf, highR = minf, highL6 = minf, lowR6 = inf;
     int32_t n = 0;
     for (int32_t h = 0; h < SDabSpans5::kSlots; h += 4) {
         const __m128 v = _mm_sub_ps(_mm_add_ps(fj, _mm_load_ps(kDabSubRows5 + h)), cy);
@@ -125,11 +128,15 @@ inline bool dabRowSpans5(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s, floa
         high = _mm_max_ps(high, r6s);
         lowL = _mm_min_ps(lowL, select(ok, l, inf));
         highR = _mm_max_ps(highR, select(ok, r, minf));
+        highL6 = _mm_max_ps(highL6, select(ok, l6, minf));
+        lowR6 = _mm_min_ps(lowR6, select(ok, r6, inf));
         n += kBitsIn[_mm_movemask_ps(ok)];
     }
     sp.n = n;
     sp.lowL = minLanes(lowL);
     sp.highR = maxLanes(highR);
+    sp.highL6 = maxLanes(highL6);
+    sp.lowR6 = minLanes(lowR6);
     lowL6 = minLanes(low);
     highR6 = maxLanes(high);
     return n != 0;
@@ -137,6 +144,8 @@ inline bool dabRowSpans5(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s, floa
     sp.n = 0;
     sp.lowL = INFINITY;
     sp.highR = -INFINITY;
+    sp.highL6 = -INFINITY;
+    sp.lowR6 = INFINITY;
     lowL6 = INFINITY;
     highR6 = -INFINITY;
     for (int32_t m = 0; m < 6; ++m) {
@@ -155,6 +164,8 @@ inline bool dabRowSpans5(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s, floa
         highR6 = std::fmax(highR6, r6);
         sp.lowL = std::fmin(sp.lowL, l);
         sp.highR = std::fmax(sp.highR, r);
+        sp.highL6 = std::fmax(sp.highL6, l6);
+        sp.lowR6 = std::fmin(sp.lowR6, r6);
     }
     sp.close();
     return sp.n != 0;
@@ -217,4 +228,16 @@ inline SDabCover5 dabCover5(const SDabSpans5& sp, int32_t i, float sy) {
     c.vmax = -sy < vLast ? vLast : -sy;
     c.vmin = vFirst < sy ? vFirst : sy;
     return c;
+}
+
+// Whether all six sub-rows cover pixel i whole, so that dabCover5 would count 36: each span's
+// part then exceeds 5 sixths, and as the spans are nested the narrowest one's part is the
+// smallest.
+inline bool dabCoveredWhole5(const SDabSpans5& sp, int32_t i) {
+    if (sp.n != 6) return false;
+    const float i6 = float(i) * 6.0f;
+    const float i6e = i6 + 6.0f;
+    const float right = sp.lowR6 < i6e ? sp.lowR6 : i6e;
+    const float left = sp.highL6 > i6 ? sp.highL6 : i6;
+    return right - left > 5.0f;
 }

@@ -1,8 +1,9 @@
 // The cover of a pixel by a row's sub-row spans, against the cover worked out span by span from
 // its definition: every span that reaches the pixel adds the ceiling of its part in sixths and
 // widens the extents.  The rows are drawn at random over dabs of many shapes, shears and
-// positions, some clipped by the target's left edge, so that the widest-span shortcut is taken
-// over pixel 0, clipped ends, contact at a pixel edge and rows the ellipse only grazes.
+// positions, some clipped by the target's left edge, so that the widest-span shortcut (and the
+// narrowest span's test for a pixel covered whole) is taken over pixel 0, clipped ends, contact
+// at a pixel edge and rows the ellipse only grazes.
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,7 @@ TEST(DabSpans5, CoverEqualsTheSpanBySpanSum) {
                 const SDabCover5 want = coverByDefinition(sp, i, sy);
                 const SDabCover5 got = dabCover5(sp, i, sy);
                 ASSERT_EQ(got.count, want.count) << dab << " " << j << " " << i;
+                ASSERT_EQ(dabCoveredWhole5(sp, i), want.count == 36) << dab << " " << j << " " << i;
                 if (want.rMax == -INFINITY) continue;  // no span reaches the pixel
                 ++compared;
                 ASSERT_EQ(got.rMax, want.rMax) << dab << " " << j << " " << i;
