@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "document/dabfalloff5.h"
 #include "document/dabputs5.h"
 #include "document/dabspans5.h"
 #include "document/paperpixelput.h"
@@ -124,7 +125,6 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
     const uint32_t full = putValue(255, p);
     // A p of 0..1 keeps alpha x p within 0..255, where the rounding needs no range checks.
     const bool unitP = p >= 0.0f && p <= 1.0f;
-    const float mapScale = float(mapMax);
     const float capR = float(box.r) - 1.0f / 6.0f;
     const float capR6 = float(box.r) * 6.0f - 1.0f;
     const float limitL6 = float(w) * 6.0f - 7.0f;  // (w - 1) - 1/6 in sixths
@@ -190,66 +190,13 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         const int32_t b =
             ADistanceTable::index(std::min(std::fabs(float(j) + 0.5f - cy), dyCap), sy);
         const float* const distRow = ADistanceTable::rowIn(distT, b);
-        // Runs of values are worked out before their puts, so that the table lookups are not
-        // held up by the calls; step is +1 from the left end and -1 from the right one.  The
-        // count of pixels put before the first full one (or all n).
-        //
-        // The scaled offsets of a run come first, in a loop of their own without branches:
-        // tableIndex's quick path for all of them, -1 where it does not hold (near a half, or at
-        // the table's end), which the exact one then settles.  Every pixel these passes reach
-        // lies between two pixels that all six sub-rows cover, so its offset is within the half
-        // size (plus a pixel) and the scaled one far below 2^22.  The alpha table's index of a
-        // distance d is min(round(max x d), max), the same as round(max x min(1, d)).
-        const float cxRow = cx;
-        const float offRow = off;
-        const float invRow = invX;
-        auto fallOff = [&](int32_t from, int32_t n, int32_t step) -> int32_t {
-            constexpr int32_t kRun = 32;
-            constexpr float kShift = 12582912.0f;  // see roundSmallSingle
-            int32_t ns[kRun];
-            uint32_t values[kRun];
-            int32_t done = 0;
-            while (done < n) {
-                const int32_t len = std::min(kRun, n - done);
-                const int32_t at = from + done * step;
-                for (int32_t k = 0; k < len; ++k) {
-                    const float q =
-                        std::fabs(float(at + k * step) + 0.5f - cxRow + offRow) * invRow;
-                    const int32_t a = int32_t((q + kShift) - kShift);
-                    const int32_t ok =
-                        int32_t(q < 511.0f) & int32_t(std::fabs(q - float(a)) < 0.499f);
-                    ns[k] = (a & -ok) | (ok - 1);
-                }
-                int32_t k = 0;
-                for (; k < len; ++k) {
-                    int32_t a = ns[k];
-                    if (a < 0) {
-                        const float dx = float(at + k * step) + 0.5f - cx + off;
-                        a = std::fabs(dx) * invX >= 513.0f ? ADistanceTable::kSide - 1
-                                                           : ADistanceTable::index(dx, sx);
-                    }
-                    const int32_t m = int32_t((mapScale * distRow[a] + kShift) - kShift);
-                    const uint32_t alpha = mapT[std::min(m, mapMax)];
-                    if (alpha == 255) break;
-                    values[k] = alpha;
-                }
-                if (unitP) {
-                    for (int32_t q = 0; q < k; ++q)
-                        values[q] = uint32_t(int32_t((float(values[q]) * p + kShift) - kShift));
-                } else {
-                    for (int32_t q = 0; q < k; ++q) values[q] = putValue(values[q], p);
-                }
-                putValues(put, at, step, j, values, k);
-                done += k;
-                if (k < len) break;
-            }
-            return done;
-        };
+        const SDabFallOff5 fall{distRow, mapT, mapMax, cx, off, sx, invX, p, unitP, j};
+        auto scale = [p](uint32_t alpha) { return putValue(alpha, p); };
         int32_t il = stopL;
-        if (!antiOff) il += fallOff(stopL, stopR - stopL + 1, 1);
+        if (!antiOff) il += putDabFallOff5(fall, put, stopL, stopR - stopL + 1, 1, scale);
         if (il > stopR) continue;
         int32_t ir = stopR;
-        if (!antiOff) ir -= fallOff(stopR, stopR - il, -1);
+        if (!antiOff) ir -= putDabFallOff5(fall, put, stopR, stopR - il, -1, scale);
         put.run(il, ir, j, full);
     }
 }
