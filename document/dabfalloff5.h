@@ -3,7 +3,9 @@
 // The fall-off pixels of a level-5 row rasteriser: the interior pixels of a row, from one end
 // inwards, whose alpha from the distance and alpha tables is still below 255.  They are worked
 // out in runs, four pixels at a time where the machine has SSE2, and handed to the put's
-// putValues; the run stops at the first pixel whose alpha is 255.
+// putValues; the run stops at the first pixel whose alpha is 255.  The distance table's entries
+// are worked out in the lanes as the table makes them (ADistanceTable::entry), the same values
+// without the reads, which for a large dab reach across much of the table.
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +19,11 @@
 #endif
 
 // What the fall-off of one row needs.  Pixel i lies at the scaled offset
-// |i + 0.5 - cx + off| x invX from the centre, invX = 512 / sx; distRow is the distance table's
-// row of the row's vertical index; the alpha table mapT has mapMax + 1 entries.  With unitP
+// |i + 0.5 - cx + off| x invX from the centre, invX = 512 / sx; b is the row's vertical index
+// into the distance table (0..512); the alpha table mapT has mapMax + 1 entries.  With unitP
 // (0 <= p <= 1) the value of an alpha is round(alpha x p) without range checks, else scale(alpha).
 struct SDabFallOff5 {
-    const float* distRow;
+    int32_t b;
     const uint32_t* mapT;
     int32_t mapMax;
     float cx, off, sx, invX, p;
@@ -41,8 +43,18 @@ inline int32_t exactIndex(const SDabFallOff5& f, int32_t i) {
                                             : ADistanceTable::index(dx, f.sx);
 }
 
+#if defined(__SSE2__)
+// ADistanceTable::entry(a, b) in each lane, a the lane's whole number 0..512 and b2 = b x b: the
+// sum a x a + b x b is exact (below 2^24), the root rounded once, and the scaling by 1 / 512 as
+// exact as the division.
+inline __m128 distances4(__m128 a, __m128 b2) {
+    return _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(a, a), b2)), _mm_set1_ps(1.0f / 512.0f));
+}
+#endif
+
 // The values of the pixels at, at + step, .. (len of them, len >= 1) into values, which has room
-// for len rounded up to four; the count before the first pixel of alpha 255 (or len).
+// for len rounded up to four; the count before the first pixel of alpha 255 (or len).  The
+// table index of an offset is at most 512, so the distance is entry(a, b).
 //
 // Every pixel reached lies between two pixels that all six sub-rows cover, so its offset is
 // within the half size (plus a pixel) and the scaled one far below 2^22, where adding and
@@ -62,6 +74,7 @@ int32_t alphas(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len, uin
     const __m128 nearHalf = _mm_set1_ps(0.499f);
     const __m128 mapScale = _mm_set1_ps(float(f.mapMax));
     const __m128 p = _mm_set1_ps(f.p);
+    const __m128 b2 = _mm_set1_ps(float(f.b * f.b));
     const __m128i full = _mm_set1_epi32(255);
     const __m128i step4 = _mm_set1_epi32(4 * step);
     __m128i pos = _mm_add_epi32(
@@ -73,16 +86,18 @@ int32_t alphas(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len, uin
         const __m128 r = _mm_sub_ps(_mm_add_ps(q, shift), shift);
         const __m128 ok = _mm_and_ps(_mm_cmplt_ps(q, tableEnd),
                                      _mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(q, r), absMask), nearHalf));
-        alignas(16) int32_t a[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(a),
-                        _mm_and_si128(_mm_cvttps_epi32(r), _mm_castps_si128(ok)));
+        // The rounded offsets, 0 where the quick path does not hold; those lanes that count
+        // are then settled by the exact step.
+        __m128 fa = _mm_and_ps(r, ok);
         const int32_t slow = ~_mm_movemask_ps(ok) & lanes;
         if (slow != 0) {
+            alignas(16) float a[4];
+            _mm_store_ps(a, fa);
             for (int32_t l = 0; l < 4; ++l)
-                if (slow >> l & 1) a[l] = exactIndex(f, at + (k + l) * step);
+                if (slow >> l & 1) a[l] = float(exactIndex(f, at + (k + l) * step));
+            fa = _mm_load_ps(a);
         }
-        const __m128 d =
-            _mm_setr_ps(f.distRow[a[0]], f.distRow[a[1]], f.distRow[a[2]], f.distRow[a[3]]);
+        const __m128 d = distances4(fa, b2);
         const __m128 m = _mm_min_ps(_mm_sub_ps(_mm_add_ps(_mm_mul_ps(mapScale, d), shift), shift),
                                     _mm_cvtepi32_ps(_mm_set1_epi32(f.mapMax)));
         alignas(16) int32_t mi[4];
@@ -109,7 +124,8 @@ int32_t alphas(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len, uin
         const float q = std::fabs(float(i) + 0.5f - f.cx + f.off) * f.invX;
         int32_t a = int32_t((q + kShift) - kShift);
         if (!(q < 511.0f && std::fabs(q - float(a)) < 0.499f)) a = exactIndex(f, i);
-        const int32_t m = int32_t((float(f.mapMax) * f.distRow[a] + kShift) - kShift);
+        const int32_t m =
+            int32_t((float(f.mapMax) * ADistanceTable::entry(a, f.b) + kShift) - kShift);
         const uint32_t alpha = f.mapT[std::min(m, f.mapMax)];
         if (alpha == 255) return k;
         values[k] =

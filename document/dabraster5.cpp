@@ -189,8 +189,7 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         // The interior: table values from both ends until the fall-off reaches 255, then full.
         const int32_t b =
             ADistanceTable::index(std::min(std::fabs(float(j) + 0.5f - cy), dyCap), sy);
-        const float* const distRow = ADistanceTable::rowIn(distT, b);
-        const SDabFallOff5 fall{distRow, mapT, mapMax, cx, off, sx, invX, p, unitP, j};
+        const SDabFallOff5 fall{b, mapT, mapMax, cx, off, sx, invX, p, unitP, j};
         auto scale = [p](uint32_t alpha) { return putValue(alpha, p); };
         int32_t il = stopL;
         if (!antiOff) il += putDabFallOff5(fall, put, stopL, stopR - stopL + 1, 1, scale);

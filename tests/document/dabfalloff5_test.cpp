@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -21,21 +22,17 @@ struct SRecordPut {
     }
 };
 
-// A half size of 512 makes the scaled offset of pixel i |i + 0.5 - cx|, and a distance row of
-// a / 512 with an alpha table of 513 entries makes the alpha index the offset's index itself.
-// The alpha at index a is 7a mod 255, and 255 at index 150.
+// A half size of 512 makes the scaled offset of pixel i |i + 0.5 - cx|, and in row 0 of the
+// distance table (entry [a][0] = a / 512) an alpha table of 513 entries makes the alpha index
+// the offset's index itself.  The alpha at index a is 7a mod 255, and 255 at index 150.
 struct SFallOffRig {
-    std::vector<float> dist = std::vector<float>(ADistanceTable::kSide);
     std::vector<uint32_t> map = std::vector<uint32_t>(ADistanceTable::kSide);
     SFallOffRig() {
-        for (int32_t a = 0; a < ADistanceTable::kSide; ++a) {
-            dist[size_t(a)] = float(a) / 512.0f;
-            map[size_t(a)] = uint32_t(7 * a % 255);
-        }
+        for (int32_t a = 0; a < ADistanceTable::kSide; ++a) map[size_t(a)] = uint32_t(7 * a % 255);
         map[150] = 255;
     }
     SDabFallOff5 fall(float cx, float p) const {
-        return {dist.data(), map.data(), 512, cx, 0.0f, 512.0f, 1.0f, p, p >= 0.0f && p <= 1.0f, 3};
+        return {0, map.data(), 512, cx, 0.0f, 512.0f, 1.0f, p, p >= 0.0f && p <= 1.0f, 3};
     }
 };
 
@@ -98,5 +95,26 @@ TEST(DabFallOff5, OtherOpacitiesThroughTheScale) {
     const std::map<int32_t, uint32_t> want = {{147, 1009}, {148, 1016}, {149, 1023}};
     EXPECT_EQ(got, want);
 }
+
+#if defined(__SSE2__)
+// The distances worked out in the lanes are the table's entries, bit for bit, over the whole
+// table.
+TEST(DabFallOff5, DistancesInLanesAreTheTableEntries) {
+    const ADistanceTable table;
+    for (int32_t b = 0; b < ADistanceTable::kSide; ++b) {
+        const __m128 b2 = _mm_set1_ps(float(b * b));
+        for (int32_t a = 0; a < ADistanceTable::kSide; a += 4) {
+            alignas(16) float got[4];
+            _mm_store_ps(got, dabfalloff5::distances4(
+                                  _mm_cvtepi32_ps(_mm_setr_epi32(a, a + 1, a + 2, a + 3)), b2));
+            for (int32_t l = 0; l < 4 && a + l < ADistanceTable::kSide; ++l) {
+                const float want = table.at(a + l, b);
+                ASSERT_EQ(std::memcmp(&got[l], &want, sizeof want), 0)
+                    << "a " << a + l << " b " << b << ": " << got[l] << " " << want;
+            }
+        }
+    }
+}
+#endif
 
 }  // namespace
