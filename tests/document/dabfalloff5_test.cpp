@@ -55,34 +55,41 @@ TEST(DabFallOff5, PutsUpToTheFirstFullAlpha) {
     const SCase cases[] = {{0.5f, 0, 200, 1, 150}, {0.5f, 149, 300, -1, 299}, {0.5f, 10, 5, 1, 5},
                            {0.5f, -3, 9, -1, 9},   {0.5f, 150, 4, -1, 0},     {0.5f, 7, 0, 1, 0},
                            {0.5f, 140, 13, 1, 10}};
-    for (const SCase& c : cases) {
-        std::map<int32_t, uint32_t> got;
-        const int32_t count = putDabFallOff5(rig.fall(c.cx, 0.5f), SRecordPut{&got}, c.from, c.n,
-                                             c.step, [](uint32_t) { return 999u; });
-        EXPECT_EQ(count, c.wantCount) << c.from << " " << c.step;
-        ASSERT_EQ(int32_t(got.size()), count);
-        for (int32_t k = 0; k < count; ++k) {
-            const int32_t i = c.from + k * c.step;
-            const uint32_t a = uint32_t(7 * (i < 0 ? -i : i) % 255);
-            ASSERT_EQ(got.count(i), 1u) << i;
-            EXPECT_EQ(got[i], halfOf(a)) << "pixel " << i;
+    for (const bool wide : {true, false})
+        for (const SCase& c : cases) {
+            useWideDabFallOff5(wide);
+            std::map<int32_t, uint32_t> got;
+            const int32_t count = putDabFallOff5(rig.fall(c.cx, 0.5f), SRecordPut{&got}, c.from,
+                                                 c.n, c.step, [](uint32_t) { return 999u; });
+            useWideDabFallOff5(true);
+            EXPECT_EQ(count, c.wantCount) << c.from << " " << c.step << " wide " << wide;
+            ASSERT_EQ(int32_t(got.size()), count);
+            for (int32_t k = 0; k < count; ++k) {
+                const int32_t i = c.from + k * c.step;
+                const uint32_t a = uint32_t(7 * (i < 0 ? -i : i) % 255);
+                ASSERT_EQ(got.count(i), 1u) << i;
+                EXPECT_EQ(got[i], halfOf(a)) << "pixel " << i;
+            }
         }
-    }
 }
 
 // cx 0: pixel i at offset |i + 0.5|, a half, whose index rounds to the even neighbour: pixels
 // 0 and 1 take index 0 and 2, pixel -1 index 0, pixel -2 index 2; the alpha 7a mod 255 at p 1.
 TEST(DabFallOff5, OffsetsOnAHalfRoundToEven) {
     const SFallOffRig rig;
-    std::map<int32_t, uint32_t> got;
-    EXPECT_EQ(putDabFallOff5(rig.fall(0.0f, 1.0f), SRecordPut{&got}, 5, 12, -1,
-                             [](uint32_t) { return 999u; }),
-              12);
     // Pixels 5 .. -6: offsets 5.5, 4.5, .. 0.5, 0.5, 1.5, .. 5.5.
     const std::map<int32_t, uint32_t> want = {{5, 42},  {4, 28},  {3, 28},  {2, 14},
                                               {1, 14},  {0, 0},   {-1, 0},  {-2, 14},
                                               {-3, 14}, {-4, 28}, {-5, 28}, {-6, 42}};
-    EXPECT_EQ(got, want);
+    for (const bool wide : {true, false}) {
+        useWideDabFallOff5(wide);
+        std::map<int32_t, uint32_t> got;
+        const int32_t count = putDabFallOff5(rig.fall(0.0f, 1.0f), SRecordPut{&got}, 5, 12, -1,
+                                             [](uint32_t) { return 999u; });
+        useWideDabFallOff5(true);
+        EXPECT_EQ(count, 12) << "wide " << wide;
+        EXPECT_EQ(got, want) << "wide " << wide;
+    }
 }
 
 // With p outside 0..1 each alpha goes through the scale handed in.
