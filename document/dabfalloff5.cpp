@@ -1,7 +1,5 @@
 #include "document/dabfalloff5.h"
 
-#include <atomic>
-
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 #define PV_DABFALLOFF5_AVX2 1
@@ -10,14 +8,7 @@
 
 namespace {
 
-std::atomic<bool> wideAllowed{true};
-
 #if PV_DABFALLOFF5_AVX2
-
-bool haveAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
 
 // dabfalloff5::alphas for 0 <= p <= 1, eight pixels at a time: the same operations on the same
 // values lane by lane (the comparisons ordered as the narrow ones, no fused products), the alpha
@@ -80,15 +71,6 @@ PV_AVX2 int32_t alphasAvx2(const SDabFallOff5& f, int32_t at, int32_t step, int3
 
 }  // namespace
 
-bool dabFallOffWide5() {
-#if PV_DABFALLOFF5_AVX2
-    static const bool avx2 = haveAvx2();
-    return avx2 && wideAllowed.load(std::memory_order_relaxed);
-#else
-    return false;
-#endif
-}
-
 int32_t dabFallOffAlphasWide5(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len,
                               uint32_t* values) {
 #if PV_DABFALLOFF5_AVX2
@@ -97,8 +79,4 @@ int32_t dabFallOffAlphasWide5(const SDabFallOff5& f, int32_t at, int32_t step, i
     (void)f, (void)at, (void)step, (void)len, (void)values;
     return 0;
 #endif
-}
-
-void useWideDabFallOff5(bool on) {
-    wideAllowed.store(on, std::memory_order_relaxed);
 }

@@ -31,15 +31,10 @@ struct SDabFallOff5 {
     int32_t j;
 };
 
-// Whether the fall-off may take the wide form (eight pixels at a time) for an opacity within
-// 0..1: the machine has AVX2 and useWideDabFallOff5 has not turned it off.
-bool dabFallOffWide5();
-// dabfalloff5::alphas in the wide form, for 0 <= p <= 1 (values has room for len rounded up to
-// eight); only where dabFallOffWide5 holds.
+// dabfalloff5::alphas in the wide form (eight pixels at a time), for 0 <= p <= 1 (values has
+// room for len rounded up to eight); only where dabWide5 holds.
 int32_t dabFallOffAlphasWide5(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len,
                               uint32_t* values);
-// On by default; tests turn it off to hold the narrow form to the same pixels.
-void useWideDabFallOff5(bool on);
 
 namespace dabfalloff5 {
 
@@ -161,7 +156,7 @@ int32_t putDabFallOff5(const SDabFallOff5& f, const Put& put, int32_t from, int3
         const int32_t len = std::min(kRun, n - done);
         const int32_t at = from + done * step;
         // The wide form for runs that fill more than a group of four.
-        const int32_t k = len > 4 && f.unitP && dabFallOffWide5()
+        const int32_t k = len > 4 && f.unitP && dabWide5()
                               ? dabFallOffAlphasWide5(f, at, step, len, values)
                               : dabfalloff5::alphas(f, at, step, len, values, scale);
         putValues(put, at, step, f.j, values, k);

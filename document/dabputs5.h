@@ -133,6 +133,15 @@ struct SDabPutExchanged {
     }
 };
 
+// Whether the level-5 dab loops may take their wide forms (eight pixels at a time): the machine
+// has AVX2 and useWideDab5 has not turned them off.  On by default; tests turn it off to hold
+// the narrow forms to the same pixels.
+bool dabWide5();
+void useWideDab5(bool on);
+// putValues for paint that builds up alpha in the wide form, on the pixels from row (the
+// leftmost) in whole groups of eight; the count of pixels put.  Only where dabWide5 holds.
+int32_t putAlphaOverRunWide(uint8_t* row, uint32_t col, const uint32_t* v, int32_t n, int32_t step);
+
 // The values v[0..n) put at pixels at, at + step, .. of row j, step +1 or -1.
 template <class Put>
 void putValues(const Put& put, int32_t at, int32_t step, int32_t j, const uint32_t* v, int32_t n) {
@@ -191,7 +200,7 @@ inline void putValues(const SDabPutOver32& put, int32_t at, int32_t step, int32_
     const __m128i colour =
         _mm_set_epi16(0, short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255), 0,
                       short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255));
-    int32_t t = 0;
+    int32_t t = n >= 8 && dabWide5() ? putAlphaOverRunWide(row, col, v, n, step) : 0;
     for (; t + 4 <= n; t += 4) {
         // The values of the four pixels from the left.
         __m128i a;

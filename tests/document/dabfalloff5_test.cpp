@@ -57,11 +57,11 @@ TEST(DabFallOff5, PutsUpToTheFirstFullAlpha) {
                            {0.5f, 140, 13, 1, 10}};
     for (const bool wide : {true, false})
         for (const SCase& c : cases) {
-            useWideDabFallOff5(wide);
+            useWideDab5(wide);
             std::map<int32_t, uint32_t> got;
             const int32_t count = putDabFallOff5(rig.fall(c.cx, 0.5f), SRecordPut{&got}, c.from,
                                                  c.n, c.step, [](uint32_t) { return 999u; });
-            useWideDabFallOff5(true);
+            useWideDab5(true);
             EXPECT_EQ(count, c.wantCount) << c.from << " " << c.step << " wide " << wide;
             ASSERT_EQ(int32_t(got.size()), count);
             for (int32_t k = 0; k < count; ++k) {
@@ -82,11 +82,11 @@ TEST(DabFallOff5, OffsetsOnAHalfRoundToEven) {
                                               {1, 14},  {0, 0},   {-1, 0},  {-2, 14},
                                               {-3, 14}, {-4, 28}, {-5, 28}, {-6, 42}};
     for (const bool wide : {true, false}) {
-        useWideDabFallOff5(wide);
+        useWideDab5(wide);
         std::map<int32_t, uint32_t> got;
         const int32_t count = putDabFallOff5(rig.fall(0.0f, 1.0f), SRecordPut{&got}, 5, 12, -1,
                                              [](uint32_t) { return 999u; });
-        useWideDabFallOff5(true);
+        useWideDab5(true);
         EXPECT_EQ(count, 12) << "wide " << wide;
         EXPECT_EQ(got, want) << "wide " << wide;
     }

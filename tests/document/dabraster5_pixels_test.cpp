@@ -231,9 +231,9 @@ TEST_F(DabPixels5Test, DabsKeepTheirPixels) {
 // The fall-off without its wide form (eight pixels at a time where the machine has it) makes the
 // same pixels.
 TEST_F(DabPixels5Test, NarrowFallOffKeepsThePixels) {
-    useWideDabFallOff5(false);
+    useWideDab5(false);
     expectPinned();
-    useWideDabFallOff5(true);
+    useWideDab5(true);
 }
 
 }  // namespace
