@@ -15,6 +15,7 @@
 #include "document/paperpixelput.h"
 #include "foundation/channel.h"
 #include "foundation/dibcore.h"
+#include "foundation/pixelword.h"
 #include "foundation/tmtc.h"
 
 #if defined(__SSE2__)
@@ -132,56 +133,111 @@ struct SDabPutExchanged {
     }
 };
 
+// Whether the level-5 dab loops may take their wide forms (eight pixels at a time): the machine
+// has AVX2 and useWideDab5 has not turned them off.  On by default; tests turn it off to hold
+// the narrow forms to the same pixels.
+bool dabWide5();
+void useWideDab5(bool on);
+// putValues for paint that builds up alpha in the wide form, on the pixels from row (the
+// leftmost) in whole groups of eight; the count of pixels put.  Only where dabWide5 holds.
+int32_t putAlphaOverRunWide(uint8_t* row, uint32_t col, const uint32_t* v, int32_t n, int32_t step);
+
 // The values v[0..n) put at pixels at, at + step, .. of row j, step +1 or -1.
 template <class Put>
 void putValues(const Put& put, int32_t at, int32_t step, int32_t j, const uint32_t* v, int32_t n) {
     for (int32_t q = 0; q < n; ++q) put(at + q * step, j, v[q]);
 }
 
-// The same for paint that builds up alpha, two pixels at a time where the machine has SSE2.
-// Every case of putAlphaOver comes from its general step (see putAlphaOverWord: coverage 0
-// leaves the pixel as it was, 255 stores the colour, an opaque pixel takes a plain blend), and
-// blend255(s, d, c) is (s x c + d x (255 - c)) x kDiv255Mul >> 23, whose sum stays within 16
-// bits: the colours are blended lane by lane in 16-bit arithmetic, the alpha worked out per
-// pixel.
+#if defined(__SSE2__)
+// putAlphaOverWord on the four pixels at px (a, their coverages 0..255 in 32-bit lanes), the
+// colour in the 16-bit lanes of two pixels: every case of putAlphaOver comes from its general
+// step (coverage 0 leaves the pixel as it was, 255 stores the colour, an opaque pixel takes a
+// plain blend).  A' = A + a x (255 - A) div 255 and the colour's coverage a x 255 div A' are
+// worked out in the 32-bit lanes: the products stay within 16 bits, and the quotient, at most
+// 255, is taken as a float quotient truncated: it is within 2^-17 of the exact one, whose
+// distance from the next whole number is at least 1 / A' >= 1 / 255, so the truncation is
+// exact (A' is 0 only when a is, and the divisor is then held to 1).  The blend
+// (s x c + d x (255 - c)) x kDiv255Mul >> 23 goes lane by lane in 16-bit arithmetic, its sum
+// being at most 255 x 255.
+// The colour col (0x00RRGGBB) as alphaOver4 takes it: B, G, R, 0 in 16-bit lanes, twice.
+inline __m128i alphaOverColour(uint32_t col) {
+    return _mm_set_epi16(0, short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255), 0,
+                         short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255));
+}
+
+inline __m128i alphaOver4(__m128i px, __m128i a, __m128i colour) {
+    const __m128i byte = _mm_set1_epi32(255);
+    const __m128i div255 = _mm_set1_epi32(int32_t(kDiv255Mul));
+    a = _mm_and_si128(a, byte);
+    const __m128i alpha = _mm_srli_epi32(px, 24);
+    const __m128i gain =
+        _mm_srli_epi32(_mm_mulhi_epu16(_mm_mullo_epi16(a, _mm_sub_epi32(byte, alpha)), div255), 7);
+    const __m128i na = _mm_add_epi32(alpha, gain);
+    const __m128 q = _mm_div_ps(_mm_cvtepi32_ps(_mm_mullo_epi16(a, byte)),
+                                _mm_cvtepi32_ps(_mm_max_epi16(na, _mm_set1_epi32(1))));
+    __m128i c = _mm_cvttps_epi32(q);
+    c = _mm_or_si128(c, _mm_slli_epi32(c, 16));
+    const __m128i c01 = _mm_unpacklo_epi32(c, c);  // c of pixel 0 in four lanes, then pixel 1
+    const __m128i c23 = _mm_unpackhi_epi32(c, c);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i div255w = _mm_set1_epi16(short(kDiv255Mul));
+    auto blend = [&](__m128i d, __m128i cc) {
+        const __m128i sum =
+            _mm_add_epi16(_mm_mullo_epi16(colour, cc), _mm_mullo_epi16(d, _mm_sub_epi16(full, cc)));
+        return _mm_srli_epi16(_mm_mulhi_epu16(sum, div255w), 7);
+    };
+    const __m128i lo = blend(_mm_unpacklo_epi8(px, zero), c01);
+    const __m128i hi = blend(_mm_unpackhi_epi8(px, zero), c23);
+    const __m128i bgr = _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
+    return _mm_or_si128(bgr, _mm_slli_epi32(na, 24));
+}
+#endif
+
+// The same for paint that builds up alpha, four pixels at a time where the machine has SSE2
+// (see alphaOver4); a run's last one to three pixels are read and written as parts of a
+// vector, so that nothing beyond the run is touched.
 inline void putValues(const SDabPutOver32& put, int32_t at, int32_t step, int32_t j,
                       const uint32_t* v, int32_t n) {
 #if defined(__SSE2__)
     if (n <= 0) return;
     uint8_t* const row = getPixelAddr32(put.ds, step > 0 ? at : at - (n - 1), j);
-    // The value of the t-th pixel from the left.
-    auto valueAt = [v, n, step](int32_t t) { return (step > 0 ? v[t] : v[n - 1 - t]) & 255; };
     const uint32_t col = put.col;
-    const __m128i colour =
-        _mm_set_epi16(0, short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255), 0,
-                      short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255));
-    const __m128i div255 = _mm_set1_epi16(short(kDiv255Mul));
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i zero = _mm_setzero_si128();
-    int32_t t = 0;
-    for (; t + 1 < n; t += 2) {
+    const __m128i colour = alphaOverColour(col);
+    int32_t t = n >= 8 && dabWide5() ? putAlphaOverRunWide(row, col, v, n, step) : 0;
+    for (; t + 4 <= n; t += 4) {
+        // The values of the four pixels from the left.
+        __m128i a;
+        if (step > 0) {
+            a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + t));
+        } else {
+            a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + (n - 4 - t)));
+            a = _mm_shuffle_epi32(a, _MM_SHUFFLE(0, 1, 2, 3));
+        }
         uint8_t* const p = row + 4 * t;
-        const uint32_t a0 = valueAt(t);
-        const uint32_t a1 = valueAt(t + 1);
-        const uint32_t alpha0 = p[3];
-        const uint32_t alpha1 = p[7];
-        const uint32_t na0 = alpha0 + mulDiv255(a0, 255 - alpha0);
-        const uint32_t na1 = alpha1 + mulDiv255(a1, 255 - alpha1);
-        const uint32_t c0 = divByByte(a0 * 255, na0);
-        const uint32_t c1 = divByByte(a1 * 255, na1);
-        __m128i c = _mm_cvtsi32_si128(int32_t(c0 | c1 << 16));
-        c = _mm_unpacklo_epi16(c, c);
-        c = _mm_unpacklo_epi32(c, c);  // c0 in the first pixel's four lanes, c1 in the other's
-        const __m128i d =
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-        const __m128i sum =
-            _mm_add_epi16(_mm_mullo_epi16(colour, c), _mm_mullo_epi16(d, _mm_sub_epi16(full, c)));
-        const __m128i blended = _mm_srli_epi16(_mm_mulhi_epu16(sum, div255), 7);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(blended, blended));
-        p[3] = uint8_t(na0);
-        p[7] = uint8_t(na1);
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), alphaOver4(px, a, colour));
     }
-    if (t < n) putAlphaOverWord(row + 4 * t, col, valueAt(t));
+    const int32_t rest = n - t;
+    if (rest == 0) return;
+    auto valueAt = [v, n, step](int32_t u) { return int32_t(step > 0 ? v[u] : v[n - 1 - u]); };
+    uint8_t* const p = row + 4 * t;
+    const __m128i a =
+        _mm_setr_epi32(valueAt(t), rest > 1 ? valueAt(t + 1) : 0, rest > 2 ? valueAt(t + 2) : 0, 0);
+    __m128i px;
+    if (rest == 1) {
+        px = _mm_cvtsi32_si128(int32_t(loadWord(p)));
+    } else {
+        px = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        if (rest == 3) px = _mm_unpacklo_epi64(px, _mm_cvtsi32_si128(int32_t(loadWord(p + 8))));
+    }
+    const __m128i out = alphaOver4(px, a, colour);
+    if (rest == 1) {
+        storeWord(p, uint32_t(_mm_cvtsi128_si32(out)));
+    } else {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), out);
+        if (rest == 3) storeWord(p + 8, uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(out, out))));
+    }
 #else
     for (int32_t q = 0; q < n; ++q) put(at + q * step, j, v[q]);
 #endif

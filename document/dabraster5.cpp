@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "document/dabedgelist5.h"
+#include "document/dabfalloff5.h"
 #include "document/dabputs5.h"
 #include "document/dabspans5.h"
 #include "document/paperpixelput.h"
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
+#include "foundation/pixelword.h"
 
 namespace {
 
@@ -65,6 +67,34 @@ float maxOf(float a, float b) {
     return a < b ? b : a;
 }
 
+// The gathered edge pixels put one by one; for paint that builds up alpha four at a time (each
+// pixel is on the list once, so the four are always apart).
+template <class Put>
+void putEdgeList(const Put& put, const SDabEdgeList5& e) {
+    for (int32_t k = 0; k < e.n; ++k) put(e.x[k], e.y[k], e.value[k]);
+}
+void putEdgeList(const SDabPutOver32& put, const SDabEdgeList5& e) {
+    int32_t k = 0;
+#if defined(__SSE2__)
+    const __m128i colour = alphaOverColour(put.col);
+    for (; k + 4 <= e.n; k += 4) {
+        uint8_t* const p0 = getPixelAddr32(put.ds, e.x[k], e.y[k]);
+        uint8_t* const p1 = getPixelAddr32(put.ds, e.x[k + 1], e.y[k + 1]);
+        uint8_t* const p2 = getPixelAddr32(put.ds, e.x[k + 2], e.y[k + 2]);
+        uint8_t* const p3 = getPixelAddr32(put.ds, e.x[k + 3], e.y[k + 3]);
+        const __m128i px = _mm_setr_epi32(int32_t(loadWord(p0)), int32_t(loadWord(p1)),
+                                          int32_t(loadWord(p2)), int32_t(loadWord(p3)));
+        const __m128i out =
+            alphaOver4(px, _mm_load_si128(reinterpret_cast<const __m128i*>(e.value + k)), colour);
+        storeWord(p0, uint32_t(_mm_cvtsi128_si32(out)));
+        storeWord(p1, uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 1))));
+        storeWord(p2, uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 2))));
+        storeWord(p3, uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 3))));
+    }
+#endif
+    for (; k < e.n; ++k) put(e.x[k], e.y[k], e.value[k]);
+}
+
 // The row rasteriser in the coordinates of its rows: centre (cx, cy), half sizes (sx, sy),
 // target w x h; put(i, j, value) for pixel i of row j and put.run(i0, i1, j, value) for a run
 // of one value.  The column rasteriser runs it with the axes exchanged.
@@ -95,7 +125,6 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
     const uint32_t full = dabPutValue5(255, p);
     // A p of 0..1 keeps alpha x p within 0..255, where the rounding needs no range checks.
     const bool unitP = p >= 0.0f && p <= 1.0f;
-    const float mapScale = float(mapMax);
     const float capR = float(box.r) - 1.0f / 6.0f;
     const float capR6 = float(box.r) * 6.0f - 1.0f;
     const float limitL6 = float(w) * 6.0f - 7.0f;  // (w - 1) - 1/6 in sixths
@@ -109,7 +138,7 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
     SDabEdgeList5 edges;
     auto putEdges = [&]() {
         dabEdgeValues5(tables, edges);
-        for (int32_t k = 0; k < edges.n; ++k) put(edges.x[k], edges.y[k], edges.value[k]);
+        putEdgeList(put, edges);
         edges.n = 0;
     };
 
@@ -160,68 +189,13 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         // The interior: table values from both ends until the fall-off reaches 255, then full.
         const int32_t b =
             ADistanceTable::index(std::min(std::fabs(float(j) + 0.5f - cy), dyCap), sy);
-        const float* const distRow = ADistanceTable::rowIn(distT, b);
-        // Runs of values are worked out before their puts, so that the table lookups are not
-        // held up by the calls; step is +1 from the left end and -1 from the right one.  The
-        // count of pixels put before the first full one (or all n).
-        //
-        // The scaled offsets of a run come first, in a loop of their own without branches:
-        // the product with 512 / s rounded for all of them, -1 where the exact quotient could
-        // round the other way (the product near a half, or at the table's end), which
-        // ADistanceTable::index then settles.  Every pixel these passes reach
-        // lies between two pixels that all six sub-rows cover, so its offset is within the half
-        // size (plus a pixel) and the scaled one far below 2^22.  The alpha table's index of a
-        // distance d is min(round(max x d), max), the same as round(max x min(1, d)).
-        const float cxRow = cx;
-        const float offRow = off;
-        const float invRow = invX;
-        auto fallOff = [&](int32_t from, int32_t n, int32_t step) -> int32_t {
-            constexpr int32_t kRun = 32;
-            constexpr float kShift = 12582912.0f;  // see roundSmallSingle
-            int32_t ns[kRun];
-            uint32_t values[kRun];
-            int32_t done = 0;
-            while (done < n) {
-                const int32_t len = std::min(kRun, n - done);
-                const int32_t at = from + done * step;
-                for (int32_t k = 0; k < len; ++k) {
-                    const float q =
-                        std::fabs(float(at + k * step) + 0.5f - cxRow + offRow) * invRow;
-                    const int32_t a = int32_t((q + kShift) - kShift);
-                    const int32_t ok =
-                        int32_t(q < 511.0f) & int32_t(std::fabs(q - float(a)) < 0.499f);
-                    ns[k] = (a & -ok) | (ok - 1);
-                }
-                int32_t k = 0;
-                for (; k < len; ++k) {
-                    int32_t a = ns[k];
-                    if (a < 0) {
-                        const float dx = float(at + k * step) + 0.5f - cx + off;
-                        a = std::fabs(dx) * invX >= 513.0f ? ADistanceTable::kSide - 1
-                                                           : ADistanceTable::index(dx, sx);
-                    }
-                    const int32_t m = int32_t((mapScale * distRow[a] + kShift) - kShift);
-                    const uint32_t alpha = mapT[std::min(m, mapMax)];
-                    if (alpha == 255) break;
-                    values[k] = alpha;
-                }
-                if (unitP) {
-                    for (int32_t q = 0; q < k; ++q)
-                        values[q] = uint32_t(int32_t((float(values[q]) * p + kShift) - kShift));
-                } else {
-                    for (int32_t q = 0; q < k; ++q) values[q] = dabPutValue5(values[q], p);
-                }
-                putValues(put, at, step, j, values, k);
-                done += k;
-                if (k < len) break;
-            }
-            return done;
-        };
+        const SDabFallOff5 fall{b, mapT, mapMax, cx, off, sx, invX, p, unitP, j};
+        auto scale = [p](uint32_t alpha) { return dabPutValue5(alpha, p); };
         int32_t il = stopL;
-        if (!antiOff) il += fallOff(stopL, stopR - stopL + 1, 1);
+        if (!antiOff) il += putDabFallOff5(fall, put, stopL, stopR - stopL + 1, 1, scale);
         if (il > stopR) continue;
         int32_t ir = stopR;
-        if (!antiOff) ir -= fallOff(stopR, stopR - il, -1);
+        if (!antiOff) ir -= putDabFallOff5(fall, put, stopR, stopR - il, -1, scale);
         put.run(il, ir, j, full);
     }
     putEdges();

@@ -16,6 +16,9 @@ class ADistanceTable {
     // Filled on construction.
     ADistanceTable();
 
+    // The value of entry [i][j] for i and j in 0..512: the sum of squares is exact in a float
+    // (below 2^24), so the entry is its square root rounded once, scaled exactly.
+    static float entry(int32_t i, int32_t j) { return std::sqrt(float(i * i + j * j)) / 512.0f; }
     // Entry [i][j]; indices outside 0..512 read the nearest entry of the table's edge.
     float at(int32_t i, int32_t j) const { return atIn(entries.data(), i, j); }
     // at() on the entries e (data()), for loops that hold them.

@@ -6,9 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
+
+// The wide forms on or off for the life of the object, then on again.
+struct SWide {
+    explicit SWide(bool on) { useWideDab5(on); }
+    ~SWide() { useWideDab5(true); }
+    SWide(const SWide&) = delete;
+    SWide& operator=(const SWide&) = delete;
+};
 
 // Every coverage into every alpha, over a few colours under and over the pixel's: the same
 // bytes as the put chain's routine.
@@ -31,30 +40,107 @@ TEST(DabPuts5, AlphaOverAsOneWordKeepsTheBytes) {
 // Runs of values from the left and from the right, of odd and even lengths, over pixels of
 // every alpha: pixel for pixel what putAlphaOver makes.
 TEST(DabPuts5, AlphaOverValuesAsTheSinglePut) {
-    constexpr int32_t kW = 256;
-    const uint32_t col = 0x00C0407F;
-    for (const int32_t n : {1, 2, 7, 64}) {
-        for (const int32_t step : {1, -1}) {
-            for (int32_t shift = 0; shift < 256; shift += 17) {
-                TMTC tc(kW, 1);
-                std::vector<sBGRA> want(kW);
-                std::vector<uint32_t> values(size_t(n), 0);
-                for (int32_t x = 0; x < kW; ++x) {
-                    const sBGRA px{uint8_t(x * 7), uint8_t(x * 13 + shift), uint8_t(255 - x),
-                                   uint8_t((x + shift) & 255)};
-                    want[size_t(x)] = px;
-                    *reinterpret_cast<sBGRA*>(tc.seek(x, 0)) = px;
+    for (const bool wide : {true, false}) {
+        const SWide form(wide);
+        constexpr int32_t kW = 256;
+        const uint32_t col = 0x00C0407F;
+        for (const int32_t n : {1, 2, 7, 64}) {
+            for (const int32_t step : {1, -1}) {
+                for (int32_t shift = 0; shift < 256; shift += 17) {
+                    TMTC tc(kW, 1);
+                    std::vector<sBGRA> want(kW);
+                    std::vector<uint32_t> values(size_t(n), 0);
+                    for (int32_t x = 0; x < kW; ++x) {
+                        const sBGRA px{uint8_t(x * 7), uint8_t(x * 13 + shift), uint8_t(255 - x),
+                                       uint8_t((x + shift) & 255)};
+                        want[size_t(x)] = px;
+                        *reinterpret_cast<sBGRA*>(tc.seek(x, 0)) = px;
+                    }
+                    const int32_t at = step > 0 ? 100 : 100 + n - 1;
+                    for (int32_t q = 0; q < n; ++q) {
+                        values[size_t(q)] = uint32_t(q * 37 + shift) % 256;
+                        putAlphaOver(&want[size_t(at + q * step)], col, values[size_t(q)]);
+                    }
+                    putValues(SDabPutOver32{tc.FTCDS(), col}, at, step, 0, values.data(), n);
+                    for (int32_t x = 0; x < kW; ++x)
+                        ASSERT_EQ(reinterpret_cast<const sBGRA*>(tc.seek(x, 0))->word(),
+                                  want[size_t(x)].word())
+                            << "n " << n << " step " << step << " shift " << shift << " x " << x
+                            << " wide " << wide;
                 }
-                const int32_t at = step > 0 ? 100 : 100 + n - 1;
-                for (int32_t q = 0; q < n; ++q) {
-                    values[size_t(q)] = uint32_t(q * 37 + shift) % 256;
-                    putAlphaOver(&want[size_t(at + q * step)], col, values[size_t(q)]);
+            }
+        }
+    }
+}
+
+// Every coverage into every alpha through runs of 256 values from each end: pixel x has alpha x
+// and coverage x + shift (mod 256), so that over the shifts every pair comes at every place of
+// a run; pixel for pixel what putAlphaOver makes.
+TEST(DabPuts5, AlphaOverValuesEveryAlphaAndCoverage) {
+    for (const bool wide : {true, false}) {
+        const SWide form(wide);
+        constexpr int32_t kN = 256;
+        for (const uint32_t col : {0x00C0407Fu, 0x7F10E0F0u}) {
+            for (const int32_t step : {1, -1}) {
+                for (int32_t shift = 0; shift < 256; ++shift) {
+                    TMTC tc(kN, 1);
+                    std::vector<sBGRA> want(kN);
+                    std::vector<uint32_t> values(kN);
+                    for (int32_t x = 0; x < kN; ++x) {
+                        const sBGRA px{uint8_t(x * 29 + shift), uint8_t(255 - x), uint8_t(x * 3),
+                                       uint8_t(x)};
+                        want[size_t(x)] = px;
+                        *reinterpret_cast<sBGRA*>(tc.seek(x, 0)) = px;
+                        putAlphaOver(&want[size_t(x)], col, uint32_t(x + shift) % 256);
+                    }
+                    const int32_t at = step > 0 ? 0 : kN - 1;
+                    for (int32_t q = 0; q < kN; ++q)
+                        values[size_t(q)] = uint32_t(at + q * step + shift) % 256;
+                    putValues(SDabPutOver32{tc.FTCDS(), col}, at, step, 0, values.data(), kN);
+                    for (int32_t x = 0; x < kN; ++x)
+                        ASSERT_EQ(reinterpret_cast<const sBGRA*>(tc.seek(x, 0))->word(),
+                                  want[size_t(x)].word())
+                            << std::hex << col << std::dec << " step " << step << " shift " << shift
+                            << " x " << x << " wide " << wide;
                 }
-                putValues(SDabPutOver32{tc.FTCDS(), col}, at, step, 0, values.data(), n);
-                for (int32_t x = 0; x < kW; ++x)
-                    ASSERT_EQ(reinterpret_cast<const sBGRA*>(tc.seek(x, 0))->word(),
-                              want[size_t(x)].word())
-                        << "n " << n << " step " << step << " shift " << shift << " x " << x;
+            }
+        }
+    }
+}
+
+// Runs of every length 0..9 from each end, at every start within a few pixels, over a row of
+// transparent, opaque and part-covered pixels: the run's pixels as putAlphaOver makes them, the
+// pixels beside it untouched (also a value's bits above the low byte count for nothing).
+TEST(DabPuts5, AlphaOverShortRunsTouchOnlyTheirPixels) {
+    for (const bool wide : {true, false}) {
+        const SWide form(wide);
+        constexpr int32_t kW = 24;
+        const uint32_t col = 0x00336699;
+        const uint8_t alphas[] = {0, 255, 128, 0, 255, 1, 254, 0, 255, 64, 255, 0};
+        for (int32_t n = 0; n <= 9; ++n) {
+            for (const int32_t step : {1, -1}) {
+                for (int32_t start = 4; start < 8; ++start) {
+                    TMTC tc(kW, 1);
+                    std::vector<sBGRA> want(kW);
+                    for (int32_t x = 0; x < kW; ++x) {
+                        const sBGRA px{uint8_t(x * 41), uint8_t(x * 11 + 5), uint8_t(200 - x),
+                                       alphas[size_t(x) % std::size(alphas)]};
+                        want[size_t(x)] = px;
+                        *reinterpret_cast<sBGRA*>(tc.seek(x, 0)) = px;
+                    }
+                    const int32_t at = step > 0 ? start : start + n - 1;
+                    std::vector<uint32_t> values(size_t(n) + 1);
+                    for (int32_t q = 0; q < n; ++q) {
+                        values[size_t(q)] = uint32_t(q * 53 + start * 7) % 256 + 0x300;
+                        putAlphaOver(&want[size_t(at + q * step)], col, values[size_t(q)]);
+                    }
+                    putValues(SDabPutOver32{tc.FTCDS(), col}, at, step, 0, values.data(), n);
+                    for (int32_t x = 0; x < kW; ++x)
+                        ASSERT_EQ(reinterpret_cast<const sBGRA*>(tc.seek(x, 0))->word(),
+                                  want[size_t(x)].word())
+                            << "n " << n << " step " << step << " start " << start << " x " << x
+                            << " wide " << wide;
+                }
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/dabfalloff5.h"
 #include "document/paperpixelput.h"
 #include "document/penrender5.h"
 #include "foundation/channel.h"
@@ -109,6 +110,9 @@ class DabPixels5Test : public ::testing::Test {
         out[2] = dr.h;
     }
 
+    // Every tip at every radius against its pinned digests.
+    void expectPinned();
+
     const CStrokeSlotsKeeper savedSlots;
     TStroke stroke{5};
     CPenRender5 render{&stroke};
@@ -206,7 +210,7 @@ const SPinned kPinned[] = {
       {0xb9e42157bdd9532full, 0xa8a4f4ef4b4673f5ull, 0x836e135fab89ea85ull}}},
 };
 
-TEST_F(DabPixels5Test, DabsKeepTheirPixels) {
+void DabPixels5Test::expectPinned() {
     for (const SPinned& c : kPinned) {
         for (size_t n = 0; n < kRadiusCount; ++n) {
             useTip(c.tip, kRadii[n]);
@@ -218,6 +222,18 @@ TEST_F(DabPixels5Test, DabsKeepTheirPixels) {
                     << got[k];
         }
     }
+}
+
+TEST_F(DabPixels5Test, DabsKeepTheirPixels) {
+    expectPinned();
+}
+
+// The fall-off without its wide form (eight pixels at a time where the machine has it) makes the
+// same pixels.
+TEST_F(DabPixels5Test, NarrowFallOffKeepsThePixels) {
+    useWideDab5(false);
+    expectPinned();
+    useWideDab5(true);
 }
 
 }  // namespace

@@ -1,0 +1,167 @@
+#pragma once
+
+// The fall-off pixels of a level-5 row rasteriser: the interior pixels of a row, from one end
+// inwards, whose alpha from the distance and alpha tables is still below 255.  They are worked
+// out in runs, four pixels at a time where the machine has SSE2, and handed to the put's
+// putValues; the run stops at the first pixel whose alpha is 255.  The distance table's entries
+// are worked out in the lanes as the table makes them (ADistanceTable::entry), the same values
+// without the reads, which for a large dab reach across much of the table.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "document/dabputs5.h"
+#include "paint/distancetable.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// What the fall-off of one row needs.  Pixel i lies at the scaled offset
+// |i + 0.5 - cx + off| x invX from the centre, invX = 512 / sx; b is the row's vertical index
+// into the distance table (0..512); the alpha table mapT has mapMax + 1 entries.  With unitP
+// (0 <= p <= 1) the value of an alpha is round(alpha x p) without range checks, else scale(alpha).
+struct SDabFallOff5 {
+    int32_t b;
+    const uint32_t* mapT;
+    int32_t mapMax;
+    float cx, off, sx, invX, p;
+    bool unitP;
+    int32_t j;
+};
+
+// dabfalloff5::alphas in the wide form (eight pixels at a time), for 0 <= p <= 1 (values has
+// room for len rounded up to eight); only where dabWide5 holds.
+int32_t dabFallOffAlphasWide5(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len,
+                              uint32_t* values);
+
+namespace dabfalloff5 {
+
+inline constexpr float kShift = 12582912.0f;  // see roundSmallSingle
+
+// tableIndex's exact step for pixel i, where its quick one (the product rounded) does not hold:
+// near a half or at the table's end.
+inline int32_t exactIndex(const SDabFallOff5& f, int32_t i) {
+    const float dx = float(i) + 0.5f - f.cx + f.off;
+    return std::fabs(dx) * f.invX >= 513.0f ? ADistanceTable::kSide - 1
+                                            : ADistanceTable::index(dx, f.sx);
+}
+
+#if defined(__SSE2__)
+// ADistanceTable::entry(a, b) in each lane, a the lane's whole number 0..512 and b2 = b x b: the
+// sum a x a + b x b is exact (below 2^24), the root rounded once, and the scaling by 1 / 512 as
+// exact as the division.
+inline __m128 distances4(__m128 a, __m128 b2) {
+    return _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(a, a), b2)), _mm_set1_ps(1.0f / 512.0f));
+}
+#endif
+
+// The values of the pixels at, at + step, .. (len of them, len >= 1) into values, which has room
+// for len rounded up to four; the count before the first pixel of alpha 255 (or len).  The
+// table index of an offset is at most 512, so the distance is entry(a, b).
+//
+// Every pixel reached lies between two pixels that all six sub-rows cover, so its offset is
+// within the half size (plus a pixel) and the scaled one far below 2^22, where adding and
+// taking away 1.5 x 2^23 rounds it.  The alpha table's index of a distance d is
+// min(round(max x d), max), the same as round(max x min(1, d)).
+template <class Scale>
+int32_t alphas(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len, uint32_t* values,
+               const Scale& scale) {
+#if defined(__SSE2__)
+    const __m128 shift = _mm_set1_ps(kShift);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 cx = _mm_set1_ps(f.cx);
+    const __m128 off = _mm_set1_ps(f.off);
+    const __m128 inv = _mm_set1_ps(f.invX);
+    const __m128 tableEnd = _mm_set1_ps(511.0f);
+    const __m128 nearHalf = _mm_set1_ps(0.499f);
+    const __m128 mapScale = _mm_set1_ps(float(f.mapMax));
+    const __m128 p = _mm_set1_ps(f.p);
+    const __m128 b2 = _mm_set1_ps(float(f.b * f.b));
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i step4 = _mm_set1_epi32(4 * step);
+    __m128i pos = _mm_add_epi32(
+        _mm_set1_epi32(at), step > 0 ? _mm_setr_epi32(0, 1, 2, 3) : _mm_setr_epi32(0, -1, -2, -3));
+    for (int32_t k = 0; k < len; k += 4, pos = _mm_add_epi32(pos, step4)) {
+        const int32_t lanes = (1 << std::min(len - k, 4)) - 1;
+        const __m128 dx = _mm_add_ps(_mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(pos), half), cx), off);
+        const __m128 q = _mm_mul_ps(_mm_and_ps(dx, absMask), inv);
+        const __m128 r = _mm_sub_ps(_mm_add_ps(q, shift), shift);
+        const __m128 ok = _mm_and_ps(_mm_cmplt_ps(q, tableEnd),
+                                     _mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(q, r), absMask), nearHalf));
+        // The rounded offsets, 0 where the quick path does not hold; those lanes that count
+        // are then settled by the exact step.
+        __m128 fa = _mm_and_ps(r, ok);
+        const int32_t slow = ~_mm_movemask_ps(ok) & lanes;
+        if (slow != 0) {
+            alignas(16) float a[4];
+            _mm_store_ps(a, fa);
+            for (int32_t l = 0; l < 4; ++l)
+                if (slow >> l & 1) a[l] = float(exactIndex(f, at + (k + l) * step));
+            fa = _mm_load_ps(a);
+        }
+        const __m128 d = distances4(fa, b2);
+        const __m128 m = _mm_min_ps(_mm_sub_ps(_mm_add_ps(_mm_mul_ps(mapScale, d), shift), shift),
+                                    _mm_cvtepi32_ps(_mm_set1_epi32(f.mapMax)));
+        alignas(16) int32_t mi[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(mi), _mm_cvttps_epi32(m));
+        const __m128i alpha = _mm_setr_epi32(int32_t(f.mapT[mi[0]]), int32_t(f.mapT[mi[1]]),
+                                             int32_t(f.mapT[mi[2]]), int32_t(f.mapT[mi[3]]));
+        const int32_t stop =
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, full))) & lanes;
+        if (f.unitP) {
+            const __m128 v =
+                _mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(alpha), p), shift), shift);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(values + k), _mm_cvttps_epi32(v));
+        } else {
+            alignas(16) uint32_t al[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(al), alpha);
+            for (int32_t l = 0; l < 4; ++l) values[k + l] = scale(al[l]);
+        }
+        if (stop != 0) return k + __builtin_ctz(uint32_t(stop));
+    }
+    return len;
+#else
+    for (int32_t k = 0; k < len; ++k) {
+        const int32_t i = at + k * step;
+        const float q = std::fabs(float(i) + 0.5f - f.cx + f.off) * f.invX;
+        int32_t a = int32_t((q + kShift) - kShift);
+        if (!(q < 511.0f && std::fabs(q - float(a)) < 0.499f)) a = exactIndex(f, i);
+        const int32_t m =
+            int32_t((float(f.mapMax) * ADistanceTable::entry(a, f.b) + kShift) - kShift);
+        const uint32_t alpha = f.mapT[std::min(m, f.mapMax)];
+        if (alpha == 255) return k;
+        values[k] =
+            f.unitP ? uint32_t(int32_t((float(alpha) * f.p + kShift) - kShift)) : scale(alpha);
+    }
+    return len;
+#endif
+}
+
+}  // namespace dabfalloff5
+
+// The fall-off of row f.j from pixel from on, n pixels in the direction step (+1 or -1): each
+// pixel whose alpha is below 255 is put with its value, up to the first of alpha 255.  The count
+// of pixels put (n when none reached 255).  scale(alpha) is the value of an alpha when p is not
+// within 0..1.
+template <class Put, class Scale>
+int32_t putDabFallOff5(const SDabFallOff5& f, const Put& put, int32_t from, int32_t n, int32_t step,
+                       const Scale& scale) {
+    constexpr int32_t kRun = 64;
+    alignas(32) uint32_t values[kRun + 8];
+    int32_t done = 0;
+    while (done < n) {
+        const int32_t len = std::min(kRun, n - done);
+        const int32_t at = from + done * step;
+        // The wide form for runs that fill more than a group of four.
+        const int32_t k = len > 4 && f.unitP && dabWide5()
+                              ? dabFallOffAlphasWide5(f, at, step, len, values)
+                              : dabfalloff5::alphas(f, at, step, len, values, scale);
+        putValues(put, at, step, f.j, values, k);
+        done += k;
+        if (k < len) break;
+    }
+    return done;
+}
