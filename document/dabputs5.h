@@ -9,6 +9,7 @@
 // alone when the positional put adds nothing, paint that builds up alpha (the usual normal mode)
 // in line, and for a channel the largest coverage in line.
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -136,7 +137,13 @@ struct SDabPutExchanged {
 // Whether the level-5 dab loops may take their wide forms (eight pixels at a time): the machine
 // has AVX2 and useWideDab5 has not turned them off.  On by default; tests turn it off to hold
 // the narrow forms to the same pixels.
-bool dabWide5();
+// The state behind dabWide5: -1 until first asked, then 1 (wide) or 0.
+extern std::atomic<int8_t> dabWideState5;
+int8_t settleDabWide5();
+inline bool dabWide5() {
+    const int8_t s = dabWideState5.load(std::memory_order_relaxed);
+    return (s < 0 ? settleDabWide5() : s) != 0;
+}
 void useWideDab5(bool on);
 // putValues for paint that builds up alpha in the wide form, on the pixels from row (the
 // leftmost) in whole groups of eight; the count of pixels put.  Only where dabWide5 holds.
