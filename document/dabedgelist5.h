@@ -121,12 +121,13 @@ inline void dabEdgeValues5(const SDabEdgeTables5& t, SDabEdgeList5& e) {
     const __m128 mapScale = _mm_set1_ps(float(t.mapMax));
     const __m128 p = _mm_set1_ps(t.p);
     for (int32_t k = 0; k < e.n; k += 4) {
-        alignas(16) int32_t a[4], b[4], m[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(a), tableIndices(_mm_load_ps(e.hsum + k), t.sx));
-        _mm_store_si128(reinterpret_cast<__m128i*>(b), tableIndices(_mm_load_ps(e.vsum + k), t.sy));
-        const __m128 d = _mm_setr_ps(
-            ADistanceTable::rowIn(t.distT, b[0])[a[0]], ADistanceTable::rowIn(t.distT, b[1])[a[1]],
-            ADistanceTable::rowIn(t.distT, b[2])[a[2]], ADistanceTable::rowIn(t.distT, b[3])[a[3]]);
+        // The distance table's entry [b][a] worked out in the lanes as the table has it: the
+        // sum of squares is exact in a float, its root rounded once and scaled exactly.
+        const __m128 a = _mm_cvtepi32_ps(tableIndices(_mm_load_ps(e.hsum + k), t.sx));
+        const __m128 b = _mm_cvtepi32_ps(tableIndices(_mm_load_ps(e.vsum + k), t.sy));
+        const __m128 d = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(a, a), _mm_mul_ps(b, b))),
+                                    _mm_set1_ps(1.0f / 512.0f));
+        alignas(16) int32_t m[4];
         // The alpha table's index: round(max x min(1, d)), within 0..max as d is not negative.
         const __m128 mf =
             _mm_sub_ps(_mm_add_ps(_mm_mul_ps(mapScale, _mm_min_ps(d, one)), shift), shift);
@@ -134,11 +135,10 @@ inline void dabEdgeValues5(const SDabEdgeTables5& t, SDabEdgeList5& e) {
         const __m128i map = _mm_setr_epi32(int32_t(t.mapT[m[0]]), int32_t(t.mapT[m[1]]),
                                            int32_t(t.mapT[m[2]]), int32_t(t.mapT[m[3]]));
         // max(1, (count x alpha + 35) div 36): the product stays below 2^16 (a 16-bit product
-        // in each lane's low half), and the quotient of the two as floats, truncated, is the
-        // integer one (the sum is below 2^14).
+        // in each lane's low half), and x div 36 = (x x 58255) >> 21 for every x below 2^14.
         const __m128i count = _mm_load_si128(reinterpret_cast<const __m128i*>(e.count + k));
         const __m128i sum = _mm_add_epi32(_mm_mullo_epi16(count, map), _mm_set1_epi32(35));
-        __m128i alpha = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sum), _mm_set1_ps(36.0f)));
+        __m128i alpha = _mm_srli_epi32(_mm_mulhi_epu16(sum, _mm_set1_epi32(58255)), 5);
         const __m128i ione = _mm_set1_epi32(1);
         const __m128i above = _mm_cmpgt_epi32(alpha, ione);
         alpha = _mm_or_si128(_mm_and_si128(above, alpha), _mm_andnot_si128(above, ione));

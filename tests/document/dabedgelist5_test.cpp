@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -53,6 +54,21 @@ TEST(DabEdgeList5, ValuesWorkedByHand) {
         dabEdgeValues5(tables(8.0f, 8.0f, c.p), one);
         EXPECT_EQ(one.value[0], c.value) << c.count << " " << c.hsum << " " << c.p;
         EXPECT_EQ(dabEdgeValue5(tables(8.0f, 8.0f, c.p), c.count, c.hsum, c.vsum), c.value);
+    }
+}
+
+// Every count with every table value: max(1, ceil(count x alpha / 36)), at opacity 1.
+TEST(DabEdgeList5, EveryCountWithEveryAlpha) {
+    for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+        const uint32_t map[1] = {alpha};
+        const SDabEdgeTables5 t{3.0f, 3.0f, 1.0f, distances().data(), map, 0, false};
+        SDabEdgeList5 list;
+        for (int32_t count = 1; count <= 35; ++count) list.add(count, 0, count, 1.0f, 1.0f);
+        dabEdgeValues5(t, list);
+        for (int32_t count = 1; count <= 35; ++count) {
+            const uint32_t want = std::max<uint32_t>(1, (uint32_t(count) * alpha + 35) / 36);
+            ASSERT_EQ(list.value[count - 1], want) << count << " " << alpha;
+        }
     }
 }
 
