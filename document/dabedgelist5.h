@@ -86,11 +86,20 @@ struct SDabEdgeList5 {
 
 #if defined(__SSE2__)
 namespace dabedgelist5 {
-// dabTableIndex5 of half of |sum| lane by lane.
-inline __m128i tableIndices(__m128 sum, float s) {
+// dabTableIndex5 of half of |sum| lane by lane: the product with 512 / s rounded where the exact
+// quotient cannot round the other way (it lies within a few units in the last place of the
+// product), the quotient itself in the lanes where it could (the product near a half, or
+// near the table's end).
+inline __m128i tableIndices(__m128 sum, float s, float inv) {
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 shift = _mm_set1_ps(12582912.0f);
     const __m128 d = _mm_mul_ps(_mm_and_ps(sum, absMask), _mm_set1_ps(0.5f));
+    const __m128 q = _mm_mul_ps(d, _mm_set1_ps(inv));
+    const __m128 rounded = _mm_sub_ps(_mm_add_ps(q, shift), shift);
+    const __m128 safe =
+        _mm_and_ps(_mm_cmplt_ps(q, _mm_set1_ps(511.0f)),
+                   _mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(q, rounded), absMask), _mm_set1_ps(0.499f)));
+    if (_mm_movemask_ps(safe) == 15) return _mm_cvttps_epi32(rounded);
     const __m128 v = _mm_div_ps(_mm_mul_ps(d, _mm_set1_ps(512.0f)), _mm_set1_ps(s));
     const __m128 in = _mm_cmple_ps(v, _mm_set1_ps(float(ADistanceTable::kSide - 1)));
     const __m128i n = _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(v, shift), shift));
@@ -120,11 +129,13 @@ inline void dabEdgeValues5(const SDabEdgeTables5& t, SDabEdgeList5& e) {
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 mapScale = _mm_set1_ps(float(t.mapMax));
     const __m128 p = _mm_set1_ps(t.p);
+    const float invX = 512.0f / t.sx;
+    const float invY = 512.0f / t.sy;
     for (int32_t k = 0; k < e.n; k += 4) {
         // The distance table's entry [b][a] worked out in the lanes as the table has it: the
         // sum of squares is exact in a float, its root rounded once and scaled exactly.
-        const __m128 a = _mm_cvtepi32_ps(tableIndices(_mm_load_ps(e.hsum + k), t.sx));
-        const __m128 b = _mm_cvtepi32_ps(tableIndices(_mm_load_ps(e.vsum + k), t.sy));
+        const __m128 a = _mm_cvtepi32_ps(tableIndices(_mm_load_ps(e.hsum + k), t.sx, invX));
+        const __m128 b = _mm_cvtepi32_ps(tableIndices(_mm_load_ps(e.vsum + k), t.sy, invY));
         const __m128 d = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(a, a), _mm_mul_ps(b, b))),
                                     _mm_set1_ps(1.0f / 512.0f));
         alignas(16) int32_t m[4];
