@@ -65,9 +65,14 @@ inline __m128 distances4(__m128 a, __m128 b2) {
 // within the half size (plus a pixel) and the scaled one far below 2^22, where adding and
 // taking away 1.5 x 2^23 rounds it.  The alpha table's index of a distance d is
 // min(round(max x d), max), the same as round(max x min(1, d)).
-template <class Scale>
+//
+// With kWhole every pixel is worked out: the count before the first pixel of alpha 255 is still
+// the answer, and *last255 becomes the index of the last one (-1 when none).
+template <bool kWhole = false, class Scale>
 int32_t alphas(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len, uint32_t* values,
-               const Scale& scale) {
+               const Scale& scale, int32_t* last255 = nullptr) {
+    [[maybe_unused]] int32_t first = len;
+    [[maybe_unused]] int32_t last = -1;
 #if defined(__SSE2__)
     const __m128 shift = _mm_set1_ps(kShift);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
@@ -120,7 +125,18 @@ int32_t alphas(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len, uin
             _mm_store_si128(reinterpret_cast<__m128i*>(al), alpha);
             for (int32_t l = 0; l < 4; ++l) values[k + l] = scale(al[l]);
         }
-        if (stop != 0) return k + __builtin_ctz(uint32_t(stop));
+        if constexpr (kWhole) {
+            if (stop != 0) {
+                if (first == len) first = k + __builtin_ctz(uint32_t(stop));
+                last = k + 31 - __builtin_clz(uint32_t(stop));
+            }
+        } else {
+            if (stop != 0) return k + __builtin_ctz(uint32_t(stop));
+        }
+    }
+    if constexpr (kWhole) {
+        *last255 = last;
+        return first;
     }
     return len;
 #else
@@ -132,9 +148,17 @@ int32_t alphas(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len, uin
         const int32_t m =
             int32_t((float(f.mapMax) * ADistanceTable::entry(a, f.b) + kShift) - kShift);
         const uint32_t alpha = f.mapT[std::min(m, f.mapMax)];
-        if (alpha == 255) return k;
+        if (alpha == 255) {
+            if constexpr (!kWhole) return k;
+            if (first == len) first = k;
+            last = k;
+        }
         values[k] =
             f.unitP ? uint32_t(int32_t((float(alpha) * f.p + kShift) - kShift)) : scale(alpha);
+    }
+    if constexpr (kWhole) {
+        *last255 = last;
+        return first;
     }
     return len;
 #endif
@@ -164,4 +188,24 @@ int32_t putDabFallOff5(const SDabFallOff5& f, const Put& put, int32_t from, int3
         if (k < len) break;
     }
     return done;
+}
+
+// The whole interior of row f.j at once, pixels from .. from + n - 1 (n at most
+// kDabFallOffWhole5): the pixels from the left up to the first of alpha 255 and those from the
+// right down to the last one are put with their values, as putDabFallOff5 from both ends puts
+// them; il and ir become the first and last pixel of alpha 255 (il beyond the interior when
+// there is none), the run the caller fills at full opacity.
+inline constexpr int32_t kDabFallOffWhole5 = 32;
+
+template <class Put, class Scale>
+void putDabFallOffWhole5(const SDabFallOff5& f, const Put& put, int32_t from, int32_t n,
+                         const Scale& scale, int32_t& il, int32_t& ir) {
+    alignas(16) uint32_t values[kDabFallOffWhole5 + 4];
+    int32_t last = -1;
+    const int32_t first = dabfalloff5::alphas<true>(f, from, 1, n, values, scale, &last);
+    putValues(put, from, 1, f.j, values, first);
+    il = from + first;
+    if (first == n) return;
+    putValues(put, from + last + 1, 1, f.j, values + last + 1, n - last - 1);
+    ir = from + last;
 }

@@ -192,10 +192,16 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         const SDabFallOff5 fall{b, mapT, mapMax, cx, off, sx, invX, p, unitP, j};
         auto scale = [p](uint32_t alpha) { return dabPutValue5(alpha, p); };
         int32_t il = stopL;
-        if (!antiOff) il += putDabFallOff5(fall, put, stopL, stopR - stopL + 1, 1, scale);
-        if (il > stopR) continue;
         int32_t ir = stopR;
-        if (!antiOff) ir -= putDabFallOff5(fall, put, stopR, stopR - il, -1, scale);
+        if (!antiOff && stopR - stopL < kDabFallOffWhole5) {
+            // A short interior is worked out in one pass.
+            putDabFallOffWhole5(fall, put, stopL, stopR - stopL + 1, scale, il, ir);
+            if (il > stopR) continue;
+        } else if (!antiOff) {
+            il += putDabFallOff5(fall, put, stopL, stopR - stopL + 1, 1, scale);
+            if (il > stopR) continue;
+            ir -= putDabFallOff5(fall, put, stopR, stopR - il, -1, scale);
+        }
         put.run(il, ir, j, full);
     }
     putEdges();
