@@ -14,7 +14,9 @@ namespace {
 // values lane by lane (the comparisons ordered as the narrow ones, no fused products), the alpha
 // table read by a gather.
 PV_AVX2 int32_t alphasAvx2(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len,
-                           uint32_t* values) {
+                           uint32_t* values, int32_t* last255) {
+    int32_t first = len;
+    int32_t last = -1;
     using dabfalloff5::kShift;
     const __m256 shift = _mm256_set1_ps(kShift);
     const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
@@ -62,9 +64,15 @@ PV_AVX2 int32_t alphasAvx2(const SDabFallOff5& f, int32_t at, int32_t step, int3
         const __m256 v =
             _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(alpha), p), shift), shift);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + k), _mm256_cvttps_epi32(v));
-        if (stop != 0) return k + __builtin_ctz(uint32_t(stop));
+        if (stop != 0) {
+            if (last255 == nullptr) return k + __builtin_ctz(uint32_t(stop));
+            if (first == len) first = k + __builtin_ctz(uint32_t(stop));
+            last = k + 31 - __builtin_clz(uint32_t(stop));
+        }
     }
-    return len;
+    if (last255 == nullptr) return len;
+    *last255 = last;
+    return first;
 }
 
 #endif
@@ -72,11 +80,11 @@ PV_AVX2 int32_t alphasAvx2(const SDabFallOff5& f, int32_t at, int32_t step, int3
 }  // namespace
 
 int32_t dabFallOffAlphasWide5(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len,
-                              uint32_t* values) {
+                              uint32_t* values, int32_t* last255) {
 #if PV_DABFALLOFF5_AVX2
-    return alphasAvx2(f, at, step, len, values);
+    return alphasAvx2(f, at, step, len, values, last255);
 #else
-    (void)f, (void)at, (void)step, (void)len, (void)values;
+    (void)f, (void)at, (void)step, (void)len, (void)values, (void)last255;
     return 0;
 #endif
 }

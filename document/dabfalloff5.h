@@ -32,9 +32,10 @@ struct SDabFallOff5 {
 };
 
 // dabfalloff5::alphas in the wide form (eight pixels at a time), for 0 <= p <= 1 (values has
-// room for len rounded up to eight); only where dabWide5 holds.
+// room for len rounded up to eight); only where dabWide5 holds.  With last255, every pixel is
+// worked out as alphas<true> does.
 int32_t dabFallOffAlphasWide5(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len,
-                              uint32_t* values);
+                              uint32_t* values, int32_t* last255 = nullptr);
 
 namespace dabfalloff5 {
 
@@ -200,9 +201,11 @@ inline constexpr int32_t kDabFallOffWhole5 = 32;
 template <class Put, class Scale>
 void putDabFallOffWhole5(const SDabFallOff5& f, const Put& put, int32_t from, int32_t n,
                          const Scale& scale, int32_t& il, int32_t& ir) {
-    alignas(16) uint32_t values[kDabFallOffWhole5 + 4];
+    alignas(32) uint32_t values[kDabFallOffWhole5 + 8];
     int32_t last = -1;
-    const int32_t first = dabfalloff5::alphas<true>(f, from, 1, n, values, scale, &last);
+    const int32_t first = n > 4 && f.unitP && dabWide5()
+                              ? dabFallOffAlphasWide5(f, from, 1, n, values, &last)
+                              : dabfalloff5::alphas<true>(f, from, 1, n, values, scale, &last);
     putValues(put, from, 1, f.j, values, first);
     il = from + first;
     if (first == n) return;

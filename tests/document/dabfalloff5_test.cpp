@@ -130,31 +130,35 @@ namespace {
 
 // The one-pass interior puts what the two ends put, and the run between them is the same: over
 // interiors of every length up to the one-pass limit and at offsets where the alpha table (which
-// is not monotone: 7a mod 255, with 255 at index 150 and at 0 every 255th step) has its full
-// entries inside, at an end, twice, or not at all.
+// is not monotone: 7a mod 255, with 255 at indices 150 and 160) has its full entries inside, at
+// an end, twice, or not at all; with the wide form and without.
 TEST(DabFallOff5, OnePassEqualsBothEnds) {
     SFallOffRig rig;
     rig.map[160] = 255;  // a second full entry ten pixels on
     auto scale = [](uint32_t a) { return a; };
-    for (const float cx :
-         {0.5f, -118.5f, -140.5f, -145.5f, -149.5f, -150.5f, -155.5f, -160.5f, -170.5f, 40.5f}) {
-        for (int32_t n = 1; n <= kDabFallOffWhole5; ++n) {
-            const SDabFallOff5 f = rig.fall(cx, 1.0f);
-            std::map<int32_t, uint32_t> want, got;
-            const int32_t from = 0;
-            const int32_t last = from + n - 1;
-            int32_t il = from + putDabFallOff5(f, SRecordPut{&want}, from, n, 1, scale);
-            int32_t ir = last;
-            if (il <= last) ir -= putDabFallOff5(f, SRecordPut{&want}, last, last - il, -1, scale);
-            int32_t gl = from, gr = last;
-            putDabFallOffWhole5(f, SRecordPut{&got}, from, n, scale, gl, gr);
-            ASSERT_EQ(got, want) << cx << " " << n;
-            ASSERT_EQ(gl, il) << cx << " " << n;
-            if (il <= last) {
-                ASSERT_EQ(gr, ir) << cx << " " << n;
+    for (const bool wide : {true, false})
+        for (const float cx : {0.5f, -118.5f, -140.5f, -145.5f, -149.5f, -150.5f, -155.5f, -160.5f,
+                               -170.5f, 40.5f}) {
+            useWideDab5(wide);
+            for (int32_t n = 1; n <= kDabFallOffWhole5; ++n) {
+                const SDabFallOff5 f = rig.fall(cx, 1.0f);
+                std::map<int32_t, uint32_t> want, got;
+                const int32_t from = 0;
+                const int32_t last = from + n - 1;
+                int32_t il = from + putDabFallOff5(f, SRecordPut{&want}, from, n, 1, scale);
+                int32_t ir = last;
+                if (il <= last)
+                    ir -= putDabFallOff5(f, SRecordPut{&want}, last, last - il, -1, scale);
+                int32_t gl = from, gr = last;
+                putDabFallOffWhole5(f, SRecordPut{&got}, from, n, scale, gl, gr);
+                ASSERT_EQ(got, want) << cx << " " << n;
+                ASSERT_EQ(gl, il) << cx << " " << n;
+                if (il <= last) {
+                    ASSERT_EQ(gr, ir) << cx << " " << n;
+                }
             }
         }
-    }
+    useWideDab5(true);
 }
 
 }  // namespace
