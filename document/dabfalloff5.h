@@ -192,23 +192,20 @@ int32_t putDabFallOff5(const SDabFallOff5& f, const Put& put, int32_t from, int3
 }
 
 // The whole interior of row f.j at once, pixels from .. from + n - 1 (n at most
-// kDabFallOffWhole5): the pixels from the left up to the first of alpha 255 and those from the
-// right down to the last one are put with their values, as putDabFallOff5 from both ends puts
-// them; il and ir become the first and last pixel of alpha 255 (il beyond the interior when
-// there is none), the run the caller fills at full opacity.
+// kDabFallOffWhole5), as putDabFallOff5 from both ends and a run of full between them put it:
+// the pixels from the left up to the first of alpha 255 and from the right down to the last one
+// with their values, those from the first to the last such pixel with full, all in one put of
+// the row's values.
 inline constexpr int32_t kDabFallOffWhole5 = 32;
 
 template <class Put, class Scale>
 void putDabFallOffWhole5(const SDabFallOff5& f, const Put& put, int32_t from, int32_t n,
-                         const Scale& scale, int32_t& il, int32_t& ir) {
+                         const Scale& scale, uint32_t full) {
     alignas(32) uint32_t values[kDabFallOffWhole5 + 8];
     int32_t last = -1;
     const int32_t first = n > 4 && f.unitP && dabWide5()
                               ? dabFallOffAlphasWide5(f, from, 1, n, values, &last)
                               : dabfalloff5::alphas<true>(f, from, 1, n, values, scale, &last);
-    putValues(put, from, 1, f.j, values, first);
-    il = from + first;
-    if (first == n) return;
-    putValues(put, from + last + 1, 1, f.j, values + last + 1, n - last - 1);
-    ir = from + last;
+    for (int32_t k = first; k <= last; ++k) values[k] = full;
+    putValues(put, from, 1, f.j, values, n);
 }

@@ -194,10 +194,11 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         int32_t il = stopL;
         int32_t ir = stopR;
         if (!antiOff && stopR - stopL < kDabFallOffWhole5) {
-            // A short interior is worked out in one pass.
-            putDabFallOffWhole5(fall, put, stopL, stopR - stopL + 1, scale, il, ir);
-            if (il > stopR) continue;
-        } else if (!antiOff) {
+            // A short interior is worked out and put in one pass.
+            putDabFallOffWhole5(fall, put, stopL, stopR - stopL + 1, scale, full);
+            continue;
+        }
+        if (!antiOff) {
             il += putDabFallOff5(fall, put, stopL, stopR - stopL + 1, 1, scale);
             if (il > stopR) continue;
             ir -= putDabFallOff5(fall, put, stopR, stopR - il, -1, scale);

@@ -128,36 +128,34 @@ TEST(DabFallOff5, DistancesInLanesAreTheTableEntries) {
 
 namespace {
 
-// The one-pass interior puts what the two ends put, and the run between them is the same: over
+// The one-pass interior puts what the two ends and the full run between them put: over
 // interiors of every length up to the one-pass limit and at offsets where the alpha table (which
 // is not monotone: 7a mod 255, with 255 at indices 150 and 160) has its full entries inside, at
 // an end, twice, or not at all; with the wide form and without.
-TEST(DabFallOff5, OnePassEqualsBothEnds) {
+TEST(DabFallOff5, OnePassEqualsBothEndsAndTheRun) {
     SFallOffRig rig;
     rig.map[160] = 255;  // a second full entry ten pixels on
     auto scale = [](uint32_t a) { return a; };
-    for (const bool wide : {true, false})
+    constexpr uint32_t kFull = 1000;  // told apart from every value of the table
+    for (const bool wide : {true, false}) {
+        useWideDab5(wide);
         for (const float cx : {0.5f, -118.5f, -140.5f, -145.5f, -149.5f, -150.5f, -155.5f, -160.5f,
                                -170.5f, 40.5f}) {
-            useWideDab5(wide);
             for (int32_t n = 1; n <= kDabFallOffWhole5; ++n) {
                 const SDabFallOff5 f = rig.fall(cx, 1.0f);
                 std::map<int32_t, uint32_t> want, got;
-                const int32_t from = 0;
-                const int32_t last = from + n - 1;
-                int32_t il = from + putDabFallOff5(f, SRecordPut{&want}, from, n, 1, scale);
-                int32_t ir = last;
-                if (il <= last)
-                    ir -= putDabFallOff5(f, SRecordPut{&want}, last, last - il, -1, scale);
-                int32_t gl = from, gr = last;
-                putDabFallOffWhole5(f, SRecordPut{&got}, from, n, scale, gl, gr);
-                ASSERT_EQ(got, want) << cx << " " << n;
-                ASSERT_EQ(gl, il) << cx << " " << n;
+                const int32_t last = n - 1;
+                const int32_t il = putDabFallOff5(f, SRecordPut{&want}, 0, n, 1, scale);
                 if (il <= last) {
-                    ASSERT_EQ(gr, ir) << cx << " " << n;
+                    const int32_t ir =
+                        last - putDabFallOff5(f, SRecordPut{&want}, last, last - il, -1, scale);
+                    for (int32_t i = il; i <= ir; ++i) want[i] = kFull;
                 }
+                putDabFallOffWhole5(f, SRecordPut{&got}, 0, n, scale, kFull);
+                ASSERT_EQ(got, want) << cx << " " << n;
             }
         }
+    }
     useWideDab5(true);
 }
 
