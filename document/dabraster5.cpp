@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kFullCount = 36;
-
 // floor(v) and ceil(v) held to lo..hi before the conversion, so that no value overflows.
 int32_t floorIn(float v, int32_t lo, int32_t hi) {
     const float f = std::floor(v);
