@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "document/dabindex5.h"
 #include "foundation/geometry.h"
 #include "paint/distancetable.h"
 
@@ -32,12 +33,6 @@ inline uint32_t dabEdgeAlpha5(int32_t count, uint32_t alpha) {
     return a < 1 ? 1 : a;
 }
 
-// ADistanceTable::index(d, s) for s > 0 and d not negative, in line.
-inline int32_t dabTableIndex5(float d, float s) {
-    const float v = d * 512.0f / s;
-    return v <= float(ADistanceTable::kSide - 1) ? roundSmallSingle(v) : ADistanceTable::kSide - 1;
-}
-
 // What every edge pixel's value is made of: the half sizes, the opacity, the distance table, the
 // alpha table (max + 1 entries, never null) and whether every touched pixel takes alpha 255.
 struct SDabEdgeTables5 {
@@ -52,8 +47,8 @@ struct SDabEdgeTables5 {
 inline uint32_t dabEdgeValue5(const SDabEdgeTables5& t, int32_t count, float hsum, float vsum) {
     uint32_t alpha = 255;
     if (!t.antiOff) {
-        const int32_t a = dabTableIndex5(std::fabs(hsum) / 2.0f, t.sx);
-        const int32_t b = dabTableIndex5(std::fabs(vsum) / 2.0f, t.sy);
+        const int32_t a = ADistanceTable::index(std::fabs(hsum) / 2.0f, t.sx);
+        const int32_t b = ADistanceTable::index(std::fabs(vsum) / 2.0f, t.sy);
         const float d = ADistanceTable::rowIn(t.distT, b)[a];
         const uint32_t map = t.mapT[roundSmallSingle(float(t.mapMax) * (d < 1.0f ? d : 1.0f))];
         alpha = dabEdgeAlpha5(count, map);
@@ -86,19 +81,14 @@ struct SDabEdgeList5 {
 
 #if defined(__SSE2__)
 namespace dabedgelist5 {
-// dabTableIndex5 of half of |sum| lane by lane: the product with 512 / s rounded where the exact
-// quotient cannot round the other way (it lies within a few units in the last place of the
-// product), the quotient itself in the lanes where it could (the product near a half, or
-// near the table's end).
+// ADistanceTable::index of half of |sum| lane by lane: the quick product (dabindex5.h) where it
+// holds in every lane, else the quotient itself in all four.
 inline __m128i tableIndices(__m128 sum, float s, float inv) {
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 shift = _mm_set1_ps(12582912.0f);
     const __m128 d = _mm_mul_ps(_mm_and_ps(sum, absMask), _mm_set1_ps(0.5f));
-    const __m128 q = _mm_mul_ps(d, _mm_set1_ps(inv));
-    const __m128 rounded = _mm_sub_ps(_mm_add_ps(q, shift), shift);
-    const __m128 safe =
-        _mm_and_ps(_mm_cmplt_ps(q, _mm_set1_ps(511.0f)),
-                   _mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(q, rounded), absMask), _mm_set1_ps(0.499f)));
+    __m128 safe;
+    const __m128 rounded = dabQuickIndices5(_mm_mul_ps(d, _mm_set1_ps(inv)), safe);
     if (_mm_movemask_ps(safe) == 15) return _mm_cvttps_epi32(rounded);
     const __m128 v = _mm_div_ps(_mm_mul_ps(d, _mm_set1_ps(512.0f)), _mm_set1_ps(s));
     const __m128 in = _mm_cmple_ps(v, _mm_set1_ps(float(ADistanceTable::kSide - 1)));

@@ -24,8 +24,8 @@ PV_AVX2 int32_t alphasAvx2(const SDabFallOff5& f, int32_t at, int32_t step, int3
     const __m256 cx = _mm256_set1_ps(f.cx);
     const __m256 off = _mm256_set1_ps(f.off);
     const __m256 inv = _mm256_set1_ps(f.invX);
-    const __m256 tableEnd = _mm256_set1_ps(511.0f);
-    const __m256 nearHalf = _mm256_set1_ps(0.499f);
+    const __m256 tableEnd = _mm256_set1_ps(kDabQuickEnd5);
+    const __m256 nearHalf = _mm256_set1_ps(kDabQuickMargin5);
     const __m256 mapScale = _mm256_set1_ps(float(f.mapMax));
     const __m256 p = _mm256_set1_ps(f.p);
     const __m256 b2 = _mm256_set1_ps(float(f.b * f.b));

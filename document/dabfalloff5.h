@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "document/dabindex5.h"
 #include "document/dabputs5.h"
 #include "paint/distancetable.h"
 
@@ -41,12 +42,10 @@ namespace dabfalloff5 {
 
 inline constexpr float kShift = 12582912.0f;  // see roundSmallSingle
 
-// tableIndex's exact step for pixel i, where its quick one (the product rounded) does not hold:
-// near a half or at the table's end.
+// The distance table's index of pixel i by the quotient, where the quick product (dabindex5.h)
+// does not hold.
 inline int32_t exactIndex(const SDabFallOff5& f, int32_t i) {
-    const float dx = float(i) + 0.5f - f.cx + f.off;
-    return std::fabs(dx) * f.invX >= 513.0f ? ADistanceTable::kSide - 1
-                                            : ADistanceTable::index(dx, f.sx);
+    return ADistanceTable::index(float(i) + 0.5f - f.cx + f.off, f.sx);
 }
 
 #if defined(__SSE2__)
@@ -81,8 +80,6 @@ int32_t alphas(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len, uin
     const __m128 cx = _mm_set1_ps(f.cx);
     const __m128 off = _mm_set1_ps(f.off);
     const __m128 inv = _mm_set1_ps(f.invX);
-    const __m128 tableEnd = _mm_set1_ps(511.0f);
-    const __m128 nearHalf = _mm_set1_ps(0.499f);
     const __m128 mapScale = _mm_set1_ps(float(f.mapMax));
     const __m128 p = _mm_set1_ps(f.p);
     const __m128 b2 = _mm_set1_ps(float(f.b * f.b));
@@ -94,9 +91,8 @@ int32_t alphas(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len, uin
         const int32_t lanes = (1 << std::min(len - k, 4)) - 1;
         const __m128 dx = _mm_add_ps(_mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(pos), half), cx), off);
         const __m128 q = _mm_mul_ps(_mm_and_ps(dx, absMask), inv);
-        const __m128 r = _mm_sub_ps(_mm_add_ps(q, shift), shift);
-        const __m128 ok = _mm_and_ps(_mm_cmplt_ps(q, tableEnd),
-                                     _mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(q, r), absMask), nearHalf));
+        __m128 ok;
+        const __m128 r = dabQuickIndices5(q, ok);
         // The rounded offsets, 0 where the quick path does not hold; those lanes that count
         // are then settled by the exact step.
         __m128 fa = _mm_and_ps(r, ok);
@@ -145,7 +141,7 @@ int32_t alphas(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len, uin
         const int32_t i = at + k * step;
         const float q = std::fabs(float(i) + 0.5f - f.cx + f.off) * f.invX;
         int32_t a = int32_t((q + kShift) - kShift);
-        if (!(q < 511.0f && std::fabs(q - float(a)) < 0.499f)) a = exactIndex(f, i);
+        if (!dabQuickIndexHolds5(q, float(a))) a = exactIndex(f, i);
         const int32_t m =
             int32_t((float(f.mapMax) * ADistanceTable::entry(a, f.b) + kShift) - kShift);
         const uint32_t alpha = f.mapT[std::min(m, f.mapMax)];

@@ -10,18 +10,11 @@
 
 namespace {
 
-std::atomic<bool> wideAllowed{true};
-
 #if PV_DABPUTS5_AVX2
 
 bool haveAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
-}
-
-bool haveAvx2Once() {
-    static const bool avx2 = haveAvx2();
-    return avx2;
 }
 
 // (s x c + d x (255 - c)) x kDiv255Mul >> 23 in 16-bit lanes.
@@ -82,25 +75,22 @@ PV_AVX2 int32_t alphaOverRunAvx2(uint8_t* row, uint32_t col, const uint32_t* v, 
 
 #endif
 
-#if !PV_DABPUTS5_AVX2
-bool haveAvx2Once() {
-    return false;
-}
-#endif
-
 }  // namespace
 
 std::atomic<int8_t> dabWideState5{-1};
 
 int8_t settleDabWide5() {
-    const int8_t s = wideAllowed.load(std::memory_order_relaxed) && haveAvx2Once() ? 1 : 0;
-    dabWideState5.store(s, std::memory_order_relaxed);
-    return s;
+#if PV_DABPUTS5_AVX2
+    static const int8_t avx2 = haveAvx2() ? 1 : 0;
+#else
+    constexpr int8_t avx2 = 0;
+#endif
+    dabWideState5.store(avx2, std::memory_order_relaxed);
+    return avx2;
 }
 
 void useWideDab5(bool on) {
-    wideAllowed.store(on, std::memory_order_relaxed);
-    dabWideState5.store(-1, std::memory_order_relaxed);
+    dabWideState5.store(on ? -1 : 0, std::memory_order_relaxed);
 }
 
 int32_t putAlphaOverRunWide(uint8_t* row, uint32_t col, const uint32_t* v, int32_t n,

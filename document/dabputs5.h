@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 
 #include "document/paperpixelput.h"
 #include "foundation/channel.h"
@@ -57,12 +56,10 @@ inline void putAlphaOverWord(uint8_t* dst, uint32_t col, uint32_t a) {
     a &= 255;
     if (a == 0) return;
     if (a == 255) {
-        const uint32_t word = (col & 0x00FFFFFF) | 0xFF000000;
-        std::memcpy(dst, &word, 4);
+        storeWord(dst, (col & 0x00FFFFFF) | 0xFF000000);
         return;
     }
-    uint32_t px;
-    std::memcpy(&px, dst, 4);
+    const uint32_t px = loadWord(dst);
     const uint32_t alpha = px >> 24;
     uint32_t na = 255;
     uint32_t c = a;
@@ -75,8 +72,7 @@ inline void putAlphaOverWord(uint8_t* dst, uint32_t col, uint32_t a) {
     const uint32_t b = ((col & 255) * ck + (px & 255) * dk) >> 23;
     const uint32_t g = ((col >> 8 & 255) * ck + (px >> 8 & 255) * dk) >> 23;
     const uint32_t r = ((col >> 16 & 255) * ck + (px >> 16 & 255) * dk) >> 23;
-    px = b | g << 8 | r << 16 | na << 24;
-    std::memcpy(dst, &px, 4);
+    storeWord(dst, b | g << 8 | r << 16 | na << 24);
 }
 
 // Paint that builds up alpha (putAlphaOver) in line; a run at full coverage is the colour with
@@ -136,8 +132,8 @@ struct SDabPutExchanged {
 
 // Whether the level-5 dab loops may take their wide forms (eight pixels at a time): the machine
 // has AVX2 and useWideDab5 has not turned them off.  On by default; tests turn it off to hold
-// the narrow forms to the same pixels.
-// The state behind dabWide5: -1 until first asked, then 1 (wide) or 0.
+// the narrow forms to the same pixels.  The state behind it: -1 until asked (the machine not yet
+// looked at), then 1 (wide) or 0.
 extern std::atomic<int8_t> dabWideState5;
 int8_t settleDabWide5();
 inline bool dabWide5() {
@@ -248,6 +244,38 @@ inline void putValues(const SDabPutOver32& put, int32_t at, int32_t step, int32_
 #else
     for (int32_t q = 0; q < n; ++q) put(at + q * step, j, v[q]);
 #endif
+}
+
+// The values v[0..n) put at pixels (x[k], y[k]), each pixel at most once.
+template <class Put>
+void putScattered(const Put& put, const int32_t* x, const int32_t* y, const uint32_t* v,
+                  int32_t n) {
+    for (int32_t k = 0; k < n; ++k) put(x[k], y[k], v[k]);
+}
+
+// The same for paint that builds up alpha, four pixels at a time where the machine has SSE2
+// (see alphaOver4; as no pixel comes twice, the four are always apart).  v is 16-byte aligned.
+inline void putScattered(const SDabPutOver32& put, const int32_t* x, const int32_t* y,
+                         const uint32_t* v, int32_t n) {
+    int32_t k = 0;
+#if defined(__SSE2__)
+    const __m128i colour = alphaOverColour(put.col);
+    for (; k + 4 <= n; k += 4) {
+        uint8_t* const p0 = getPixelAddr32(put.ds, x[k], y[k]);
+        uint8_t* const p1 = getPixelAddr32(put.ds, x[k + 1], y[k + 1]);
+        uint8_t* const p2 = getPixelAddr32(put.ds, x[k + 2], y[k + 2]);
+        uint8_t* const p3 = getPixelAddr32(put.ds, x[k + 3], y[k + 3]);
+        const __m128i px = _mm_setr_epi32(int32_t(loadWord(p0)), int32_t(loadWord(p1)),
+                                          int32_t(loadWord(p2)), int32_t(loadWord(p3)));
+        const __m128i out =
+            alphaOver4(px, _mm_load_si128(reinterpret_cast<const __m128i*>(v + k)), colour);
+        storeWord(p0, uint32_t(_mm_cvtsi128_si32(out)));
+        storeWord(p1, uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 1))));
+        storeWord(p2, uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 2))));
+        storeWord(p3, uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 3))));
+    }
+#endif
+    for (; k < n; ++k) put(x[k], y[k], v[k]);
 }
 
 // Calls f with the put kind of the current 32-bit (image) or 8-bit (channel) put chain.

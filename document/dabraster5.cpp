@@ -11,7 +11,6 @@
 #include "document/paperpixelput.h"
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
-#include "foundation/pixelword.h"
 
 namespace {
 
@@ -65,34 +64,6 @@ float maxOf(float a, float b) {
     return a < b ? b : a;
 }
 
-// The gathered edge pixels put one by one; for paint that builds up alpha four at a time (each
-// pixel is on the list once, so the four are always apart).
-template <class Put>
-void putEdgeList(const Put& put, const SDabEdgeList5& e) {
-    for (int32_t k = 0; k < e.n; ++k) put(e.x[k], e.y[k], e.value[k]);
-}
-void putEdgeList(const SDabPutOver32& put, const SDabEdgeList5& e) {
-    int32_t k = 0;
-#if defined(__SSE2__)
-    const __m128i colour = alphaOverColour(put.col);
-    for (; k + 4 <= e.n; k += 4) {
-        uint8_t* const p0 = getPixelAddr32(put.ds, e.x[k], e.y[k]);
-        uint8_t* const p1 = getPixelAddr32(put.ds, e.x[k + 1], e.y[k + 1]);
-        uint8_t* const p2 = getPixelAddr32(put.ds, e.x[k + 2], e.y[k + 2]);
-        uint8_t* const p3 = getPixelAddr32(put.ds, e.x[k + 3], e.y[k + 3]);
-        const __m128i px = _mm_setr_epi32(int32_t(loadWord(p0)), int32_t(loadWord(p1)),
-                                          int32_t(loadWord(p2)), int32_t(loadWord(p3)));
-        const __m128i out =
-            alphaOver4(px, _mm_load_si128(reinterpret_cast<const __m128i*>(e.value + k)), colour);
-        storeWord(p0, uint32_t(_mm_cvtsi128_si32(out)));
-        storeWord(p1, uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 1))));
-        storeWord(p2, uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 2))));
-        storeWord(p3, uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 3))));
-    }
-#endif
-    for (; k < e.n; ++k) put(e.x[k], e.y[k], e.value[k]);
-}
-
 // The row rasteriser in the coordinates of its rows: centre (cx, cy), half sizes (sx, sy),
 // target w x h; put(i, j, value) for pixel i of row j and put.run(i0, i1, j, value) for a run
 // of one value.  The column rasteriser runs it with the axes exchanged.
@@ -136,7 +107,7 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
     SDabEdgeList5 edges;
     auto putEdges = [&]() {
         dabEdgeValues5(tables, edges);
-        putEdgeList(put, edges);
+        putScattered(put, edges.x, edges.y, edges.value, edges.n);
         edges.n = 0;
     };
 
