@@ -8,6 +8,7 @@
 #include "document/dabfalloff5.h"
 #include "document/dabputs5.h"
 #include "document/dabspans5.h"
+#include "document/dabspanswide5.h"
 #include "document/paperpixelput.h"
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
@@ -46,15 +47,6 @@ bool finiteDab(const SDab5& d) {
            std::isfinite(d.sy) && std::isfinite(d.k);
 }
 
-// floor(v6 / 6) for a non-negative v6 below 2^24, exact at multiples of 6: the truncated product
-// with a sixth is within one of it, and the products of 6 that settle it are exact.
-int32_t floorSixths(float v6) {
-    int32_t f = int32_t(v6 * (1.0f / 6.0f));
-    if (float(f) * 6.0f > v6) --f;
-    if (float(f + 1) * 6.0f <= v6) ++f;
-    return f;
-}
-
 // std::min and std::max of two floats (the same choice on ties), by value, so that the loops
 // keep them in registers without branches.
 float minOf(float a, float b) {
@@ -71,9 +63,48 @@ float maxOf(float a, float b) {
 // The right end of every span is held to box right - 1/6.  The counts are taken in sixths, where
 // that cap is the whole number 6 x box right - 1: the last pixel of the box gets exactly five
 // sixths from a sub-row that reaches the cap, so it always stays an edge pixel.
-template <class Put>
+// The spans and covers in the wide form (eight slots at a time) or the four-slot one.
+template <bool kWide>
+struct SDabRowSteps5 {
+    static bool spans(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s, float& lowL6,
+                      float& highR6) {
+        return dabRowSpans5(sp, j, s, lowL6, highR6);
+    }
+    static SDabCover5 cover(const SDabSpans5& sp, int32_t i, float sy) {
+        return dabCover5(sp, i, sy);
+    }
+    static void sideEnds(SDabSpans5& sp) { dabSideEnds5(sp); }
+    static SDabCover5 left(const SDabSpans5& sp, int32_t i, float sy) {
+        return dabCoverLeft5(sp, i, sy);
+    }
+    static SDabCover5 right(const SDabSpans5& sp, int32_t i, float sy) {
+        return dabCoverRight5(sp, i, sy);
+    }
+};
+#if PV_DABSPANS5_WIDE
+template <>
+struct SDabRowSteps5<true> {
+    [[gnu::target("avx2")]] static bool spans(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s,
+                                              float& lowL6, float& highR6) {
+        return dabRowSpansWide5(sp, j, s, lowL6, highR6);
+    }
+    [[gnu::target("avx2")]] static SDabCover5 cover(const SDabSpans5& sp, int32_t i, float sy) {
+        return dabCoverWide5(sp, i, sy);
+    }
+    [[gnu::target("avx2")]] static void sideEnds(SDabSpans5& sp) { dabSideEndsWide5(sp); }
+    [[gnu::target("avx2")]] static SDabCover5 left(const SDabSpans5& sp, int32_t i, float sy) {
+        return dabCoverLeftWide5(sp, i, sy);
+    }
+    [[gnu::target("avx2")]] static SDabCover5 right(const SDabSpans5& sp, int32_t i, float sy) {
+        return dabCoverRightWide5(sp, i, sy);
+    }
+};
+#endif
+
+template <bool kWide, class Put>
 void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int32_t w, int32_t h,
                     const Put& put) {
+    using Steps = SDabRowSteps5<kWide>;
     if (d.alphaMap == nullptr || d.distance == nullptr) return;
     if (!(sx > 0.0f)) sx = kDab5ThinHalfSize;
     if (!(sy > 0.0f)) sy = kDab5ThinHalfSize;
@@ -118,17 +149,15 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         rowSetup.off = off;
         float lowL6 = INFINITY;
         float highR6 = -INFINITY;
-        if (!dabRowSpans5(sp, j, rowSetup, lowL6, highR6)) continue;
+        if (!Steps::spans(sp, j, rowSetup, lowL6, highR6)) continue;
         // The row's first and last pixels: floor of a sixth keeps the order of its arguments.
-        const int32_t first = floorSixths(lowL6);
-        const int32_t last = floorSixths(highR6);
-
-        // The count of pixel i in sixths, for a pixel not covered whole; one that sub-rows touch
-        // goes on the list with the sums of its extents.  The extents are taken on the span ends
-        // and moved to the centre once: x - cx + off keeps the order of its arguments, so the
-        // largest (smallest) of them comes from the largest (smallest) end.
-        auto edge = [&](int32_t i) {
-            const SDabCover5 cover = dabCover5(sp, i, sy);
+        const int32_t first = dabFloorSixths5(lowL6);
+        const int32_t last = dabFloorSixths5(highR6);
+        // A pixel not covered whole that sub-rows touch goes on the list with its count in sixths
+        // and the sums of its extents.  The extents are taken on the span ends and moved to the
+        // centre once: x - cx + off keeps the order of its arguments, so the largest (smallest)
+        // of them comes from the largest (smallest) end.
+        auto edge = [&](int32_t i, const SDabCover5& cover) {
             const int32_t count = cover.count;
             if (count == 0) return;
             const float hmax = maxOf(-sx, cover.rMax - cx + off);
@@ -137,23 +166,18 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
             edges.add(i, j, count, hmax + hmin, cover.vmax + cover.vmin);
         };
 
-        int32_t stopL = last + 1;
-        for (int32_t i = first; i <= last; ++i) {
-            if (dabCoveredWhole5(sp, i)) {
-                stopL = i;
-                break;
-            }
-            edge(i);
+        int32_t stopL = 0;
+        int32_t stopR = 0;
+        if (!dabWholeRun5(sp, first, last, stopL, stopR)) {
+            for (int32_t i = first; i <= last; ++i) edge(i, Steps::cover(sp, i, sy));
+            continue;
         }
-        if (stopL > last) continue;
-        int32_t stopR = stopL;
-        for (int32_t i = last; i > stopL; --i) {
-            if (dabCoveredWhole5(sp, i)) {
-                stopR = i;
-                break;
-            }
-            edge(i);
-        }
+        // Beside the run covered whole the counts come from the spans' ends in whole sixths.
+        Steps::sideEnds(sp);
+        int32_t i = first;
+        if (i == 0 && i < stopL) edge(i++, Steps::cover(sp, 0, sy));
+        for (; i < stopL; ++i) edge(i, Steps::left(sp, i, sy));
+        for (i = stopR + 1; i <= last; ++i) edge(i, Steps::right(sp, i, sy));
 
         // The interior: table values from both ends until the fall-off reaches 255, then full.
         const int32_t b =
@@ -230,15 +254,34 @@ void rasterSmallCore(const SDab5& d, int32_t w, int32_t h, const Put& put) {
     }
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// rasterRowsCore with everything it calls in line, built for AVX2: the same operations on the
+// same values (no fused products), in the encoding that spares the copies between registers.
+// Only where dabWide5 holds.
+template <class Put>
+[[gnu::target("avx2"), gnu::flatten]] void rasterRowsWide(const SDab5& d, float cx, float cy,
+                                                          float sx, float sy, int32_t w, int32_t h,
+                                                          const Put& put) {
+    rasterRowsCore<PV_DABSPANS5_WIDE == 1>(d, cx, cy, sx, sy, w, h, put);
+}
+#define PV_DABRASTER5_WIDE 1
+#endif
+
 template <class Put>
 void rasterRowsTo(const SDab5& d, int32_t w, int32_t h, const Put& put) {
     if (!finiteDab(d)) return;
-    rasterRowsCore(d, d.x + 0.5f, d.y + 0.5f, d.sx, d.sy, w, h, put);
+#if PV_DABRASTER5_WIDE
+    if (dabWide5()) {
+        rasterRowsWide(d, d.x + 0.5f, d.y + 0.5f, d.sx, d.sy, w, h, put);
+        return;
+    }
+#endif
+    rasterRowsCore<false>(d, d.x + 0.5f, d.y + 0.5f, d.sx, d.sy, w, h, put);
 }
 template <class Put>
 void rasterColsTo(const SDab5& d, int32_t w, int32_t h, const Put& put) {
     if (!finiteDab(d)) return;
-    rasterRowsCore(d, d.y + 0.5f, d.x + 0.5f, d.sy, d.sx, h, w, SDabPutExchanged<Put>{put});
+    rasterRowsCore<false>(d, d.y + 0.5f, d.x + 0.5f, d.sy, d.sx, h, w, SDabPutExchanged<Put>{put});
 }
 template <class Put>
 void rasterSmallTo(const SDab5& d, int32_t w, int32_t h, const Put& put) {

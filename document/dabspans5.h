@@ -47,11 +47,15 @@ struct SDabSpans5 {
     // The narrowest span's ends in sixths: the largest left and the smallest right end.
     float highL6 = -INFINITY;
     float lowR6 = INFINITY;
-    alignas(16) float l[kSlots] = {};  // pixels
-    alignas(16) float r[kSlots] = {};
-    alignas(16) float l6[kSlots] = {};  // sixths
-    alignas(16) float r6[kSlots] = {};
-    alignas(16) float v[kSlots] = {};
+    alignas(32) float l[kSlots] = {};  // pixels
+    alignas(32) float r[kSlots] = {};
+    alignas(32) float l6[kSlots] = {};  // sixths
+    alignas(32) float r6[kSlots] = {};
+    alignas(32) float v[kSlots] = {};
+    // The ends as whole sixths, for the pixels beside a run covered whole (dabSideEnds5): the
+    // floor of each left end and the ceiling of each right end, the empty slots far outside.
+    alignas(32) float lf[kSlots] = {};
+    alignas(32) float rc[kSlots] = {};
 
     void add(float pl, float pr, float pl6, float pr6, float pv) {
         l[n] = pl;
@@ -81,7 +85,7 @@ struct SDabRowSetup5 {
 };
 
 // The offsets of the six sub-rows from a pixel's top edge: 1/12 + m/6 (two unused slots).
-alignas(16) inline constexpr float kDabSubRows5[SDabSpans5::kSlots] = {
+alignas(32) inline constexpr float kDabSubRows5[SDabSpans5::kSlots] = {
     1.0f / 12.0f, 3.0f / 12.0f,  5.0f / 12.0f, 7.0f / 12.0f,
     9.0f / 12.0f, 11.0f / 12.0f, 0.0f,         0.0f};
 
@@ -92,8 +96,8 @@ alignas(16) inline constexpr float kDabSubRows5[SDabSpans5::kSlots] = {
 // past the right.  lowL6 and highR6 become the smallest left and largest right end in sixths
 // of the counting spans; false when none counts.  The slots of the spans that do not count
 // touch no pixel.
-inline bool dabRowSpans5(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s, float& lowL6,
-                         float& highR6) {
+[[gnu::always_inline]] inline bool dabRowSpans5(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s,
+                                                float& lowL6, float& highR6) {
 #if defined(__SSE2__)
     using namespace dabspans5;
     const __m128 fj = _mm_set1_ps(float(j));
@@ -184,14 +188,27 @@ struct SDabCover5 {
     float vmin = 0.0f;
 };
 
+// The extents of pixel i's cover from the set of slots that touch it (bit s for slot s): the
+// widest span's ends held to the pixel, the offsets of the first and last touching slot.
+inline void dabCoverExtents5(const SDabSpans5& sp, int32_t i, float sy, uint32_t touched,
+                             SDabCover5& c) {
+    if (touched == 0) return;
+    const float left = float(i);
+    const float right = float(i + 1);
+    c.rMax = sp.highR < right ? sp.highR : right;
+    c.lMin = sp.lowL > left ? sp.lowL : left;
+    const float vLast = sp.v[31 - __builtin_clz(touched)];
+    const float vFirst = sp.v[__builtin_ctz(touched)];
+    c.vmax = -sy < vLast ? vLast : -sy;
+    c.vmin = vFirst < sy ? vFirst : sy;
+}
+
 // Only the count is summed span by span.  The widest span touches the pixel whenever any does,
 // so the extents are its ends held to the pixel; the offsets grow with the slot, so the largest
 // and smallest are those of the last and first touching slot.
 inline SDabCover5 dabCover5(const SDabSpans5& sp, int32_t i, float sy) {
     const float i6 = float(i) * 6.0f;
     const float i6e = i6 + 6.0f;
-    const float left = float(i);
-    const float right = float(i + 1);
     SDabCover5 c;
 #if defined(__SSE2__)
     const __m128 vi6 = _mm_set1_ps(i6);
@@ -220,13 +237,7 @@ inline SDabCover5 dabCover5(const SDabSpans5& sp, int32_t i, float sy) {
         touched |= 1u << s;
     }
 #endif
-    if (touched == 0) return c;
-    c.rMax = sp.highR < right ? sp.highR : right;
-    c.lMin = sp.lowL > left ? sp.lowL : left;
-    const float vLast = sp.v[31 - __builtin_clz(touched)];
-    const float vFirst = sp.v[__builtin_ctz(touched)];
-    c.vmax = -sy < vLast ? vLast : -sy;
-    c.vmin = vFirst < sy ? vFirst : sy;
+    dabCoverExtents5(sp, i, sy, touched, c);
     return c;
 }
 
@@ -240,4 +251,132 @@ inline bool dabCoveredWhole5(const SDabSpans5& sp, int32_t i) {
     const float right = sp.lowR6 < i6e ? sp.lowR6 : i6e;
     const float left = sp.highL6 > i6 ? sp.highL6 : i6;
     return right - left > 5.0f;
+}
+
+// floor(v6 / 6) for a non-negative v6 below 2^24, exact at multiples of 6: the truncated product
+// with a sixth is within one of it, and the products of 6 that settle it are exact.
+inline int32_t dabFloorSixths5(float v6) {
+    int32_t f = int32_t(v6 * (1.0f / 6.0f));
+    if (float(f) * 6.0f > v6) --f;
+    if (float(f + 1) * 6.0f <= v6) ++f;
+    return f;
+}
+
+// The pixels of first..last that all six sub-rows cover whole (dabCoveredWhole5): one run, from
+// the narrowest span's ends.  For a pixel i > 0 the test's difference
+// min(lowR6, 6i + 6) - max(highL6, 6i) is exact wherever it is not negative (both ends lie
+// within 6i..6i + 6), so it exceeds 5 just where lowR6 - highL6 > 5, 6i > highL6 - 1 and
+// 6i < lowR6 - 5; pixel 0 is put to the test itself.  False when the row has no such pixel.
+[[gnu::always_inline]] inline bool dabWholeRun5(const SDabSpans5& sp, int32_t first, int32_t last,
+                                                int32_t& from, int32_t& to) {
+    if (sp.n != 6) return false;
+    int32_t lo = first > 1 ? first : 1;
+    int32_t hi = -1;
+    if (sp.lowR6 - sp.highL6 > 5.0f && sp.lowR6 > 5.0f) {
+        // highL6 - 1 and lowR6 - 5 are exact here (each at least the number taken away).
+        if (sp.highL6 >= 1.0f) {
+            const int32_t l = dabFloorSixths5(sp.highL6 - 1.0f) + 1;
+            if (l > lo) lo = l;
+        }
+        const float v = sp.lowR6 - 5.0f;
+        const int32_t q = dabFloorSixths5(v);
+        hi = float(q) * 6.0f == v ? q - 1 : q;
+        if (hi > last) hi = last;
+    }
+    if (first == 0 && dabCoveredWhole5(sp, 0)) {
+        lo = 0;
+        if (hi < 0) hi = 0;
+    }
+    if (lo > hi) return false;
+    from = lo;
+    to = hi;
+    return true;
+}
+
+// The ends of the counting spans in whole sixths (SDabSpans5::lf and rc) for a row of six spans.
+[[gnu::always_inline]] inline void dabSideEnds5(SDabSpans5& sp) {
+    constexpr float kFar = 16777216.0f;  // 2^24, far outside every pixel
+#if defined(__SSE2__)
+    for (int32_t h = 0; h < SDabSpans5::kSlots; h += 4) {
+        const __m128 l6 = _mm_min_ps(_mm_load_ps(sp.l6 + h), _mm_set1_ps(kFar));
+        const __m128 r6 = _mm_max_ps(_mm_load_ps(sp.r6 + h), _mm_set1_ps(-kFar));
+        // The ends are not negative, where truncation is the floor.
+        _mm_store_ps(sp.lf + h, _mm_cvtepi32_ps(_mm_cvttps_epi32(l6)));
+        const __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(r6));
+        _mm_store_ps(sp.rc + h, _mm_add_ps(t, _mm_and_ps(_mm_cmplt_ps(t, r6), _mm_set1_ps(1.0f))));
+    }
+#else
+    for (int32_t s = 0; s < SDabSpans5::kSlots; ++s) {
+        sp.lf[s] = std::floor(std::fmin(sp.l6[s], kFar));
+        sp.rc[s] = std::ceil(std::fmax(sp.r6[s], -kFar));
+    }
+#endif
+}
+
+#if defined(__SSE2__)
+namespace dabspans5 {
+// The sum of min(6, max(0, x)) over the eight slots' x, in whole numbers.
+inline int32_t sumParts(__m128 x0, __m128 x1) {
+    const __m128 zero = _mm_setzero_ps(), six = _mm_set1_ps(6.0f);
+    __m128 sum =
+        _mm_add_ps(_mm_min_ps(_mm_max_ps(x0, zero), six), _mm_min_ps(_mm_max_ps(x1, zero), six));
+    sum = _mm_add_ps(sum, _mm_shuffle_ps(sum, sum, 0x4E));
+    sum = _mm_add_ps(sum, _mm_shuffle_ps(sum, sum, 0xB1));
+    return _mm_cvttss_si32(sum);
+}
+}  // namespace dabspans5
+#endif
+
+// dabCover5 of pixel i left of a run covered whole (0 < i < from), once dabSideEnds5 has run.
+// Every span reaches past the pixel's right edge (the run's first pixel lies within it), so a
+// touching span's part is 6i + 6 - max(l6, 6i), exact for i > 0, whose ceiling is
+// 6i + 6 - floor(max(l6, 6i)): min(6, max(0, 6i + 6 - lf)) in whole numbers.
+inline SDabCover5 dabCoverLeft5(const SDabSpans5& sp, int32_t i, float sy) {
+    const float i6e = float(i) * 6.0f + 6.0f;
+    SDabCover5 c;
+#if defined(__SSE2__)
+    const __m128 vi6e = _mm_set1_ps(i6e);
+    c.count = dabspans5::sumParts(_mm_sub_ps(vi6e, _mm_load_ps(sp.lf)),
+                                  _mm_sub_ps(vi6e, _mm_load_ps(sp.lf + 4)));
+    const uint32_t touched = uint32_t(_mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(sp.l6), vi6e))) |
+                             uint32_t(_mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(sp.l6 + 4), vi6e)))
+                                 << 4;
+#else
+    uint32_t touched = 0;
+    for (int32_t s = 0; s < SDabSpans5::kSlots; ++s) {
+        c.count += int32_t(std::fmin(std::fmax(i6e - sp.lf[s], 0.0f), 6.0f));
+        if (sp.l6[s] <= i6e) touched |= 1u << s;
+    }
+#endif
+    dabCoverExtents5(sp, i, sy, touched, c);
+    return c;
+}
+
+// dabCover5 of pixel i right of a run covered whole (i > to), once dabSideEnds5 has run: every
+// span reaches past the pixel's left edge, so a touching span's part is min(r6, 6i + 6) - 6i,
+// exact, whose ceiling is min(6, max(0, rc - 6i)) in whole numbers.
+inline SDabCover5 dabCoverRight5(const SDabSpans5& sp, int32_t i, float sy) {
+    const float i6 = float(i) * 6.0f;
+    SDabCover5 c;
+#if defined(__SSE2__)
+    const __m128 vi6 = _mm_set1_ps(i6);
+    const __m128 zero = _mm_setzero_ps(), six = _mm_set1_ps(6.0f);
+    const __m128 part0 = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_load_ps(sp.rc), vi6), zero), six);
+    const __m128 part1 = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_load_ps(sp.rc + 4), vi6), zero), six);
+    __m128 sum = _mm_add_ps(part0, part1);
+    sum = _mm_add_ps(sum, _mm_shuffle_ps(sum, sum, 0x4E));
+    sum = _mm_add_ps(sum, _mm_shuffle_ps(sum, sum, 0xB1));
+    c.count = _mm_cvttss_si32(sum);
+    const uint32_t touched = uint32_t(_mm_movemask_ps(_mm_cmpge_ps(_mm_load_ps(sp.r6), vi6))) |
+                             uint32_t(_mm_movemask_ps(_mm_cmpge_ps(_mm_load_ps(sp.r6 + 4), vi6)))
+                                 << 4;
+#else
+    uint32_t touched = 0;
+    for (int32_t s = 0; s < SDabSpans5::kSlots; ++s) {
+        c.count += int32_t(std::fmin(std::fmax(sp.rc[s] - i6, 0.0f), 6.0f));
+        if (sp.r6[s] >= i6) touched |= 1u << s;
+    }
+#endif
+    dabCoverExtents5(sp, i, sy, touched, c);
+    return c;
 }
