@@ -3,85 +3,17 @@
 #include <atomic>
 
 #if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
 #define PV_DABPUTS5_AVX2 1
-#define PV_AVX2 __attribute__((target("avx2")))
 #endif
-
-namespace {
-
-#if PV_DABPUTS5_AVX2
-
-bool haveAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-// (s x c + d x (255 - c)) x kDiv255Mul >> 23 in 16-bit lanes.
-PV_AVX2 inline __m256i blend16(__m256i s, __m256i d, __m256i c) {
-    const __m256i sum =
-        _mm256_add_epi16(_mm256_mullo_epi16(s, c),
-                         _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), c)));
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(short(kDiv255Mul))), 7);
-}
-
-// alphaOver4 on eight pixels: the 16-bit unpacks and the pack work within each half of the
-// register, so the coverage of pixel t meets pixel t's bytes as in the narrow form.
-PV_AVX2 inline __m256i alphaOver8(__m256i px, __m256i a, __m256i colour) {
-    const __m256i byte = _mm256_set1_epi32(255);
-    const __m256i div255 = _mm256_set1_epi32(int32_t(kDiv255Mul));
-    a = _mm256_and_si256(a, byte);
-    const __m256i alpha = _mm256_srli_epi32(px, 24);
-    const __m256i gain = _mm256_srli_epi32(
-        _mm256_mulhi_epu16(_mm256_mullo_epi16(a, _mm256_sub_epi32(byte, alpha)), div255), 7);
-    const __m256i na = _mm256_add_epi32(alpha, gain);
-    const __m256 q = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(a, byte)),
-                                   _mm256_cvtepi32_ps(_mm256_max_epi16(na, _mm256_set1_epi32(1))));
-    __m256i c = _mm256_cvttps_epi32(q);
-    c = _mm256_or_si256(c, _mm256_slli_epi32(c, 16));
-    const __m256i cLo = _mm256_unpacklo_epi32(c, c);
-    const __m256i cHi = _mm256_unpackhi_epi32(c, c);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo = blend16(colour, _mm256_unpacklo_epi8(px, zero), cLo);
-    const __m256i hi = blend16(colour, _mm256_unpackhi_epi8(px, zero), cHi);
-    const __m256i bgr =
-        _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
-    return _mm256_or_si256(bgr, _mm256_slli_epi32(na, 24));
-}
-
-PV_AVX2 int32_t alphaOverRunAvx2(uint8_t* row, uint32_t col, const uint32_t* v, int32_t n,
-                                 int32_t step) {
-    const __m256i colour =
-        _mm256_set_epi16(0, short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255), 0,
-                         short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255), 0,
-                         short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255), 0,
-                         short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255));
-    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-    int32_t t = 0;
-    for (; t + 8 <= n; t += 8) {
-        __m256i a;
-        if (step > 0) {
-            a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + t));
-        } else {
-            a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + (n - 8 - t)));
-            a = _mm256_permutevar8x32_epi32(a, reverse);
-        }
-        uint8_t* const p = row + 4 * t;
-        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), alphaOver8(px, a, colour));
-    }
-    return t;
-}
-
-#endif
-
-}  // namespace
 
 std::atomic<int8_t> dabWideState5{-1};
 
 int8_t settleDabWide5() {
 #if PV_DABPUTS5_AVX2
-    static const int8_t avx2 = haveAvx2() ? 1 : 0;
+    static const int8_t avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") ? 1 : 0;
+    }();
 #else
     constexpr int8_t avx2 = 0;
 #endif
@@ -91,14 +23,4 @@ int8_t settleDabWide5() {
 
 void useWideDab5(bool on) {
     dabWideState5.store(on ? -1 : 0, std::memory_order_relaxed);
-}
-
-int32_t putAlphaOverRunWide(uint8_t* row, uint32_t col, const uint32_t* v, int32_t n,
-                            int32_t step) {
-#if PV_DABPUTS5_AVX2
-    return alphaOverRunAvx2(row, col, v, n, step);
-#else
-    (void)row, (void)col, (void)v, (void)n, (void)step;
-    return 0;
-#endif
 }

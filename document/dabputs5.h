@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "document/dabputswide5.h"
 #include "document/paperpixelput.h"
 #include "foundation/channel.h"
 #include "foundation/dibcore.h"
@@ -141,9 +142,6 @@ inline bool dabWide5() {
     return (s < 0 ? settleDabWide5() : s) != 0;
 }
 void useWideDab5(bool on);
-// putValues for paint that builds up alpha in the wide form, on the pixels from row (the
-// leftmost) in whole groups of eight; the count of pixels put.  Only where dabWide5 holds.
-int32_t putAlphaOverRunWide(uint8_t* row, uint32_t col, const uint32_t* v, int32_t n, int32_t step);
 
 // The values v[0..n) put at pixels at, at + step, .. of row j, step +1 or -1.
 template <class Put>
