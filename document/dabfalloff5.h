@@ -161,19 +161,19 @@ int32_t alphas(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len, uin
 }  // namespace dabfalloff5
 
 #if defined(__GNUC__) && defined(__x86_64__)
-// dabfalloff5::alphas in the wide form for 0 <= p <= 1 (values has room for len rounded up to
-// eight); only where dabWide5 holds.  With last255, every pixel is worked out as alphas<true>
-// does.  Defined in line with its target, so that code built for AVX2 takes it in line.
-// Eight pixels at a time: the same operations on the same
-// values lane by lane (the comparisons ordered as the narrow ones, no fused products), the alpha
-// table read by a gather.
-[[gnu::target("avx2")]] inline int32_t dabFallOffAlphasWide5(const SDabFallOff5& f, int32_t at,
-                                                             int32_t step, int32_t len,
-                                                             uint32_t* values,
-                                                             int32_t* last255 = nullptr) {
-    int32_t first = len;
-    int32_t last = -1;
-    using dabfalloff5::kShift;
+namespace dabfalloff5 {
+// alphas in the wide form for 0 <= p <= 1 (values has room for len rounded up to eight), eight
+// pixels at a time: the same operations on the same values lane by lane (the comparisons
+// ordered as the narrow ones, no fused products), the alpha table read by a gather.  With
+// kWhole (len at most 64) every pixel is worked out and those from the first to the last of
+// alpha 255 take the value full, as putDabFallOffWhole5 puts them; the answer is then 0.
+// Defined in line with its target, so that code built for AVX2 takes it in line.
+template <bool kWhole>
+[[gnu::target("avx2")]] inline int32_t alphasWide(const SDabFallOff5& f, int32_t at, int32_t step,
+                                                  int32_t len, uint32_t* values,
+                                                  [[maybe_unused]] uint32_t full = 0) {
+    [[maybe_unused]] uint64_t at255 = 0;
+    [[maybe_unused]] uint64_t below = 0;
     const __m256 shift = _mm256_set1_ps(kShift);
     const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
     const __m256 half = _mm256_set1_ps(0.5f);
@@ -186,7 +186,7 @@ int32_t alphas(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len, uin
     const __m256 p = _mm256_set1_ps(f.p);
     const __m256 b2 = _mm256_set1_ps(float(f.b * f.b));
     const __m256 tableScale = _mm256_set1_ps(1.0f / 512.0f);
-    const __m256i full = _mm256_set1_epi32(255);
+    const __m256i full255 = _mm256_set1_epi32(255);
     const __m256i step8 = _mm256_set1_epi32(8 * step);
     __m256i pos = _mm256_add_epi32(
         _mm256_set1_epi32(at),
@@ -207,7 +207,7 @@ int32_t alphas(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len, uin
             alignas(32) float a[8];
             _mm256_store_ps(a, fa);
             for (int32_t l = 0; l < 8; ++l)
-                if (slow >> l & 1) a[l] = float(dabfalloff5::exactIndex(f, at + (k + l) * step));
+                if (slow >> l & 1) a[l] = float(exactIndex(f, at + (k + l) * step));
             fa = _mm256_load_ps(a);
         }
         const __m256 d =
@@ -216,27 +216,53 @@ int32_t alphas(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len, uin
             _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(mapScale, d), shift), shift), mapScale);
         const __m256i alpha = _mm256_i32gather_epi32(mapT, _mm256_cvttps_epi32(m), 4);
         const int32_t stop =
-            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, full))) & lanes;
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, full255))) & lanes;
         const __m256 v =
             _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(alpha), p), shift), shift);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + k), _mm256_cvttps_epi32(v));
-        if (stop != 0) {
-            if (last255 == nullptr) return k + __builtin_ctz(uint32_t(stop));
-            if (first == len) first = k + __builtin_ctz(uint32_t(stop));
-            last = k + 31 - __builtin_clz(uint32_t(stop));
+        __m256i out = _mm256_cvttps_epi32(v);
+        if constexpr (kWhole)
+            out = _mm256_blendv_epi8(out, _mm256_set1_epi32(int32_t(full)),
+                                     _mm256_cmpeq_epi32(alpha, full255));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + k), out);
+        if constexpr (kWhole) {
+            at255 |= uint64_t(uint32_t(stop)) << k;
+            below |= uint64_t(uint32_t(~stop & lanes)) << k;
+        } else if (stop != 0) {
+            return k + __builtin_ctz(uint32_t(stop));
         }
     }
-    if (last255 == nullptr) return len;
-    *last255 = last;
-    return first;
+    if constexpr (kWhole) {
+        // Only the pixels below 255 between the first and last of 255 change (none where the
+        // table does not fall back).
+        if (at255 == 0) return 0;
+        const int32_t last = 63 - __builtin_clzll(at255);
+        const uint64_t upTo = last == 63 ? ~uint64_t(0) : (uint64_t(1) << (last + 1)) - 1;
+        uint64_t fix = below & upTo & ~((at255 & -at255) - 1);
+        for (; fix != 0; fix &= fix - 1) values[__builtin_ctzll(fix)] = full;
+        return 0;
+    }
+    return len;
+}
+}  // namespace dabfalloff5
+
+// dabfalloff5::alphas for 0 <= p <= 1 in the wide form; only where dabWide5 holds.
+[[gnu::target("avx2")]] inline int32_t dabFallOffAlphasWide5(const SDabFallOff5& f, int32_t at,
+                                                             int32_t step, int32_t len,
+                                                             uint32_t* values) {
+    return dabfalloff5::alphasWide<false>(f, at, step, len, values);
 }
 
 #else
 // No wide form: never called, as dabWide5 does not hold.
-inline int32_t dabFallOffAlphasWide5(const SDabFallOff5&, int32_t, int32_t, int32_t, uint32_t*,
-                                     int32_t* = nullptr) {
+inline int32_t dabFallOffAlphasWide5(const SDabFallOff5&, int32_t, int32_t, int32_t, uint32_t*) {
     return 0;
 }
+namespace dabfalloff5 {
+template <bool kWhole>
+int32_t alphasWide(const SDabFallOff5&, int32_t, int32_t, int32_t, uint32_t*, uint32_t = 0) {
+    return 0;
+}
+}  // namespace dabfalloff5
 #endif
 
 // The fall-off of row f.j from pixel from on, n pixels in the direction step (+1 or -1): each
@@ -274,10 +300,12 @@ template <class Put, class Scale>
 void putDabFallOffWhole5(const SDabFallOff5& f, const Put& put, int32_t from, int32_t n,
                          const Scale& scale, uint32_t full) {
     alignas(32) uint32_t values[kDabFallOffWhole5 + 8];
-    int32_t last = -1;
-    const int32_t first = n > 4 && f.unitP && dabWide5()
-                              ? dabFallOffAlphasWide5(f, from, 1, n, values, &last)
-                              : dabfalloff5::alphas<true>(f, from, 1, n, values, scale, &last);
-    for (int32_t k = first; k <= last; ++k) values[k] = full;
+    if (n > 4 && f.unitP && dabWide5()) {
+        dabfalloff5::alphasWide<true>(f, from, 1, n, values, full);
+    } else {
+        int32_t last = -1;
+        const int32_t first = dabfalloff5::alphas<true>(f, from, 1, n, values, scale, &last);
+        for (int32_t k = first; k <= last; ++k) values[k] = full;
+    }
     putValues(put, from, 1, f.j, values, n);
 }

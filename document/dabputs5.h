@@ -205,7 +205,11 @@ inline void putValues(const SDabPutOver32& put, int32_t at, int32_t step, int32_
     uint8_t* const row = getPixelAddr32(put.ds, step > 0 ? at : at - (n - 1), j);
     const uint32_t col = put.col;
     const __m128i colour = alphaOverColour(col);
-    int32_t t = n >= 8 && dabWide5() ? putAlphaOverRunWide(row, col, v, n, step) : 0;
+    if (dabWide5()) {
+        putAlphaOverRunWide(row, col, v, n, step);
+        return;
+    }
+    int32_t t = 0;
     for (; t + 4 <= n; t += 4) {
         // The values of the four pixels from the left.
         __m128i a;

@@ -46,7 +46,7 @@ PV_PUTS_WIDE5 __m256i dabAlphaOver8Wide5(__m256i px, __m256i a, __m256i colour) 
 }
 
 // putValues for paint that builds up alpha in the wide form, on the pixels from row (the
-// leftmost) in whole groups of eight; the count of pixels put.  Only where dabWide5 holds.
+// leftmost), eight at a time; the count of pixels put (all n).  Only where dabWide5 holds.
 PV_PUTS_WIDE5 int32_t putAlphaOverRunWide(uint8_t* row, uint32_t col, const uint32_t* v, int32_t n,
                                           int32_t step) {
     const __m256i colour =
@@ -68,7 +68,23 @@ PV_PUTS_WIDE5 int32_t putAlphaOverRunWide(uint8_t* row, uint32_t col, const uint
         const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), dabAlphaOver8Wide5(px, a, colour));
     }
-    return t;
+    // The last one to seven pixels through masked loads and stores, which touch nothing beyond.
+    const int32_t rest = n - t;
+    if (rest <= 0) return t;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
+    __m256i a;
+    if (step > 0) {
+        a = _mm256_maskload_epi32(reinterpret_cast<const int*>(v + t), mask);
+    } else {
+        // Pixel t + l takes v[rest - 1 - l].
+        a = _mm256_maskload_epi32(reinterpret_cast<const int*>(v), mask);
+        a = _mm256_permutevar8x32_epi32(a, _mm256_sub_epi32(_mm256_set1_epi32(rest - 1), lane));
+    }
+    int* const p = reinterpret_cast<int*>(row + 4 * t);
+    const __m256i px = _mm256_maskload_epi32(p, mask);
+    _mm256_maskstore_epi32(p, mask, dabAlphaOver8Wide5(px, a, colour));
+    return n;
 }
 
 #undef PV_PUTS_WIDE5

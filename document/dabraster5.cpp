@@ -151,8 +151,9 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         float highR6 = -INFINITY;
         if (!Steps::spans(sp, j, rowSetup, lowL6, highR6)) continue;
         // The row's first and last pixels: floor of a sixth keeps the order of its arguments.
-        const int32_t first = dabFloorSixths5(lowL6);
-        const int32_t last = dabFloorSixths5(highR6);
+        const SDabRowEnds5 ends = dabRowEnds5(sp, lowL6, highR6);
+        const int32_t first = ends.first;
+        const int32_t last = ends.last;
         // A pixel not covered whole that sub-rows touch goes on the list with its count in sixths
         // and the sums of its extents.  The extents are taken on the span ends and moved to the
         // centre once: x - cx + off keeps the order of its arguments, so the largest (smallest)
@@ -168,7 +169,7 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
 
         int32_t stopL = 0;
         int32_t stopR = 0;
-        if (!dabWholeRun5(sp, first, last, stopL, stopR)) {
+        if (!dabWholeRun5(sp, ends, stopL, stopR)) {
             for (int32_t i = first; i <= last; ++i) edge(i, Steps::cover(sp, i, sy));
             continue;
         }

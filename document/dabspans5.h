@@ -262,28 +262,49 @@ inline int32_t dabFloorSixths5(float v6) {
     return f;
 }
 
+// What a row's pixels are found from: its first and last pixel, floor(lowL6 / 6) and
+// floor(highR6 / 6), and the floors that bound the run covered whole, floor((highL6 - 1) / 6) and
+// floor((5 - lowR6) / 6), all four at once (dabFloorSixths5 lane by lane).  For a row with spans.
+struct SDabRowEnds5 {
+    int32_t first, last, floorL, floorR;
+};
+inline SDabRowEnds5 dabRowEnds5(const SDabSpans5& sp, float lowL6, float highR6) {
+    // The floors of values below 0 as well: the truncated product is then above the floor, and
+    // the first step takes it down.
+#if defined(__SSE2__)
+    const __m128 v = _mm_setr_ps(lowL6, highR6, sp.highL6 - 1.0f, 5.0f - sp.lowR6);
+    const __m128 six = _mm_set1_ps(6.0f);
+    __m128i f = _mm_cvttps_epi32(_mm_mul_ps(v, _mm_set1_ps(1.0f / 6.0f)));
+    f = _mm_add_epi32(f, _mm_castps_si128(_mm_cmpgt_ps(_mm_mul_ps(_mm_cvtepi32_ps(f), six), v)));
+    f = _mm_sub_epi32(
+        f, _mm_castps_si128(_mm_cmple_ps(
+               _mm_mul_ps(_mm_cvtepi32_ps(_mm_add_epi32(f, _mm_set1_epi32(1))), six), v)));
+    alignas(16) int32_t e[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(e), f);
+    return {e[0], e[1], e[2], e[3]};
+#else
+    return {dabFloorSixths5(lowL6), dabFloorSixths5(highR6), dabFloorSixths5(sp.highL6 - 1.0f),
+            dabFloorSixths5(5.0f - sp.lowR6)};
+#endif
+}
+
 // The pixels of first..last that all six sub-rows cover whole (dabCoveredWhole5): one run, from
 // the narrowest span's ends.  For a pixel i > 0 the test's difference
 // min(lowR6, 6i + 6) - max(highL6, 6i) is exact wherever it is not negative (both ends lie
 // within 6i..6i + 6), so it exceeds 5 just where lowR6 - highL6 > 5, 6i > highL6 - 1 and
-// 6i < lowR6 - 5; pixel 0 is put to the test itself.  False when the row has no such pixel.
-[[gnu::always_inline]] inline bool dabWholeRun5(const SDabSpans5& sp, int32_t first, int32_t last,
-                                                int32_t& from, int32_t& to) {
+// 6i < lowR6 - 5: from floorL + 1 to -floorR - 1, highL6 - 1 and 5 - lowR6 being exact wherever
+// that reaches a pixel past 0.  Pixel 0 is put to the test itself.  False when the row has no
+// such pixel.
+inline bool dabWholeRun5(const SDabSpans5& sp, const SDabRowEnds5& e, int32_t& from, int32_t& to) {
     if (sp.n != 6) return false;
-    int32_t lo = first > 1 ? first : 1;
+    int32_t lo = e.first > 1 ? e.first : 1;
+    if (e.floorL + 1 > lo) lo = e.floorL + 1;
     int32_t hi = -1;
-    if (sp.lowR6 - sp.highL6 > 5.0f && sp.lowR6 > 5.0f) {
-        // highL6 - 1 and lowR6 - 5 are exact here (each at least the number taken away).
-        if (sp.highL6 >= 1.0f) {
-            const int32_t l = dabFloorSixths5(sp.highL6 - 1.0f) + 1;
-            if (l > lo) lo = l;
-        }
-        const float v = sp.lowR6 - 5.0f;
-        const int32_t q = dabFloorSixths5(v);
-        hi = float(q) * 6.0f == v ? q - 1 : q;
-        if (hi > last) hi = last;
+    if (sp.lowR6 - sp.highL6 > 5.0f) {
+        hi = -e.floorR - 1;
+        if (hi > e.last) hi = e.last;
     }
-    if (first == 0 && dabCoveredWhole5(sp, 0)) {
+    if (e.first == 0 && dabCoveredWhole5(sp, 0)) {
         lo = 0;
         if (hi < 0) hi = 0;
     }

@@ -114,32 +114,36 @@ TEST(DabSpans5, WholeRunAndTheCoversBesideItEqualTheScan) {
     std::mt19937 rng(20261228);
     int64_t runs = 0, sides = 0;
     for (int32_t dab = 0; dab < 4000; ++dab) {
-        forEachRandomRow(rng, dab,
-                         [&](SDabSpans5 sp, int32_t j, int32_t, int32_t, const SDabRowSetup5& row,
-                             float lowL6, float highR6) {
-                             const int32_t first = int32_t(std::floor(lowL6 / 6.0f));
-                             const int32_t last = int32_t(std::floor(highR6 / 6.0f));
-                             int32_t wantFrom = last + 1, wantTo = -1;
-                             for (int32_t i = first; i <= last; ++i) {
-                                 if (!dabCoveredWhole5(sp, i)) continue;
-                                 wantFrom = std::min(wantFrom, i);
-                                 wantTo = i;
-                             }
-                             int32_t from = -7, to = -7;
-                             const bool got = dabWholeRun5(sp, first, last, from, to);
-                             ASSERT_EQ(got, wantTo >= 0) << dab << " " << j;
-                             if (!got) return;
-                             ++runs;
-                             ASSERT_EQ(from, wantFrom) << dab << " " << j;
-                             ASSERT_EQ(to, wantTo) << dab << " " << j;
-                             dabSideEnds5(sp);
-                             for (int32_t i = std::max(first, 1); i < from; ++i, ++sides)
-                                 expectSameCover(dabCoverLeft5(sp, i, row.sy),
-                                                 dabCover5(sp, i, row.sy), dab, j, i);
-                             for (int32_t i = to + 1; i <= last; ++i, ++sides)
-                                 expectSameCover(dabCoverRight5(sp, i, row.sy),
-                                                 dabCover5(sp, i, row.sy), dab, j, i);
-                         });
+        forEachRandomRow(
+            rng, dab,
+            [&](SDabSpans5 sp, int32_t j, int32_t, int32_t, const SDabRowSetup5& row, float lowL6,
+                float highR6) {
+                const SDabRowEnds5 ends = dabRowEnds5(sp, lowL6, highR6);
+                const int32_t first = ends.first;
+                const int32_t last = ends.last;
+                ASSERT_EQ(first, int32_t(std::floor(double(lowL6) / 6.0))) << dab << " " << j;
+                ASSERT_EQ(last, int32_t(std::floor(double(highR6) / 6.0))) << dab << " " << j;
+                int32_t wantFrom = last + 1, wantTo = -1;
+                for (int32_t i = first; i <= last; ++i) {
+                    if (!dabCoveredWhole5(sp, i)) continue;
+                    wantFrom = std::min(wantFrom, i);
+                    wantTo = i;
+                }
+                int32_t from = -7, to = -7;
+                const bool got = dabWholeRun5(sp, ends, from, to);
+                ASSERT_EQ(got, wantTo >= 0) << dab << " " << j;
+                if (!got) return;
+                ++runs;
+                ASSERT_EQ(from, wantFrom) << dab << " " << j;
+                ASSERT_EQ(to, wantTo) << dab << " " << j;
+                dabSideEnds5(sp);
+                for (int32_t i = std::max(first, 1); i < from; ++i, ++sides)
+                    expectSameCover(dabCoverLeft5(sp, i, row.sy), dabCover5(sp, i, row.sy), dab, j,
+                                    i);
+                for (int32_t i = to + 1; i <= last; ++i, ++sides)
+                    expectSameCover(dabCoverRight5(sp, i, row.sy), dabCover5(sp, i, row.sy), dab, j,
+                                    i);
+            });
     }
     EXPECT_GT(runs, 10000);
     EXPECT_GT(sides, 10000);
