@@ -19,6 +19,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // round(alpha x p), halves to even, held to 0..255.
 inline uint32_t dabPutValue5(uint32_t alpha, float p) {
@@ -63,10 +66,10 @@ struct SDabEdgeList5 {
     int32_t n = 0;
     alignas(16) int32_t x[kMax];
     alignas(16) int32_t y[kMax];
-    alignas(16) int32_t count[kMax + 3];
-    alignas(16) float hsum[kMax + 3];
-    alignas(16) float vsum[kMax + 3];
-    alignas(16) uint32_t value[kMax + 3];
+    alignas(32) int32_t count[kMax + 7];
+    alignas(32) float hsum[kMax + 7];
+    alignas(32) float vsum[kMax + 7];
+    alignas(32) uint32_t value[kMax + 7];
 
     bool full() const { return n == kMax; }
     void add(int32_t px, int32_t py, int32_t c, float h, float v) {
@@ -155,3 +158,69 @@ inline void dabEdgeValues5(const SDabEdgeTables5& t, SDabEdgeList5& e) {
         e.value[k] = dabEdgeValue5(t, e.count[k], e.hsum[k], e.vsum[k]);
 #endif
 }
+
+#if defined(__GNUC__) && defined(__x86_64__)
+namespace dabedgelist5 {
+// tableIndices eight lanes at a time.
+[[gnu::target("avx2")]] inline __m256i tableIndicesWide(__m256 sum, float s, float inv) {
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m256 shift = _mm256_set1_ps(12582912.0f);
+    const __m256 d = _mm256_mul_ps(_mm256_and_ps(sum, absMask), _mm256_set1_ps(0.5f));
+    const __m256 q = _mm256_mul_ps(d, _mm256_set1_ps(inv));
+    const __m256 rounded = _mm256_sub_ps(_mm256_add_ps(q, shift), shift);
+    const __m256 safe =
+        _mm256_and_ps(_mm256_cmp_ps(q, _mm256_set1_ps(kDabQuickEnd5), _CMP_LT_OS),
+                      _mm256_cmp_ps(_mm256_and_ps(_mm256_sub_ps(q, rounded), absMask),
+                                    _mm256_set1_ps(kDabQuickMargin5), _CMP_LT_OS));
+    if (_mm256_movemask_ps(safe) == 255) return _mm256_cvttps_epi32(rounded);
+    const __m256 end = _mm256_set1_ps(float(ADistanceTable::kSide - 1));
+    const __m256 v = _mm256_div_ps(_mm256_mul_ps(d, _mm256_set1_ps(512.0f)), _mm256_set1_ps(s));
+    const __m256 n = _mm256_sub_ps(_mm256_add_ps(v, shift), shift);
+    return _mm256_cvttps_epi32(_mm256_blendv_ps(end, n, _mm256_cmp_ps(v, end, _CMP_LE_OS)));
+}
+}  // namespace dabedgelist5
+
+// dabEdgeValues5 eight pixels at a time, for a dab with a fall-off; only where dabWide5 holds.
+[[gnu::target("avx2")]] inline void dabEdgeValuesWide5(const SDabEdgeTables5& t, SDabEdgeList5& e) {
+    using namespace dabedgelist5;
+    const int32_t n = e.n;
+    const __m256 shift = _mm256_set1_ps(12582912.0f);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 mapScale = _mm256_set1_ps(float(t.mapMax));
+    const __m256 p = _mm256_set1_ps(t.p);
+    const float invX = 512.0f / t.sx;
+    const float invY = 512.0f / t.sy;
+    for (int32_t k = 0; k < n; k += 8) {
+        // The lanes past the end are worked out as well, from sums and counts of 0.
+        const __m256i in =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256 inF = _mm256_castsi256_ps(in);
+        const __m256 a = _mm256_cvtepi32_ps(
+            tableIndicesWide(_mm256_and_ps(_mm256_loadu_ps(e.hsum + k), inF), t.sx, invX));
+        const __m256 b = _mm256_cvtepi32_ps(
+            tableIndicesWide(_mm256_and_ps(_mm256_loadu_ps(e.vsum + k), inF), t.sy, invY));
+        const __m256 d =
+            _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(a, a), _mm256_mul_ps(b, b))),
+                          _mm256_set1_ps(1.0f / 512.0f));
+        alignas(32) int32_t m[8];
+        const __m256 mf = _mm256_sub_ps(
+            _mm256_add_ps(_mm256_mul_ps(mapScale, _mm256_min_ps(d, one)), shift), shift);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(m), _mm256_cvttps_epi32(mf));
+        const __m256i map =
+            _mm256_setr_epi32(int32_t(t.mapT[m[0]]), int32_t(t.mapT[m[1]]), int32_t(t.mapT[m[2]]),
+                              int32_t(t.mapT[m[3]]), int32_t(t.mapT[m[4]]), int32_t(t.mapT[m[5]]),
+                              int32_t(t.mapT[m[6]]), int32_t(t.mapT[m[7]]));
+        const __m256i c =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(e.count + k)), in);
+        const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi16(c, map), _mm256_set1_epi32(35));
+        const __m256i alpha = _mm256_max_epi32(
+            _mm256_srli_epi32(_mm256_mulhi_epu16(sum, _mm256_set1_epi32(58255)), 5),
+            _mm256_set1_epi32(1));
+        const __m256 v = _mm256_min_ps(
+            _mm256_max_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(alpha), p), _mm256_setzero_ps()),
+            _mm256_set1_ps(255.0f));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(e.value + k),
+                            _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_add_ps(v, shift), shift)));
+    }
+}
+#endif

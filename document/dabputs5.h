@@ -280,6 +280,43 @@ inline void putScattered(const SDabPutOver32& put, const int32_t* x, const int32
     for (; k < n; ++k) put(x[k], y[k], v[k]);
 }
 
+// putScattered in the wide form: eight pixels at a time for paint that builds up alpha, the
+// narrow form for the rest and for the other kinds.  Only where dabWide5 holds.
+template <class Put>
+void putScatteredWide(const Put& put, const int32_t* x, const int32_t* y, const uint32_t* v,
+                      int32_t n) {
+    putScattered(put, x, y, v, n);
+}
+#if defined(__GNUC__) && defined(__x86_64__)
+[[gnu::target("avx2")]] inline void putScatteredWide(const SDabPutOver32& put, const int32_t* x,
+                                                     const int32_t* y, const uint32_t* v,
+                                                     int32_t n) {
+    const __m256i colour = dabAlphaOverColourWide5(put.col);
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint8_t* p[8];
+        for (int32_t l = 0; l < 8; ++l) p[l] = getPixelAddr32(put.ds, x[k + l], y[k + l]);
+        const __m256i px = _mm256_setr_epi32(int32_t(loadWord(p[0])), int32_t(loadWord(p[1])),
+                                             int32_t(loadWord(p[2])), int32_t(loadWord(p[3])),
+                                             int32_t(loadWord(p[4])), int32_t(loadWord(p[5])),
+                                             int32_t(loadWord(p[6])), int32_t(loadWord(p[7])));
+        const __m256i out = dabAlphaOver8Wide5(
+            px, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + k)), colour);
+        const __m128i lo = _mm256_castsi256_si128(out);
+        const __m128i hi = _mm256_extracti128_si256(out, 1);
+        storeWord(p[0], uint32_t(_mm_cvtsi128_si32(lo)));
+        storeWord(p[1], uint32_t(_mm_extract_epi32(lo, 1)));
+        storeWord(p[2], uint32_t(_mm_extract_epi32(lo, 2)));
+        storeWord(p[3], uint32_t(_mm_extract_epi32(lo, 3)));
+        storeWord(p[4], uint32_t(_mm_cvtsi128_si32(hi)));
+        storeWord(p[5], uint32_t(_mm_extract_epi32(hi, 1)));
+        storeWord(p[6], uint32_t(_mm_extract_epi32(hi, 2)));
+        storeWord(p[7], uint32_t(_mm_extract_epi32(hi, 3)));
+    }
+    putScattered(put, x + k, y + k, v + k, n - k);
+}
+#endif
+
 // Calls f with the put kind of the current 32-bit (image) or 8-bit (channel) put chain.
 template <class F>
 void withDabPut32(TMTC& tc, uint32_t col, F f) {

@@ -45,15 +45,17 @@ PV_PUTS_WIDE5 __m256i dabAlphaOver8Wide5(__m256i px, __m256i a, __m256i colour) 
     return _mm256_or_si256(bgr, _mm256_slli_epi32(na, 24));
 }
 
+// The colour col (0x00RRGGBB) as dabAlphaOver8Wide5 takes it: B, G, R, 0 in 16-bit lanes.
+PV_PUTS_WIDE5 __m256i dabAlphaOverColourWide5(uint32_t col) {
+    const short b = short(col & 255), g = short(col >> 8 & 255), r = short(col >> 16 & 255);
+    return _mm256_set_epi16(0, r, g, b, 0, r, g, b, 0, r, g, b, 0, r, g, b);
+}
+
 // putValues for paint that builds up alpha in the wide form, on the pixels from row (the
 // leftmost), eight at a time; the count of pixels put (all n).  Only where dabWide5 holds.
 PV_PUTS_WIDE5 int32_t putAlphaOverRunWide(uint8_t* row, uint32_t col, const uint32_t* v, int32_t n,
                                           int32_t step) {
-    const __m256i colour =
-        _mm256_set_epi16(0, short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255), 0,
-                         short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255), 0,
-                         short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255), 0,
-                         short(col >> 16 & 255), short(col >> 8 & 255), short(col & 255));
+    const __m256i colour = dabAlphaOverColourWide5(col);
     const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     int32_t t = 0;
     for (; t + 8 <= n; t += 8) {

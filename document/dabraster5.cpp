@@ -80,6 +80,11 @@ struct SDabRowSteps5 {
     static SDabCover5 right(const SDabSpans5& sp, int32_t i, float sy) {
         return dabCoverRight5(sp, i, sy);
     }
+    template <class Put>
+    static void putEdges(const SDabEdgeTables5& t, SDabEdgeList5& e, const Put& put) {
+        dabEdgeValues5(t, e);
+        putScattered(put, e.x, e.y, e.value, e.n);
+    }
 };
 #if PV_DABSPANS5_WIDE
 template <>
@@ -97,6 +102,15 @@ struct SDabRowSteps5<true> {
     }
     [[gnu::target("avx2")]] static SDabCover5 right(const SDabSpans5& sp, int32_t i, float sy) {
         return dabCoverRightWide5(sp, i, sy);
+    }
+    template <class Put>
+    [[gnu::target("avx2")]] static void putEdges(const SDabEdgeTables5& t, SDabEdgeList5& e,
+                                                 const Put& put) {
+        if (t.antiOff)
+            dabEdgeValues5(t, e);
+        else
+            dabEdgeValuesWide5(t, e);
+        putScatteredWide(put, e.x, e.y, e.value, e.n);
     }
 };
 #endif
@@ -137,9 +151,15 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
     const SDabEdgeTables5 tables{sx, sy, p, distT, mapT, mapMax, antiOff};
     SDabEdgeList5 edges;
     auto putEdges = [&]() {
-        dabEdgeValues5(tables, edges);
-        putScattered(put, edges.x, edges.y, edges.value, edges.n);
+        Steps::putEdges(tables, edges, put);
         edges.n = 0;
+    };
+
+    // Short interiors gathered, in the wide form.
+    [[maybe_unused]] SDabInteriors5 interiors;
+    [[maybe_unused]] auto putInteriors = [&]() {
+        putDabInteriors5(interiors, SDabFallOff5{0, mapT, mapMax, cx, 0.0f, sx, invX, p, unitP, 0},
+                         put, full);
     };
 
     SDabSpans5 sp;
@@ -187,6 +207,13 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         auto scale = [p](uint32_t alpha) { return dabPutValue5(alpha, p); };
         int32_t il = stopL;
         int32_t ir = stopR;
+        if constexpr (kWide) {
+            if (!antiOff && unitP && stopR - stopL < kDabFallOffWhole5) {
+                if (interiors.full()) putInteriors();
+                interiors.add(j, stopL, stopR - stopL + 1, b, off);
+                continue;
+            }
+        }
         if (!antiOff && stopR - stopL < kDabFallOffWhole5) {
             // A short interior is worked out and put in one pass.
             putDabFallOffWhole5(fall, put, stopL, stopR - stopL + 1, scale, full);
@@ -199,6 +226,7 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         }
         put.run(il, ir, j, full);
     }
+    if constexpr (kWide) putInteriors();
     putEdges();
 }
 

@@ -1,6 +1,6 @@
-// The values of gathered edge pixels: worked by hand for a few pixels, and four at a time equal to
-// one at a time over many random pixels, maps and opacities (lanes past the list's end
-// included).
+// The values of gathered edge pixels: worked by hand for a few pixels, and four (and eight) at a
+// time equal to one at a time over many random pixels, maps and opacities (lanes past the list's
+// end included).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/dabedgelist5.h"
+#include "document/dabputs5.h"
 #include "paint/distancetable.h"
 
 namespace {
@@ -81,6 +82,7 @@ TEST(DabEdgeList5, AntiAliasingOffPutsTheFullValue) {
     EXPECT_EQ(list.value[1], 153u);
 }
 
+// Four at a time, and eight at a time where the machine has the wide form.
 TEST(DabEdgeList5, FourAtATimeEqualsOneAtATime) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -98,10 +100,17 @@ TEST(DabEdgeList5, FourAtATimeEqualsOneAtATime) {
         for (int32_t k = 0; k < n; ++k)
             list.add(k, 0, count(rng), (4.2f * unit(rng) - 2.1f) * sx,
                      (4.2f * unit(rng) - 2.1f) * sy);
+        SDabEdgeList5 wide = list;
         dabEdgeValues5(t, list);
         for (int32_t k = 0; k < n; ++k)
             ASSERT_EQ(list.value[k], dabEdgeValue5(t, list.count[k], list.hsum[k], list.vsum[k]))
                 << round << " " << k;
+#if defined(__GNUC__) && defined(__x86_64__)
+        if (!dabWide5()) continue;
+        dabEdgeValuesWide5(t, wide);
+        for (int32_t k = 0; k < n; ++k)
+            ASSERT_EQ(wide.value[k], list.value[k]) << round << " " << k;
+#endif
     }
 }
 

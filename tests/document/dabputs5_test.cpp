@@ -174,33 +174,39 @@ TEST(DabPuts5, OverRuns) {
 namespace {
 
 // Values put at scattered pixels of a 16 x 16 image, every alpha against every coverage in
-// turn, the list's length not a multiple of four: pixel for pixel what putAlphaOver makes, and
-// the pixels off the list untouched.
+// turn, the list's length not a multiple of four (nor of eight, for the wide form): pixel for pixel
+// what putAlphaOver makes, and the pixels off the list untouched.
 TEST(DabPuts5, AlphaOverScatteredAsTheSinglePut) {
     constexpr int32_t kSide = 16;
     const uint32_t col = 0x00C0407F;
-    for (const int32_t n : {1, 3, 4, 37}) {
-        TMTC tc(kSide, kSide);
-        std::vector<sBGRA> want(size_t(kSide) * kSide);
-        for (int32_t i = 0; i < kSide * kSide; ++i) {
-            const sBGRA px{uint8_t(i * 7), uint8_t(i * 13), uint8_t(255 - i), uint8_t(i * 29)};
-            want[size_t(i)] = px;
-            *reinterpret_cast<sBGRA*>(tc.seek(i % kSide, i / kSide)) = px;
+    for (const bool wide : {false, true}) {
+        if (wide && !dabWide5()) continue;
+        for (const int32_t n : {1, 3, 4, 8, 13, 37}) {
+            TMTC tc(kSide, kSide);
+            std::vector<sBGRA> want(size_t(kSide) * kSide);
+            for (int32_t i = 0; i < kSide * kSide; ++i) {
+                const sBGRA px{uint8_t(i * 7), uint8_t(i * 13), uint8_t(255 - i), uint8_t(i * 29)};
+                want[size_t(i)] = px;
+                *reinterpret_cast<sBGRA*>(tc.seek(i % kSide, i / kSide)) = px;
+            }
+            std::vector<int32_t> xs, ys;
+            alignas(16) uint32_t values[40];
+            for (int32_t k = 0; k < n; ++k) {
+                const int32_t i = (k * 97 + 11) % (kSide * kSide);  // apart: 97 is prime to 256
+                xs.push_back(i % kSide);
+                ys.push_back(i / kSide);
+                values[k] = uint32_t(k * 53 % 256);
+                putAlphaOver(&want[size_t(i)], col, values[k]);
+            }
+            if (wide)
+                putScatteredWide(SDabPutOver32{tc.FTCDS(), col}, xs.data(), ys.data(), values, n);
+            else
+                putScattered(SDabPutOver32{tc.FTCDS(), col}, xs.data(), ys.data(), values, n);
+            for (int32_t i = 0; i < kSide * kSide; ++i)
+                ASSERT_EQ(reinterpret_cast<sBGRA*>(tc.seek(i % kSide, i / kSide))->word(),
+                          want[size_t(i)].word())
+                    << wide << " " << n << " " << i;
         }
-        std::vector<int32_t> xs, ys;
-        alignas(16) uint32_t values[40];
-        for (int32_t k = 0; k < n; ++k) {
-            const int32_t i = (k * 97 + 11) % (kSide * kSide);  // apart: 97 is prime to 256
-            xs.push_back(i % kSide);
-            ys.push_back(i / kSide);
-            values[k] = uint32_t(k * 53 % 256);
-            putAlphaOver(&want[size_t(i)], col, values[k]);
-        }
-        putScattered(SDabPutOver32{tc.FTCDS(), col}, xs.data(), ys.data(), values, n);
-        for (int32_t i = 0; i < kSide * kSide; ++i)
-            ASSERT_EQ(reinterpret_cast<sBGRA*>(tc.seek(i % kSide, i / kSide))->word(),
-                      want[size_t(i)].word())
-                << n << " " << i;
     }
 }
 
