@@ -310,6 +310,12 @@ void rasterRowsTo(const SDab5& d, int32_t w, int32_t h, const Put& put) {
 template <class Put>
 void rasterColsTo(const SDab5& d, int32_t w, int32_t h, const Put& put) {
     if (!finiteDab(d)) return;
+#if PV_DABRASTER5_WIDE
+    if (dabWide5()) {
+        rasterRowsWide(d, d.y + 0.5f, d.x + 0.5f, d.sy, d.sx, h, w, SDabPutExchanged<Put>{put});
+        return;
+    }
+#endif
     rasterRowsCore<false>(d, d.y + 0.5f, d.x + 0.5f, d.sy, d.sx, h, w, SDabPutExchanged<Put>{put});
 }
 template <class Put>

@@ -228,9 +228,9 @@ TEST_F(DabPixels5Test, DabsKeepTheirPixels) {
     expectPinned();
 }
 
-// The fall-off without its wide form (eight pixels at a time where the machine has it) makes the
-// same pixels.
-TEST_F(DabPixels5Test, NarrowFallOffKeepsThePixels) {
+// The rows without their wide forms (built for AVX2, eight slots and pixels at a time, where the
+// machine has it) make the same pixels.
+TEST_F(DabPixels5Test, NarrowFormsKeepThePixels) {
     useWideDab5(false);
     expectPinned();
     useWideDab5(true);
