@@ -108,9 +108,10 @@ TEST(DabPuts5, AlphaOverValuesEveryAlphaAndCoverage) {
     }
 }
 
-// Runs of every length 0..9 from each end, at every start within a few pixels, over a row of
-// transparent, opaque and part-covered pixels: the run's pixels as putAlphaOver makes them, the
-// pixels beside it untouched (also a value's bits above the low byte count for nothing).
+// Runs of every length 0..9 from each end, at every start within a few pixels and ending at the
+// image's last pixel, over a row of transparent, opaque and part-covered pixels: the run's pixels
+// as putAlphaOver makes them, the pixels beside it untouched (also a value's bits above the low
+// byte count for nothing).
 TEST(DabPuts5, AlphaOverShortRunsTouchOnlyTheirPixels) {
     for (const bool wide : {true, false}) {
         const SWide form(wide);
@@ -119,7 +120,7 @@ TEST(DabPuts5, AlphaOverShortRunsTouchOnlyTheirPixels) {
         const uint8_t alphas[] = {0, 255, 128, 0, 255, 1, 254, 0, 255, 64, 255, 0};
         for (int32_t n = 0; n <= 9; ++n) {
             for (const int32_t step : {1, -1}) {
-                for (int32_t start = 4; start < 8; ++start) {
+                for (const int32_t start : {4, 5, 6, 7, kW - n}) {
                     TMTC tc(kW, 1);
                     std::vector<sBGRA> want(kW);
                     for (int32_t x = 0; x < kW; ++x) {
