@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/blockvmtc.h"
+#include "document/dabputs5.h"
 #include "document/paperpixelput.h"
 #include "foundation/channel.h"
 #include "foundation/colormath.h"
@@ -35,6 +36,23 @@ bool bltColorThroughAlpha(TMTC& target, const TChannel& coverage, sPos dpos, uin
     if (!clipBltArea(target.size(), coverage.size(), dpos, sbox)) return false;
     const uint32_t op = std::min<uint32_t>(opacity, 255);
     const fptrStrokePut32 put = strokePut32;
+    if (put == put32Plain && strokeColorPut == putAlphaOver) {
+        // The usual normal mode: each row's coverages at once, put as the dabs put theirs.
+        const SDabPutOver32 over{target.FTCDS(), col};
+        parallelFor(0, sbox.h, rowGrain(sbox.w), [&](int32_t rb, int32_t re) {
+            constexpr int32_t kChunk = 256;
+            uint32_t values[kChunk];
+            for (int32_t r = rb; r < re; ++r) {
+                for (int32_t c0 = 0; c0 < sbox.w; c0 += kChunk) {
+                    const int32_t n = std::min(kChunk, sbox.w - c0);
+                    const uint8_t* const src = coverage.seek(sbox.x + c0, sbox.y + r);
+                    for (int32_t c = 0; c < n; ++c) values[c] = mulDiv255(src[c], op);
+                    putValues(over, dpos.X + c0, 1, dpos.Y + r, values, n);
+                }
+            }
+        });
+        return true;
+    }
     forRows(sbox.w, sbox.h, dithers(nullptr), [&](int32_t rb, int32_t re) {
         for (int32_t r = rb; r < re; ++r) {
             const int32_t sy = sbox.y + r;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/blockvmtc.h"
+#include "document/dabputs5.h"
 #include "document/paperpixelput.h"
 #include "foundation/channel.h"
 #include "foundation/colormath.h"
@@ -103,6 +104,49 @@ TEST_F(FlowBlt12Test, ColourGoesThroughTheCoverageAtTheOpacity) {
         EXPECT_EQ(bltColorThroughAlpha(target, cov, c.dpos, c.opacity, C, c.sbox), c.ok);
         EXPECT_EQ(puts(), c.want) << c.dpos.X << "," << c.dpos.Y;
     }
+}
+
+// The plain normal mode takes each row at once: the same pixels as putAlphaOver on every pixel
+// of the box, over transparent, part-covered and opaque pixels, rows wider than one chunk and a
+// box cut by the target's edges, with the wide form and without.
+TEST_F(FlowBlt12Test, PlainNormalModeRowsAsThePixelPut) {
+    const fptrPixelPut4core savedColour = strokeColorPut;
+    strokePut32 = put32Plain;
+    strokeColorPut = putAlphaOver;
+    constexpr int32_t W = 300, H = 5;
+    TChannel cov(W, H);
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) *cov.seek(x, y) = uint8_t((x * 37 + y * 101) % 256);
+    const uint8_t alphas[] = {0, 255, 128, 1, 254, 77};
+    for (const bool wide : {true, false}) {
+        useWideDab5(wide);
+        for (const sPos dpos : {sPos{0, 0}, sPos{-7, 2}, sPos{5, -1}}) {
+            TMTC target(W, H);
+            std::vector<sBGRA> want(size_t(W) * H);
+            for (int32_t i = 0; i < W * H; ++i) {
+                const sBGRA px{uint8_t(i * 7), uint8_t(i * 13), uint8_t(255 - i % 256),
+                               alphas[size_t(i) % std::size(alphas)]};
+                want[size_t(i)] = px;
+                *reinterpret_cast<sBGRA*>(target.seek(i % W, i / W)) = px;
+            }
+            const uint32_t col = 0x00C0407F, op = 200;
+            for (int32_t y = 0; y < H; ++y) {
+                for (int32_t x = 0; x < W; ++x) {
+                    const int32_t tx = dpos.X + x, ty = dpos.Y + y;
+                    if (tx < 0 || ty < 0 || tx >= W || ty >= H) continue;
+                    putAlphaOver(&want[size_t(ty) * W + size_t(tx)], col,
+                                 mulDiv255(cov.getColor(x, y), op));
+                }
+            }
+            EXPECT_TRUE(bltColorThroughAlpha(target, cov, dpos, op, col, {0, 0, W, H}));
+            for (int32_t i = 0; i < W * H; ++i)
+                ASSERT_EQ(reinterpret_cast<const sBGRA*>(target.seek(i % W, i / W))->word(),
+                          want[size_t(i)].word())
+                    << wide << " " << dpos.X << "," << dpos.Y << " pixel " << i;
+        }
+    }
+    useWideDab5(true);
+    strokeColorPut = savedColour;
 }
 
 TEST_F(FlowBlt12Test, GradientColoursGoThroughTheCoverage) {
