@@ -113,12 +113,33 @@ struct SDabPutMax8 {
     void operator()(int32_t i, int32_t j, uint32_t value) const {
         putMaxScaledAt(getPixelAddr8(ds, i, j), col, value);
     }
+    // A run of one value: the largest of each byte and the one scaled value, as whole vectors.
     void run(int32_t i0, int32_t i1, int32_t j, uint32_t value) const {
         if (i1 < i0) return;
         uint8_t* const row = getPixelAddr8(ds, i0, j);
-        for (int32_t n = 0; n <= i1 - i0; ++n) putMaxScaledAt(row + n, col, value);
+        const uint8_t m = mulTable[value & 255][col & 255];
+        for (int32_t n = 0; n <= i1 - i0; ++n) row[n] = row[n] < m ? m : row[n];
     }
 };
+
+// The same for the largest coverage, the values scaled by a x c div 255 (what mulTable holds, as
+// x div 255 = (x x kDiv255Mul) >> 23 for every product of two bytes), so that the loop runs on
+// whole vectors.
+inline void putValues(const SDabPutMax8& put, int32_t at, int32_t step, int32_t j,
+                      const uint32_t* v, int32_t n) {
+    if (n <= 0) return;
+    uint8_t* const row = getPixelAddr8(put.ds, step > 0 ? at : at - (n - 1), j);
+    const uint32_t k = (put.col & 255) * kDiv255Mul;
+    auto largest = [k](uint8_t d, uint32_t a) {
+        const uint8_t m = uint8_t(((a & 255) * k) >> 23);
+        return d < m ? m : d;
+    };
+    if (step > 0) {
+        for (int32_t q = 0; q < n; ++q) row[q] = largest(row[q], v[q]);
+    } else {
+        for (int32_t q = 0; q < n; ++q) row[q] = largest(row[q], v[n - 1 - q]);
+    }
+}
 
 // The puts of a column rasteriser, which works in exchanged axes: its pixel i of row j is the
 // target's pixel (j, i), and a run goes down a column.

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <vector>
 
+#include "foundation/channel.h"
+
 namespace {
 
 // The wide forms on or off for the life of the object, then on again.
@@ -207,6 +209,46 @@ TEST(DabPuts5, AlphaOverScatteredAsTheSinglePut) {
                 ASSERT_EQ(reinterpret_cast<sBGRA*>(tc.seek(i % kSide, i / kSide))->word(),
                           want[size_t(i)].word())
                     << wide << " " << n << " " << i;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The largest coverage: every value over every byte of the channel, from either end and as a
+// run of one value, as putMaxScaledAt makes them pixel by pixel (the value's bits above the low
+// byte count for nothing), for a few colours.
+TEST(DabPuts5, MaxValuesAndRunsAsTheSinglePut) {
+    constexpr int32_t kW = 256;
+    for (const uint32_t col : {0u, 1u, 128u, 200u, 0x1FFu}) {
+        for (const int32_t step : {1, -1}) {
+            for (int32_t y = 0; y < 16; ++y) {
+                TChannel ch(kW, 1);
+                std::vector<uint8_t> want(kW);
+                std::vector<uint32_t> values(kW);
+                for (int32_t x = 0; x < kW; ++x) {
+                    want[size_t(x)] = uint8_t(x * 7 + y * 31);
+                    *ch.seek(x, 0) = want[size_t(x)];
+                }
+                // The values, as putValues takes them from pixel at on in the direction step.
+                const int32_t at = step > 0 ? 0 : kW - 1;
+                for (int32_t q = 0; q < kW; ++q) {
+                    values[size_t(q)] = uint32_t(q * 16 + y) % 256 + 0x100 * uint32_t(q % 3);
+                    putMaxScaledAt(&want[size_t(at + q * step)], col, values[size_t(q)]);
+                }
+                putValues(SDabPutMax8{ch.FTCDS(), col}, at, step, 0, values.data(), kW);
+                for (int32_t x = 0; x < kW; ++x)
+                    ASSERT_EQ(ch.getColor(x, 0), want[size_t(x)])
+                        << col << " " << step << " " << y << " " << x;
+                // A run of one value over part of the row.
+                const uint32_t value = uint32_t(y * 17 + 3);
+                for (int32_t x = 5; x <= 200; ++x) putMaxScaledAt(&want[size_t(x)], col, value);
+                SDabPutMax8{ch.FTCDS(), col}.run(5, 200, 0, value);
+                for (int32_t x = 0; x < kW; ++x)
+                    ASSERT_EQ(ch.getColor(x, 0), want[size_t(x)]) << col << " run " << x;
+            }
         }
     }
 }
