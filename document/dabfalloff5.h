@@ -310,38 +310,28 @@ void putDabFallOffWhole5(const SDabFallOff5& f, const Put& put, int32_t from, in
     putValues(put, from, 1, f.j, values, n);
 }
 
-// Short interiors of several rows gathered and worked out together, so that the chains of one
-// row's roots, table reads and blends overlap with the next row's: each row's values are worked
-// out as putDabFallOffWhole5 does (in the wide form), then all rows are put.
+// Short interiors of several rows gathered, their values worked out row by row (as
+// putDabFallOffWhole5 does, in the wide form) and put together, so that the chains of one row's
+// blends overlap with the next row's.
 struct SDabInteriors5 {
     static constexpr int32_t kRows = 32;
     static constexpr int32_t kStride = kDabFallOffWhole5 + 8;
     struct SRow {
-        int32_t j, from, n, b;
-        float off;
+        int32_t j, from, n;
     };
     int32_t rows = 0;
     SRow row[kRows];
     alignas(32) uint32_t values[kRows * kStride];
 
     bool full() const { return rows == kRows; }
-    void add(int32_t j, int32_t from, int32_t n, int32_t b, float off) {
-        row[rows++] = {j, from, n, b, off};
-    }
+    // Where the values of the row added next go.
+    uint32_t* next() { return values + rows * kStride; }
+    void add(int32_t j, int32_t from, int32_t n) { row[rows++] = {j, from, n}; }
 };
 
-// The gathered interiors put, with fall the row's fall-off but for its row, index and offset;
-// only where dabWide5 holds, for 0 <= p <= 1.
+// The gathered interiors put.
 template <class Put>
-void putDabInteriors5(SDabInteriors5& in, SDabFallOff5 fall, const Put& put, uint32_t full) {
-    for (int32_t r = 0; r < in.rows; ++r) {
-        const SDabInteriors5::SRow& row = in.row[r];
-        fall.j = row.j;
-        fall.b = row.b;
-        fall.off = row.off;
-        dabfalloff5::alphasWide<true>(fall, row.from, 1, row.n,
-                                      in.values + r * SDabInteriors5::kStride, full);
-    }
+void putDabInteriors5(SDabInteriors5& in, const Put& put) {
     for (int32_t r = 0; r < in.rows; ++r) {
         const SDabInteriors5::SRow& row = in.row[r];
         putValues(put, row.from, 1, row.j, in.values + r * SDabInteriors5::kStride, row.n);

@@ -157,10 +157,7 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
 
     // Short interiors gathered, in the wide form.
     [[maybe_unused]] SDabInteriors5 interiors;
-    [[maybe_unused]] auto putInteriors = [&]() {
-        putDabInteriors5(interiors, SDabFallOff5{0, mapT, mapMax, cx, 0.0f, sx, invX, p, unitP, 0},
-                         put, full);
-    };
+    [[maybe_unused]] auto putInteriors = [&]() { putDabInteriors5(interiors, put); };
 
     SDabSpans5 sp;
     SDabRowSetup5 rowSetup{cx, cy, sx, sy, sy2, 0.0f, float(box.l), capR, capR6, limitL6};
@@ -210,7 +207,9 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         if constexpr (kWide) {
             if (!antiOff && unitP && stopR - stopL < kDabFallOffWhole5) {
                 if (interiors.full()) putInteriors();
-                interiors.add(j, stopL, stopR - stopL + 1, b, off);
+                dabfalloff5::alphasWide<true>(fall, stopL, 1, stopR - stopL + 1, interiors.next(),
+                                              full);
+                interiors.add(j, stopL, stopR - stopL + 1);
                 continue;
             }
         }
