@@ -56,14 +56,8 @@ float maxOf(float a, float b) {
     return a < b ? b : a;
 }
 
-// The row rasteriser in the coordinates of its rows: centre (cx, cy), half sizes (sx, sy),
-// target w x h; put(i, j, value) for pixel i of row j and put.run(i0, i1, j, value) for a run
-// of one value.  The column rasteriser runs it with the axes exchanged.
-//
-// The right end of every span is held to box right - 1/6.  The counts are taken in sixths, where
-// that cap is the whole number 6 x box right - 1: the last pixel of the box gets exactly five
-// sixths from a sub-row that reaches the cap, so it always stays an edge pixel.
-// The spans and covers in the wide form (eight slots at a time) or the four-slot one.
+// The steps of a row in the wide form (spans, covers, edge values and puts eight at a time) or
+// the narrow one.
 template <bool kWide>
 struct SDabRowSteps5 {
     static bool spans(SDabSpans5& sp, int32_t j, const SDabRowSetup5& s, float& lowL6,
@@ -115,6 +109,15 @@ struct SDabRowSteps5<true> {
 };
 #endif
 
+// The row rasteriser in the coordinates of its rows: centre (cx, cy), half sizes (sx, sy),
+// target w x h; put(i, j, value) for pixel i of row j and put.run(i0, i1, j, value) for a run
+// of one value.  The column rasteriser runs it with the axes exchanged.  With kWide (only
+// through rasterRowsWide) the steps take their wide forms, and a short interior's values are
+// worked out with its row and put with the others of the dab at the end.
+//
+// The right end of every span is held to box right - 1/6.  The counts are taken in sixths, where
+// that cap is the whole number 6 x box right - 1: the last pixel of the box gets exactly five
+// sixths from a sub-row that reaches the cap, so it always stays an edge pixel.
 template <bool kWide, class Put>
 void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int32_t w, int32_t h,
                     const Put& put) {
@@ -282,15 +285,15 @@ void rasterSmallCore(const SDab5& d, int32_t w, int32_t h, const Put& put) {
     }
 }
 
-#if defined(__GNUC__) && defined(__x86_64__)
-// rasterRowsCore with everything it calls in line, built for AVX2: the same operations on the
-// same values (no fused products), in the encoding that spares the copies between registers.
-// Only where dabWide5 holds.
+#if PV_DABSPANS5_WIDE
+// rasterRowsCore in its wide form, with everything it calls in line and built for AVX2: the same
+// operations on the same values (no fused products), so the same pixels.  Only where dabWide5
+// holds.
 template <class Put>
 [[gnu::target("avx2"), gnu::flatten]] void rasterRowsWide(const SDab5& d, float cx, float cy,
                                                           float sx, float sy, int32_t w, int32_t h,
                                                           const Put& put) {
-    rasterRowsCore<PV_DABSPANS5_WIDE == 1>(d, cx, cy, sx, sy, w, h, put);
+    rasterRowsCore<true>(d, cx, cy, sx, sy, w, h, put);
 }
 #define PV_DABRASTER5_WIDE 1
 #endif
