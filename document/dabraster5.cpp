@@ -113,7 +113,8 @@ struct SDabRowSteps5<true> {
 // target w x h; put(i, j, value) for pixel i of row j and put.run(i0, i1, j, value) for a run
 // of one value.  The column rasteriser runs it with the axes exchanged.  With kWide (only
 // through rasterRowsWide) the steps take their wide forms, and a short interior's values are
-// worked out with its row and put with the others of the dab at the end.
+// worked out with its row and put later with those of other rows (when 32 rows wait, and at
+// the dab's end).
 //
 // The right end of every span is held to box right - 1/6.  The counts are taken in sixths, where
 // that cap is the whole number 6 x box right - 1: the last pixel of the box gets exactly five
