@@ -335,7 +335,7 @@ void addRows() {
         const std::string peer = "libmypaint/round/r:" + std::to_string(r);
         benchcmp::addThreadRow(peer, 1, [r](benchmark::State& s) { runMyPaint(s, r); });
         benchcmp::compare("round soft dab, radius " + std::to_string(r),
-                          benchcmp::withThreads(ours, 1), benchcmp::withThreads(peer, 1), 0,
+                          benchcmp::withThreads(ours, 1), benchcmp::withThreads(peer, 1), 1.0,
                           "the same dabs per iteration, one thread each");
 #endif
     }
