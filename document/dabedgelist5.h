@@ -166,12 +166,8 @@ namespace dabedgelist5 {
     const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
     const __m256 shift = _mm256_set1_ps(12582912.0f);
     const __m256 d = _mm256_mul_ps(_mm256_and_ps(sum, absMask), _mm256_set1_ps(0.5f));
-    const __m256 q = _mm256_mul_ps(d, _mm256_set1_ps(inv));
-    const __m256 rounded = _mm256_sub_ps(_mm256_add_ps(q, shift), shift);
-    const __m256 safe =
-        _mm256_and_ps(_mm256_cmp_ps(q, _mm256_set1_ps(kDabQuickEnd5), _CMP_LT_OS),
-                      _mm256_cmp_ps(_mm256_and_ps(_mm256_sub_ps(q, rounded), absMask),
-                                    _mm256_set1_ps(kDabQuickMargin5), _CMP_LT_OS));
+    __m256 safe;
+    const __m256 rounded = dabQuickIndicesWide5(_mm256_mul_ps(d, _mm256_set1_ps(inv)), safe);
     if (_mm256_movemask_ps(safe) == 255) return _mm256_cvttps_epi32(rounded);
     const __m256 end = _mm256_set1_ps(float(ADistanceTable::kSide - 1));
     const __m256 v = _mm256_div_ps(_mm256_mul_ps(d, _mm256_set1_ps(512.0f)), _mm256_set1_ps(s));
@@ -180,8 +176,13 @@ namespace dabedgelist5 {
 }
 }  // namespace dabedgelist5
 
-// dabEdgeValues5 eight pixels at a time, for a dab with a fall-off; only where dabWide5 holds.
+// dabEdgeValues5 eight pixels at a time (a dab without anti-aliasing takes the one full value
+// as there); only where dabWide5 holds.
 [[gnu::target("avx2")]] inline void dabEdgeValuesWide5(const SDabEdgeTables5& t, SDabEdgeList5& e) {
+    if (t.antiOff) {
+        dabEdgeValues5(t, e);
+        return;
+    }
     using namespace dabedgelist5;
     const int32_t n = e.n;
     const __m256 shift = _mm256_set1_ps(12582912.0f);

@@ -45,6 +45,15 @@ inline int32_t exactIndex(const SDabFallOff5& f, int32_t i) {
     return ADistanceTable::index(float(i) + 0.5f - f.cx + f.off, f.sx);
 }
 
+// The lanes of the bits of slow in a (lane l is pixel at + (k + l) x step) settled by exactIndex.
+inline void settleSlowLanes(const SDabFallOff5& f, int32_t at, int32_t k, int32_t step,
+                            uint32_t slow, float* a) {
+    for (; slow != 0; slow &= slow - 1) {
+        const int32_t l = __builtin_ctz(slow);
+        a[l] = float(exactIndex(f, at + (k + l) * step));
+    }
+}
+
 #if defined(__SSE2__)
 // ADistanceTable::entry(a, b) in each lane, a the lane's whole number 0..512 and b2 = b x b: the
 // sum a x a + b x b is exact (below 2^24), the root rounded once, and the scaling by 1 / 512 as
@@ -97,8 +106,7 @@ int32_t alphas(const SDabFallOff5& f, int32_t at, int32_t step, int32_t len, uin
         if (slow != 0) {
             alignas(16) float a[4];
             _mm_store_ps(a, fa);
-            for (int32_t l = 0; l < 4; ++l)
-                if (slow >> l & 1) a[l] = float(exactIndex(f, at + (k + l) * step));
+            settleSlowLanes(f, at, k, step, uint32_t(slow), a);
             fa = _mm_load_ps(a);
         }
         const __m128 d = distances4(fa, b2);
@@ -180,8 +188,6 @@ template <bool kWhole>
     const __m256 cx = _mm256_set1_ps(f.cx);
     const __m256 off = _mm256_set1_ps(f.off);
     const __m256 inv = _mm256_set1_ps(f.invX);
-    const __m256 tableEnd = _mm256_set1_ps(kDabQuickEnd5);
-    const __m256 nearHalf = _mm256_set1_ps(kDabQuickMargin5);
     const __m256 mapScale = _mm256_set1_ps(float(f.mapMax));
     const __m256 p = _mm256_set1_ps(f.p);
     const __m256 b2 = _mm256_set1_ps(float(f.b * f.b));
@@ -197,17 +203,14 @@ template <bool kWhole>
         const __m256 dx =
             _mm256_add_ps(_mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(pos), half), cx), off);
         const __m256 q = _mm256_mul_ps(_mm256_and_ps(dx, absMask), inv);
-        const __m256 r = _mm256_sub_ps(_mm256_add_ps(q, shift), shift);
-        const __m256 ok = _mm256_and_ps(
-            _mm256_cmp_ps(q, tableEnd, _CMP_LT_OS),
-            _mm256_cmp_ps(_mm256_and_ps(_mm256_sub_ps(q, r), absMask), nearHalf, _CMP_LT_OS));
+        __m256 ok;
+        const __m256 r = dabQuickIndicesWide5(q, ok);
         __m256 fa = _mm256_and_ps(r, ok);
         const int32_t slow = ~_mm256_movemask_ps(ok) & lanes;
         if (slow != 0) {
             alignas(32) float a[8];
             _mm256_store_ps(a, fa);
-            for (int32_t l = 0; l < 8; ++l)
-                if (slow >> l & 1) a[l] = float(exactIndex(f, at + (k + l) * step));
+            settleSlowLanes(f, at, k, step, uint32_t(slow), a);
             fa = _mm256_load_ps(a);
         }
         const __m256 d =
@@ -296,23 +299,31 @@ int32_t putDabFallOff5(const SDabFallOff5& f, const Put& put, int32_t from, int3
 // the row's values.
 inline constexpr int32_t kDabFallOffWhole5 = 32;
 
+// The values of that interior into values (room for kDabFallOffWhole5 + 8), the wide form
+// where it runs.
+template <class Scale>
+void dabFallOffWholeValues5(const SDabFallOff5& f, int32_t from, int32_t n, uint32_t* values,
+                            const Scale& scale, uint32_t full) {
+    if (n > 4 && f.unitP && dabWide5()) {
+        dabfalloff5::alphasWide<true>(f, from, 1, n, values, full);
+        return;
+    }
+    int32_t last = -1;
+    const int32_t first = dabfalloff5::alphas<true>(f, from, 1, n, values, scale, &last);
+    for (int32_t k = first; k <= last; ++k) values[k] = full;
+}
+
 template <class Put, class Scale>
 void putDabFallOffWhole5(const SDabFallOff5& f, const Put& put, int32_t from, int32_t n,
                          const Scale& scale, uint32_t full) {
     alignas(32) uint32_t values[kDabFallOffWhole5 + 8];
-    if (n > 4 && f.unitP && dabWide5()) {
-        dabfalloff5::alphasWide<true>(f, from, 1, n, values, full);
-    } else {
-        int32_t last = -1;
-        const int32_t first = dabfalloff5::alphas<true>(f, from, 1, n, values, scale, &last);
-        for (int32_t k = first; k <= last; ++k) values[k] = full;
-    }
+    dabFallOffWholeValues5(f, from, n, values, scale, full);
     putValues(put, from, 1, f.j, values, n);
 }
 
-// Short interiors of several rows gathered, their values worked out row by row (as
-// putDabFallOffWhole5 does, in the wide form) and put together, so that the chains of one row's
-// blends overlap with the next row's.
+// Short interiors of several rows gathered, their values worked out row by row
+// (dabFallOffWholeValues5) and put together, so that the chains of one row's blends overlap with
+// the next row's.
 struct SDabInteriors5 {
     static constexpr int32_t kRows = 32;
     static constexpr int32_t kStride = kDabFallOffWhole5 + 8;

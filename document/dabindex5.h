@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 inline constexpr float kDabQuickEnd5 = 511.0f;
 inline constexpr float kDabQuickMargin5 = 0.499f;
@@ -30,6 +33,19 @@ inline __m128 dabQuickIndices5(__m128 q, __m128& ok) {
     ok = _mm_and_ps(
         _mm_cmplt_ps(q, _mm_set1_ps(kDabQuickEnd5)),
         _mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(q, r), absMask), _mm_set1_ps(kDabQuickMargin5)));
+    return r;
+}
+#endif
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// dabQuickIndices5 eight lanes at a time, for code built for AVX2.
+[[gnu::target("avx2")]] inline __m256 dabQuickIndicesWide5(__m256 q, __m256& ok) {
+    const __m256 shift = _mm256_set1_ps(12582912.0f);
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m256 r = _mm256_sub_ps(_mm256_add_ps(q, shift), shift);
+    ok = _mm256_and_ps(_mm256_cmp_ps(q, _mm256_set1_ps(kDabQuickEnd5), _CMP_LT_OS),
+                       _mm256_cmp_ps(_mm256_and_ps(_mm256_sub_ps(q, r), absMask),
+                                     _mm256_set1_ps(kDabQuickMargin5), _CMP_LT_OS));
     return r;
 }
 #endif

@@ -100,10 +100,7 @@ struct SDabRowSteps5<true> {
     template <class Put>
     [[gnu::target("avx2")]] static void putEdges(const SDabEdgeTables5& t, SDabEdgeList5& e,
                                                  const Put& put) {
-        if (t.antiOff)
-            dabEdgeValues5(t, e);
-        else
-            dabEdgeValuesWide5(t, e);
+        dabEdgeValuesWide5(t, e);
         putScatteredWide(put, e.x, e.y, e.value, e.n);
     }
 };
@@ -208,18 +205,17 @@ void rasterRowsCore(const SDab5& d, float cx, float cy, float sx, float sy, int3
         auto scale = [p](uint32_t alpha) { return dabPutValue5(alpha, p); };
         int32_t il = stopL;
         int32_t ir = stopR;
-        if constexpr (kWide) {
-            if (!antiOff && unitP && stopR - stopL < kDabFallOffWhole5) {
-                if (interiors.full()) putInteriors();
-                dabfalloff5::alphasWide<true>(fall, stopL, 1, stopR - stopL + 1, interiors.next(),
-                                              full);
-                interiors.add(j, stopL, stopR - stopL + 1);
-                continue;
-            }
-        }
         if (!antiOff && stopR - stopL < kDabFallOffWhole5) {
-            // A short interior is worked out and put in one pass.
-            putDabFallOffWhole5(fall, put, stopL, stopR - stopL + 1, scale, full);
+            // A short interior is worked out in one pass, and put with it (in the wide form
+            // with those of other rows).
+            const int32_t n = stopR - stopL + 1;
+            if constexpr (kWide) {
+                if (interiors.full()) putInteriors();
+                dabFallOffWholeValues5(fall, stopL, n, interiors.next(), scale, full);
+                interiors.add(j, stopL, n);
+            } else {
+                putDabFallOffWhole5(fall, put, stopL, n, scale, full);
+            }
             continue;
         }
         if (!antiOff) {

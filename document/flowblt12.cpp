@@ -39,7 +39,7 @@ bool bltColorThroughAlpha(TMTC& target, const TChannel& coverage, sPos dpos, uin
     if (put == put32Plain && strokeColorPut == putAlphaOver) {
         // The usual normal mode: each row's coverages at once, put as the dabs put theirs.
         const SDabPutOver32 over{target.FTCDS(), col};
-        parallelFor(0, sbox.h, rowGrain(sbox.w), [&](int32_t rb, int32_t re) {
+        forRows(sbox.w, sbox.h, false, [&](int32_t rb, int32_t re) {
             constexpr int32_t kChunk = 256;
             uint32_t values[kChunk];
             for (int32_t r = rb; r < re; ++r) {
