@@ -7,9 +7,12 @@
 # recorder (events/) lies below the document, which owns one; the parts of the event subsystem
 # that work on whole documents (players, document files) are events/doc/, above the filters.
 # Engine code (everything outside */qt/ and app/) includes no Qt header and no window code.
+# A header of another folder is named from the top of the tree ("document/paper.h"), never
+# relative to the including file ("doc/eventplayer.h", "../document/paper.h").
 # tests/ and bench/ may include anything.
+# Usage: scripts/check_includes.sh [folder]   (the tree to look at; the repository by default)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
 order=(base platform foundation paint events document filters events/doc ui palette shell)
@@ -37,6 +40,12 @@ while IFS= read -r file; do
         if [[ $inc =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
             target=${BASH_REMATCH[1]}
             [[ $target == */* ]] || continue
+            if [[ $target == ../* || $target == */../* || $target == ./* ]] ||
+                { [ ! -f "$target" ] && [ -f "$(dirname "$file")/$target" ]; }; then
+                echo "$file:$line: includes $target relative to its own folder; name it from the top" >&2
+                bad=1
+                continue
+            fi
             to=$(level_of "$target")
             [ -n "$to" ] || continue
             if [ "$to" -gt "$from" ]; then
@@ -50,7 +59,8 @@ while IFS= read -r file; do
             fi
         fi
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
-done < <(git ls-files '*.cpp' '*.h')
+done < <( (git ls-files -- '*.cpp' '*.h'; git ls-files --others --exclude-standard -- '*.cpp' '*.h') |
+    sort -u)
 
 if [ $bad -ne 0 ]; then
     echo "includes must run one way: ${order[*]}, then */qt/, then app/" >&2
