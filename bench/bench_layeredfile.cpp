@@ -21,11 +21,11 @@
 
 #include "bench/benchcompare.h"
 #include "bench/benchpicture.h"
+#include "docio/layeredfile.h"
 #include "document/flowimage.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
 #include "document/previewsizes.h"
-#include "events/doc/layeredfile.h"
 
 namespace {
 

@@ -25,6 +25,9 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "docio/eventfile.h"
+#include "docio/eventplayer.h"
+#include "docio/headlessplay.h"
 #include "document/blockvmtc.h"
 #include "document/flowimage.h"
 #include "document/layerdata.h"
@@ -32,9 +35,6 @@
 #include "document/paperheadless.h"
 #include "document/penrender.h"
 #include "document/penrender5.h"
-#include "events/doc/eventfile.h"
-#include "events/doc/eventplayer.h"
-#include "events/doc/headlessplay.h"
 #include "events/eventmngr.h"
 #include "paint/penparam.h"
 #include "paint/stroke.h"

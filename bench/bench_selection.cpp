@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/blockvmtc.h"
-#include "events/fltobj.h"
+#include "events/eventfltrecords.h"
 #include "filters/colormask.h"
 #include "filters/selectext.h"
 #include "foundation/channel.h"

@@ -11,11 +11,11 @@
 
 #include "base/records.h"
 #include "document/paperstrokemngr.h"
-#include "events/fltobj.h"
+#include "events/eventfltrecords.h"
 #include "events/paintstate.h"
 #include "paint/grademap.h"
 #include "paint/gradobj.h"
-#include "paint/penrender5.h"
+#include "paint/penrenderattr5.h"
 #include "paint/penstate.h"
 #include "paint/strokeparam.h"
 #include "paint/strokerender4.h"

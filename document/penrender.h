@@ -19,7 +19,7 @@
 #include "foundation/tmtc.h"
 #include "paint/grademapobj.h"
 #include "paint/penparam.h"
-#include "paint/penrender5.h"
+#include "paint/penrenderattr5.h"
 #include "paint/penshape.h"
 #include "paint/penshapeobj.h"
 #include "paint/strokerender4.h"

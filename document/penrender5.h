@@ -23,7 +23,7 @@
 #include "paint/grademap5.h"
 #include "paint/penbitmapshape5.h"
 #include "paint/penparam.h"
-#include "paint/penrender5.h"
+#include "paint/penrenderattr5.h"
 #include "paint/strokerender5.h"
 
 class CPenShapeObj;

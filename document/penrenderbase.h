@@ -12,7 +12,7 @@
 #include "events/paintstate.h"
 #include "foundation/strokedata.h"
 #include "paint/penparam.h"
-#include "paint/penrender5.h"
+#include "paint/penrenderattr5.h"
 #include "paint/strokerender4.h"
 #include "paint/strokerender5.h"
 

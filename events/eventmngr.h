@@ -18,9 +18,9 @@
 #include "base/records.h"
 #include "base/stream.h"
 #include "events/docstate.h"
+#include "events/eventfltrecords.h"
 #include "events/eventhdr.h"
 #include "events/eventstream.h"
-#include "events/fltobj.h"
 #include "events/layeredimagefile.h"
 #include "events/paintstate.h"
 #include "events/statusrecords.h"
@@ -497,7 +497,7 @@ class CEventMngr : private IEvStatusDrop {
     const std::string& getFontText() const { return fontText; }
 
   private:
-    // The player of the stream (events/doc/eventplayer.h) reads the status records into the
+    // The player of the stream (docio/eventplayer.h) reads the status records into the
     // caches below, uses the point buffer and turns the manager into a player.
     friend class CEventPlayer;
 

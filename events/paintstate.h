@@ -21,7 +21,7 @@
 #include "paint/grademap.h"
 #include "paint/gradobj.h"
 #include "paint/penparam.h"
-#include "paint/penrender5.h"
+#include "paint/penrenderattr5.h"
 #include "paint/penstate.h"
 #include "paint/strokemngr5.h"
 #include "paint/tonemaker.h"

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "base/records.h"
-#include "events/fltobj.h"
+#include "events/eventfltrecords.h"
 
 class CBlockVMTC;
 class CLayerData;

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "base/records.h"
-#include "events/fltobj.h"
+#include "events/eventfltrecords.h"
 
 // What a click on a preview does: start a new list, add a colour with sign true, add one with
 // sign false.

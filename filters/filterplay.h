@@ -18,8 +18,8 @@
 #include <cstdint>
 
 #include "base/records.h"
+#include "events/eventfltrecords.h"
 #include "events/eventmngr.h"
-#include "events/fltobj.h"
 #include "filters/fltobj.h"
 #include "filters/legacyreplay.h"
 #include "paint/gradobj.h"

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "events/fltobj.h"
+#include "events/eventfltrecords.h"
 #include "filters/fltobj.h"
 
 class CFlt4Core;

@@ -6,7 +6,7 @@
 // use the comparisons to tell whether the values changed since the last preview.
 //
 // The records the event recorder itself reads (the floor filter's parameters and textures, the
-// colour-range records) live below, in events/fltobj.h; their initialisers are here.
+// colour-range records) live below, in events/eventfltrecords.h; their initialisers are here.
 //
 // Each record that travels in the event stream lists its fields once (base/fieldlist.h); the
 // list writes it and reads it back, little-endian, field by field.  Records read from an event
@@ -21,8 +21,8 @@
 #include "base/bytebuffer.h"
 #include "base/fieldlist.h"
 #include "base/records.h"
+#include "events/eventfltrecords.h"
 #include "events/eventmngr.h"
-#include "events/fltobj.h"
 #include "paint/gradobj.h"
 
 // ---- slot records -----------------------------------------------------------------------------

@@ -16,7 +16,7 @@
 #include "document/blockvmtc.h"
 #include "document/layerdata.h"
 #include "document/maskdata.h"
-#include "events/fltobj.h"
+#include "events/eventfltrecords.h"
 
 bool legacyFloor(const CBlockVMTC& source, CLayerData& layer, const CMaskData* mask,
                  const SFltFloor& rec);

@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "document/blockvmtc.h"
+#include "events/eventfltrecords.h"
 #include "events/eventmngr.h"
-#include "events/fltobj.h"
 #include "filters/fltobj.h"
 #include "filters/fltwindow.h"
 

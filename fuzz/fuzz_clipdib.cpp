@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "events/doc/clipformats.h"
+#include "docio/clipformats.h"
 #include "foundation/tmtc.h"
 #include "fuzz/fuzzcheck.h"
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "docio/eventfile.h"
 #include "events/chunkio.h"
-#include "events/doc/eventfile.h"
 #include "events/eventmngr.h"
 #include "foundation/fixedmemstream.h"
 #include "foundation/tmtc.h"

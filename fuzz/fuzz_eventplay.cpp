@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "docio/eventfile.h"
+#include "docio/eventplayer.h"
+#include "docio/headlessplay.h"
 #include "events/chunkio.h"
-#include "events/doc/eventfile.h"
-#include "events/doc/eventplayer.h"
-#include "events/doc/headlessplay.h"
 #include "events/eventmngr.h"
 #include "foundation/fixedmemstream.h"
 #include "fuzz/fuzzcheck.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
+#include "docio/layeredfile.h"
 #include "document/maskmngr.h"
 #include "document/paper.h"
-#include "events/doc/layeredfile.h"
 #include "foundation/fixedmemstream.h"
 #include "fuzz/fuzzcheck.h"
 

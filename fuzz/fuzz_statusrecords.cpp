@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
-#include "events/fltobj.h"
+#include "events/eventfltrecords.h"
 #include "events/layeredimagefile.h"
 #include "events/statusrecords.h"
 #include "fuzz/fuzzcheck.h"

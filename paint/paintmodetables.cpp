@@ -5,7 +5,7 @@
 #include "paint/builtinicons.h"
 #include "paint/grademap.h"
 #include "paint/penmethodobj.h"
-#include "paint/penrender5.h"
+#include "paint/penrenderattr5.h"
 #include "paint/strokepixelfuncs.h"
 
 namespace {

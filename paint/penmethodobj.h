@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "paint/penrender5.h"
+#include "paint/penrenderattr5.h"
 #include "paint/penshapeobj.h"
 #include "paint/strokemngr5.h"
 

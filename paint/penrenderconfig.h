@@ -8,7 +8,7 @@
 
 #include "foundation/strokedata.h"
 #include "paint/penparam.h"
-#include "paint/penrender5.h"
+#include "paint/penrenderattr5.h"
 
 class CPenShapeObj;
 class TStroke;

@@ -10,7 +10,7 @@
 
 #include "base/records.h"
 #include "foundation/strokedata.h"
-#include "paint/penrender5.h"
+#include "paint/penrenderattr5.h"
 #include "paint/strokeparam.h"
 
 class IStrokeFlow;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "paint/penrender5.h"
+#include "paint/penrenderattr5.h"
 
 class CPenShapeObj;
 class IStrokePaper;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Checks that includes run one way, folder by folder: a file may include headers of its own
 # folder and of the folders below it, never of a folder above.  The order, bottom to top:
-#   base < platform < foundation < paint < events < document < filters < events/doc < ui
+#   base < platform < foundation < paint < events < document < filters < docio < ui
 #   < palette < shell
 # then the window code of each folder (<folder>/qt/, in the same order), then app/.  The event
-# recorder (events/) lies below the document, which owns one; the parts of the event subsystem
-# that work on whole documents (players, document files) are events/doc/, above the filters.
+# recorder (events/) lies below the document, which owns one; the parts that work on whole
+# documents (the players, event files, the layered file, PSD import, clipboard formats and
+# file kinds) are docio/, above the filters.
 # Engine code (everything outside */qt/ and app/) includes no Qt header and no window code.
 # A header of another folder is named from the top of the tree ("document/paper.h"), never
 # relative to the including file ("doc/eventplayer.h", "../document/paper.h").
@@ -15,7 +16,7 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
-order=(base platform foundation paint events document filters events/doc ui palette shell)
+order=(base platform foundation paint events document filters docio ui palette shell)
 declare -A level
 for i in "${!order[@]}"; do level[${order[$i]}]=$i; done
 qt_base=100
@@ -26,7 +27,6 @@ app_level=1000
 level_of() {
     local path=$1 top=${1%%/*} rest=${1#*/}
     if [ "$top" = app ]; then echo $app_level; return; fi
-    if [ "$top" = events ] && [ "${rest%%/*}" = doc ]; then top=events/doc rest=${rest#*/}; fi
     [ -n "${level[$top]+x}" ] || return 0
     if [ "${rest%%/*}" = qt ]; then echo $((qt_base + level[$top])); else echo "${level[$top]}"; fi
 }

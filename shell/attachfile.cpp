@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "docio/clipformats.h"
 #include "document/layerdata.h"
 #include "document/layermngr.h"
 #include "document/layermodetable.h"
 #include "document/paper.h"
-#include "events/doc/clipformats.h"
 #include "events/eventmngr.h"
 #include "events/layeredimagefile.h"
 #include "foundation/blockimage.h"

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "base/runmode.h"
+#include "docio/eventplayer.h"
+#include "docio/headlessplay.h"
 #include "document/flowimage.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
-#include "events/doc/eventplayer.h"
-#include "events/doc/headlessplay.h"
 #include "filters/selectowner.h"
 #include "platform/tickclock.h"
 #include "shell/headlessplaybackview.h"

@@ -14,7 +14,7 @@
 
 #include "base/records.h"
 #include "base/warningbox.h"
-#include "events/doc/eventplayer.h"
+#include "docio/eventplayer.h"
 #include "events/eventcode.h"
 #include "shell/eventreport.h"
 

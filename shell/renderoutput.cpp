@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "base/runmode.h"
+#include "docio/eventfile.h"
+#include "docio/eventplayer.h"
 #include "document/paper.h"
-#include "events/doc/eventfile.h"
-#include "events/doc/eventplayer.h"
 #include "events/eventpacket.h"
 #include "foundation/tmtc.h"
 #include "foundation/ttc.h"

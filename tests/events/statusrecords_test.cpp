@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
+#include "events/eventfltrecords.h"
 #include "events/eventmngr.h"
-#include "events/fltobj.h"
 #include "events/layeredimagefile.h"
 #include "events/paintstate.h"
 #include "events/statusrecords.h"

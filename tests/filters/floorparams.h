@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "events/fltobj.h"
+#include "events/eventfltrecords.h"
 #include "filters/fltobj.h"
 
 inline void floorTestParams(SFltFloorParam& p, uint8_t version) {

@@ -11,20 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "docio/eventfile.h"
+#include "docio/eventplayer.h"
 #include "document/blockvmtc.h"
 #include "document/flowimage.h"
 #include "document/layerdata.h"
 #include "document/maskdata.h"
 #include "document/maskmngr.h"
 #include "document/paper.h"
-#include "events/doc/eventfile.h"
-#include "events/doc/eventplayer.h"
 #include "filters/colormask.h"
 #include "filters/selectext.h"
 #include "filters/selectowner.h"
 #include "paint/stroke.h"
+#include "tests/docio/player_fill_fixture.h"
 #include "tests/document/paper_fixture.h"
-#include "tests/events/doc/player_fill_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "paint/builtinicons.h"
 #include "paint/grademap.h"
 #include "paint/paintmodetables.h"
-#include "paint/penrender5.h"
+#include "paint/penrenderattr5.h"
 #include "paint/strokepixelfuncs.h"
 #include "tests/casename.h"
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "base/bytebuffer.h"
+#include "docio/clipformats.h"
 #include "document/layerdata.h"
 #include "document/layermngr.h"
-#include "events/doc/clipformats.h"
 #include "foundation/tmtc.h"
 #include "platform/clipboard.h"
 #include "shell/headlessplaybackview.h"
-#include "tests/events/doc/player_fixture.h"
+#include "tests/docio/player_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "events/doc/eventfile.h"
+#include "docio/eventfile.h"
 #include "foundation/ttc.h"
 #include "platform/imagedecode.h"
 #include "shell/batchrender.h"

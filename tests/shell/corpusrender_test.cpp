@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "events/doc/eventfile.h"
+#include "docio/eventfile.h"
 #include "events/eventcode.h"
 #include "foundation/ttc.h"
 #include "platform/imagedecode.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "events/doc/eventfile.h"
-#include "events/doc/eventplayer.h"
+#include "docio/eventfile.h"
+#include "docio/eventplayer.h"
 #include "platform/imagedecode.h"
 #include "shell/renderoutput.h"
 #include "tests/shell/render_fixture.h"

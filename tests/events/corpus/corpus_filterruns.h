@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "events/doc/paperfltwindow.h"
+#include "docio/paperfltwindow.h"
 #include "filters/colormask.h"
 #include "filters/filtercommand.h"
 #include "filters/filterplay.h"

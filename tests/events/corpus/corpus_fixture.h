@@ -13,19 +13,19 @@
 
 #include <unistd.h>
 
+#include "docio/eventfile.h"
+#include "docio/eventplayer.h"
+#include "docio/headlessplay.h"
+#include "docio/layeredfile.h"
 #include "document/layerdata.h"
 #include "document/maskdata.h"
 #include "document/maskmngr.h"
-#include "events/doc/eventfile.h"
-#include "events/doc/eventplayer.h"
-#include "events/doc/headlessplay.h"
-#include "events/doc/layeredfile.h"
 #include "events/eventcode.h"
 #include "events/eventmngr.h"
+#include "tests/docio/player_fill_fixture.h"
 #include "tests/document/paper_fixture.h"
 #include "tests/document/paper_layerevents_fixture.h"
 #include "tests/events/corpus/corpus_runs.h"
-#include "tests/events/doc/player_fill_fixture.h"
 
 // One way of keeping a recorded stream in an event file.
 struct SEventFileKind {
