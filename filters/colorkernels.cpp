@@ -9,6 +9,7 @@
 #include "filters/fltrecord.h"
 #include "filters/fltscan.h"
 #include "foundation/colormath.h"
+#include "foundation/fixedpoint.h"
 #include "foundation/pixelput.h"
 #include "foundation/tmtc.h"
 #include "paint/gradation.h"
@@ -43,13 +44,6 @@ int32_t percentToFix(int32_t p) {
 int32_t fixToByte(int32_t v) {
     return std::min(255, int32_t(double(v) * 255.0 / 65536.0 + 0.5));
 }
-// 16.16 product and quotient, wide in between.
-int64_t fxMul(int64_t a, int64_t b) {
-    return (a * b) >> 16;
-}
-int64_t fxDiv(int64_t a, int64_t b) {
-    return (a * kFxOne) / b;
-}
 // t raised to the power e, both 16.16, in single precision, truncated back to 16.16.
 int32_t fxPow(int64_t t, int32_t e) {
     const float r = std::pow(float(t) / 65536.0f, float(e) / 65536.0f);
@@ -57,22 +51,25 @@ int32_t fxPow(int64_t t, int32_t e) {
 }
 
 int32_t levelsCurve(int32_t v, const SLevelsCurve& c, bool linear) {
-    int64_t t = int64_t(std::nearbyint(double(v - c.black) * 65536.0 / (c.white - c.black)));
+    int32_t t = int32_t(std::nearbyint(double(v - c.black) * 65536.0 / (c.white - c.black)));
     if (linear) {
-        const int64_t m = (c.middle + 1) / 2;
+        // The 16.16 quotients round to nearest.  t lies within +-256.0 (the smallest input
+        // range is one byte) and m at least 327 / 65536 away from 0 and from 1.0, so the
+        // products fit and the quotients stay below 32768.0.
+        const int32_t m = (c.middle + 1) / 2;
         if (m < t)
-            t = fxDiv(fxMul(t - m, kFxOne / 2), kFxOne - m) + kFxOne / 2;
+            t = fixDivF(fixMul(t - m, kFxOne / 2), kFxOne - m) + kFxOne / 2;
         else
-            t = fxDiv(fxMul(t, kFxOne / 2), m);
+            t = fixDivF(fixMul(t, kFxOne / 2), m);
     } else {
-        t = std::clamp<int64_t>(t, 0, kFxOne);
+        t = std::clamp(t, 0, kFxOne);
         if (c.middle <= kFxOne)
             t = fxPow(t, c.middle);
         else
             t = kFxOne - fxPow(kFxOne - t, 2 * kFxOne - c.middle);
     }
-    t = std::clamp<int64_t>(t, 0, kFxOne);
-    return clampInt(c.outBlack + fxMul(t, c.outWhite - c.outBlack), 0, kFxOne);
+    t = std::clamp(t, 0, kFxOne);
+    return clampInt(int64_t(c.outBlack) + fixMul(t, c.outWhite - c.outBlack), 0, kFxOne);
 }
 
 }  // namespace

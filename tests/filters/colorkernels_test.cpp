@@ -86,6 +86,15 @@ const PixelCase kPixelCases[] = {
     {"levelsMasterRange", filterLevels, levels({{0, 50}, {8, 200}}), 24, 0xFF7DC832, 0xFF7FFF00},
     // Linear middle, master 200 percent: t / 2; 254 -> 127, 255 -> 128.
     {"levelsLinearHalf", filterLevels, levels({{4, 200}, {20, 1}}), 24, 0xFFFEFF00, 0xFF7F8000},
+    // Linear middle, green 2 percent (1311: m = 656), blue 197 percent (129106: m = 64553);
+    // the master's 100 percent gives m = 32768.  The quotients round to nearest:
+    // green 157 (40350): (40350 - 656) x 0.5 = 19847, / (65536 - 656) = 20047.67 -> 20048,
+    // + 32768 = 52816; master (52816 - 32768) x 0.5 = 10024, / 0.5 = 20048, + 32768 = 52816;
+    // 52816 x 255 / 65536 + 0.5 = 206.007 -> 206 (quotients truncated: 52815, 52814 -> 205).
+    // blue 1 (257): 257 x 0.5 = 128, / 64553 = 129.95 -> 130; master 65 / 0.5 = 130;
+    // 130 x 255 / 65536 + 0.5 = 1.006 -> 1 (truncated: 129, 128 -> 0.998 -> 0).  Red 0 stays.
+    {"levelsLinearQuotientsRound", filterLevels, levels({{6, 2}, {7, 197}, {20, 1}}), 24,
+     0xFF009D01, 0xFF00CE01},
     // Linear lightness 50: a = 128, i - (128 i + 127) / 255 + 128: 100 -> 178, 0 -> 128,
     // 255 -> 255.
     {"lightnessLinear50", filterHueSaturation, slots({0, 0, 50, 0x100}), 16, 0xFF6400FF,
