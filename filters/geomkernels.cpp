@@ -16,6 +16,7 @@
 #include "filters/geomframe.h"
 #include "filters/scaleimagefilter.h"
 #include "foundation/fixedpoint.h"
+#include "foundation/geometry.h"
 #include "foundation/scaleimage.h"
 #include "foundation/tmtc.h"
 
@@ -26,21 +27,25 @@ constexpr int64_t kMaxTargetSide = 10000;
 
 // ---- flips and half turn ----
 
-// Each pixel takes the pixel mirrored inside maskRect (across the columns, the rows or both);
-// the source pixel's alpha is first weighed by its own strength, so that the part of the
-// layer outside the selection does not travel into it.
+// Each pixel takes the pixel mirrored inside maskRect (across the columns, the rows or both).
+// A source pixel inside dstRect has its alpha first weighed by its own strength, so that the
+// part of the layer outside the selection does not travel into it; one outside dstRect (a
+// preview of part of the rectangle reads beyond what it writes) keeps its alpha.
 bool mirrorKernel(psFlt4Params param, int32_t len, bool acrossColumns, bool acrossRows) {
     sFlt4Params p;
     if (len != 0 || !geomParams(param, p)) return false;
     const sRect m = p.maskRect;
+    const sRect d = p.dstRect;
     const TMTC& flow = *p.flowTC;
     const fptrPixelPut4core put = geomPut(p);
     return scanCoveredPixels(p, [&](psBGRA px, int32_t x, int32_t y, uint32_t cov) {
         const int32_t sx = acrossColumns ? m.x0 + m.x1 - 1 - x : x;
         const int32_t sy = acrossRows ? m.y0 + m.y1 - 1 - y : y;
         sBGRA c = sBGRA::fromWord(flow.getColor(sx, sy));
-        const uint32_t s = p.fnEffectMask(p.maskData, &p.layerPos, sx, sy) & 0xFF;
-        c.A = uint8_t(uint32_t(c.A) * s / 255);
+        if (rectContains(d, sx, sy)) {
+            const uint32_t s = p.fnEffectMask(p.maskData, &p.layerPos, sx, sy) & 0xFF;
+            c.A = uint8_t(uint32_t(c.A) * s / 255);
+        }
         put(px, c.word(), cov);
     });
 }

@@ -111,6 +111,47 @@ TEST(GeomKernels, FlipCarriesTheSourceStrengthInItsAlpha) {
     EXPECT_EQ(l.get(3, 0), bgra(30, 15, 99, 128));
 }
 
+// A preview of part of the rectangle reads source pixels beyond its dstRect: those keep their
+// alpha; the final run over the whole rectangle weighs every source pixel.
+uint32_t topLeftSelected(const CMaskData*, const sPos*, int32_t x, int32_t y) {
+    return x == 0 && y == 0 ? 255 : 1;
+}
+
+TEST(GeomKernels, MirrorSourceOutsideThePreviewKeepsItsAlpha) {
+    struct Case {
+        const char* name;
+        fptrFilter4 kernel;
+        Pt source;  // the pixel mirrored onto (0, 0) inside the 2 x 2 rectangle
+    };
+    const Case cases[] = {
+        {"flipLR", filterFlipLR, {1, 0}},
+        {"flipTB", filterFlipTB, {0, 1}},
+        {"halfTurn", filterRotate180, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterLayer l(2, 2);
+        fillGrid(l);
+        l.p.fnEffectMask = topLeftSelected;
+        // The preview writes (0, 0) only.  Its source (strength 1) lies outside dstRect and
+        // keeps alpha 255; at coverage 255 the merge puts it as it is: blend255(255, 255, 255)
+        // = 255, the colour taken whole.  The rest lies outside dstRect and stays.
+        l.p.dstRect = {0, 0, 1, 1};
+        ASSERT_TRUE(l.run(c.kernel, nullptr, 0));
+        EXPECT_EQ(l.get(0, 0), grid(c.source.x, c.source.y));
+        EXPECT_EQ(l.get(1, 0), grid(1, 0));
+        EXPECT_EQ(l.get(0, 1), grid(0, 1));
+        EXPECT_EQ(l.get(1, 1), grid(1, 1));
+        // The final run: the same source lies inside dstRect, alpha 255 x 1 / 255 = 1;
+        // blend255(1, 255, 255) = 1 x 8388735 >> 23 = 1, the colour taken whole.
+        FilterLayer f(2, 2);
+        fillGrid(f);
+        f.p.fnEffectMask = topLeftSelected;
+        ASSERT_TRUE(f.run(c.kernel, nullptr, 0));
+        EXPECT_EQ(f.get(0, 0), (grid(c.source.x, c.source.y) & 0xFFFFFFu) | 0x01000000u);
+    }
+}
+
 // ---- rotation ---------------------------------------------------------------------------------
 
 sFltObj6 rotateRec(float angle, bool protect, bool newer) {
