@@ -200,24 +200,15 @@ struct Simd32Ops {
 };
 
 // rowSum of the 32-bit kind with the sums held in a register.
-template <bool Alpha, bool Weighted>
-void rowSum32(sScaleAcc& accRef, const uint8_t* p, const sScaleSpan& sx, float rw) {
+template <bool Alpha>
+void rowSum32(sScaleAcc& accRef, const uint8_t* p, const sScaleSpan& sx) {
     __m128 acc = loadAcc(accRef);
     if (sx.lead > 0) {
-        const float w = partWeight(sx.lead);
-        acc = addPart4(acc, pixelLanes<Alpha>(p), Weighted ? mulWeight(w, rw) : w);
+        acc = addPart4(acc, pixelLanes<Alpha>(p), partWeight(sx.lead));
         p += 4;
     }
-    for (int64_t i = 0; i < sx.whole; ++i, p += 4) {
-        if constexpr (Weighted)
-            acc = addPart4(acc, pixelLanes<Alpha>(p), rw);
-        else
-            acc = addWhole4(acc, pixelLanes<Alpha>(p));
-    }
-    if (sx.tail > 0) {
-        const float w = partWeight(sx.tail);
-        acc = addPart4(acc, pixelLanes<Alpha>(p), Weighted ? mulWeight(w, rw) : w);
-    }
+    for (int64_t i = 0; i < sx.whole; ++i, p += 4) acc = addWhole4(acc, pixelLanes<Alpha>(p));
+    if (sx.tail > 0) acc = addPart4(acc, pixelLanes<Alpha>(p), partWeight(sx.tail));
     storeAcc(accRef, acc);
 }
 #endif
@@ -230,14 +221,13 @@ constexpr bool isSimd32() {
         return false;
 }
 
-// One row of the split rectangle: the covered part of the first column, the whole columns,
-// the covered part of the last.  With a row weight rw other than 1 every pixel's weight is
-// multiplied by it.
-template <class Ops, bool Weighted>
-void rowSum(const Ops& ops, sScaleAcc& acc, const sScaleSpan& sx, int64_t row, float rw) {
+// One row of the split rectangle added to acc: the covered part of the first column, the
+// whole columns, the covered part of the last.
+template <class Ops>
+void rowSum(const Ops& ops, sScaleAcc& acc, const sScaleSpan& sx, int64_t row) {
 #if defined(__SSE2__)
     if constexpr (isSimd32<Ops>()) {
-        rowSum32<Ops::kAlpha, Weighted>(acc, ops.src(sx.start, row), sx, rw);
+        rowSum32<Ops::kAlpha>(acc, ops.src(sx.start, row), sx);
         return;
     }
 #endif
@@ -257,21 +247,27 @@ void rowSum(const Ops& ops, sScaleAcc& acc, const sScaleSpan& sx, int64_t row, f
         if constexpr (Ops::kStep != 0) p += Ops::kStep;
     };
     if (sx.lead > 0) {
-        const float w = partWeight(sx.lead);
-        ops.addPart(acc, at(c), Weighted ? mulWeight(w, rw) : w);
+        ops.addPart(acc, at(c), partWeight(sx.lead));
         next();
     }
     for (int64_t i = 0; i < sx.whole; ++i) {
-        if constexpr (Weighted)
-            ops.addPart(acc, at(c), rw);
-        else
-            ops.add(acc, at(c));
+        ops.add(acc, at(c));
         next();
     }
-    if (sx.tail > 0) {
-        const float w = partWeight(sx.tail);
-        ops.addPart(acc, at(c), Weighted ? mulWeight(w, rw) : w);
-    }
+    if (sx.tail > 0) ops.addPart(acc, at(c), partWeight(sx.tail));
+}
+
+// A partly covered row: its row sum on its own, then the sum times the row's coverage rw
+// added to acc (each product and sum formed in double and stored as a Single).  Weighing each
+// pixel by its column part times rw instead would round differently.
+template <class Ops>
+void addRowPart(const Ops& ops, sScaleAcc& acc, const sScaleSpan& sx, int64_t row, float rw) {
+    sScaleAcc sum;
+    rowSum(ops, sum, sx, row);
+    acc.B = addWeighted(acc.B, rw, sum.B);
+    acc.G = addWeighted(acc.G, rw, sum.G);
+    acc.R = addWeighted(acc.R, rw, sum.R);
+    acc.A = addWeighted(acc.A, rw, sum.A);
 }
 
 // The area average of one split rectangle into d.
@@ -298,17 +294,17 @@ void areaT(const Ops& ops, uint8_t* d, const sScaleSpan& sx, const sScaleSpan& s
     }
     if (sy.whole < 0) {
         // Inside one row.
-        rowSum<Ops, false>(ops, acc, sx, sy.start, 1.0f);
+        rowSum(ops, acc, sx, sy.start);
         ops.put(d, acc, lenWeight(sx.len));
         return;
     }
     int64_t r = sy.start;
     if (sy.lead > 0) {
-        rowSum<Ops, true>(ops, acc, sx, r, partWeight(sy.lead));
+        addRowPart(ops, acc, sx, r, partWeight(sy.lead));
         ++r;
     }
-    for (int64_t i = 0; i < sy.whole; ++i, ++r) rowSum<Ops, false>(ops, acc, sx, r, 1.0f);
-    if (sy.tail > 0) rowSum<Ops, true>(ops, acc, sx, r, partWeight(sy.tail));
+    for (int64_t i = 0; i < sy.whole; ++i, ++r) rowSum(ops, acc, sx, r);
+    if (sy.tail > 0) addRowPart(ops, acc, sx, r, partWeight(sy.tail));
     ops.put(d, acc, mulWeight(lenWeight(sx.len), lenWeight(sy.len)));
 }
 
@@ -335,7 +331,7 @@ void scanRowAcross(const Ops& ops, const std::vector<sScaleSpan>& cols, const sS
             if (sx.whole < 0)
                 ops.add(acc[i], ops.src(sx.start, sy.start));
             else
-                rowSum<Ops, false>(ops, acc[i], sx, sy.start, 1.0f);
+                rowSum(ops, acc[i], sx, sy.start);
         }
         return;
     }
@@ -345,7 +341,7 @@ void scanRowAcross(const Ops& ops, const std::vector<sScaleSpan>& cols, const sS
             if (sx.whole < 0)
                 ops.addPart(acc[i], ops.src(sx.start, r), rw);
             else
-                rowSum<Ops, true>(ops, acc[i], sx, r, rw);
+                addRowPart(ops, acc[i], sx, r, rw);
         }
     };
     int64_t r = sy.start;
@@ -356,7 +352,7 @@ void scanRowAcross(const Ops& ops, const std::vector<sScaleSpan>& cols, const sS
             if (sx.whole < 0)
                 ops.add(acc[i], ops.src(sx.start, r));
             else
-                rowSum<Ops, false>(ops, acc[i], sx, r, 1.0f);
+                rowSum(ops, acc[i], sx, r);
         }
     }
     if (sy.tail > 0) weightedRow(r, partWeight(sy.tail));

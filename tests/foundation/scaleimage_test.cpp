@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -544,6 +545,66 @@ TEST(ScaleImageDerived, StockKindMatchesThePixelByPixelScan) {
                               : own.calcSrcRect(reinterpret_cast<uint8_t*>(&pb), r));
             EXPECT_EQ(pa, pb);
         }
+    }
+}
+
+// ---- partly covered rows --------------------------------------------------------------------
+
+// A partly covered row is summed on its own and the sum multiplied by the row's coverage; the
+// kinds that work across the row, the kinds asked pixel by pixel and single rectangles agree.
+TEST(ScaleImageRows, PartRowSumTimesItsCoverage) {
+    // 4 x 9 to 3 x 7: rates round(4 / 3 x 65536) = 87381 and round(9 / 7 x 65536) = 84261.
+    // Destination (2, 4): x [174762, 262143) covers column 2 by 21846 and column 3 by 65535;
+    // y [337044, 421305) row 5 by 56172 and row 6 by 28089.  Weight: Single(87381 x 84261 /
+    // 2^32) = 14380489 / 2^23 = 1.71428788.  Source pixel (3, 5) is 248 in every channel, the
+    // rest 0.  Row 5: 248 x 65535 / 65536 = 16252680 / 65536 (exact), times 56172 / 65536 =
+    // 13930443.44 / 65536, Single 13930443 / 65536 = 212.5616913; row 6 adds 0.
+    // (212.5616913 + 0.01) / 1.71428788 = 123.999997 -> 123.  (Each pixel weighed by
+    // Single(65535 x 56172 / 2^32) = 14379813 / 2^24 instead gives 13930444 / 65536 and
+    // 124.000006 -> 124.)
+    TMTC src(4, 9);
+    src.fillAll(0);
+    setPx(src, 3, 5, 0xF8F8F8F8u);
+    for (bool stock : {true, false}) {
+        SCOPED_TRACE(stock ? "stock" : "own");
+        TMTC dst(3, 7);
+        std::unique_ptr<CScaleImage> sc;
+        if (stock)
+            sc = std::make_unique<CScaleImageTMTC>(&src, &dst);
+        else
+            sc = std::make_unique<PlainTMTCKind>(src, dst);
+        ASSERT_TRUE(sc->scale(whole(src), whole(dst)));
+        EXPECT_EQ(dst.getColor(2, 4), 0x7B7B7B7Bu);
+        uint32_t px = 0;
+        ASSERT_TRUE(sc->calcSrcRect(reinterpret_cast<uint8_t*>(&px),
+                                    sRect{174762, 337044, 262143, 421305}));
+        EXPECT_EQ(px, 0x7B7B7B7Bu);
+    }
+
+    // 8 bits (no bias), 4 x 4 to 3 x 3: rate 87381.  Destination (0, 1): x [0, 87381) covers
+    // column 0 whole and column 1 by 21845; y [87381, 174762) row 1 by 43691 and row 2 by
+    // 43690.  Weight Single(87381^2 / 2^32) = 14912967 / 2^23.  Source (1, 1) is 136, the rest
+    // 0.  Row 1: 136 x 21845 / 65536 = 2970920 / 65536 (exact), times 43691 / 65536 =
+    // 15845027.55 / 2^19, Single 15845028 / 2^19.  Sum / weight = 15845028 x 16 / 14912967 =
+    // 253520448 / 14912967, and 17 x 14912967 = 253520439, so 17.0000006 -> 17.  (Each pixel
+    // weighed by Single(21845 x 43691 / 2^32) = 14912967 / 2^26 instead gives 15845027 / 2^19
+    // and 16.9999995 -> 16.)  Destination (1, 0) is the same turned.
+    std::vector<uint8_t> in(16, 0);
+    in[5] = 136;
+    for (bool stock : {true, false}) {
+        SCOPED_TRACE(stock ? "stock" : "own");
+        std::vector<uint8_t> out(9, 0);
+        std::unique_ptr<CScaleImage> sc;
+        if (stock)
+            sc = std::make_unique<CScaleImageBYTE>(in.data(), out.data(), sSize{4, 4}, sSize{3, 3});
+        else
+            sc = std::make_unique<VectorScaler>(in, sSize{4, 4}, out, sSize{3, 3});
+        ASSERT_TRUE(sc->scale(sBox{0, 0, 4, 4}, sBox{0, 0, 3, 3}));
+        EXPECT_EQ(out[3], 17);
+        EXPECT_EQ(out[1], 17);
+        uint8_t px = 0;
+        ASSERT_TRUE(sc->calcSrcRect(&px, sRect{0, 87381, 87381, 174762}));
+        EXPECT_EQ(px, 17);
     }
 }
 
