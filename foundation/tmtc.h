@@ -284,7 +284,10 @@ class TMTC : public CDibCore {
     // FilterSmallen for the rectangle (dx, dy, dx + dw, dy + dh) of dest only (clipped; false
     // when empty); the scale still comes from the two whole images.
     bool FilterSmallenPart(TMTC& dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh) const;
-    // Nearest-neighbour copy of sbx of srcTC into dbx of this image (both clipped first).
+    // Nearest-neighbour copy of sbx of srcTC into dbx of this image.  The two whole boxes set
+    // the scale and the place of every pixel; the destination pixels that fall off this image,
+    // or whose source pixel falls off srcTC, are left as they are.  False when a box is empty or
+    // no pixel is left to copy.
     bool stretchImage(const TMTC& srcTC, const sBox& dbx, const sBox& sbx);
 
     // Rotated blits from this image into dest around cp, rot in radians, zoom in source pixels

@@ -114,6 +114,32 @@ bool rotatedBlit(const TMTC& src, TMTC& dest, const sPos& cp, const sBox& box, f
     return true;
 }
 
+// One axis of stretchImage: source box (s0, sl) in an image sz wide, destination box (d0, dl)
+// in an image dz wide.  The walk takes rate = fixDivF(sl, dl) per destination pixel and reads
+// source pixel s0 + ((j x rate) >> 16) while j x rate < sl x 65536; a rate rounded up can end
+// the walk early, and the pixels after its end repeat the last one it read.  Fills src with the
+// source index of each destination pixel that lies on its image and reads a pixel of the
+// source image, and returns the first such destination index (the source index never falls
+// along the walk, so these pixels are one run); src stays empty when there is none.
+int32_t stretchAxis(int32_t s0, int32_t sl, int32_t sz, int32_t d0, int32_t dl, int32_t dz,
+                    std::vector<int32_t>& src) {
+    const int64_t rate = fixDivF(sl, dl);
+    const int64_t end = int64_t(sl) << 16;
+    const int64_t reached = rate > 0 ? std::min<int64_t>(dl, (end + rate - 1) / rate) : dl;
+    const int64_t j0 = std::max<int64_t>(0, -int64_t(d0));
+    const int64_t j1 = std::min<int64_t>(dl, int64_t(dz) - d0);
+    int64_t first = 0;
+    if (j1 > j0) src.reserve(size_t(j1 - j0));
+    for (int64_t j = j0; j < j1; ++j) {
+        const int64_t at = int64_t(s0) + ((std::min(j, reached - 1) * rate) >> 16);
+        if (at < 0) continue;
+        if (at >= sz) break;
+        if (src.empty()) first = d0 + j;
+        src.push_back(int32_t(at));
+    }
+    return int32_t(first);
+}
+
 }  // namespace
 
 // ---- reductions -----------------------------------------------------------------------------
@@ -171,35 +197,23 @@ bool TMTC::FilterSmallenPart(TMTC& dest, int32_t dx, int32_t dy, int32_t dw, int
 
 bool TMTC::stretchImage(const TMTC& srcTC, const sBox& dbx, const sBox& sbx) {
     if (!isEnable() || !srcTC.isEnable()) return false;
-    sBox s = sbx, d = dbx;
-    if (!srcTC.clipping(s) || !clipping(d)) return false;
-    const int64_t rateX = fixDivF(s.w, d.w), rateY = fixDivF(s.h, d.h);
-    const int64_t endX = int64_t(s.w) << 16, endY = int64_t(s.y + s.h) << 16;
-
-    const int64_t sy0 = int64_t(s.y) << 16;
-    // The walk down reaches the rows i with sy0 + i x rateY < endY (every row when the rate is
-    // 0); row i reads source row (sy0 + i x rateY) >> 16.
-    const int64_t span = endY - sy0;
-    const int32_t reached =
-        rateY > 0 ? int32_t(std::min<int64_t>(d.h, (span + rateY - 1) / rateY)) : d.h;
-    const bool inOrder = pixelsMeet(this, &srcTC);
-    const int32_t grain = passRowGrain(d.w, inOrder);
-    parallelFor(0, reached, grain, [&](int32_t i0, int32_t i1) {
-        for (int32_t i = i0; i < i1; ++i) {
-            const sBGRA* srow = srcTC.pixelAt(s.x, int32_t((sy0 + int64_t(i) * rateY) >> 16));
-            psBGRA drow = pixelAt(d.x, d.y + i);
-            int32_t j = 0;
-            for (int64_t sx = 0; j < d.w && sx < endX; ++j, sx += rateX) drow[j] = srow[sx >> 16];
-            // A rate rounded up can end the walk a column early; that column repeats the last
-            // one written instead of keeping what was there.
-            for (; j < d.w; ++j) drow[j] = drow[j - 1];
-        }
-    });
-    // Rows not reached repeat the last row written.
-    const psBGRA last = pixelAt(d.x, d.y + reached - 1);
-    parallelFor(reached, d.h, grain, [&](int32_t i0, int32_t i1) {
-        for (int32_t i = i0; i < i1; ++i) std::copy_n(last, d.w, pixelAt(d.x, d.y + i));
-    });
+    if (sbx.w <= 0 || sbx.h <= 0 || dbx.w <= 0 || dbx.h <= 0) return false;
+    // The whole boxes set the mapping; clipping only drops the destination pixels that fall off
+    // this image or whose source pixel lies off the source image.
+    std::vector<int32_t> cols;
+    std::vector<int32_t> rows;
+    const int32_t x0 = stretchAxis(sbx.x, sbx.w, srcTC.m_dwWidth, dbx.x, dbx.w, m_dwWidth, cols);
+    const int32_t y0 = stretchAxis(sbx.y, sbx.h, srcTC.m_dwHeight, dbx.y, dbx.h, m_dwHeight, rows);
+    if (cols.empty() || rows.empty()) return false;
+    const int32_t w = int32_t(cols.size());
+    parallelFor(0, int32_t(rows.size()), passRowGrain(w, pixelsMeet(this, &srcTC)),
+                [&](int32_t i0, int32_t i1) {
+                    for (int32_t i = i0; i < i1; ++i) {
+                        const sBGRA* srow = srcTC.pixelAt(0, rows[size_t(i)]);
+                        psBGRA drow = pixelAt(x0, y0 + i);
+                        for (int32_t j = 0; j < w; ++j) drow[j] = srow[cols[size_t(j)]];
+                    }
+                });
     return true;
 }
 

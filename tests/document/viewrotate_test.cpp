@@ -319,6 +319,58 @@ TEST_F(ViewRotateTest, MixViewStretchesAndLaysTheBackgroundUnder) {
     EXPECT_EQ(mix.getColor(5, 0), 0x01010101u);
 }
 
+// A 6 x 2 paper in a 4 x 3 window with the canvas hidden: the paper does not fit, so the window
+// shows the part the zoom and the scroll put there.  The paper sits at ox = m_dx - (k m_vx >> 16)
+// (oy likewise), k the zoom in 16.16, and window pixel (x, y) shows paper pixel
+// ((x - ox) D / N, (y - oy) D / N) truncated, where that lies on the paper; the rest keeps the
+// window's background.  Each case lists the paper column of each window column and the paper
+// row of each window row, -1 for the background.
+TEST_F(ViewRotateTest, MixViewShowsThePartOfThePaperTheScrollSays) {
+    constexpr uint32_t kWindow = 0x01010101;
+    struct SCase {
+        TFraction f;
+        int32_t dx, dy, vx, vy;
+        int32_t cols[4], rows[3];
+    };
+    const SCase cases[] = {
+        // ox = 0: columns 0 to 3; row 2 is below the paper.
+        {{1, 1}, 0, 0, 0, 0, {0, 1, 2, 3}, {0, 1, -1}},
+        // ox = -1: columns 1 to 4.
+        {{1, 1}, 0, 0, 1, 0, {1, 2, 3, 4}, {0, 1, -1}},
+        // k = 131072, ox = -2: columns (x + 2) / 2, rows y / 2.
+        {{2, 1}, 0, 0, 1, 0, {1, 1, 2, 2}, {0, 0, 1}},
+        // ox = 1: column 0 is left of the paper, then (x - 1) / 2.
+        {{2, 1}, 1, 0, 0, 0, {-1, 0, 0, 1}, {0, 0, 1}},
+        // oy = -2: rows (y + 2) / 2 = 1, 1, and the paper ends at window row 2.
+        {{2, 1}, 0, 0, 0, 1, {0, 0, 1, 1}, {1, 1, -1}},
+        // k = 32768, ox = -(32768 x 2 >> 16) = -1: columns 2 (x + 1), the paper is 3 wide and
+        // 1 high in the window (window columns -1 to 1).
+        {{1, 2}, 0, 0, 2, 0, {2, 4, -1, -1}, {0, -1, -1}},
+    };
+    TMTC paper(6, 2);
+    fillCoords(paper);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.f.Numerator << "/" << c.f.Denominator << " offset " << c.dx << "," << c.dy
+                     << " scroll " << c.vx << "," << c.vy);
+        SPaperViewState v = vs;
+        v.FDisplayFraction = c.f;
+        v.m_dx = c.dx;
+        v.m_dy = c.dy;
+        v.m_vx = c.vx;
+        v.m_vy = c.vy;
+        TMTC mix(4, 3);
+        mix.fillAll(kWindow);
+        ASSERT_TRUE(mixBltView(mix, sBox{0, 0, 6, 2}, paper, v, nullptr));
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < 4; ++x) {
+                const int32_t px = c.cols[x], py = c.rows[y];
+                EXPECT_EQ(mix.getColor(x, y), px < 0 || py < 0 ? kWindow : coord(px, py))
+                    << x << "," << y;
+            }
+    }
+}
+
 TEST_F(ViewRotateTest, WindowImageSameBytesOnOneAndSeveralThreads) {
     TMTC vram(900, 700);
     fillNoise(vram, 11);

@@ -176,6 +176,45 @@ TEST(TMTCStretch, RowsAndColumnsNotReachedRepeatTheLast) {
     }
 }
 
+// A box reaching off either image keeps the scale of the whole boxes: the pixels that fall off
+// are dropped, the rest land where the unclipped walk puts them.  Each case gives the source
+// column read by each destination column and the source row read by each destination row, -1
+// where the destination pixel is left alone.  Worked from source = s.x + ((j x rate) >> 16),
+// j = destination x - d.x, rate = fixDivF(s.w, d.w), and the same down.
+TEST(TMTCStretch, ClippingKeepsSourceAndDestinationInStep) {
+    struct SCase {
+        sSize src, dst;
+        sBox dbx, sbx;
+        std::vector<int32_t> cols, rows;
+    };
+    const SCase cases[] = {
+        // Rate 32768, j = x + 2: source columns 2/2, 3/2, 4/2, 5/2.
+        {{4, 1}, {4, 1}, {-2, 0, 8, 1}, {0, 0, 4, 1}, {1, 1, 2, 2}, {0}},
+        // Rate 65536 from column 2: 2, 3, then columns 4 and 5 are off the source.
+        {{4, 1}, {4, 1}, {0, 0, 4, 1}, {2, 0, 4, 1}, {2, 3, -1, -1}, {0}},
+        // Rate 32768 from column -1: -1, -1 (off the source), 0, 0.
+        {{4, 1}, {4, 1}, {0, 0, 4, 1}, {-1, 0, 2, 1}, {-1, -1, 0, 0}, {0}},
+        // Both axes doubled from (-1, -1): j = x + 1, source (x + 1) / 2.
+        {{3, 3}, {3, 3}, {-1, -1, 6, 6}, {0, 0, 3, 3}, {0, 1, 1}, {0, 1, 1}},
+        // Rows halved from -1 (rate 131072): j = y + 1, source row 2 j: 2, 4.
+        {{1, 6}, {1, 2}, {0, -1, 1, 3}, {0, 0, 1, 6}, {0}, {2, 4}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dest box " << c.dbx.x << "," << c.dbx.y
+                                        << " source box " << c.sbx.x << "," << c.sbx.y);
+        TMTC src(c.src.x, c.src.y), dest(c.dst.x, c.dst.y);
+        fillNumbered(src);
+        dest.fillAll(kMarker);
+        ASSERT_TRUE(dest.stretchImage(src, c.dbx, c.sbx));
+        for (int32_t y = 0; y < c.dst.y; ++y)
+            for (int32_t x = 0; x < c.dst.x; ++x) {
+                const int32_t sx = c.cols[size_t(x)], sy = c.rows[size_t(y)];
+                EXPECT_EQ(dest.getColor(x, y), sx < 0 || sy < 0 ? kMarker : numbered(sx, sy))
+                    << x << "," << y;
+            }
+    }
+}
+
 TEST(TMTCStretch, EmptyBoxesAreRefused) {
     TMTC src(2, 2), dest(2, 2);
     dest.fillAll(kMarker);
