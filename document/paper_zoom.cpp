@@ -95,11 +95,26 @@ void TPaper::GetViewCenter(int32_t cw, int32_t ch, int32_t& mx, int32_t& my) con
         my = saturateToInt32(m_vrY);
         return;
     }
-    const double s = GetZoomScale();
-    const auto centre = [s](int32_t c, int32_t d, int32_t v) {
-        double a = double(c / 2) / s;
-        a = d <= 0 ? a + v : a - double(d) / s;
-        return saturateToInt32(a);
+    const int64_t n = FDisplayFraction.Numerator, q = FDisplayFraction.Denominator;
+    if (n == 0 || q == 0) {
+        // Not a zoom the ladder or SetZoomFraction makes: the factor as a single.
+        const double s = GetZoomScale();
+        const auto centre = [s](int32_t c, int32_t d, int32_t v) {
+            double a = double(c / 2) / s;
+            a = d <= 0 ? a + v : a - double(d) / s;
+            return saturateToInt32(a);
+        };
+        mx = centre(cw, m_dx, m_vx);
+        my = centre(ch, m_dy, m_vy);
+        return;
+    }
+    // (c div 2) / s worked on the fraction n / q itself and truncated toward zero: the single
+    // of a third is a little off, and 400 / 0.33333334 would truncate to 1199.  The sums stay
+    // below 2^63: |c div 2| <= 2^30, |c div 2 - d| < 2^32 and every term is at most 2^31.
+    const auto centre = [n, q](int32_t c, int32_t d, int32_t v) {
+        const int64_t half = c / 2;
+        const int64_t over = d <= 0 ? half * q + int64_t(v) * n : (half - d) * q;
+        return clampToInt32(over / n);
     };
     mx = centre(cw, m_dx, m_vx);
     my = centre(ch, m_dy, m_vy);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "paper_fixture.h"
@@ -103,12 +104,83 @@ TEST_F(PaperZoomTest, ViewCenterUnrotatedUsesScrollOrOffset) {
     paper->GetViewCenter(-301, 3, mx, my);
     EXPECT_EQ(mx, -65);
     EXPECT_EQ(my, 7);  // 1 / 2 + 7 = 7.5
-    // At 2/3 the single 0.66666669 makes 50 / s = 74.999996, truncated to 74.
+    // At 2/3 the centre is 50 x 3 / 2 = 75 exactly (the single 0.66666669 would give
+    // 74.999996 and truncate to 74).
     setZoom(2, 3);
     paper->SetViewPoint(0, 0);
     paper->GetViewCenter(100, 100, mx, my);
-    EXPECT_EQ(mx, 74);
-    EXPECT_EQ(my, 74);
+    EXPECT_EQ(mx, 75);
+    EXPECT_EQ(my, 75);
+}
+
+// Every step of the ladder on an 800 x 600 client, scrolled to x 7 with no drawing offset
+// (mx = 400 D / N + 7) and with a drawing offset of 30 down (my = (300 - 30) D / N), both
+// truncated toward zero.  The thirds, sixths and twelfths are whole here and must not come out
+// one short.
+TEST_F(PaperZoomTest, ViewCenterAtEveryStepIsWorkedOnTheFraction) {
+    struct SCase {
+        TFraction f;
+        int32_t mx, my;
+    };
+    const SCase cases[] = {
+        {{1, 16}, 6407, 4320},  // 6400 + 7; 270 x 16
+        {{1, 12}, 4807, 3240},  // 4800 + 7; 270 x 12
+        {{1, 8}, 3207, 2160},   // 3200 + 7; 270 x 8
+        {{1, 6}, 2407, 1620},   // 2400 + 7; 270 x 6
+        {{1, 4}, 1607, 1080},   // 1600 + 7; 270 x 4
+        {{1, 3}, 1207, 810},    // 1200 + 7; 270 x 3
+        {{1, 2}, 807, 540},     // 800 + 7; 270 x 2
+        {{2, 3}, 607, 405},     // 1200 / 2 + 7; 810 / 2
+        {{1, 1}, 407, 270},     //
+        {{3, 2}, 273, 180},     // 800 / 3 = 266.67 -> 266, + 7; 540 / 3
+        {{2, 1}, 207, 135},     // 200 + 7; 270 / 2
+        {{3, 1}, 140, 90},      // 400 / 3 = 133.33 -> 133, + 7; 270 / 3
+        {{4, 1}, 107, 67},      // 100 + 7; 67.5 -> 67
+        {{6, 1}, 73, 45},       // 66.67 + 7 = 73.67 -> 73; 270 / 6
+        {{8, 1}, 57, 33},       // 50 + 7; 33.75 -> 33
+        {{12, 1}, 40, 22},      // 33.33 + 7 = 40.33 -> 40; 22.5 -> 22
+        {{16, 1}, 32, 16},      // 25 + 7; 16.875 -> 16
+    };
+    static_assert(std::size(cases) == kZoomStepCount);
+    paper->SetDrawPoint(0, 30);
+    paper->SetViewPoint(7, 99);  // m_vy does not count while m_dy > 0
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const SCase& c = cases[i];
+        EXPECT_EQ(c.f.Numerator, kZoomSteps[i].Numerator);
+        EXPECT_EQ(c.f.Denominator, kZoomSteps[i].Denominator);
+        setZoom(c.f.Numerator, c.f.Denominator);
+        int32_t mx = 0, my = 0;
+        paper->GetViewCenter(800, 600, mx, my);
+        EXPECT_EQ(mx, c.mx) << c.f.Numerator << "/" << c.f.Denominator;
+        EXPECT_EQ(my, c.my) << c.f.Numerator << "/" << c.f.Denominator;
+    }
+}
+
+// The sum is truncated toward zero as a whole, not its parts: a negative centre rounds up.
+TEST_F(PaperZoomTest, ViewCenterTruncatesTheWholeSumTowardZero) {
+    struct SCase {
+        TFraction f;
+        int32_t cw, dx, vx;
+        int32_t mx;
+    };
+    const SCase cases[] = {
+        // 400 x 2 / 3 - 300 = -33.33 -> -33 (trunc of 266.67 and then - 300 would give -34).
+        {{3, 2}, 801, 0, -300, -33},
+        // (50 - 90) x 2 / 3 = -26.67 -> -26.
+        {{3, 2}, 100, 90, 0, -26},
+        // (50 - 20) x 3 = 90: a drawing offset at 1/3.
+        {{1, 3}, 101, 20, 5, 90},
+        // 2/4 is 1/2: 150 x 4 / 2 - 1 = 299.
+        {{2, 4}, 300, -3, -1, 299},
+    };
+    for (const SCase& c : cases) {
+        setZoom(c.f.Numerator, c.f.Denominator);
+        paper->SetDrawPoint(c.dx, 0);
+        paper->SetViewPoint(c.vx, 0);
+        int32_t mx = 0, my = 0;
+        paper->GetViewCenter(c.cw, 2, mx, my);
+        EXPECT_EQ(mx, c.mx) << c.f.Numerator << "/" << c.f.Denominator << " " << c.cw;
+    }
 }
 
 TEST_F(PaperZoomTest, ViewCenterRotatedOrMirroredIsTheRotationCentre) {
