@@ -242,8 +242,9 @@ bool prepareMixOf(TPaper& p, const SPaperViewState& vs) {
     return true;
 }
 
-// A box of m_vram drawn unrotated at a whole-number zoom: a plain copy at 1/1, stretched by the
-// zoom otherwise.
+// A box of m_vram drawn unrotated at a whole-number zoom: a plain copy at 1/1; otherwise the
+// part of the stretched box that falls in the window, stretched into an image no larger than
+// the window (the zoomed paper can be far larger).
 void drawViewSTD(platform::DeviceContext& dc, const TMTC& vram, const SPaperViewState& vs,
                  const sBox& box) {
     sBox d;
@@ -252,9 +253,9 @@ void drawViewSTD(platform::DeviceContext& dc, const TMTC& vram, const SPaperView
         drawImageBox(dc, vram, box, d.x, d.y);
         return;
     }
-    TMTC scaled(d.w, d.h);
-    if (!scaled.isEnable() || !scaled.stretchImage(vram, sBox{0, 0, d.w, d.h}, box)) return;
-    drawImageBox(dc, scaled, wholeBox(scaled), d.x, d.y);
+    TMTC part;
+    sPos at;
+    if (stretchViewSTD(part, vram, box, vs, at)) drawImageBox(dc, part, wholeBox(part), at.X, at.Y);
 }
 
 }  // namespace

@@ -287,6 +287,24 @@ bool viewSTDDestBox(const SPaperViewState& vs, const sBox& box, sBox& dst) {
     return true;
 }
 
+bool stretchViewSTD(TMTC& part, const TMTC& src, const sBox& box, const SPaperViewState& vs,
+                    sPos& at) {
+    sBox d;
+    if (!viewSTDDestBox(vs, box, d) || d.w <= 0 || d.h <= 0) return false;
+    const int64_t x0 = std::max<int64_t>(d.x, 0), y0 = std::max<int64_t>(d.y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(d.x) + d.w, vs.clnSize.x);
+    const int64_t y1 = std::min<int64_t>(int64_t(d.y) + d.h, vs.clnSize.y);
+    if (x1 <= x0 || y1 <= y0) return false;
+    if (!part.Resize(int32_t(x1 - x0), int32_t(y1 - y0)) || !part.isEnable()) return false;
+    part.fillAll(0);
+    // The whole destination box moved to part's origin: the stretch keeps its scale and drops
+    // the pixels that fall off part.
+    const sBox whole{int32_t(d.x - x0), int32_t(d.y - y0), d.w, d.h};
+    if (!part.stretchImage(src, whole, box)) return false;
+    at = sPos{int32_t(x0), int32_t(y0)};
+    return true;
+}
+
 sBox viewPartBox(const SPaperViewState& vs, int32_t left, int32_t top, int32_t right,
                  int32_t bottom) {
     left = std::max(left, 0);

@@ -103,6 +103,15 @@ bool mixBltView(TMTC& mix, const sBox& box, const TMTC& src, const SPaperViewSta
 // moved by (m_dx - m_vx, m_dy - m_vy); at a whole-number zoom k = round(s), the box scaled by k
 // from (m_dx - trunc(m_vx s), m_dy - trunc(m_vy s)).  False (nothing drawn) for any other zoom.
 bool viewSTDDestBox(const SPaperViewState& vs, const sBox& box, sBox& dst);
+// The part of a box of src that an unrotated whole-number zoom shows in the window: the
+// destination box of viewSTDDestBox clipped to the window's client area (0, 0, clnSize).  part
+// is made that size (zeroed) and the stretch of the box into the whole destination box is
+// written into it with the same mapping, so each of its pixels is the one the whole stretch
+// puts there, while part is never larger than the window; its top-left in the window goes to
+// at.  False (at untouched, nothing to draw) when viewSTDDestBox refuses the zoom, nothing of
+// the box lies in the window, part cannot be made or the stretch copies nothing.
+bool stretchViewSTD(TMTC& part, const TMTC& src, const sBox& box, const SPaperViewState& vs,
+                    sPos& at);
 // The paper box of the window rectangle (left, top, right, bottom): left and top raised to 0,
 // right and bottom lowered to the paper's size.
 sBox viewPartBox(const SPaperViewState& vs, int32_t left, int32_t top, int32_t right,

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "foundation/tmtc.h"
 #include "foundation/tmtcglobals.h"
@@ -139,6 +142,169 @@ TEST_F(PaperViewTest, LayerTransfersAndClippingGetters) {
     EXPECT_TRUE(paper->bltFromLayer(part, base, at, from, 255, false));
     EXPECT_EQ(part.getColor(1, 1), 0xFF112233u);
     EXPECT_EQ(part.getColor(3, 3), 0u);
+}
+
+// Paper pixel (x, y) of the window tests: opaque, x in the low 11 bits, y in the next 11.
+uint32_t paperCoord(int32_t x, int32_t y) {
+    return 0xFF000000u | uint32_t(y) << 11 | uint32_t(x);
+}
+
+// m_vram of a w x h paper with every pixel its own paperCoord.
+void fillPaperCoords(TPaper& p) {
+    TMTC& v = *p.m_vram;
+    std::vector<uint32_t> row(size_t(v.m_dwWidth));
+    for (int32_t y = 0; y < v.m_dwHeight; ++y) {
+        for (int32_t x = 0; x < v.m_dwWidth; ++x) row[size_t(x)] = paperCoord(x, y);
+        std::memcpy(v.seek(0, y), row.data(), row.size() * sizeof(uint32_t));
+    }
+}
+
+constexpr uint32_t kWindowFill = 0x01010101;
+
+// The window pixels of an unrotated view, canvas shown and smoothing off, as the window paints
+// them (the window image rebuilt, then blitVRAM), for whole-number zooms that stretch the paper
+// straight into the window and for zooms that go through the window-sized turned image.  Each
+// case lists the paper column of each window column and the paper row of each window row, -1
+// off the paper: those keep the window's own pixels on the straight path and take
+// rotateBackColor on the turned one.
+//
+// Straight path, zoom k: ox = m_dx - trunc(m_vx k), oy likewise; the whole paper is stretched
+// to (ox, oy, 40 k, 30 k), so window column x reads paper column (j rate) >> 16 with
+// j = x - ox and rate = fixDivF(40, 40 k) = round(65536 / k) (rows the same with 30).
+// Turned path: the centre is GetViewCenter's (c div 2 q + v n) div n when m_dx <= 0, else
+// (c div 2 - d) q div n; window column x reads paper column trunc(mx + 0.5 + z (x - (W div 2
+// - 0.5))), z = 1 / s (1.5 at 2/3, 12 at 1/12, both exact in float), rows the same.
+TEST_F(PaperViewTest, WindowShowsTheZoomedPaperPixelForPixel) {
+    struct SCase {
+        int32_t n, d;
+        int32_t cw, ch;
+        int32_t dx, dy, vx, vy;
+        bool turned;
+        std::vector<int32_t> cols, rows;
+    };
+    const SCase cases[] = {
+        // 16/1, rate 4096: ox = 5 - 48 = -43, columns (x + 43) div 16; oy = 3 - 32 = -29,
+        // rows (y + 29) div 16.
+        {16, 1, 9, 5, 5, 3, 3, 2, false, {2, 2, 2, 2, 2, 3, 3, 3, 3}, {1, 1, 1, 2, 2}},
+        // 16/1 at the far corner: ox = -10 - 624 = -634, the paper ends at window column
+        // 640 - 634 = 6; oy = -12 - 464 = -476, it ends at row 480 - 476 = 4.
+        {16,
+         1,
+         9,
+         5,
+         -10,
+         -12,
+         39,
+         29,
+         false,
+         {39, 39, 39, 39, 39, 39, -1, -1, -1},
+         {29, 29, 29, 29, -1}},
+        // 12/1, rate round(5461.33) = 5461: ox = -24, j = x + 24; 24 x 5461 = 131064 is still
+        // below 2 x 65536, 25 x 5461 = 136525 is not.
+        {12, 1, 8, 3, 0, 0, 2, 0, false, {1, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0}},
+        // 3/1, rate round(21845.33) = 21845, the paper at (2, 1): j = x - 2 reads j x 21845
+        // >> 16, 0 up to j = 3 (65535), 1 from j = 4 (87380).
+        {3, 1, 9, 5, 2, 1, 0, 0, false, {-1, -1, 0, 0, 0, 0, 1, 1, 1}, {-1, 0, 0, 0, 0}},
+        // 2/1, rate 32768: ox = -20, oy = -14: columns (x + 20) div 2, rows (y + 14) div 2.
+        {2, 1, 5, 3, 0, 0, 10, 7, false, {10, 10, 11, 11, 12}, {7, 7, 8}},
+        // 1/1, a plain copy moved by (3 - 38, 1 - 0): columns x + 35, the paper ends at
+        // column 5; rows y - 1.
+        {1, 1, 6, 4, 3, 1, 38, 0, false, {35, 36, 37, 38, 39, -1}, {-1, 0, 1, 2}},
+        // 2/3, 7 x 5: mx = (3 x 3 + 4 x 2) div 2 = 8, u = 8.5 + 1.5 (x - 2.5) = 4.75 + 1.5 x;
+        // my = (2 x 3 + 1 x 2) div 2 = 4, v = 4.5 + 1.5 (y - 1.5) = 2.25 + 1.5 y.
+        {2, 3, 7, 5, 0, 0, 4, 1, true, {4, 6, 7, 9, 10, 12, 13}, {2, 3, 5, 6, 8}},
+        // 2/3 with the paper offset: mx = (3 - 5) x 3 div 2 = -3, u = -6.25 + 1.5 x (below 0
+        // up to x = 4); my = (6 + 23 x 2) div 2 = 26, v = 24.25 + 1.5 y (30.25 at y = 4 is
+        // below the paper).
+        {2, 3, 7, 5, 5, 0, 0, 23, true, {-1, -1, -1, -1, -1, 1, 2}, {24, 25, 27, 28, -1}},
+        // 1/12, 9 x 6: mx = 4 x 12 - 10 = 38, u = 38.5 + 12 (x - 3.5) = -3.5 + 12 x;
+        // my = 3 x 12 - 5 = 31, v = 31.5 + 12 (y - 2.5) = 1.5 + 12 y.
+        {1,
+         12,
+         9,
+         6,
+         0,
+         0,
+         -10,
+         -5,
+         true,
+         {-1, 8, 20, 32, -1, -1, -1, -1, -1},
+         {1, 13, 25, -1, -1, -1}},
+    };
+    sizePaper(40, 30);
+    fillPaperCoords(*paper);
+    owner.smooth = false;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.n << "/" << c.d << " window " << c.cw << "x" << c.ch << " offset " << c.dx
+                     << "," << c.dy << " scroll " << c.vx << "," << c.vy);
+        owner.client = sSize{c.cw, c.ch};
+        paper->SetZoomFraction(c.n, c.d);
+        paper->m_dx = c.dx;
+        paper->m_dy = c.dy;
+        paper->m_vx = c.vx;
+        paper->m_vy = c.vy;
+        ASSERT_EQ(paper->isZoomSimple(), !c.turned);
+        ASSERT_TRUE(paper->makeRotVRAM2());
+        platform::MemoryDeviceContext dc(c.cw, c.ch, kWindowFill);
+        paper->blitVRAM(&dc);
+        const uint32_t off = c.turned ? rotateBackColor() : kWindowFill;
+        for (int32_t y = 0; y < c.ch; ++y)
+            for (int32_t x = 0; x < c.cw; ++x) {
+                const int32_t px = c.cols[size_t(x)], py = c.rows[size_t(y)];
+                EXPECT_EQ(dc.pixel(x, y), px < 0 || py < 0 ? off : paperCoord(px, py))
+                    << x << "," << y;
+            }
+    }
+}
+
+// A 2000 x 2000 paper at 16/1 is 32000 pixels on a side, still a simple zoom; the window
+// shows it straight from the stretch of the part it covers.  With rate 4096 the column of
+// window x is (x - ox) div 16.
+TEST_F(PaperViewTest, LargePaperAtSixteenShowsTheWindowsPart) {
+    sizePaper(2000, 2000);
+    fillPaperCoords(*paper);
+    owner.client = sSize{40, 30};
+    paper->SetZoomFraction(16, 1);
+    ASSERT_TRUE(paper->isZoomSimple());
+    struct SCase {
+        int32_t dx, dy, vx, vy;
+        // The paper's first column and row in the window's corner, the window pixel (x0, y0)
+        // where column c0 and row r0 start (x0 <= 0 when the corner is mid-pixel), and where
+        // the paper ends (the window's side when it does not).
+        int32_t c0, r0, x0, y0, xEnd, yEnd;
+    };
+    const SCase cases[] = {
+        // ox = -16000, oy = -7 - 24000 = -24007: column 1000 + x div 16, row 1500 +
+        // (y + 7) div 16.
+        {0, -7, 1000, 1500, 1000, 1500, 0, -7, 40, 30},
+        // ox = -31968: the paper's last column 1999 from window x = 31984 - 31968 = 16, its
+        // end at 32000 - 31968 = 32; oy = 0: rows from 0 at the top.
+        {0, 0, 1998, 0, 1998, 0, 0, 0, 32, 30},
+        // The paper starting inside the window: ox = 25, oy = 4.
+        {25, 4, 0, 0, 0, 0, 25, 4, 40, 30},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "offset " << c.dx << "," << c.dy << " scroll " << c.vx << "," << c.vy);
+        paper->m_dx = c.dx;
+        paper->m_dy = c.dy;
+        paper->m_vx = c.vx;
+        paper->m_vy = c.vy;
+        platform::MemoryDeviceContext dc(40, 30, kWindowFill);
+        paper->blitVRAM(&dc);
+        platform::MemoryDeviceContext part(40, 30, kWindowFill);
+        paper->updateViewPart(part, 0, 0, 2000, 2000);
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 40; ++x) {
+                const bool on =
+                    x >= std::max(c.x0, 0) && x < c.xEnd && y >= std::max(c.y0, 0) && y < c.yEnd;
+                const uint32_t want =
+                    on ? paperCoord(c.c0 + (x - c.x0) / 16, c.r0 + (y - c.y0) / 16) : kWindowFill;
+                ASSERT_EQ(dc.pixel(x, y), want) << x << "," << y;
+                ASSERT_EQ(part.pixel(x, y), want) << x << "," << y;
+            }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "document/viewbackground.h"
@@ -296,6 +297,111 @@ TEST_F(ViewRotateTest, UnrotatedBoxes) {
     EXPECT_EQ(p.y, 0);
     EXPECT_EQ(p.w, 50);
     EXPECT_EQ(p.h, 30);
+}
+
+// Pixel (x, y) of the larger sources below: opaque, x in the low 11 bits, y in the next 11.
+uint32_t wideCoord(int32_t x, int32_t y) {
+    return 0xFF000000u | uint32_t(y) << 11 | uint32_t(x);
+}
+
+void fillWideCoords(TMTC& img) {
+    std::vector<uint32_t> row(size_t(img.m_dwWidth));
+    for (int32_t y = 0; y < img.m_dwHeight; ++y) {
+        for (int32_t x = 0; x < img.m_dwWidth; ++x) row[size_t(x)] = wideCoord(x, y);
+        std::memcpy(img.seek(0, y), row.data(), row.size() * sizeof(uint32_t));
+    }
+}
+
+// The straight view stretches only the part of the zoomed box that lies in the window, into an
+// image of that part's size.  The destination box is (ox + k box.x, oy + k box.y, k box.w,
+// k box.h) with ox = m_dx - trunc(m_vx k) (oy likewise); the part is that box clipped to
+// (0, 0, client width, client height), and with k a power of 2 (rates 65536 / k exact) part
+// pixel (i, j) is source pixel (box.x + (at.x + i - d.x) div k, box.y + (at.y + j - d.y) div k).
+TEST_F(ViewRotateTest, StraightViewStretchesOnlyTheWindowsPart) {
+    struct SCase {
+        sSize src;
+        sBox box;
+        int32_t k, dx, dy, vx, vy;
+        sSize window;
+        // The destination box's corner, the part's corner and size (worked by hand).
+        int32_t destX, destY;
+        sBox part;
+    };
+    const SCase cases[] = {
+        // A 32000-pixel zoomed paper: ox = -16000, oy = -24000; the whole window.
+        {{2000, 2000},
+         {0, 0, 2000, 2000},
+         16,
+         0,
+         0,
+         1000,
+         1500,
+         {40, 30},
+         -16000,
+         -24000,
+         {0, 0, 40, 30}},
+        // The paper starting inside the window at (25, 4): 40 - 25 by 30 - 4.
+        {{2000, 2000}, {0, 0, 2000, 2000}, 16, 25, 4, 0, 0, {40, 30}, 25, 4, {25, 4, 15, 26}},
+        // ox = -1998 x 16 = -31968: the paper ends at window column 32000 - 31968 = 32.
+        {{2000, 2000}, {0, 0, 2000, 2000}, 16, 0, 0, 1998, 0, {40, 30}, -31968, 0, {0, 0, 32, 30}},
+        // A part of the paper: (-144 + 160, -304 + 320) = (16, 16), 48 x 32, clipped to the
+        // window's 24 x 14 below right of it.
+        {{2000, 2000}, {10, 20, 3, 2}, 16, 0, 0, 9, 19, {40, 30}, 16, 16, {16, 16, 24, 14}},
+        // 2/1: ox = -3, the 12 x 8 zoomed paper cut to the 5 x 3 window.
+        {{6, 4}, {0, 0, 6, 4}, 2, -3, 0, 0, 0, {5, 3}, -3, 0, {0, 0, 5, 3}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.k << "/1 box " << c.box.x << "," << c.box.y
+                                        << " scroll " << c.vx << "," << c.vy);
+        TMTC src(c.src.x, c.src.y);
+        fillWideCoords(src);
+        SPaperViewState v = vs;
+        v.bVisCanvasCol = true;
+        v.FDisplayFraction = TFraction{c.k, 1};
+        v.m_dx = c.dx;
+        v.m_dy = c.dy;
+        v.m_vx = c.vx;
+        v.m_vy = c.vy;
+        v.clnSize = c.window;
+        TMTC part;
+        sPos at{-1, -1};
+        ASSERT_TRUE(stretchViewSTD(part, src, c.box, v, at));
+        EXPECT_EQ(at.X, c.part.x);
+        EXPECT_EQ(at.Y, c.part.y);
+        ASSERT_EQ(part.m_dwWidth, c.part.w);
+        ASSERT_EQ(part.m_dwHeight, c.part.h);
+        for (int32_t j = 0; j < c.part.h; ++j)
+            for (int32_t i = 0; i < c.part.w; ++i)
+                ASSERT_EQ(part.getColor(i, j), wideCoord(c.box.x + (c.part.x + i - c.destX) / c.k,
+                                                         c.box.y + (c.part.y + j - c.destY) / c.k))
+                    << i << "," << j;
+    }
+}
+
+TEST_F(ViewRotateTest, StraightViewRefusesWhatTheWindowDoesNotShow) {
+    TMTC src(64, 64);
+    fillWideCoords(src);
+    SPaperViewState v = vs;
+    v.bVisCanvasCol = true;
+    v.FDisplayFraction = TFraction{16, 1};
+    v.clnSize = sSize{40, 30};
+    TMTC part;
+    sPos at{-1, -1};
+    // (16 x 10, 16 x 20) = (160, 320) lies below right of the window.
+    EXPECT_FALSE(stretchViewSTD(part, src, sBox{10, 20, 3, 2}, v, at));
+    // ox = -16 x 64: the zoomed paper ends at the window's left edge.
+    v.m_vx = 64;
+    EXPECT_FALSE(stretchViewSTD(part, src, sBox{0, 0, 64, 64}, v, at));
+    v.m_vx = 0;
+    // No window, an empty box, a zoom the straight view does not draw.
+    v.clnSize = sSize{0, 0};
+    EXPECT_FALSE(stretchViewSTD(part, src, sBox{0, 0, 64, 64}, v, at));
+    v.clnSize = sSize{40, 30};
+    EXPECT_FALSE(stretchViewSTD(part, src, sBox{0, 0, 0, 64}, v, at));
+    v.FDisplayFraction = TFraction{3, 2};
+    EXPECT_FALSE(stretchViewSTD(part, src, sBox{0, 0, 64, 64}, v, at));
+    EXPECT_EQ(at.X, -1);
+    EXPECT_EQ(at.Y, -1);
 }
 
 TEST_F(ViewRotateTest, MixViewStretchesAndLaysTheBackgroundUnder) {
