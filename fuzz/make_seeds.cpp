@@ -320,8 +320,8 @@ void psdSeeds() {
     for (const auto& [name, spec] : specs) seed("psd", name, psdfix::makePsd(spec));
 }
 
-// Layered PSD files: two layers, raw and PackBits, with a user mask and the names of two
-// alpha channels; and a grey file without layers.
+// Layered PSD files: two layers, raw and PackBits or zip without and with prediction, with a
+// user mask and the names of two alpha channels; and a grey file without layers.
 void psdLayersSeeds() {
     using psdfix::LayerSpec;
     using psdfix::PsdSpec;
@@ -342,6 +342,10 @@ void psdLayersSeeds() {
     seed("psdlayers", "rgb-two-layers", psdfix::makeLayeredPsd(doc, {back, top}));
     seed("psdlayers", "rgb-two-layers-merged-alpha",
          psdfix::makeLayeredPsd(doc, {back, top}, true));
+    // The layers' channels packed with zip, without and with prediction.
+    back.compression = 2;
+    top.compression = 3;
+    seed("psdlayers", "rgb-two-zip-layers", psdfix::makeLayeredPsd(doc, {back, top}));
     PsdSpec grey{.channels = 1, .width = 3, .height = 1, .mode = 1, .compression = 1};
     grey.planes = {{5, 5, 6}};
     seed("psdlayers", "grey-no-layers", psdfix::makePsd(grey));

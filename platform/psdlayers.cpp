@@ -10,6 +10,7 @@
 #include "base/bytebuffer.h"
 #include "platform/imagedecode.h"
 #include "platform/psdsource.h"
+#include "platform/psdziprows.h"
 #include "platform/textconv.h"
 
 namespace platform {
@@ -324,9 +325,7 @@ GDllErr PsdLayeredReader::readPackedRows(const uint8_t* counts, uint64_t at, uin
     uint64_t total = 0;
     for (int64_t y = 0; y < h; ++y) total += loadBE16(counts + size_t(y) * 2);
     if (total > avail) return GDLLERR_NO_DATA;
-    // A run gives at most 128 bytes for 2, so rows with fewer bytes cannot fill their width:
-    // refused before the channel is allocated.
-    if (total < uint64_t(h) * 2 * ((uint64_t(w) + 127) / 128)) return GDLLERR_EXTRACT;
+    if (total < minPackedBytes(uint64_t(h), uint64_t(w))) return GDLLERR_EXTRACT;
     PSD_TRY(m_src->seek(at));
     out.resize(size_t(uint64_t(w) * uint64_t(h)));
     std::vector<uint8_t> packed(65535);
@@ -341,8 +340,25 @@ GDllErr PsdLayeredReader::readPackedRows(const uint8_t* counts, uint64_t at, uin
     return GDLLERR_NOTHING;
 }
 
-// One layer channel's data: the compression word, then w x h bytes raw, or the byte counts
-// of the h rows and the PackBits rows.
+// h rows of w bytes in one zlib stream of avail bytes from at, which must end with them; with
+// predicted each row holds the differences from the byte before.
+GDllErr PsdLayeredReader::readZipRows(uint64_t at, uint64_t avail, int64_t w, int64_t h,
+                                      bool predicted, std::vector<uint8_t>& out) {
+    const uint64_t bytes = uint64_t(w) * uint64_t(h);
+    if (!ZipRows::canHold(avail, bytes)) return GDLLERR_NO_DATA;
+    PSD_TRY(m_src->seek(at));
+    ZipRows zip(*m_src, avail, predicted, m_depth);
+    PSD_TRY(zip.open());
+    out.resize(size_t(bytes));
+    for (int64_t y = 0; y < h; ++y) {
+        PSD_TRY(zip.readRow(out.data() + size_t(y) * size_t(w), size_t(w)));
+    }
+    return zip.finish();
+}
+
+// One layer channel's data: the compression word, then w x h bytes raw, the byte counts of
+// the h rows and the PackBits rows, or one zlib stream of the rows (with or without
+// prediction).
 GDllErr PsdLayeredReader::readChannelData(uint64_t offset, uint64_t length, int64_t w, int64_t h,
                                           std::vector<uint8_t>& out) {
     out.clear();
@@ -353,6 +369,8 @@ GDllErr PsdLayeredReader::readChannelData(uint64_t offset, uint64_t length, int6
     PSD_TRY(readU16(*m_src, compression));
     length -= 2;
     if (compression == 0) return readRawRows(offset + 2, length, w, h, out);
+    if (compression == 2 || compression == 3)
+        return readZipRows(offset + 2, length, w, h, compression == 3, out);
     if (compression != 1) return GDLLERR_COMPRESS;
     if (uint64_t(h) * 2 > length) return GDLLERR_NO_DATA;
     std::vector<uint8_t> counts(size_t(h) * 2);

@@ -6,8 +6,9 @@
 // channel is read when it is asked for.
 //
 // Read: version 1 files of 1..56 channels and sides 1..10000; channel data of 8 bits (1 bit in
-// bitmap mode), raw or PackBits.  Every section length, count, rectangle and channel length is
-// checked against the file and the side limit before anything is allocated from it.
+// bitmap mode), raw or PackBits, and layer channels also zip or zip with prediction (as the
+// merged-image reader reads them).  Every section length, count, rectangle and channel length
+// is checked against the file and the side limit before anything is allocated from it.
 
 #include <cstdint>
 #include <memory>
@@ -120,6 +121,8 @@ class PsdLayeredReader {
                         std::vector<uint8_t>& out);
     GDllErr readPackedRows(const uint8_t* counts, uint64_t at, uint64_t avail, int64_t w, int64_t h,
                            std::vector<uint8_t>& out);
+    GDllErr readZipRows(uint64_t at, uint64_t avail, int64_t w, int64_t h, bool predicted,
+                        std::vector<uint8_t>& out);
     GDllErr readChannelData(uint64_t offset, uint64_t length, int64_t w, int64_t h,
                             std::vector<uint8_t>& out);
 

@@ -1,15 +1,14 @@
 #include "platform/psdmerged.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "base/bytebuffer.h"
-#include "platform/datapack.h"
 #include "platform/psdsource.h"
+#include "platform/psdziprows.h"
 
 namespace platform {
 
@@ -132,15 +131,16 @@ class Composer {
     DecodedImage& m_out;
 };
 
-GDllErr allocImage(const PsdInfo& f, DecodedImage& out) {
-    PSD_TRY(detail::allocDecoded(f.width, f.height, out));
+GDllErr allocImage(const PsdInfo& f, DecodedImage& out, detail::DecodeBudget& budget) {
+    PSD_TRY(detail::allocDecoded(f.width, f.height, out, budget));
     for (size_t i = 3; i < out.bits.size(); i += 4) out.bits[i] = 255;
     return GDLLERR_NOTHING;
 }
 
-GDllErr readRaw(Source& s, const PsdInfo& f, int used, size_t rowBytes, DecodedImage& out) {
+GDllErr readRaw(Source& s, const PsdInfo& f, int used, size_t rowBytes, DecodedImage& out,
+                detail::DecodeBudget& budget) {
     if (uint64_t(used) * uint64_t(f.height) * rowBytes > s.remaining()) return GDLLERR_NO_DATA;
-    PSD_TRY(allocImage(f, out));
+    PSD_TRY(allocImage(f, out, budget));
     std::vector<uint8_t> row(rowBytes);
     Composer c(f, out);
     for (int p = 0; p < used; ++p) {
@@ -153,17 +153,20 @@ GDllErr readRaw(Source& s, const PsdInfo& f, int used, size_t rowBytes, DecodedI
     return GDLLERR_NOTHING;
 }
 
-GDllErr readRle(Source& s, const PsdInfo& f, int used, size_t rowBytes, DecodedImage& out) {
+GDllErr readRle(Source& s, const PsdInfo& f, int used, size_t rowBytes, DecodedImage& out,
+                detail::DecodeBudget& budget) {
     // The byte counts of every row of every channel come first.
     const uint64_t rows = uint64_t(f.channels) * uint64_t(f.height);
     if (rows * 2 > s.remaining()) return GDLLERR_NO_DATA;
+    if (!budget.take(rows * 2)) return GDLLERR_NO_MEMORY;
     std::vector<uint8_t> counts(size_t(rows * 2));
     PSD_TRY(s.read(counts.data(), counts.size()));
     const uint64_t usedRows = uint64_t(used) * uint64_t(f.height);
     uint64_t total = 0;
     for (uint64_t i = 0; i < usedRows; ++i) total += loadBE16(&counts[2 * i]);
     if (total > s.remaining()) return GDLLERR_NO_DATA;
-    PSD_TRY(allocImage(f, out));
+    if (total < minPackedBytes(usedRows, rowBytes)) return GDLLERR_EXTRACT;
+    PSD_TRY(allocImage(f, out, budget));
     std::vector<uint8_t> packed(65535), row(rowBytes);
     Composer c(f, out);
     for (int p = 0; p < used; ++p) {
@@ -179,81 +182,19 @@ GDllErr readRle(Source& s, const PsdInfo& f, int used, size_t rowBytes, DecodedI
     return GDLLERR_NOTHING;
 }
 
-// Zip data: one zlib stream over all channels, read from the file in portions.  The stream
-// must hold exactly the image and end there: inflate reaches the stream's end and checks its
-// adler-32 sum there, so data cut short, a wrong sum and data beyond the image are refused
-// (the last without inflating the rest, whose size the file does not bound).
-class ZipStream {
-  public:
-    explicit ZipStream(Source& s) : m_s(s) {}
-    ~ZipStream() {
-        if (m_open) inflateEnd(&m_zs);
-    }
-    ZipStream(const ZipStream&) = delete;
-    ZipStream& operator=(const ZipStream&) = delete;
-
-    GDllErr open() {
-        if (inflateInit(&m_zs) != Z_OK) return GDLLERR_SETUP;
-        m_open = true;
-        return GDLLERR_NOTHING;
-    }
-    // Exactly n bytes into dst; the stream may end with the last of them.
-    GDllErr read(uint8_t* dst, size_t n) { return inflateInto(dst, n, false); }
-    // The stream's end must come next: no byte more, and a matching sum.
-    GDllErr finish() {
-        uint8_t extra = 0;
-        return inflateInto(&extra, 1, true);
-    }
-
-  private:
-    GDllErr inflateInto(uint8_t* dst, size_t n, bool untilEnd) {
-        m_zs.next_out = dst;
-        m_zs.avail_out = uInt(n);
-        while (m_zs.avail_out > 0) {
-            if (m_ended) return untilEnd ? GDLLERR_NOTHING : GDLLERR_EXTRACT;
-            if (m_zs.avail_in == 0) {
-                const size_t got = size_t(std::min<uint64_t>(m_in.size(), m_s.remaining()));
-                if (got == 0) return GDLLERR_NO_DATA;
-                PSD_TRY(m_s.read(m_in.data(), got));
-                m_zs.next_in = m_in.data();
-                m_zs.avail_in = uInt(got);
-            }
-            const int rc = inflate(&m_zs, Z_NO_FLUSH);
-            if (rc == Z_STREAM_END) m_ended = true;
-            if (rc == Z_MEM_ERROR) return GDLLERR_NO_MEMORY;
-            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return GDLLERR_EXTRACT;
-        }
-        return untilEnd ? GDLLERR_EXTRACT : GDLLERR_NOTHING;
-    }
-
-    Source& m_s;
-    z_stream m_zs{};
-    bool m_open = false;
-    bool m_ended = false;
-    std::vector<uint8_t> m_in = std::vector<uint8_t>(65536);
-};
-
-// With prediction each row holds differences from its previous sample.
+// Zip data: one zlib stream over all channels, which must end with the image.
 GDllErr readZip(Source& s, const PsdInfo& f, int used, size_t rowBytes, bool predicted,
-                DecodedImage& out) {
+                DecodedImage& out, detail::DecodeBudget& budget) {
     const uint64_t need = uint64_t(used) * uint64_t(f.height) * rowBytes;
-    // Deflate packs at most kMaxUnpackRatio bytes into one.
-    if (need / kMaxUnpackRatio > s.remaining()) return GDLLERR_NO_DATA;
-    PSD_TRY(allocImage(f, out));
-    ZipStream zip(s);
+    if (!ZipRows::canHold(s.remaining(), need)) return GDLLERR_NO_DATA;
+    PSD_TRY(allocImage(f, out, budget));
+    ZipRows zip(s, s.remaining(), predicted, f.depth);
     PSD_TRY(zip.open());
     std::vector<uint8_t> row(rowBytes);
     Composer c(f, out);
     for (int p = 0; p < used; ++p) {
         for (int64_t y = 0; y < f.height; ++y) {
-            PSD_TRY(zip.read(row.data(), rowBytes));
-            if (predicted && f.depth == 8) {
-                for (size_t i = 1; i < rowBytes; ++i) row[i] = uint8_t(row[i] + row[i - 1]);
-            } else if (predicted && f.depth == 16) {
-                for (size_t i = 2; i + 1 < rowBytes; i += 2) {
-                    storeBE16(&row[i], uint16_t(loadBE16(&row[i]) + loadBE16(&row[i - 2])));
-                }
-            }
+            PSD_TRY(zip.readRow(row.data(), rowBytes));
             c.putRow(p, y, row.data());
         }
         c.planeDone(p);
@@ -261,7 +202,7 @@ GDllErr readZip(Source& s, const PsdInfo& f, int used, size_t rowBytes, bool pre
     return zip.finish();
 }
 
-GDllErr readMerged(Source& s, DecodedImage& out, sSize& canvas) {
+GDllErr readMerged(Source& s, DecodedImage& out, sSize& canvas, detail::DecodeBudget& budget) {
     PsdInfo f;
     PSD_TRY(readFileHeader(s, f));
 
@@ -288,14 +229,14 @@ GDllErr readMerged(Source& s, DecodedImage& out, sSize& canvas) {
     GDllErr e;
     switch (compression) {
         case 0:
-            e = readRaw(s, f, used, rowBytes, out);
+            e = readRaw(s, f, used, rowBytes, out, budget);
             break;
         case 1:
-            e = readRle(s, f, used, rowBytes, out);
+            e = readRle(s, f, used, rowBytes, out, budget);
             break;
         case 2:
         case 3:
-            e = readZip(s, f, used, rowBytes, compression == 3, out);
+            e = readZip(s, f, used, rowBytes, compression == 3, out, budget);
             break;
         default:
             return GDLLERR_COMPRESS;
@@ -307,12 +248,14 @@ GDllErr readMerged(Source& s, DecodedImage& out, sSize& canvas) {
     return GDLLERR_NOTHING;
 }
 
-GDllErr run(Source& s, DecodedImage& out, sSize& canvas) {
+GDllErr run(Source& s, DecodedImage& out, sSize& canvas, DecodeCost* cost) {
     out.reset();
     canvas = {0, 0};
+    // The sides are held to 1..kMaxDecodeSide; the budget counts what was taken.
+    detail::DecodeBudget budget(UINT64_MAX);
     GDllErr e;
     try {
-        e = readMerged(s, out, canvas);
+        e = readMerged(s, out, canvas, budget);
     } catch (const std::bad_alloc&) {
         e = GDLLERR_NO_MEMORY;
     }
@@ -320,20 +263,32 @@ GDllErr run(Source& s, DecodedImage& out, sSize& canvas) {
         out.clear();
         canvas = {0, 0};
     }
+    if (cost != nullptr) *cost = budget.cost();
     return e;
+}
+
+GDllErr fromMemory(const void* data, size_t size, DecodedImage& out, sSize& canvas,
+                   DecodeCost* cost) {
+    if (data == nullptr && size > 0) {
+        out.clear();
+        canvas = {0, 0};
+        if (cost != nullptr) *cost = DecodeCost{};
+        return GDLLERR_PARAM;
+    }
+    MemorySource s(static_cast<const uint8_t*>(data), size);
+    return run(s, out, canvas, cost);
 }
 
 }  // namespace
 
 GDllErr psdGetMergedImageFromMemory(const void* data, size_t size, DecodedImage& out,
                                     sSize& canvas) {
-    if (data == nullptr && size > 0) {
-        out.clear();
-        canvas = {0, 0};
-        return GDLLERR_PARAM;
-    }
-    MemorySource s(static_cast<const uint8_t*>(data), size);
-    return run(s, out, canvas);
+    return fromMemory(data, size, out, canvas, nullptr);
+}
+
+GDllErr psdGetMergedImageFromMemory(const void* data, size_t size, DecodedImage& out, sSize& canvas,
+                                    DecodeCost& cost) {
+    return fromMemory(data, size, out, canvas, &cost);
 }
 
 GDllErr psdGetMergedImage(const std::string& path, DecodedImage& out, sSize& canvas) {
@@ -341,7 +296,7 @@ GDllErr psdGetMergedImage(const std::string& path, DecodedImage& out, sSize& can
     canvas = {0, 0};
     FileSource s;
     PSD_TRY(s.open(path));
-    return run(s, out, canvas);
+    return run(s, out, canvas, nullptr);
 }
 
 GDllErr psdGetMergedImage(const std::string& path, DecodedImage& out) {

@@ -24,5 +24,12 @@ GDllErr psdGetMergedImage(const std::string& path, DecodedImage& out);
 GDllErr psdGetMergedImage(const std::string& path, DecodedImage& out, sSize& canvas);
 GDllErr psdGetMergedImageFromMemory(const void* data, size_t size, DecodedImage& out,
                                     sSize& canvas);
+// The same, cost receiving what the decode took from the heap: the pixel block, and the row
+// byte counts of PackBits data.  Every kind of data is first checked to be able to fill the
+// image (raw data whole, PackBits rows of at least 2 bytes for each 128, zip data of at
+// least 1 byte for each kMaxUnpackRatio), so a file that cannot is refused before its pixel
+// block is allocated.
+GDllErr psdGetMergedImageFromMemory(const void* data, size_t size, DecodedImage& out, sSize& canvas,
+                                    DecodeCost& cost);
 
 }  // namespace platform

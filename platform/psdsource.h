@@ -101,6 +101,13 @@ GDllErr readFileHeader(Source& s, PsdInfo& f);
 // The bytes of one row of a channel: (width + 7) / 8 at one bit, else width x depth / 8.
 size_t rowBytesOf(const PsdInfo& f);
 
+// The fewest PackBits bytes that can fill rows rows of rowBytes bytes each: a run gives at
+// most 128 bytes for 2.  Rows given fewer bytes in all are refused before anything is
+// allocated for them.
+inline uint64_t minPackedBytes(uint64_t rows, uint64_t rowBytes) {
+    return rows * 2 * ((rowBytes + 127) / 128);
+}
+
 // PackBits: exactly outLen bytes from exactly the n bytes of one row; false when a run would
 // read past the data or write past the row, or the row comes out short.
 bool unpackBitsRow(const uint8_t* s, size_t n, uint8_t* d, size_t outLen);

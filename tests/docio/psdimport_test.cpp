@@ -84,17 +84,26 @@ class PsdImportTest : public PlayerTest {
         EXPECT_TRUE(played->bVisMask);
         EXPECT_TRUE(played->bEnbMask);
     }
+    void expectTwoLayersWithMasks(std::vector<LayerSpec> layers);
     std::string dir;
 };
 
 // A 3 x 2 RGB file with the fixture's two layers (the background as screen) and two alpha
-// channels.
+// channels; their channels raw and PackBits, or zip without and with prediction.
 TEST_F(PsdImportTest, TwoLayersWithMasks) {
+    for (bool zip : {false, true}) {
+        SCOPED_TRACE(zip ? "zip" : "raw and PackBits");
+        fresh();
+        expectTwoLayersWithMasks(zip ? psdfix::twoZipLayers() : psdfix::twoLayers());
+    }
+    EXPECT_EQ(warnings.count, 0) << warnings.last;
+}
+
+void PsdImportTest::expectTwoLayersWithMasks(std::vector<LayerSpec> layers) {
     PsdSpec s{.channels = 5, .width = 3, .height = 2};
     s.planes = {Bytes(6, 1), Bytes(6, 2), Bytes(6, 3), {0, 10, 20, 30, 40, 50}, Bytes(6, 77)};
     s.resources = psdfix::alphaNamesResource({"A", "xy"});
     append(s.resources, psdfix::layerStateResource(0));
-    std::vector<LayerSpec> layers = psdfix::twoLayers();
     layers[0].blendKey = "scrn";
     ASSERT_EQ(load(psdfix::makeLayeredPsd(s, layers)), cChunkOK);
     ASSERT_EQ(played->getLayerCount(), 2);

@@ -2,7 +2,7 @@
 
 // PSD files written by hand for the readers' tests: the header, the colour data, the image
 // resources, a layer section holding only its count or layer records with their channels,
-// and the merged image raw, PackBits, zip or zip with prediction.
+// and the merged image; channels raw, PackBits, zip or zip with prediction.
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -70,6 +70,25 @@ inline std::vector<uint8_t> deflateAll(const std::vector<uint8_t>& data) {
     return out;
 }
 
+// Rows of rb bytes packed as one zlib stream (compression 2), or with prediction (3): each
+// row as differences from its previous sample of depth bits.
+inline std::vector<uint8_t> zipRows(std::vector<uint8_t> all, size_t rb, bool predicted,
+                                    uint16_t depth) {
+    if (predicted && rb > 0) {
+        for (size_t r = 0; r < all.size() / rb; ++r) {
+            uint8_t* row = all.data() + r * rb;
+            if (depth == 16) {
+                for (size_t i = rb - 2; i >= 2; i -= 2) {
+                    storeBE16(row + i, uint16_t(loadBE16(row + i) - loadBE16(row + i - 2)));
+                }
+            } else {
+                for (size_t i = rb - 1; i >= 1; --i) row[i] = uint8_t(row[i] - row[i - 1]);
+            }
+        }
+    }
+    return deflateAll(all);
+}
+
 // The header, the colour mode data and the image resources.
 inline void writeHead(ByteWriter& w, const PsdSpec& s) {
     w.chars("8BPS");
@@ -118,20 +137,7 @@ inline void writeMerged(ByteWriter& w, const PsdSpec& s) {
             break;
         case 2:
         case 3: {
-            if (s.compression == 3) {
-                // Each row as differences from its previous sample.
-                for (size_t r = 0; r < all.size() / rb; ++r) {
-                    uint8_t* row = all.data() + r * rb;
-                    if (s.depth == 16) {
-                        for (size_t i = rb - 2; i >= 2; i -= 2) {
-                            storeBE16(row + i, uint16_t(loadBE16(row + i) - loadBE16(row + i - 2)));
-                        }
-                    } else {
-                        for (size_t i = rb - 1; i >= 1; --i) row[i] = uint8_t(row[i] - row[i - 1]);
-                    }
-                }
-            }
-            const auto z = deflateAll(all);
+            const auto z = zipRows(all, rb, s.compression == 3, s.depth);
             w.bytes(z.data(), z.size());
             break;
         }
@@ -181,6 +187,9 @@ inline std::vector<uint8_t> channelBlock(const LayerSpec& l, const std::vector<u
     const size_t height = size_t(mask ? l.maskBottom - l.maskTop : l.bottom - l.top);
     if (l.compression == 1) {
         writePackBits(w, {px}, width, height);
+    } else if (l.compression == 2 || l.compression == 3) {
+        const auto z = zipRows(px, width, l.compression == 3, 8);
+        w.bytes(z.data(), z.size());
     } else {
         w.bytes(px.data(), px.size());
     }
@@ -353,6 +362,16 @@ inline std::vector<LayerSpec> twoLayers() {
     top.maskRight = 2;
     top.maskBottom = 1;
     return {back, top};
+}
+
+// The same two layers with every channel packed with zip, the background's without
+// prediction (2) and the upper layer's with it (3), as image tools write layers that came from
+// PNG files.
+inline std::vector<LayerSpec> twoZipLayers() {
+    std::vector<LayerSpec> layers = twoLayers();
+    layers[0].compression = 2;
+    layers[1].compression = 3;
+    return layers;
 }
 #pragma GCC diagnostic pop
 

@@ -155,6 +155,87 @@ TEST(PsdLayeredReader, LayerChannelsRawAndPackBits) {
     EXPECT_EQ(r.layerChannel(ch), GDLLERR_RANGE);
 }
 
+// Layer channels packed with zip, with and without prediction, read as the merged image's
+// are: exactly the rows of the box, from one stream that must end with them.
+TEST(PsdLayeredReader, LayerChannelsZipWithAndWithoutPrediction) {
+    // Values whose differences wrap around: 10, 250, 3 is stored as 10, 240, 9.
+    const Bytes red = {10, 250, 3, 0, 128, 255};
+    const Bytes alpha = {255, 0, 255, 7, 7, 7};
+    for (uint16_t compression : {2, 3}) {
+        SCOPED_TRACE(compression);
+        PsdSpec s{.channels = 3, .width = 4, .height = 2};
+        s.planes = {Bytes(8, 1), Bytes(8, 2), Bytes(8, 3)};
+        LayerSpec l{.left = 1, .top = 0, .right = 4, .bottom = 2, .compression = compression};
+        l.channels = {{0, red}, {-1, alpha}};
+        const Bytes file = psdfix::makeLayeredPsd(s, {l});
+        PsdLayeredReader r;
+        ASSERT_EQ(r.openMemory(file.data(), file.size()), GDLLERR_NOTHING);
+        for (int32_t n : {0, 1}) {
+            PsdChannel ch;
+            ch.layer = 0;
+            ch.number = n;
+            ASSERT_EQ(r.layerChannel(ch), GDLLERR_NOTHING);
+            EXPECT_EQ(ch.x, 1);
+            EXPECT_EQ(ch.width, 3);
+            EXPECT_EQ(ch.height, 2);
+            EXPECT_EQ(ch.data, n == 0 ? red : alpha);
+        }
+    }
+}
+
+TEST(PsdLayeredReader, HostileZipChannelsAreRefused) {
+    // The one channel of a grey layer of 3 x 2, or of 10000 x 10000, then the file's last
+    // sections.
+    const Bytes rows = {1, 2, 3, 4, 5, 6};
+    const Bytes z = psdfix::deflateAll(rows);
+    const auto block = [](const Bytes& zip) {
+        ByteWriter w;
+        w.u16BE(2);
+        w.bytes(zip.data(), zip.size());
+        return w.data();
+    };
+    Bytes longer = rows;
+    longer.push_back(7);
+    Bytes wrongSum = z;
+    wrongSum.back() ^= 1;
+    struct Case {
+        const char* what;
+        int32_t side;  // 3 x 2 when 0
+        Bytes block;
+        GDllErr want;
+    };
+    const Case cases[] = {
+        {"whole", 0, block(z), GDLLERR_NOTHING},
+        // Cut short, the stream would run on into the bytes after the channel: it stops at
+        // its own length.
+        {"the sum cut off", 0, block(Bytes(z.begin(), z.end() - 1)), GDLLERR_NO_DATA},
+        {"a wrong sum", 0, block(wrongSum), GDLLERR_EXTRACT},
+        {"a byte more than the box", 0, block(psdfix::deflateAll(longer)), GDLLERR_EXTRACT},
+        {"a byte less than the box", 0, block(psdfix::deflateAll(Bytes(5, 1))), GDLLERR_EXTRACT},
+        {"no stream at all", 0, {0, 3}, GDLLERR_NO_DATA},
+        // 10000 x 10000 needs at least 100,000,000 / 1032 = 96,899 bytes of zip data: with
+        // fewer the channel is refused before its 100,000,000 bytes are allocated.
+        {"the largest box from too few bytes", 10000, block(Bytes(96898, 0)), GDLLERR_NO_DATA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t w = c.side == 0 ? 3 : c.side, h = c.side == 0 ? 2 : c.side;
+        PsdSpec s{.channels = 1, .width = uint32_t(w), .height = uint32_t(h), .mode = 1};
+        s.planes = {Bytes(1, 0)};
+        LayerSpec l{.left = 0, .top = 0, .right = w, .bottom = h};
+        l.channels = {{0, {}}};
+        l.firstBlock = c.block;
+        const Bytes file = psdfix::makeLayeredPsd(s, {l});
+        PsdLayeredReader r;
+        ASSERT_EQ(r.openMemory(file.data(), file.size()), GDLLERR_NOTHING);
+        PsdChannel ch;
+        ch.layer = 0;
+        ch.number = 0;
+        EXPECT_EQ(r.layerChannel(ch), c.want);
+        EXPECT_EQ(ch.data, c.want == GDLLERR_NOTHING ? rows : Bytes{});
+    }
+}
+
 TEST(PsdLayeredReader, MergedChannelsOfEachKind) {
     struct Case {
         const char* what;
@@ -348,7 +429,8 @@ TEST(PsdLayeredReader, HostileChannelDataIsRefused) {
         {"counts cut off", {0, 1, 0}, GDLLERR_NO_DATA},
         {"fewer bytes than a row of 3 needs", {0, 1, 0, 1, 0x02}, GDLLERR_EXTRACT},
         {"raw data short of w x h", {0, 0, 1, 2}, GDLLERR_NO_DATA},
-        {"zip inside a layer", {0, 2, 1, 2, 3}, GDLLERR_COMPRESS},
+        {"zip that is no zlib stream", {0, 2, 1, 2, 3}, GDLLERR_EXTRACT},
+        {"an unknown compression", {0, 4, 1, 2, 3}, GDLLERR_COMPRESS},
         {"no compression word", {0}, GDLLERR_NO_DATA},
         {"a good PackBits row", {0, 1, 0, 2, 0xFE, 4}, GDLLERR_NOTHING},
     };

@@ -91,15 +91,29 @@ uint32_t adlerOf(const std::vector<uint8_t>& data) {
     return uint32_t(adler32(adler32(0, nullptr, 0), data.data(), uInt(data.size())));
 }
 
-// The file of spec (no colour data, no resources) with zip as its merged image data.
-std::vector<uint8_t> withZipData(PsdSpec spec, const std::vector<uint8_t>& zip) {
+// The file of spec (no colour data, no resources) with data as its merged image data of that
+// compression.
+std::vector<uint8_t> withData(PsdSpec spec, uint16_t compression,
+                              const std::vector<uint8_t>& data) {
     spec.compression = 0;
     std::vector<uint8_t> f = makePsd(spec);
     const size_t comp = 34 + 4 + 10;
     f.resize(comp + 2);
-    storeBE16(&f[comp], 2);
-    f.insert(f.end(), zip.begin(), zip.end());
+    storeBE16(&f[comp], compression);
+    f.insert(f.end(), data.begin(), data.end());
     return f;
+}
+
+std::vector<uint8_t> withZipData(const PsdSpec& spec, const std::vector<uint8_t>& zip) {
+    return withData(spec, 2, zip);
+}
+
+// PackBits data of rows rows: each row's byte count, then the rows.
+std::vector<uint8_t> packedRows(const std::vector<std::vector<uint8_t>>& rows) {
+    ByteWriter w;
+    for (const auto& r : rows) w.u16BE(uint16_t(r.size()));
+    for (const auto& r : rows) w.bytes(r.data(), r.size());
+    return w.data();
 }
 
 }  // namespace
@@ -301,6 +315,57 @@ TEST(PsdMerged, HostileFilesGiveCodes) {
         SCOPED_TRACE(c.name);
         expectDecodeCode(c.file, c.want);
     }
+}
+
+TEST(PsdMerged, DataThatCannotFillTheImageIsRefusedUnallocated) {
+    // A PackBits run gives at most 128 bytes for 2, so a row of 256 grey pixels needs at least
+    // 2 x ((256 + 127) / 128) = 4 bytes, (-127, v) twice; a row of 10000 needs 2 x 79 = 158.
+    const std::vector<uint8_t> full = {0x81, 7, 0x81, 9};
+    const PsdSpec grey256{.channels = 1, .width = 256, .height = 2, .mode = 1};
+    // 10000 x 10000 RGB: 30000 rows of one byte each, 30000 bytes present in all.
+    const PsdSpec rgbHuge{.width = 10000, .height = 10000};
+    const std::vector<std::vector<uint8_t>> oneByteRows(30000, {0x80});
+    // 10000 x 10000 grey zip needs 100,000,000 / 1032 = 96,899 bytes at least.
+    const PsdSpec greyHuge{.channels = 1, .width = 10000, .height = 10000, .mode = 1};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        GDllErr want;
+        bool allocated;
+    };
+    const Case cases[] = {
+        {"rows at the floor", withData(grey256, 1, packedRows({full, full})), GDLLERR_NOTHING,
+         true},
+        {"a row a byte under the floor", withData(grey256, 1, packedRows({full, {0x81, 7, 0x00}})),
+         GDLLERR_EXTRACT, false},
+        {"largest sides, a byte a row", withData(rgbHuge, 1, packedRows(oneByteRows)),
+         GDLLERR_EXTRACT, false},
+        {"largest sides, zip under 1 byte in 1032",
+         withData(greyHuge, 2, std::vector<uint8_t>(96898, 0)), GDLLERR_NO_DATA, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::DecodedImage img;
+        sSize canvas;
+        platform::DecodeCost cost;
+        EXPECT_EQ(int(platform::psdGetMergedImageFromMemory(c.file.data(), c.file.size(), img,
+                                                            canvas, cost)),
+                  int(c.want));
+        if (c.allocated) {
+            EXPECT_GE(cost.peakBytes, 256u * 2 * 4);
+        } else {
+            // The row counts of the largest file take 60,000 bytes.
+            EXPECT_LT(cost.peakBytes, uint64_t(64) << 10);
+        }
+    }
+    // The rows at the floor decode to their runs.
+    platform::DecodedImage img;
+    sSize canvas;
+    const auto f = withData(grey256, 1, packedRows({full, full}));
+    ASSERT_EQ(platform::psdGetMergedImageFromMemory(f.data(), f.size(), img, canvas),
+              GDLLERR_NOTHING);
+    EXPECT_EQ(pixelAt(img, 127, 0), 0xFF070707u);
+    EXPECT_EQ(pixelAt(img, 128, 1), 0xFF090909u);
 }
 
 TEST(PsdMerged, EveryTruncationFailsCleanly) {
