@@ -109,8 +109,9 @@ GDllErr pngGetImageFromMemory(const void* data, size_t size, DecodedImage& out, 
 // the code.  A Huffman-coded file too short for its block count (every block of the first
 // scan costs at least 2 bits, 1 in a progressive file) is refused before anything is
 // decoded (GDLLERR_NO_DATA); arithmetic-coded files, which can hold a flat picture of any
-// size in a few hundred bytes, have no such floor and are held by the budget alone.  A file
-// of more than 100 scans is refused (GDLLERR_RANGE).
+// size in a few hundred bytes, have no such floor: one whose data does not reach its end
+// marker is refused before anything is decoded (GDLLERR_NO_DATA), and a whole one is held by
+// the budget.  A file of more than 100 scans is refused (GDLLERR_RANGE).
 GDllErr jpegGetImage(const std::string& path, DecodedImage& out);
 GDllErr jpegGetImageFromMemory(const void* data, size_t size, DecodedImage& out);
 GDllErr jpegGetImageFromMemory(const void* data, size_t size, DecodedImage& out, DecodeCost& cost);

@@ -230,6 +230,40 @@ bool tooShortForBlocks(const jpeg_decompress_struct& ci) {
     return uint64_t(ci.src->bytes_in_buffer) * 8 < minBits;
 }
 
+// Whether the bytes from the first scan's data on reach the end-of-image marker: the
+// entropy-coded data of a scan runs to the next marker (0xFF followed by neither a stuffed
+// zero, a restart marker nor another 0xFF), a marker segment is passed over by its length,
+// and stray bytes between them are passed over as libjpeg passes over them.  A file cut
+// anywhere in its scans or before its end marker does not.
+bool reachesEndOfImage(const uint8_t* p, size_t n) {
+    size_t i = 0;
+    while (i < n) {
+        if (p[i++] != 0xFF) continue;
+        while (i < n && p[i] == 0xFF) ++i;
+        if (i >= n) return false;
+        const uint8_t m = p[i++];
+        if (m == JPEG_EOI) return true;
+        // A stuffed zero, a restart marker and the markers without a length.
+        if (m == 0x00 || m == 0x01 || (m >= JPEG_RST0 && m <= JPEG_RST0 + 7) || m == 0xD8) {
+            continue;
+        }
+        if (n - i < 2) return false;
+        const size_t length = (size_t(p[i]) << 8) | p[i + 1];
+        if (length < 2 || n - i < length) return false;
+        i += length;
+    }
+    return false;
+}
+
+// Arithmetic coding can hold a flat picture of any size in a few hundred bytes, so no count
+// of bytes shows that the data can fill the sides; but a file whose data is all there, up
+// to its end marker, is a picture of those sides, while a cut one would only fail once its
+// pixel block (and the coefficients of all its scans) had been allocated.  So an
+// arithmetic-coded file must reach its end marker before anything is allocated for it.
+bool arithmeticDataCut(const jpeg_decompress_struct& ci) {
+    return ci.arith_code && !reachesEndOfImage(ci.src->next_input_byte, ci.src->bytes_in_buffer);
+}
+
 enum HeaderResult { kHeaderOk = 0, kHeaderFailed = 1, kHeaderNoImage = 2 };
 
 int readHeader(JpegDecoder* d, const uint8_t* data, size_t size) {
@@ -335,7 +369,7 @@ GDllErr decodeJpeg(const uint8_t* p, size_t n, DecodedImage& out, detail::Decode
         default:
             return GDLLERR_COLORMODE;
     }
-    if (tooShortForBlocks(ci)) return GDLLERR_NO_DATA;
+    if (tooShortForBlocks(ci) || arithmeticDataCut(ci)) return GDLLERR_NO_DATA;
     const uint64_t limit = decodeBudget(ci, jpeg_has_multiple_scans(&d.ci) != 0, cmyk);
     budget.setLimit(limit);
     d.ci.mem->max_memory_to_use = long(limit);

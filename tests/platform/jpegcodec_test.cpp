@@ -510,35 +510,81 @@ TEST(JpegDecode, FilesTooShortForTheirBlocksAreRefusedUnallocated) {
     }
 }
 
-TEST(JpegDecode, ArithmeticFilesHaveNoFloorButKeepTheBudget) {
+namespace {
+
+// The file with the sides of its frame (marker sof) set to w x h.
+Bytes withSides(Bytes f, uint8_t sof, unsigned w, unsigned h) {
+    const size_t at = findMarker(f, sof);
+    EXPECT_GT(at, 0u);
+    f[at + 5] = uint8_t(h >> 8);
+    f[at + 6] = uint8_t(h & 0xFF);
+    f[at + 7] = uint8_t(w >> 8);
+    f[at + 8] = uint8_t(w & 0xFF);
+    return f;
+}
+
+// The file up to its first scan header and n bytes of that scan's data.
+Bytes cutInFirstScan(const Bytes& f, size_t n) {
+    const size_t sos = findMarker(f, 0xDA);
+    const size_t data = sos + 2 + ((size_t(f[sos + 2]) << 8) | f[sos + 3]);
+    return Bytes(f.begin(), f.begin() + long(data + n));
+}
+
+}  // namespace
+
+TEST(JpegDecode, ArithmeticFilesHaveNoFloorButMustBeWhole) {
     // A flat 512 x 512 grey picture arithmetic-coded: 4096 blocks in fewer bytes than the
     // 1024 a Huffman-coded one would need.
     std::vector<uint8_t> flat(512 * 512, 90);
-    const auto file = writeJpeg({.width = 512,
-                                 .height = 512,
-                                 .space = JCS_GRAYSCALE,
-                                 .samples = flat.data(),
-                                 .arithmetic = true});
+    WriteSpec spec{.width = 512,
+                   .height = 512,
+                   .space = JCS_GRAYSCALE,
+                   .samples = flat.data(),
+                   .arithmetic = true};
+    const auto file = writeJpeg(spec);
     ASSERT_LT(file.size(), 1024u);
-    {
+    spec.progressive = true;
+    const auto progressive = writeJpeg(spec);
+    for (const Bytes* f : {&file, &progressive}) {
         platform::DecodedImage img;
-        ASSERT_EQ(platform::jpegGetImageFromMemory(file.data(), file.size(), img), GDLLERR_NOTHING);
+        ASSERT_EQ(platform::jpegGetImageFromMemory(f->data(), f->size(), img), GDLLERR_NOTHING);
         EXPECT_NEAR(pixelAt(img, 300, 200) & 0xFF, 90u, 1u);
     }
-    // The same with sides of 2000 x 2000 and cut after a few bytes of its scan: it is held
-    // to what a real picture of those sides takes, a 16,000,000-byte pixel block and the
-    // decoder's rows, and it stops where the data ends.
-    Bytes cut = file;
-    const size_t sof = findMarker(cut, 0xC9);
-    ASSERT_GT(sof, 0u);
-    cut[sof + 5] = 2000 >> 8;
-    cut[sof + 6] = 2000 & 0xFF;
-    cut[sof + 7] = 2000 >> 8;
-    cut[sof + 8] = 2000 & 0xFF;
-    const size_t sos = findMarker(cut, 0xDA);
-    cut.resize(sos + 2 + ((size_t(cut[sos + 2]) << 8) | cut[sos + 3]) + 4);
-    const platform::DecodeCost cost = decodeCost(cut, GDLLERR_NO_DATA);
-    EXPECT_LE(cost.budgetBytes, 16000000u + (uint64_t(4) << 20));
+    const Bytes big = withSides(file, 0xC9, 2000, 2000);
+    const Bytes bigProgressive = withSides(progressive, 0xCA, 2000, 2000);
+    // The same file claiming 2000 x 2000 is still whole: its data ends at the end marker,
+    // and arithmetic decoding goes on with zero bits from there, a picture of those sides.
+    // It is held to what such a picture takes: its 16,000,000-byte pixel block and the
+    // decoder's rows.
+    {
+        const platform::DecodeCost cost = decodeCost(big, GDLLERR_NOTHING);
+        EXPECT_GE(cost.peakBytes, 16000000u);
+        EXPECT_LE(cost.budgetBytes, 16000000u + (uint64_t(4) << 20));
+    }
+    // Cut, the same files end before their end marker: refused before their pixel block
+    // (16,000,000 bytes) or the coefficients of their scans (2000 x 2000 samples of 2 bytes)
+    // are allocated.  An end marker inside a comment segment is no end of the image.
+    Bytes comment = cutInFirstScan(big, 6);
+    comment.insert(comment.end(), {0xFF, 0xFE, 0x00, 0x04, 0xFF, 0xD9});
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"cut in the scan", cutInFirstScan(big, 4)},
+        {"cut before the end marker", Bytes(big.begin(), big.end() - 2)},
+        {"cut where the scan's data begins", cutInFirstScan(big, 0)},
+        {"an end marker in a comment", comment},
+        {"progressive, cut in its first scan", cutInFirstScan(bigProgressive, 4)},
+        {"progressive, cut in a later scan's header",
+         Bytes(bigProgressive.begin(),
+               bigProgressive.begin() + long(mapScans(progressive).sos.back() + 6))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::DecodeCost cost = decodeCost(c.file, GDLLERR_NO_DATA);
+        EXPECT_LT(cost.peakBytes, uint64_t(1) << 20);
+    }
 }
 
 TEST(JpegDecode, CostCountsThePixelBlockWithinTheBudget) {
