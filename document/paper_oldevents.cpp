@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <span>
 
 #include "document/blockvmtc.h"
 #include "document/flowblt12.h"
@@ -36,63 +37,14 @@ constexpr bool isSideValid(int32_t v) {
 }
 
 // The bytes a record needs, its code included, read from the stream at offset at (the code's
-// own place) without moving it: 2 for codes without a payload and for unknown codes.  A
-// counted record needs its fixed head first, then head + its counted part.  -1 for a record
-// that can never hold (a negative point count).
-int64_t recordBytes(TMyMemory& m, int32_t at, uint16_t code) {
-    const int64_t avail = int64_t(m.ReadRemain()) - at;
-    if (code <= 4) {
-        const int64_t head = 2 + TEventPacket::kStrokeHeadBytes;
-        if (avail < head) return head;
-        return head + 6 * int64_t(m.ReadWORD(at + head - 2));
-    }
-    if (code == 297 || code == 304) {
-        const int64_t head = code == 297 ? 5 : 8;
-        if (avail < head) return head;
-        const int16_t n = m.ReadSmall(at + int32_t(head) - 2);
-        if (n < 0) return -1;
-        return head + 4 * int64_t(n);
-    }
-    switch (code) {
-        case 256:
-        case 257:
-        case 259:
-        case 261:
-        case 272:
-        case 277:
-        case 288:
-        case 289:
-        case 290:
-        case 291:
-        case 292:
-        case 519:
-            return 3;
-        case 260:
-        case 273:
-        case 274:
-        case 275:
-        case 276:
-            return 4;
-        case 293:
-            return 6;
-        case 294:
-            return 7;
-        case 295:
-            return 11;
-        case 296:
-            return 14;
-        case 305:
-            return 2 + TEventPacket::kPenBytes + 10;
-        case 512:
-        case 514:
-        case 515:
-        case 520:
-            return 8;
-        case 513:
-            return 5;
-        default:
-            return 2;
-    }
+// own place) without moving it, by the stream's own table of packet sizes: a counted record
+// needs its fixed head first, then head + its counted part.  2 for an unknown code, which
+// ends the replay.
+int64_t recordBytes(const TMyMemory& m, int32_t at, uint16_t code) {
+    const int64_t left = std::max<int64_t>(int64_t(m.ReadRemain()) - at - 2, 0);
+    const uint8_t* rest = m.BeginBuffer() + m.Position() + (left > 0 ? at + 2 : 0);
+    const int64_t bytes = TEventPacket::PacketBytes(code, std::span(rest, size_t(left)));
+    return bytes < 0 ? 2 : bytes;
 }
 
 // box cut to the w x h image; false when nothing of it is left.  Boxes come from the stream
@@ -290,7 +242,6 @@ bool TPaper::EventAnalyze(TFlowImage& flow, TEventPacket& packet, uint16_t& inst
     if (lead != 0 && m.ReadRemain() < 4) return true;
     const uint16_t code = lead != 0 ? m.ReadWORD(2) : first;
     const int64_t need = isPrefix(code) ? 2 : recordBytes(m, lead, code);
-    if (need < 0) return false;
     if (int64_t(m.ReadRemain()) - lead < need) return true;
     if (!recordHolds(m, lead + 2, code)) return false;
     inst = packet.PopInstruction();
@@ -549,7 +500,7 @@ bool TPaper::oldAnalyzeCode(TFlowImage& flow, TEventPacket& packet, uint16_t cod
             }
             return true;
         default:
-            // The end code, 520 (its six bytes are left unread) and unknown codes.
+            // The end code, 520 (its payload is left unread) and unknown codes.
             return false;
     }
 }

@@ -115,22 +115,12 @@ bool countedPayload(uint16_t code, SCounted& c) {
 // The packet whose payload starts at rest (the code already taken off).
 SPacketSize measurePacket(uint16_t code, std::span<const uint8_t> rest) {
     SPacketSize s;
-    const int64_t left = int64_t(rest.size());
-    const int32_t fixed = fixedPayload(code);
-    SCounted c{};
-    if (fixed >= 0) {
-        s.payload = fixed;
-    } else if (countedPayload(code, c)) {
-        s.known = true;
-        s.critical = isCritical(code);
-        if (left < c.head) return s;
-        s.payload = c.head + int64_t(loadLE16(rest.data() + c.countAt)) * c.item;
-    } else {
-        return s;
-    }
+    const int64_t bytes = TEventPacket::PacketBytes(code, rest);
+    if (bytes < 0) return s;
     s.known = true;
     s.critical = isCritical(code);
-    s.fits = s.payload <= left;
+    s.payload = bytes - 2;
+    s.fits = s.payload <= int64_t(rest.size());
     return s;
 }
 
@@ -141,6 +131,15 @@ bool isLockMark(uint16_t code) {
 constexpr uint32_t kAllMarks = 0xFFFF;
 
 }  // namespace
+
+int64_t TEventPacket::PacketBytes(uint16_t code, std::span<const uint8_t> rest) {
+    const int32_t fixed = fixedPayload(code);
+    if (fixed >= 0) return 2 + fixed;
+    SCounted c{};
+    if (!countedPayload(code, c)) return -1;
+    if (int64_t(rest.size()) < c.head) return 2 + c.head;
+    return 2 + c.head + int64_t(loadLE16(rest.data() + c.countAt)) * c.item;
+}
 
 TEventPacket::TEventPacket() : m_event(kInitialRoom) {}
 

@@ -85,6 +85,13 @@ class TEventPacket final : public ILegacyEventPacket {
     // Packets a stream needs before it can be saved with the lock marks.
     static constexpr int32_t kLockMinPackets = 48;
 
+    // The bytes of a packet of code, its code included, rest holding the bytes behind the
+    // code: the fixed size, or for a counted packet (strokes, polygons) its head up to and
+    // including its count while rest holds less than that head, else the head and its counted
+    // items.  -1 for a code the stream does not know.  The one table of packet sizes: the
+    // validation, the writer and the document's replay all measure packets by it.
+    static int64_t PacketBytes(uint16_t code, std::span<const uint8_t> rest);
+
     // Empty stream, counters 0, not stroking.
     TEventPacket();
     TEventPacket(const TEventPacket&) = delete;

@@ -165,6 +165,63 @@ TEST_F(PaperOldEventsTest, LayerActiveUnderTheNetworkOnlyLoadsTheFlow) {
     EXPECT_EQ(pos(), 6 + 3 + 3);
 }
 
+// A record is waited for until its packet is all there, and no longer: the sizes are the
+// stream's own (the code, then its payload), with no table of the replay's own.
+TEST_F(PaperOldEventsTest, RecordsNeedTheirPacketsAndNoMore) {
+    // The paper's creation alone: 2 + 4 bytes.
+    feed(create(16, 16));
+    EXPECT_TRUE(step());
+    EXPECT_EQ(pos(), 6);
+    ASSERT_EQ(paper->m_paperSize.x, 16);
+    feed(Stream{0x00, 0x01, uint8_t(LM_STD)});
+    ASSERT_TRUE(step());
+    ASSERT_EQ(paper->getLayerCount(), 2);
+    ASSERT_EQ(paper->ActiveLayer(), 1);
+
+    Stream active;  // 2 + 1
+    w16(active, 273);
+    w8(active, 0);
+    Stream resize;  // 2 + 5
+    w16(resize, 514);
+    w16(resize, 20);
+    w16(resize, 16);
+    w8(resize, 0);
+    Stream reso;  // 2 + 4
+    w16(reso, 515);
+    w16(reso, 40);
+    w16(reso, 32);
+    Stream create2;  // 2 + 4; the replay ends at it
+    w16(create2, 520);
+    w16(create2, 16);
+    w16(create2, 16);
+    struct Case {
+        const char* name;
+        Stream bytes;
+        bool goOn;
+        int32_t read;
+        sSize paperSize;
+    };
+    const Case cases[] = {
+        {"activate layer 0", active, true, 3, {16, 16}},
+        {"canvas size", resize, true, 7, {20, 16}},
+        {"resolution", reso, true, 6, {40, 32}},
+        {"the second form of creation", create2, false, 2, {40, 32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t start = pos();
+        feed(Stream(c.bytes.begin(), c.bytes.end() - 1));
+        EXPECT_TRUE(step());
+        EXPECT_EQ(pos(), start);
+        feed(Stream{c.bytes.back()});
+        EXPECT_EQ(step(), c.goOn);
+        EXPECT_EQ(pos(), start + c.read);
+        EXPECT_EQ(paper->m_paperSize.x, c.paperSize.x);
+        EXPECT_EQ(paper->m_paperSize.y, c.paperSize.y);
+    }
+    EXPECT_EQ(paper->ActiveLayer(), 0);
+}
+
 TEST_F(PaperOldEventsTest, VisibilityByteOtherThanOneHides) {
     createWithTwoLayers();
     struct Case {
@@ -346,7 +403,7 @@ TEST_F(PaperOldEventsTest, HostileRecordsAreRefused) {
         {"insert to layer 5", {0x04, 0x01, 0x00, 0x05}, false},
         {"stroke on layer 9", strokeBegin(9, 0), false},
         {"trans of layer 23", {0x13, 0x01, 23, 0x80}, false},
-        {"negative polygon count", poly, false},
+        {"a polygon of 65535 points, not all there", poly, true},
         {"prefix with a short code", innerShort, true},
         {"resize past 10000", bigPaper, false},
         {"resolution of height 0", zeroReso, false},
