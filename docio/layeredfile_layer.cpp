@@ -1,6 +1,7 @@
 // The layer chunk "PLYR" of the layered image file: the 80-byte head (the layer head
 // SKlyHeader behind the chunk head), the title field, then the layer's block chunks.
 
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -27,6 +28,15 @@ constexpr uint16_t kLyrVersion = 1;
 
 bool isSide(int32_t v) {
     return v >= 1 && v <= CBlockImage::kMaxSide;
+}
+
+// The farthest a stored layer position may lie from the paper: far beyond any paper or layer
+// image (10000 a side), and near enough that sums of positions and image coordinates stay
+// within 32 bits.
+constexpr int64_t kMaxViewPos = int64_t(1) << 30;
+
+bool isViewPos(const sPos& p) {
+    return std::abs(int64_t(p.X)) <= kMaxViewPos && std::abs(int64_t(p.Y)) <= kMaxViewPos;
 }
 
 SKlyHeader makeLayerHead(const CLayerData& ld, uint16_t nameLength) {
@@ -59,8 +69,11 @@ SKlyHeader makeLayerHead(const CLayerData& ld, uint16_t nameLength) {
 void applyLayerHead(CLayerData& ld, const SKlyHeader& h) {
     // A view of the paper that no layer could have keeps the paper's.
     if (isSide(h.viewSize.x) && isSide(h.viewSize.y)) ld.viewSize = h.viewSize;
+    // The position as stored: a layer smaller than the paper, or partly off it, lies at a
+    // negative position or past its image's edge, and stays there.  One no document can hold
+    // is damage: the layer is kept within the paper then.
     ld.viewPos = h.viewPos;
-    ld.checkViewPos(true);
+    if (!isViewPos(h.viewPos)) ld.checkViewPos(true);
     ld.maskProtected = (h.flags & kLyrProtected) != 0;
     if ((h.flags & kLyrDitherValid) != 0) {
         ld.ditherEnable = (h.flags & kLyrDither) != 0;

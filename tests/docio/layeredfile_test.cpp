@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -126,6 +128,20 @@ class LayeredFileTest : public PlayerTest {
         paper->bVisBGPat = true;
         paper->changePaperColor(0x00336699);
         ASSERT_TRUE(paper->setActiveLayer(flow.get(), 2));
+    }
+
+    // Both documents made anew, empty.
+    void renewDocuments() {
+        owner.flow = nullptr;
+        owner2.flow = nullptr;
+        flow.reset();
+        flow2.reset();
+        paper = std::make_unique<TPaper>(&owner, &app);
+        flow = std::make_unique<TFlowImage>(paper.get());
+        owner.flow = flow.get();
+        played = std::make_unique<TPaper>(&owner2, &app2);
+        flow2 = std::make_unique<TFlowImage>(played.get());
+        owner2.flow = flow2.get();
     }
 
     std::string dir;
@@ -342,6 +358,78 @@ TEST_F(LayeredFileTest, WriteThenLoadReproducesTheDocument) {
     EXPECT_FALSE(played->bVisCanvasCol);
     EXPECT_TRUE(played->bVisBGPat);
     EXPECT_TRUE(played->m_ready);
+}
+
+// A layer smaller than the paper, placed away from its top-left corner by a canvas turn or a
+// resolution change, comes back where it was: its position is stored as it is.
+TEST_F(LayeredFileTest, ALayersPositionOffThePaperComesBack) {
+    struct Case {
+        const char* what;
+        sSize paperSize, layerSize;
+        TPoint from;
+        std::function<bool(TPaper&, TFlowImage*)> change;
+        TPoint pos;
+    };
+    const Case cases[] = {
+        // Turning the 96 x 64 paper right takes pixel (x, y) to (63 - y, x): the 16 x 16 layer
+        // at (0, 16)..(16, 32) goes to (32, 0)..(48, 16), viewPos (-32, 0).
+        {"a canvas turn",
+         {96, 64},
+         {16, 16},
+         {0, -16},
+         [](TPaper& p, TFlowImage* f) { return p.EventEditRotate(f, true, true); },
+         {-32, 0}},
+        // 64 x 32 to 128 x 64: the 39 x 32 layer becomes 78 x 64, and keeping the paper inside
+        // the image puts it at (78 - 128, 64 - 64) = (-50, 0).
+        {"a resolution change",
+         {64, 32},
+         {39, 32},
+         {0, 0},
+         [](TPaper& p, TFlowImage* f) { return p.eventEditResolutionHQ(f, 128, 64, 0, true); },
+         {-50, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        renewDocuments();
+        ASSERT_TRUE(paper->EventEditCreate("doc", flow.get(), c.paperSize.x, c.paperSize.y, 72,
+                                           true, true));
+        ASSERT_EQ(paper->CreateLayer(1, c.layerSize.x, c.layerSize.y, LM_STD, 255, true), 1);
+        ASSERT_TRUE(layer(1).imageTC->setPixel(3, 4, 0xFF102030u));
+        layer(1).viewPos = c.from;
+        ASSERT_TRUE(c.change(*paper, flow.get()));
+        ASSERT_EQ(std::pair(layer(1).viewPos.X, layer(1).viewPos.Y), std::pair(c.pos.X, c.pos.Y));
+        ASSERT_EQ(saveLayeredImageFile(path("doc.pvi"), *paper), cChunkOK);
+        ASSERT_EQ(loadLayeredImageFile(path("doc.pvi"), *played), cChunkOK);
+        expectSameLayers();
+        const CLayerData& back = *played->getLayerData(1);
+        EXPECT_EQ(std::pair(back.viewPos.X, back.viewPos.Y), std::pair(c.pos.X, c.pos.Y));
+    }
+}
+
+// A stored position no document can hold (beyond 2^30 from the paper) is damage: the layer
+// is kept within the paper; one just inside that stays.
+TEST_F(LayeredFileTest, ALayerPositionPastAnyPaperIsKeptWithinThePaper) {
+    struct Case {
+        TPoint stored, loaded;
+    };
+    const Case cases[] = {
+        {{-(1 << 30), 1 << 30}, {-(1 << 30), 1 << 30}},
+        {{-(1 << 30) - 1, 5}, {0, 0}},
+        {{INT32_MIN, 0}, {0, 0}},
+        {{0, INT32_MAX}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.X);
+        SCOPED_TRACE(c.stored.Y);
+        renewDocuments();
+        ASSERT_TRUE(paper->EventEditCreate("doc", flow.get(), 64, 32, 72, true, true));
+        ASSERT_EQ(paper->CreateLayer(1, 16, 16, LM_STD, 255, true), 1);
+        layer(1).viewPos = c.stored;
+        ASSERT_EQ(saveLayeredImageFile(path("doc.pvi"), *paper), cChunkOK);
+        ASSERT_EQ(loadLayeredImageFile(path("doc.pvi"), *played), cChunkOK);
+        const CLayerData& back = *played->getLayerData(1);
+        EXPECT_EQ(std::pair(back.viewPos.X, back.viewPos.Y), std::pair(c.loaded.X, c.loaded.Y));
+    }
 }
 
 TEST_F(LayeredFileTest, SavingReplacesTheTargetThroughATemporaryFile) {
