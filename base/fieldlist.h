@@ -164,8 +164,10 @@ SCountedList<Vec, Count> countedList(Vec& items, Count& bytes) {
 }
 
 // UTF-16 text with its terminating zero, led by a Count of its bytes (the terminator's
-// included).  Writing trusts the count to hold them; reading refuses an odd count or one
-// without room for the terminator, and takes the units before the first zero.
+// included).  Writing trusts the count to hold them.  Reading takes the count's bytes only,
+// whatever they hold: it refuses an odd count, one without room for the terminator, one past
+// the bytes left, and units whose last is not the terminating zero (their bytes are passed
+// over then); the text is the units before the first zero.
 template <class Count, class Str>
 struct SText16Z {
     static constexpr size_t cBytes = cVarFieldBytes;
@@ -185,8 +187,9 @@ struct SText16Z {
         std::u16string units(n / 2, u'\0');
         bool ok = true;
         for (char16_t& c : units) ok = getField(r, c) && ok;
+        if (!ok || units.back() != u'\0') return false;
         text = units.substr(0, units.find(u'\0'));
-        return ok;
+        return true;
     }
 };
 template <class Count, class Str>

@@ -420,7 +420,8 @@ struct SEvPen5StrokeParam : SFieldRecord<SEvPen5StrokeParam> {
 // ---- records of variable length ----
 
 // 33: the text of the text tool, in UTF-16 with its terminating zero, led by its byte count
-// (u16, the terminator included).  The writer must keep that count within 16 bits.
+// (u16, the terminator included).  The writer must keep that count within 16 bits; a record
+// whose last unit is no terminating zero is refused.
 struct SEvFontText : SFieldRecord<SEvFontText> {
     std::u16string text;
     template <class S, class F>

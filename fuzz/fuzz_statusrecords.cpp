@@ -4,8 +4,8 @@
 //
 // A read either fails and leaves the record as it was, or takes the record; a fixed record
 // then takes exactly its length.  What a read took must write, and read back to the same
-// bytes (a record of variable length may write other bytes than it read: a text without its
-// terminating zero is written with one).  The texts are put through the conversions the player
+// bytes (a record of variable length may write other bytes than it read: the units of a text
+// after its first zero are not written).  The texts are put through the conversions the player
 // uses.
 
 #include <cstddef>

@@ -410,8 +410,11 @@ TEST_F(PlayerStatusTest, TheFontTextIsCachedAsText) {
     ASSERT_TRUE(play(33, B().u16(6).u16('A').u16('b').u16(0)));
     EXPECT_EQ(played->eventMngr->getFontText(), "Ab");
     EXPECT_TRUE(played->eventMngr->isEnbStat(enbFontText));
-    // A count without room for the terminator.
+    // A count without room for the terminator, and a text whose counted units end without
+    // it: the cached text stays.
     EXPECT_FALSE(play(33, B().u16(0)));
+    EXPECT_FALSE(play(33, B().u16(4).u16('C').u16('d')));
+    EXPECT_EQ(played->eventMngr->getFontText(), "Ab");
 }
 
 TEST_F(PlayerStatusTest, ColourRangeDataNeedsTheMaskAndWholeColours) {

@@ -822,6 +822,8 @@ TEST(StatusRecordBodies, FontTextReadBackAndBadCountsRefused) {
     const Case bad[] = {
         {"odd count", {3, 0, 0x41, 0, 0}, true},
         {"no room for the terminator", {0, 0}, true},
+        {"no terminating zero", {4, 0, 0x41, 0, 0x42, 0}, true},
+        {"the last unit no zero", {4, 0, 0, 0, 0x42, 0}, true},
         {"count past the end", {8, 0, 0x41, 0, 0, 0}, false},
     };
     for (const Case& c : bad) {
@@ -832,6 +834,10 @@ TEST(StatusRecordBodies, FontTextReadBackAndBadCountsRefused) {
         EXPECT_FALSE(f.get(br));
         EXPECT_EQ(f.text, u"keep");
         EXPECT_EQ(br.ok(), c.readerOk);
+        // Only the counted bytes are taken.
+        if (c.readerOk) {
+            EXPECT_EQ(br.remaining(), 0u);
+        }
     }
 }
 
