@@ -13,7 +13,6 @@
 #include "base/appprofile.h"
 #include "base/runmode.h"
 #include "base/warningbox.h"
-#include "platform/settingsstore.h"
 #include "platform/singleinstance.h"
 #include "platform/tickclock.h"
 #include "shell/appsettings.h"
@@ -22,30 +21,10 @@
 #include "shell/qt/mainform.h"
 #include "shell/qt/warningpresenter.h"
 #include "shell/renderreporter.h"
+#include "shell/settingssession.h"
 #include "shell/startup.h"
 
 namespace {
-
-// The settings of the user, kept in their file for the life of the process.
-class SettingsSession {
-  public:
-    SettingsSession() : m_store(platform::userSettingsPath()) {
-        m_store.load();
-        platform::setSettingsStore(&m_store);
-    }
-    ~SettingsSession() { platform::setSettingsStore(nullptr); }
-    SettingsSession(const SettingsSession&) = delete;
-    SettingsSession& operator=(const SettingsSession&) = delete;
-
-    void load(sSize screen) { loadAppProfile(AppProfile(), m_store, gatherSystemFacts(), screen); }
-    void save(const std::function<void(CAppProfile&)>& storeWindowState = {}) {
-        saveAppProfile(AppProfile(), m_store, storeWindowState);
-        m_store.flush();
-    }
-
-  private:
-    platform::FileSettingsStore m_store;
-};
 
 // Where the batch render reports: the caller window given by "w" is the running instance
 // that started the render; the result goes to it over the single-instance channel, as the
@@ -66,9 +45,10 @@ class InstanceRenderReporter final : public IRenderReporter {
 int runHeadless(const std::vector<std::string>& args) {
     platform::SingleInstance instance;  // never claimed in these modes
     checkStartup(args, 0, commandLine(), runMode(), instance);
-    SettingsSession settings;
+    CSettingsSession settings;
     // No screen: only the lower bound of the main window's size applies.
     settings.load({INT32_MAX, INT32_MAX});
+    settings.reportRefusal();
     InstanceRenderReporter reporter(instance);
     const int rc = runBatchRender(commandLine(), reporter, platform::tickClock());
     settings.save();
@@ -107,7 +87,7 @@ int runWindows(int& argc, char** argv) {
     }
     int rc = 0;
     {
-        SettingsSession settings;
+        CSettingsSession settings;
         const QSize side = screen != nullptr ? screen->size() : QSize(INT_MAX, INT_MAX);
         settings.load({side.width(), side.height()});
 
@@ -126,6 +106,7 @@ int runWindows(int& argc, char** argv) {
         // The files of the command line (commandLine().files) open at the window's first
         // activation once there is a document window.
         window.show();
+        settings.reportRefusal();
         rc = app.exec();
         notifier.reset();
         settings.save([&window](CAppProfile& p) {

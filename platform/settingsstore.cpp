@@ -158,17 +158,28 @@ SettingsLoadResult FileSettingsStore::load() {
     m_values.clear();
     m_pending = false;
     m_ignoredLines = 0;
+    m_refusal = SettingsRefusal::None;
     std::vector<uint8_t> text;
     switch (readWholeFile(m_path, text, kMaxFileBytes)) {
         case ReadFileResult::Ok:
             break;
         case ReadFileResult::Missing:
             return SettingsLoadResult::Missing;
-        default:
+        case ReadFileResult::CannotOpen:
+            m_refusal = SettingsRefusal::CannotOpen;
+            return SettingsLoadResult::Refused;
+        case ReadFileResult::TooLarge:
+            m_refusal = SettingsRefusal::TooLarge;
+            return SettingsLoadResult::Refused;
+        case ReadFileResult::ReadError:
+            m_refusal = SettingsRefusal::ReadError;
             return SettingsLoadResult::Refused;
     }
     const SettingsTextReport report = parseSettingsText(text, m_values);
-    if (!report.recognised) return SettingsLoadResult::Refused;
+    if (!report.recognised) {
+        m_refusal = SettingsRefusal::NotSettings;
+        return SettingsLoadResult::Refused;
+    }
     m_ignoredLines = report.ignoredLines;
     return SettingsLoadResult::Ok;
 }
@@ -208,7 +219,7 @@ std::vector<std::string> FileSettingsStore::valueNames(std::string_view key) con
 
 bool FileSettingsStore::flush() {
     if (!m_pending) return true;
-    if (m_path.empty()) return false;
+    if (m_path.empty() || m_refusal != SettingsRefusal::None) return false;
     const std::string text = formatSettingsText(m_values);
     if (text.size() > kMaxFileBytes) return false;
     const std::filesystem::path folder = std::filesystem::path(m_path).parent_path();

@@ -110,10 +110,20 @@ class MemorySettingsStore : public SettingsStore {
 
 enum class SettingsLoadResult { Ok, Missing, Refused };
 
+// Why a file was refused.
+enum class SettingsRefusal : uint8_t {
+    None,         // it loaded, or there was none
+    CannotOpen,   // unreadable, or no regular file
+    TooLarge,     // larger than FileSettingsStore::kMaxFileBytes
+    ReadError,    // the read failed part way
+    NotSettings,  // it does not begin as a settings file does
+};
+
 // The store kept in one text file.  Changes stay in memory until flush(), which writes the
 // whole file anew: to a temporary file in the same folder (created when missing) that is then
 // renamed over the file, so a failed flush leaves the file as it was and the changes pending.
-// The store flushes once more when it goes.
+// The store flushes once more when it goes.  A file that was there but did not load is never
+// written over: the store then keeps its changes in memory only, until a later load succeeds.
 class FileSettingsStore : public SettingsStore {
   public:
     // The largest file that is read, and written.
@@ -126,10 +136,12 @@ class FileSettingsStore : public SettingsStore {
 
     // Replaces what the store holds by the file's content.  Ok: read, lines that make no sense
     // skipped (ignoredLines() counts them); Missing: no file, the store is empty; Refused: the
-    // file could not be read, is larger than kMaxFileBytes or is no settings file, and the
-    // store is empty.  Nothing is pending afterwards.
+    // file could not be read, is larger than kMaxFileBytes or is no settings file, the store
+    // is empty and refusal() says why.  Nothing is pending afterwards.
     SettingsLoadResult load();
     size_t ignoredLines() const { return m_ignoredLines; }
+    // Why the last load refused the file; None after a load that read it or found none.
+    SettingsRefusal refusal() const { return m_refusal; }
     const std::string& path() const { return m_path; }
     // True when changes wait for a flush.
     bool pending() const { return m_pending; }
@@ -140,8 +152,9 @@ class FileSettingsStore : public SettingsStore {
     bool setValue(std::string_view key, std::string_view name, const SettingValue& value) override;
     bool deleteValue(std::string_view key, std::string_view name) override;
     std::vector<std::string> valueNames(std::string_view key) const override;
-    // Writes the file when changes are pending; false when the path is empty, the text would
-    // be larger than kMaxFileBytes or the save failed.
+    // Writes the file when changes are pending; false when the path is empty, the last load
+    // refused the file (which stays as it is), the text would be larger than kMaxFileBytes or
+    // the save failed.
     bool flush() override;
 
   private:
@@ -149,6 +162,7 @@ class FileSettingsStore : public SettingsStore {
     MemorySettingsStore m_values;
     bool m_pending = false;
     size_t m_ignoredLines = 0;
+    SettingsRefusal m_refusal = SettingsRefusal::None;
 };
 
 // The settings file of the user: "settings.txt" in "quillfen/LOOMSTEAD" below $XDG_CONFIG_HOME,

@@ -449,11 +449,81 @@ TEST_F(SettingsFileTest, LoadingCountsTheLinesItSkipsAndReplacesWhatTheStoreHeld
     EXPECT_EQ(*store.findValue("config", "undoMax"), SettingValue::ofDword(100));
 }
 
-TEST_F(SettingsFileTest, AFileOfAnotherKindIsRefusedAndReplacedByTheNextFlush) {
-    put("[config]\ndword undoMax=00000064\n");
+// A file that is there but does not load is the user's, whatever it holds: the store runs on
+// what it is given, and neither a flush nor the store's end writes over the file.
+TEST_F(SettingsFileTest, AFileThatDidNotLoadIsNeverWrittenOver) {
+    const std::string tooLarge = "LOOMSTEAD settings 1\n[config]\n";
+    const struct {
+        const char* name;
+        std::string text;  // the file's first bytes
+        uint64_t size;     // its size: 0 for the text's own
+        mode_t mode;
+        platform::SettingsRefusal refusal;
+    } cases[] = {
+        {"anotherFormat", "[config]\ndword undoMax=00000064\n", 0, 0600,
+         platform::SettingsRefusal::NotSettings},
+        {"anotherVersion", "LOOMSTEAD settings 2\n[config]\n", 0, 0600,
+         platform::SettingsRefusal::NotSettings},
+        {"overTheLimit", tooLarge, FileSettingsStore::kMaxFileBytes + 1, 0600,
+         platform::SettingsRefusal::TooLarge},
+        {"unreadable", "LOOMSTEAD settings 1\n[config]\n", 0, 0200,
+         platform::SettingsRefusal::CannotOpen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mode == 0200 && ::geteuid() == 0) continue;  // root reads any file
+        put(c.text);
+        if (c.size != 0) {
+            ASSERT_EQ(::truncate(file().c_str(), off_t(c.size)), 0);
+        }
+        ASSERT_EQ(::chmod(file().c_str(), c.mode), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(file().c_str(), &before), 0);
+        {
+            FileSettingsStore store(file());
+            EXPECT_EQ(store.load(), SettingsLoadResult::Refused);
+            EXPECT_EQ(store.refusal(), c.refusal);
+            EXPECT_FALSE(store.keyExists("config"));
+            // The program runs on its defaults: they go into the store, not into the file.
+            ASSERT_TRUE(store.createKey("config"));
+            ASSERT_TRUE(store.setValue("config", "undoMax", SettingValue::ofDword(100)));
+            EXPECT_FALSE(store.flush());
+            EXPECT_TRUE(store.pending());
+            EXPECT_EQ(*store.findValue("config", "undoMax"), SettingValue::ofDword(100));
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(file().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        ASSERT_EQ(::chmod(file().c_str(), 0600), 0);
+        if (c.size == 0) {
+            EXPECT_EQ(get(), c.text);
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()), {}), 1);
+        ASSERT_EQ(::unlink(file().c_str()), 0);
+    }
+}
+
+// The same for what is no regular file at the settings path.
+TEST_F(SettingsFileTest, AFolderAtTheSettingsPathIsKept) {
+    std::filesystem::create_directories(file());
     FileSettingsStore store(file());
     EXPECT_EQ(store.load(), SettingsLoadResult::Refused);
-    EXPECT_FALSE(store.keyExists("config"));
+    EXPECT_EQ(store.refusal(), platform::SettingsRefusal::CannotOpen);
+    ASSERT_TRUE(store.createKey("config"));
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(std::filesystem::is_directory(file()));
+}
+
+// Once a later load reads a file (or finds none), flushes write again.
+TEST_F(SettingsFileTest, ALaterLoadThatSucceedsLetsTheStoreWriteAgain) {
+    put("[config]\n");
+    FileSettingsStore store(file());
+    ASSERT_EQ(store.load(), SettingsLoadResult::Refused);
+    put("LOOMSTEAD settings 1\n");
+    ASSERT_EQ(store.load(), SettingsLoadResult::Ok);
+    EXPECT_EQ(store.refusal(), platform::SettingsRefusal::None);
     ASSERT_TRUE(store.createKey("config"));
     ASSERT_TRUE(store.flush());
     EXPECT_EQ(get(), "LOOMSTEAD settings 1\n\n[]\n\n[config]\n");
