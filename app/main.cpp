@@ -18,6 +18,7 @@
 #include "shell/appsettings.h"
 #include "shell/batchrender.h"
 #include "shell/commandline.h"
+#include "shell/diagnosticline.h"
 #include "shell/qt/mainform.h"
 #include "shell/qt/warningpresenter.h"
 #include "shell/renderreporter.h"
@@ -36,6 +37,7 @@ class InstanceRenderReporter final : public IRenderReporter {
     bool callerExists(int64_t window) override { return window != 0; }
     void postResult(int64_t, int32_t code) override { m_instance.query(uint32_t(code)); }
     void closeMainWindow() override {}
+    void explainResult(const std::string& text) override { printDiagnostic(text); }
 
   private:
     const platform::SingleInstance& m_instance;

@@ -72,6 +72,12 @@ ReadFileResult readWholeFile(const std::string& path, std::vector<uint8_t>& out,
 
 bool fileExists(const std::string& path);
 
+// True when a save may go to path without replacing a file the user keeps from being written:
+// nothing is there (or a link leads to nothing), or a regular file, links followed, that the
+// user may write and that has a write permission bit (a file made read-only stays read-only
+// for root too).  False for anything else.
+bool mayWriteOver(const std::string& path);
+
 // The last-write time of a regular file in local time (year, 1-12 month, day, hour, minute);
 // false for anything else (a folder, nothing there) or a time that cannot be converted.
 struct SLocalFileTime {

@@ -1,5 +1,7 @@
 #include "shell/batchrender.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -14,6 +16,7 @@
 #include "document/paper.h"
 #include "document/paperheadless.h"
 #include "filters/selectowner.h"
+#include "platform/filesystem.h"
 #include "platform/tickclock.h"
 #include "shell/headlessplaybackview.h"
 #include "shell/playbackdriver.h"
@@ -31,6 +34,22 @@ std::string lowerExtension(const std::string& path) {
 
 }  // namespace
 
+std::string inputProblem(const std::string& path) {
+    int fd = -1;
+    switch (platform::openRegularFileForReading(path, fd)) {
+        case platform::OpenFileResult::Ok:
+            ::close(fd);
+            return {};
+        case platform::OpenFileResult::Missing:
+            return "no such file (err=4)";
+        case platform::OpenFileResult::NotRegular:
+            return "cannot open: not a regular file (err=6)";
+        case platform::OpenFileResult::CannotOpen:
+            break;
+    }
+    return "cannot open (err=6)";
+}
+
 bool isOldEventFileName(const std::string& path) {
     return lowerExtension(path) == ".yhe";
 }
@@ -46,10 +65,18 @@ int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::
     if (!renderMode()) return rcRenderPlayFailed;
     CRenderOutput out(line, reporter, clock);
     const std::string file = line.files.empty() ? std::string() : line.files.front();
+    // Also the marker of a file that cannot be opened goes beside it, not into the current
+    // folder.
+    if (line.outputFolder.empty()) line.outputFolder = std::filesystem::path(file).parent_path();
     const bool old = isOldEventFileName(file);
     if (file.empty() || (!old && !isEventFileName(file))) {
         // No event file, or a picture: nothing to play.
-        out.renderQuit(file, rcRenderPlayFailed);
+        out.renderQuit(file, rcRenderPlayFailed,
+                       file.empty() ? "no event file given" : "not an event file");
+        return out.resultCode();
+    }
+    if (const std::string why = inputProblem(file); !why.empty()) {
+        out.renderQuit(file, rcRenderPlayFailed, why);
         return out.resultCode();
     }
     // Growing, shrinking and the colour-range selection change the masks as they play.

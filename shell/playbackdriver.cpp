@@ -36,6 +36,28 @@ constexpr const char* kTextEvent = "イベント";
 constexpr const char* kTextPause = "一時停止";
 constexpr const char* kTextPlay = "再生";
 
+// Why a render could not play its file, for the line on standard error.
+constexpr const char* kWhyNotAStream = "cannot be played (not a readable event stream)";
+constexpr const char* kWhyPlayFailed = "playback failed at an event that does not hold";
+constexpr const char* kWhyWarning = "playback stopped by an error while playing";
+
+std::string startFailureText(eEvStartStat r) {
+    switch (r) {
+        case ersErrFile:
+            return "cannot be played (file error)";
+        case ersErrQuery:
+            return "cannot be played (packet check error)";
+        case ersErrVersion:
+            return "cannot be played (unsupported version)";
+        case ersErrProtected:
+            return "the event file is protected";
+        case ersOK:
+        case ersErrOther:
+            break;
+    }
+    return "cannot be played";
+}
+
 // The longer side of an index thumbnail.
 constexpr int32_t kIndexSide = 96;
 
@@ -72,8 +94,8 @@ CPlaybackDriver::~CPlaybackDriver() {
 
 // ---- opening ----
 
-bool CPlaybackDriver::failOpen(const std::string& fname, int32_t code) {
-    if (renderMode() && render != nullptr) render->renderQuit(fname, code);
+bool CPlaybackDriver::failOpen(const std::string& fname, int32_t code, const std::string& why) {
+    if (renderMode() && render != nullptr) render->renderQuit(fname, code, why);
     return false;
 }
 
@@ -95,13 +117,14 @@ bool CPlaybackDriver::openYHE(const std::string& fname) {
     auto packet = std::make_unique<TEventPacket>();
     TEventChecker check;
     bool protect = false;
-    if (!packet->LoadFromFile(fname, check, protect)) return failOpen(fname, rcRenderPlayFailed);
+    if (!packet->LoadFromFile(fname, check, protect))
+        return failOpen(fname, rcRenderPlayFailed, kWhyNotAStream);
     if (protect && renderMode() && !viewerMode()) {
-        failOpen(fname, rcRenderProtected);
+        failOpen(fname, rcRenderProtected, {});
         return true;
     }
     TFlowImage* flow = doc.getActiveFlow();
-    if (flow == nullptr) return failOpen(fname, rcRenderPlayFailed);
+    if (flow == nullptr) return failOpen(fname, rcRenderPlayFailed, {});
     evPlayer.reset();
     evPacket = std::move(packet);
     if (eventStroke == nullptr) eventStroke = std::make_unique<TStroke>(0);
@@ -112,7 +135,7 @@ bool CPlaybackDriver::openYHE(const std::string& fname) {
     evPacket->EventReset();
     if (analyzeYHE() != epsContinue) {
         m_eventPlaying = false;
-        return failOpen(fname, rcRenderPlayFailed);
+        return failOpen(fname, rcRenderPlayFailed, kWhyPlayFailed);
     }
     ++yheSteps;
     if (protect) doc.m_lockedMode = true;
@@ -137,7 +160,8 @@ bool CPlaybackDriver::finishOpen(const std::string& fname, eEvStartStat r) {
         if (renderMode()) {
             if (render != nullptr)
                 render->renderQuit(fname,
-                                   r == ersErrProtected ? rcRenderProtected : rcRenderPlayFailed);
+                                   r == ersErrProtected ? rcRenderProtected : rcRenderPlayFailed,
+                                   startFailureText(r));
         } else {
             std::string text;
             CEventPlayer::getStartStatusText(r, text);
@@ -223,7 +247,7 @@ eEvPlayStat CPlaybackDriver::stepYHE() {
     if (r == epsError) {
         if (renderMode()) {
             m_eventPlaying = false;
-            if (render != nullptr) render->renderQuit(evPath, rcRenderPlayFailed);
+            if (render != nullptr) render->renderQuit(evPath, rcRenderPlayFailed, kWhyPlayFailed);
             return r;
         }
         // The stream cannot go on past a record that does not hold.
@@ -284,7 +308,7 @@ eEvPlayStat CPlaybackDriver::step() {
     if (r == epsError && renderMode()) {
         // A render whose playback fails ends there.
         m_eventPlaying = false;
-        if (render != nullptr) render->renderQuit(evPath, rcRenderPlayFailed);
+        if (render != nullptr) render->renderQuit(evPath, rcRenderPlayFailed, kWhyPlayFailed);
         return r;
     }
     if (r == epsEnd) endPlayback(r, reason, stepCount);
@@ -384,7 +408,7 @@ void CPlaybackDriver::endPlayback(eEvPlayStat, TReportReason reason, uint32_t st
 
 bool CPlaybackDriver::endRenderOnWarning() {
     if (!m_eventPlaying || render == nullptr) return false;
-    render->renderQuit(evPath, rcRenderPlayFailed);
+    render->renderQuit(evPath, rcRenderPlayFailed, kWhyWarning);
     return true;
 }
 

@@ -98,8 +98,8 @@ class CPlaybackDriver final : public IRenderWarningSink {
     void playedCounts(uint32_t& played, uint32_t& total) const;
     // The playback just opened: counters, index images and times started afresh.
     void startPlaying(const std::string& fname, TEventType type);
-    // The render ended with code when there is one; false.
-    bool failOpen(const std::string& fname, int32_t code);
+    // The render ended with code, for the reason why, when there is one; false.
+    bool failOpen(const std::string& fname, int32_t code, const std::string& why);
     void countEvent();
     void takeIndexImage(uint32_t played, uint32_t total);
     void applyViewUpdates();

@@ -76,30 +76,62 @@ bool CRenderOutput::flattenedImage(TPaper& paper, TMTC& out) {
     return true;
 }
 
+template <class WriteFn>
+bool CRenderOutput::writeOutput(const std::string& path, WriteFn write) {
+    if (!platform::mayWriteOver(path)) {
+        noteUnwritten(path, platform::fileExists(path) ? "write-protected" : nullptr);
+        return false;
+    }
+    if (write(path)) return true;
+    noteUnwritten(path);
+    return false;
+}
+
+void CRenderOutput::noteUnwritten(const std::string& path, const char* why) {
+    unwritten.push_back(why != nullptr ? path + " (" + why + ")" : path);
+}
+
 bool CRenderOutput::writeImages(TPaper& paper, const std::string& evpath) {
     const int32_t dpi = paper.m_paperDPI;
     bool ok = true;
-    if (opts.outputBmp > 0)
-        ok = paper.m_vram->saveBitmap(renderOutputPath(opts.outputFolder, evpath, ".bmp"), dpi) &&
+    if (opts.outputBmp > 0) {
+        ok = writeOutput(
+                 renderOutputPath(opts.outputFolder, evpath, ".bmp"),
+                 [&](const std::string& path) { return paper.m_vram->saveBitmap(path, dpi); }) &&
              ok;
+    }
     if (opts.outputJpeg > 0 || opts.outputPng > 0) {
         TMTC flat;
         sBitmapInfoHeader info;
         std::vector<uint8_t> bits;
-        if (!flattenedImage(paper, flat) || !wholeBlock32(flat, dpi, info, bits)) return false;
+        if (!flattenedImage(paper, flat) || !wholeBlock32(flat, dpi, info, bits)) {
+            if (opts.outputJpeg > 0)
+                noteUnwritten(renderOutputPath(opts.outputFolder, evpath, ".jpg"));
+            if (opts.outputPng > 0)
+                noteUnwritten(renderOutputPath(opts.outputFolder, evpath, ".png"));
+            return false;
+        }
         if (opts.outputJpeg > 0) {
             platform::JpegSaveParam prm;
             prm.quality = opts.jpegOutputQuality;
             prm.progressive = false;
             prm.smoothing = 0;
-            ok = platform::jpegSaveImage(renderOutputPath(opts.outputFolder, evpath, ".jpg"), info,
-                                         bits.data(), bits.size(), prm) == GDLLERR_NOTHING &&
+            ok =
+                writeOutput(renderOutputPath(opts.outputFolder, evpath, ".jpg"),
+                            [&](const std::string& path) {
+                                return platform::jpegSaveImage(path, info, bits.data(), bits.size(),
+                                                               prm) == GDLLERR_NOTHING;
+                            }) &&
+                ok;
+        }
+        if (opts.outputPng > 0) {
+            ok = writeOutput(renderOutputPath(opts.outputFolder, evpath, ".png"),
+                             [&](const std::string& path) {
+                                 return platform::pngSaveImage(path, info, bits.data(),
+                                                               bits.size()) == GDLLERR_NOTHING;
+                             }) &&
                  ok;
         }
-        if (opts.outputPng > 0)
-            ok = platform::pngSaveImage(renderOutputPath(opts.outputFolder, evpath, ".png"), info,
-                                        bits.data(), bits.size()) == GDLLERR_NOTHING &&
-                 ok;
     }
     return ok;
 }
@@ -110,19 +142,29 @@ bool CRenderOutput::writeEventCopy(TPaper& paper, CEventPlayer& player, const st
     const std::string path = renderOutputPath(opts.outputFolder, evpath, ext);
     // The played file is never written over: without an output folder of its own the copy
     // would land on it.
-    if (samePath(path, evpath)) return false;
-    bool query = false;
-    if (!paper.eventMngr->setEventProtect(true, query)) return false;
-    const bool ok = saveEventFile(path, paper, true, -1, version, true);
-    paper.eventMngr->setEventProtect(false, query);
-    return ok;
+    if (samePath(path, evpath)) {
+        noteUnwritten(path, "the played file");
+        return false;
+    }
+    return writeOutput(path, [&](const std::string& to) {
+        bool query = false;
+        if (!paper.eventMngr->setEventProtect(true, query)) return false;
+        const bool ok = saveEventFile(to, paper, true, -1, version, true);
+        paper.eventMngr->setEventProtect(false, query);
+        return ok;
+    });
 }
 
 bool CRenderOutput::writeStreamCopy(TEventPacket& packet, const std::string& evpath) {
     const std::string path = renderOutputPath(opts.outputFolder, evpath, ".yhe");
-    if (samePath(path, evpath)) return false;
-    packet.PushEventFin();
-    return packet.SaveToFile(path, true);
+    if (samePath(path, evpath)) {
+        noteUnwritten(path, "the played file");
+        return false;
+    }
+    return writeOutput(path, [&](const std::string& to) {
+        packet.PushEventFin();
+        return packet.SaveToFile(to, true);
+    });
 }
 
 template <class CopyFn>
@@ -132,8 +174,10 @@ bool CRenderOutput::finishRender(TPaper& paper, const TEventCodeCount& counts,
     paper.UpdateVRAM(false, true);
     bool ok = writeImages(paper, evpath);
     if (opts.outputText > 0) {
-        ok = platform::writeFileAtomic(renderOutputPath(opts.outputFolder, evpath, ".txt"),
-                                       makeEventCountText(counts)) &&
+        ok = writeOutput(renderOutputPath(opts.outputFolder, evpath, ".txt"),
+                         [&](const std::string& path) {
+                             return platform::writeFileAtomic(path, makeEventCountText(counts));
+                         }) &&
              ok;
     }
     // Viewer mode writes no copy.
@@ -154,13 +198,32 @@ bool CRenderOutput::renderEventEnd(TPaper& paper, TEventPacket& packet,
     return finishRender(paper, counts, evpath, [&] { return writeStreamCopy(packet, evpath); });
 }
 
-void CRenderOutput::renderQuit(const std::string& evpath, int32_t code) {
+std::string CRenderOutput::resultText(const std::string& evpath, int32_t code,
+                                      const std::string& why) const {
+    std::string text;
+    if (code == rcRenderCopyFailed && why.empty()) {
+        text = "cannot write ";
+        for (size_t i = 0; i < unwritten.size(); ++i) text += (i > 0 ? ", " : "") + unwritten[i];
+        if (unwritten.empty()) text += "the outputs";
+    } else if (!why.empty()) {
+        text = why;
+    } else if (code == rcRenderProtected) {
+        text = "the event file is protected";
+    } else {
+        text = "cannot be played";
+    }
+    return evpath.empty() ? text : evpath + ": " + text;
+}
+
+void CRenderOutput::renderQuit(const std::string& evpath, int32_t code, const std::string& why) {
     if (reported()) return;
     reportedCode = code < 0 ? 0 : code;
     if (code == rcRenderPlayFailed || code == rcRenderProtected) {
         const char* ext = code == rcRenderPlayFailed ? ".bad" : ".prt";
-        platform::writeFileAtomic(renderOutputPath(opts.outputFolder, evpath, ext), nullptr, 0);
+        const std::string marker = renderOutputPath(opts.outputFolder, evpath, ext);
+        if (platform::mayWriteOver(marker)) platform::writeFileAtomic(marker, nullptr, 0);
     }
+    if (code != rcRenderDone) report.explainResult(resultText(evpath, code, why));
     if (viewerMode()) {
         const int32_t secs = std::clamp(opts.viewerWaitSeconds, 0, kMaxViewerWaitSeconds);
         if (secs > 0) tick.sleepMs(uint32_t(secs) * 1000u);

@@ -6,7 +6,10 @@
 // result code reported to the caller window, and the main window closed.  Outside render and
 // viewer mode nothing is written and nothing reported.
 //
-// One render reports once: the first result wins, later ones are dropped.
+// One render reports once: the first result wins, later ones are dropped.  A result other than
+// done comes with one line that says why: what could not be played, or which outputs could
+// not be written.  An output is never written over a file the user may not write
+// (platform::mayWriteOver); it then counts as not written.
 
 #include <cstdint>
 #include <string>
@@ -48,8 +51,10 @@ class CRenderOutput {
     // Reports code for the event file evpath and closes the main window: code 10 makes the
     // marker ".bad", 11 ".prt" in the output folder; viewer mode waits its seconds first (at
     // most kMaxViewerWaitSeconds); the caller window gets code when it exists and code >= 0.
-    // Only the first call of a render has an effect.
-    void renderQuit(const std::string& evpath, int32_t code);
+    // Any code but 8 is explained to the reporter: why (for 10 and 11; a text of the code's
+    // own when empty), or for 9 the outputs that were not written.  Only the first call of a
+    // render has an effect.
+    void renderQuit(const std::string& evpath, int32_t code, const std::string& why = {});
     // The same for a played stream of the oldest edition: its copy is packet, closed with the
     // end code and written locked as ".yhe".
     bool renderEventEnd(TPaper& paper, TEventPacket& packet, const TEventCodeCount& counts,
@@ -70,9 +75,18 @@ class CRenderOutput {
     template <class CopyFn>
     bool finishRender(TPaper& paper, const TEventCodeCount& counts, const std::string& evpath,
                       CopyFn copy);
+    // Writes the output at path with write(path) unless what is there may not be written
+    // over; false, and the output noted as not written, when it was not written.
+    template <class WriteFn>
+    bool writeOutput(const std::string& path, WriteFn write);
+    // The output at path was not written; why, when given, is said after it.
+    void noteUnwritten(const std::string& path, const char* why = nullptr);
+    // The line that explains code.
+    std::string resultText(const std::string& evpath, int32_t code, const std::string& why) const;
 
     SCommandLine& opts;
     IRenderReporter& report;
     platform::ITickClock& tick;
     int32_t reportedCode = -1;
+    std::vector<std::string> unwritten;  // the outputs not written, each with its reason
 };

@@ -11,3 +11,7 @@ void CHeadlessRenderReporter::postResult(int64_t window, int32_t code) {
 void CHeadlessRenderReporter::closeMainWindow() {
     ++closeCount;
 }
+
+void CHeadlessRenderReporter::explainResult(const std::string& text) {
+    explanations.push_back(text);
+}

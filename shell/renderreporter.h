@@ -1,11 +1,13 @@
 #pragma once
 
 // Where a batch render reports its result: the caller window given on the command line ("w")
-// receives the result code, and the program's main window is asked to close.  The window
-// system's side (the single-instance channel) implements it; CHeadlessRenderReporter keeps what
-// it was told, for the headless render and the tests.
+// receives the result code, the user is told why a render did not succeed, and the program's
+// main window is asked to close.  The program implements it (the result goes over the
+// single-instance channel, the reason to standard error); CHeadlessRenderReporter keeps what it
+// was told, for the headless render and the tests.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class IRenderReporter {
@@ -17,6 +19,9 @@ class IRenderReporter {
     virtual void postResult(int64_t window, int32_t code) = 0;
     // Asks the main window to close (posted: the close happens later).
     virtual void closeMainWindow() = 0;
+    // Says why the render did not end with its done code, as one line of text without its end
+    // (the program writes it on standard error).
+    virtual void explainResult(const std::string& text) = 0;
 };
 
 class CHeadlessRenderReporter final : public IRenderReporter {
@@ -29,9 +34,11 @@ class CHeadlessRenderReporter final : public IRenderReporter {
     bool callerExists(int64_t window) override;
     void postResult(int64_t window, int32_t code) override;
     void closeMainWindow() override;
+    void explainResult(const std::string& text) override;
 
     // Whether callerExists answers true for any window other than 0.
     bool callerAlive = true;
     std::vector<Post> posts;
     int32_t closeCount = 0;
+    std::vector<std::string> explanations;
 };

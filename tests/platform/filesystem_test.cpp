@@ -410,3 +410,25 @@ TEST(FileOpen, NothingButARegularFileIsOpenedInAnyMode) {
     ASSERT_EQ(::lstat((paths.dir() + "/fifo").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
+
+TEST_F(FileSaveTest, OnlyNothingOrAWritableRegularFileMayBeWrittenOver) {
+    put(path("plain"), {1}, 0644);
+    put(path("readonly"), {1}, 0444);
+    put(path("ownerReadOnly"), {1}, 0400);
+    ASSERT_EQ(::symlink("plain", path("toPlain").c_str()), 0);
+    ASSERT_EQ(::symlink("readonly", path("toReadonly").c_str()), 0);
+    ASSERT_EQ(::symlink("nothing", path("dangling").c_str()), 0);
+    ASSERT_EQ(::mkdir(path("folder").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        bool may;
+    } cases[] = {
+        {"missing", true},     {"plain", true},     {"toPlain", true},
+        {"dangling", true},    {"readonly", false}, {"ownerReadOnly", false},
+        {"toReadonly", false}, {"folder", false},   {"fifo", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::mayWriteOver(path(c.name)), c.may) << c.name;
+    EXPECT_FALSE(platform::mayWriteOver(""));
+    EXPECT_FALSE(platform::mayWriteOver(path("plain/below")));
+}

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "foundation/ttc.h"
 #include "platform/imagedecode.h"
 #include "shell/batchrender.h"
+#include "tests/platform/nonregularpaths.h"
 #include "tests/shell/programrender.h"
 #include "tests/shell/render_fixture.h"
 
@@ -59,10 +63,11 @@ TEST_F(BatchRenderTest, NoFileAPictureOrAMissingFileEndWith10AndTheBadMarker) {
     const struct {
         std::string file;
         const char* marker;
+        std::string why;
     } cases[] = {
-        {"", ".bad"},
-        {at("picture.png"), "picture.bad"},
-        {at("missing.pve"), "missing.bad"},
+        {"", ".bad", "no event file given"},
+        {at("picture.png"), "picture.bad", at("picture.png") + ": not an event file"},
+        {at("missing.pve"), "missing.bad", at("missing.pve") + ": no such file (err=4)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -74,6 +79,62 @@ TEST_F(BatchRenderTest, NoFileAPictureOrAMissingFileEndWith10AndTheBadMarker) {
         EXPECT_EQ(files(), std::vector<std::string>{c.marker});
         EXPECT_EQ(rep.posts, (std::vector<CHeadlessRenderReporter::Post>{{77, 10}}));
         EXPECT_EQ(rep.closeCount, 1);
+        EXPECT_EQ(rep.explanations, std::vector<std::string>{c.why});
+    }
+}
+
+// Without an output folder the marker goes beside the event file, also when it cannot be
+// opened.
+TEST_F(BatchRenderTest, WithoutAnOutputFolderTheMarkerGoesBesideTheFile) {
+    setModes(true, false);
+    std::filesystem::create_directories(dir / "in");
+    SCommandLine j = job((dir / "in" / "gone.pe5").string());
+    j.outputFolder.clear();
+    EXPECT_EQ(runBatchRender(j, reporter, tick), 10);
+    EXPECT_TRUE(std::filesystem::exists(dir / "in" / "gone.bad"));
+    EXPECT_EQ(j.outputFolder, (dir / "in").string());
+}
+
+// A folder or a FIFO named like an event file is there but cannot be opened (6), not missing
+// (4), and a FIFO is never waited on.
+TEST_F(BatchRenderTest, AFolderOrAFifoCannotBeOpenedAndIsNeverWaitedOn) {
+    setModes(true, false);
+    std::filesystem::create_directories(dir / "in" / "folder.pve");
+    ASSERT_EQ(::mkfifo((dir / "in" / "fifo.pe5").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("fifo.pe5", (dir / "in" / "tofifo.pes").c_str()), 0);
+    for (const char* name : {"folder.pve", "fifo.pe5", "tofifo.pes"}) {
+        SCOPED_TRACE(name);
+        const std::string file = (dir / "in" / name).string();
+        EXPECT_TRUE(nonregular::refusedWithoutBlocking([&] {
+            CHeadlessRenderReporter rep;
+            SCommandLine j = job(file);
+            return runBatchRender(j, rep, tick) == 10 &&
+                   rep.explanations ==
+                       std::vector<std::string>{file +
+                                                ": cannot open: not a regular file (err=6)"} &&
+                   rep.posts == std::vector<CHeadlessRenderReporter::Post>{{77, 10}};
+        }));
+    }
+}
+
+TEST_F(BatchRenderTest, AFileThatCannotBePlayedSaysWhy) {
+    setModes(true, false);
+    std::filesystem::create_directories(dir / "in");
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"noise.pve", "cannot be played (file error)"},
+        {"noise.yhe", "cannot be played (not a readable event stream)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (dir / "in" / c.name).string();
+        std::ofstream(file, std::ios::binary) << "this is not an event file at all";
+        CHeadlessRenderReporter rep;
+        SCommandLine j = job(file);
+        EXPECT_EQ(runBatchRender(j, rep, tick), 10);
+        EXPECT_EQ(rep.explanations, std::vector<std::string>{file + ": " + c.why});
     }
 }
 
@@ -91,6 +152,8 @@ TEST_F(BatchRenderTest, AProtectedFileEndsWith11AndThePrtMarker) {
     SCommandLine j = job(file);
     j.outputPng = 1;
     expectRender(j, 11, {"in", "locked.prt"});
+    EXPECT_EQ(reporter.explanations,
+              std::vector<std::string>{file + ": the event file is protected"});
 }
 
 // ---- recorded files played to their end ----
@@ -104,6 +167,7 @@ TEST_F(BatchRenderTest, ARecordedFileRendersBmpPngTxtAndItsProtectedCopy) {
     for (const char* f : {"drawing.bmp", "drawing.png", "drawing.txt", "drawing.pve"})
         EXPECT_TRUE(std::filesystem::exists(dir / f)) << f;
     EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{77, 8}}));
+    EXPECT_TRUE(reporter.explanations.empty());
     platform::DecodedImage png;
     ASSERT_EQ(platform::pngGetImage(at("drawing.png"), png), GDLLERR_NOTHING);
     EXPECT_EQ(png.info.biWidth, 16);
@@ -143,6 +207,42 @@ TEST_F(BatchRenderTest, TheProgramRendersAFileWithoutADisplay) {
 
     paper->UpdateVRAM(false, true);
     EXPECT_EQ(pngDifferences((out / "cli.png").string(), *paper->m_vram), 0);
+#endif
+}
+
+// The program that fails says why on standard error, one line for each thing, keeps a
+// settings file it could not read as it was, and ends with the result code.
+TEST_F(BatchRenderTest, TheProgramSaysWhyItFailedAndKeepsASettingsFileItCannotRead) {
+#ifndef PV_PENSORA_BINARY
+    GTEST_SKIP() << "the program is built with the windows only";
+#else
+    const std::filesystem::path config = dir / "config" / "quillfen" / "LOOMSTEAD";
+    std::filesystem::create_directories(config);
+    const std::string foreign = "[General]\nlanguage=ja\n";
+    std::ofstream(config / "settings.txt", std::ios::binary) << foreign;
+    const std::filesystem::path out = dir / "out";
+    std::filesystem::create_directories(out);
+    const std::string missing = (dir / "gone.pe5").string();
+    const std::string errFile = (dir / "stderr.txt").string();
+    const std::string cmd = std::string("env -i PATH=/usr/bin:/bin HOME=") + dir.string() +
+                            " XDG_CONFIG_HOME=" + (dir / "config").string() +
+                            " XDG_RUNTIME_DIR=" + dir.string() +
+                            " '" PV_PENSORA_BINARY "' -render -png -o:'" + out.string() + "' '" +
+                            missing + "' 2>'" + errFile + "' >/dev/null";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << cmd;
+    EXPECT_EQ(WEXITSTATUS(status), 10) << cmd;
+    std::ifstream err(errFile);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(err, l);) lines.push_back(l);
+    const std::string settingsPath = (config / "settings.txt").string();
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "pensora: settings file " + settingsPath +
+                             " not loaded (not a settings file): running on the defaults, the "
+                             "file is left as it is",
+                         "pensora: " + missing + ": no such file (err=4)"}));
+    std::ifstream kept(config / "settings.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), foreign);
 #endif
 }
 

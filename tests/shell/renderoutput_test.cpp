@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -76,6 +77,7 @@ TEST_F(RenderTest, QuitMakesTheMarkerOfItsCodePostsItAndCloses) {
         EXPECT_EQ(rep.posts, (std::vector<CHeadlessRenderReporter::Post>{{1234, c.code}}));
         EXPECT_EQ(rep.closeCount, 1);
         EXPECT_EQ(out.resultCode(), c.code);
+        EXPECT_EQ(rep.explanations.size(), c.code == 8 ? 0u : 1u);
     }
 }
 
@@ -221,7 +223,33 @@ TEST_F(RenderOutputTest, AnOutputThatCannotBeWrittenReports9) {
         CEventPlayer player(*paper);
         EXPECT_FALSE(out.renderEventEnd(*paper, player, TEventCodeCount{}, "/in/x.pve", true));
         EXPECT_EQ(rep.posts, (std::vector<CHeadlessRenderReporter::Post>{{3, 9}}));
+        EXPECT_EQ(rep.explanations,
+                  std::vector<std::string>{"/in/x.pve: cannot write " +
+                                           renderOutputPath(opt.outputFolder, "x", "." + kind)});
     }
+}
+
+// A file the user keeps from being written (no write permission, a read-only file) is not
+// replaced by an output, also when the folder may be written; the other outputs still are.
+TEST_F(RenderOutputTest, AnOutputFileThatMayNotBeWrittenIsNotReplaced) {
+    setModes(true, true);
+    composeDocument();
+    const std::vector<uint8_t> original = {'m', 'i', 'n', 'e'};
+    {
+        std::ofstream o(at("x.png"), std::ios::binary);
+        o.write(reinterpret_cast<const char*>(original.data()), std::streamsize(original.size()));
+    }
+    ASSERT_EQ(::chmod(at("x.png").c_str(), 0444), 0);
+    SCommandLine opt = options();
+    opt.outputPng = opt.outputText = 1;
+    CRenderOutput out(opt, reporter, tick);
+    CEventPlayer player(*paper);
+    EXPECT_FALSE(out.renderEventEnd(*paper, player, TEventCodeCount{}, "/in/x.pve", true));
+    EXPECT_EQ(fileBytes(at("x.png")), original);
+    EXPECT_EQ(files(), (std::vector<std::string>{"x.png", "x.txt"}));
+    EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{3, 9}}));
+    EXPECT_EQ(reporter.explanations, std::vector<std::string>{"/in/x.pve: cannot write " +
+                                                              at("x.png") + " (write-protected)"});
 }
 
 TEST_F(RenderOutputTest, TheJpegIsFlattenedOntoTheCanvasColourLikeThePng) {
@@ -274,6 +302,8 @@ TEST_F(RenderOutputTest, RenderModeNeverWritesTheEventCopyOverThePlayedFile) {
     EXPECT_FALSE(out.renderEventEnd(*paper, player, TEventCodeCount{}, played, true));
     EXPECT_EQ(fileBytes(played), original);
     EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{3, 9}}));
+    EXPECT_EQ(reporter.explanations,
+              std::vector<std::string>{played + ": cannot write " + played + " (the played file)"});
 }
 
 TEST_F(RenderOutputTest, RenderModeWritesAProtectedCopyOfTheEventsUnderTheirKind) {
