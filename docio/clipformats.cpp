@@ -19,6 +19,7 @@
 #include "foundation/tmtc.h"
 #include "platform/debugout.h"
 #include "platform/filesystem.h"
+#include "platform/privatefolder.h"
 
 using platform::ClipFormat;
 using platform::HGlobal;
@@ -162,7 +163,8 @@ bool hasData(WindowId wnd, ClipFormat format) {
 }
 
 void removeClipFile() {
-    std::remove(clipTempFilePath().c_str());
+    const std::string path = clipTempFilePath();
+    if (!path.empty()) std::remove(path.c_str());
 }
 
 // The DIB of the temporary file: the file header must be whole and begin with "BM", and the
@@ -206,13 +208,10 @@ bool writeClipFile(const std::vector<uint8_t>& dib) {
     fh.bfOffBits = 54;
     ByteWriter w;
     fh.writeTo(w);
-    std::FILE* f = std::fopen(clipTempFilePath().c_str(), "wb");
-    bool ok = f != nullptr;
-    if (ok) {
-        ok = std::fwrite(w.data().data(), 1, w.size(), f) == w.size() &&
-             std::fwrite(dib.data(), 1, dib.size(), f) == dib.size();
-        ok = std::fclose(f) == 0 && ok;
-    }
+    w.bytes(dib.data(), dib.size());
+    const std::string folder =
+        platform::privateFolderIn(AppProfile().tmpPath, kClipFolderName, true);
+    const bool ok = platform::writePrivateFile(folder, kClipFileName, w.data().data(), w.size());
     if (!ok) removeClipFile();
     return ok;
 }
@@ -250,9 +249,9 @@ const SClipFormats& clipFormats() {
 }
 
 std::string clipTempFilePath() {
-    std::string dir = AppProfile().tmpPath;
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    return dir + kClipFileName;
+    const std::string folder =
+        platform::privateFolderIn(AppProfile().tmpPath, kClipFolderName, false);
+    return folder.empty() ? std::string() : folder + '/' + kClipFileName;
 }
 
 // ---- the DIB ----

@@ -4,7 +4,8 @@
 // bitmap (format kCfDib), a copied layer's attributes and the copied rectangle travel in
 // formats of our own, registered by name.  Where the system clipboard cannot hold large blocks
 // (AppProfile().platformNT false) a large image goes through the temporary bitmap file
-// "pvClip.bmp" in AppProfile().tmpPath instead.
+// "pvClip.bmp" instead, in the user's private folder inside AppProfile().tmpPath (see
+// clipTempFilePath).
 //
 // Every operation opens and closes the clipboard itself and never empties it (the copy
 // commands do that first).  What the clipboard gives is outside input: the DIB reader checks
@@ -51,8 +52,14 @@ struct SClipLayerAttr {
 inline constexpr uint64_t kMaxClipDibBytes = 124 + 1024 + 10000ull * 10000ull * 4;
 // Above this many bytes a DIB goes through the temporary file where platformNT is false.
 inline constexpr uint64_t kClipFileThreshold = 15728639;
-// The name of the temporary bitmap file inside AppProfile().tmpPath.
+// The name of the temporary bitmap file, and the folder of it inside AppProfile().tmpPath: the
+// private folder "pensora-<user id>" (platform/privatefolder.h), made when the file is first
+// written, which nobody else may enter, so that nobody else can read the image or put a file
+// or a link in its place.  The file is written anew each time with mode 0600.
 inline constexpr const char* kClipFileName = "pvClip.bmp";
+inline constexpr const char* kClipFolderName = "pensora";
+// The temporary file's path; empty when the private folder is not there (or is no private
+// folder of the user's).
 std::string clipTempFilePath();
 
 // The header of a DIB in data: width, height without its sign, bit count; false unless the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "foundation/tmtc.h"
 #include "platform/clipboard.h"
 #include "platform/filesystem.h"
+#include "platform/privatefolder.h"
 #include "tests/document/paper_fixture.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -100,7 +103,9 @@ class ClipFormatsTest : public PaperTest {
         });
         return out;
     }
-    std::string clipFile() const { return dir + "/pvClip.bmp"; }
+    // The user's private folder inside the temporary folder, and the file in it.
+    std::string clipFolder() const { return dir + "/pensora-" + std::to_string(::geteuid()); }
+    std::string clipFile() const { return clipFolder() + "/pvClip.bmp"; }
 
     platform::MemoryClipboard cb;
     platform::Clipboard* old = nullptr;
@@ -387,6 +392,7 @@ TEST_F(ClipFormatsTest, TheTemporaryFileIsReadOnlyWithoutNTAndOnlyWhenWellFormed
         Bytes file = {uint8_t(magic[0]), uint8_t(magic[1])};
         file.resize(14, 0);
         file.insert(file.end(), body.begin(), body.end());
+        ASSERT_EQ(platform::privateFolderIn(dir, kClipFolderName, true), clipFolder());
         ASSERT_TRUE(platform::writeFileAtomic(clipFile(), file));
     };
     ASSERT_TRUE(clearClipboard(kWnd, true));
@@ -402,6 +408,69 @@ TEST_F(ClipFormatsTest, TheTemporaryFileIsReadOnlyWithoutNTAndOnlyWhenWellFormed
     EXPECT_EQ(getClipboardImage(kWnd), nullptr);
     writeFile("BM", Bytes(dib.begin(), dib.begin() + 40));  // 54 bytes: not longer than 54
     EXPECT_EQ(getClipboardImage(kWnd), nullptr);
+}
+
+// The temporary file holds the user's image where everyone may look: it is written only into
+// a folder of the user's that nobody else may enter, as a file nobody else may read, and never
+// through a link or into a folder someone else made or opened.
+TEST_F(ClipFormatsTest, TheTemporaryFileIsAPrivateFileOfTheUsers) {
+    TMTC big(4000, 1000);
+    const sBox bigBox{0, 0, 4000, 1000};
+    profile.platformNT = false;
+    const std::string victim = dir + "/victim";
+    {
+        std::ofstream v(victim);
+        v << "keep";
+    }
+    auto put = [&] {
+        EXPECT_TRUE(clearClipboard(kWnd, true));
+        return putClipboardImage(kWnd, big, bigBox);
+    };
+    auto victimKept = [&] {
+        std::ifstream v(victim);
+        std::string text;
+        v >> text;
+        return text == "keep";
+    };
+    const mode_t oldMask = ::umask(0);
+
+    // A link at the name in the shared folder is not written through.
+    ASSERT_EQ(::symlink(victim.c_str(), (dir + "/pvClip.bmp").c_str()), 0);
+    ASSERT_TRUE(put());
+    EXPECT_TRUE(victimKept());
+    struct stat st {};
+    ASSERT_EQ(::lstat(clipFolder().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    ASSERT_EQ(::lstat(clipFile().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_size, off_t(14 + 40 + 16000000));
+
+    // A link the user left in the private folder is replaced, not written through.
+    ASSERT_EQ(::unlink(clipFile().c_str()), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), clipFile().c_str()), 0);
+    ASSERT_TRUE(put());
+    EXPECT_TRUE(victimKept());
+    ASSERT_EQ(::lstat(clipFile().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+
+    // A folder open to others at the folder's name, or a link there, takes nothing and gives
+    // nothing.
+    std::filesystem::remove_all(clipFolder());
+    ASSERT_EQ(::mkdir(clipFolder().c_str(), 0777), 0);
+    EXPECT_FALSE(put());
+    EXPECT_TRUE(std::filesystem::is_empty(clipFolder()));
+    EXPECT_FALSE(canPasteImage(kWnd));
+    std::filesystem::remove_all(clipFolder());
+    const std::string elsewhere = dir + "/elsewhere";
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), clipFolder().c_str()), 0);
+    EXPECT_FALSE(put());
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    EXPECT_FALSE(canPasteImage(kWnd));
+    ::umask(oldMask);
 }
 
 TEST_F(ClipFormatsTest, LayerAttributesRoundTripWithTheCopyBit) {
