@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -97,13 +98,24 @@ int runWindows(int& argc, char** argv) {
         // A first run has no other effect yet.
         applySettingsVersion(AppProfile());
         InstanceReceiver receiver(window);
-        // Later starts knock at the socket of a first instance.
+        // Later starts knock at the socket of a first instance.  They are served as their
+        // bytes come, never waited for; the timer drops those that take too long.
         std::unique_ptr<QSocketNotifier> notifier;
-        if (instance.listenFd() >= 0) {
-            notifier =
-                std::make_unique<QSocketNotifier>(instance.listenFd(), QSocketNotifier::Read);
-            QObject::connect(notifier.get(), &QSocketNotifier::activated,
-                             [&instance, &receiver] { instance.serve(receiver); });
+        QTimer dropTimer;
+        dropTimer.setSingleShot(true);
+        const auto serve = [&instance, &receiver, &dropTimer] {
+            instance.serve(receiver);
+            const int ms = instance.msUntilNextDrop();
+            if (ms >= 0) {
+                dropTimer.start(ms);
+            } else {
+                dropTimer.stop();
+            }
+        };
+        if (instance.watchFd() >= 0) {
+            notifier = std::make_unique<QSocketNotifier>(instance.watchFd(), QSocketNotifier::Read);
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, serve);
+            QObject::connect(&dropTimer, &QTimer::timeout, serve);
         }
         // The files of the command line (commandLine().files) open at the window's first
         // activation once there is a document window.
@@ -111,6 +123,7 @@ int runWindows(int& argc, char** argv) {
         settings.reportRefusal();
         rc = app.exec();
         notifier.reset();
+        dropTimer.stop();
         settings.save([&window](CAppProfile& p) {
             p.mainWinMax = window.isMaximized();
             p.mainWinPos = {window.x(), window.y()};

@@ -16,7 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <atomic>
+#include <chrono>
+
 #include "base/bytebuffer.h"
+#include "platform/tickclock.h"
 #include "tests/casename.h"
 
 namespace {
@@ -77,10 +83,10 @@ TEST_F(SingleInstanceTest, TheFirstHoldsTheLockUntilItReleasesIt) {
     SingleInstance first, second;
     EXPECT_EQ(first.claim(), InstanceClaim::First);
     EXPECT_TRUE(first.holdsLock());
-    EXPECT_GE(first.listenFd(), 0);
+    EXPECT_GE(first.watchFd(), 0);
     EXPECT_EQ(second.claim(), InstanceClaim::Running);
     EXPECT_FALSE(second.holdsLock());
-    EXPECT_EQ(second.listenFd(), -1);
+    EXPECT_EQ(second.watchFd(), -1);
     first.release();
     EXPECT_FALSE(std::filesystem::exists(first.socketPath()));
     EXPECT_EQ(second.claim(), InstanceClaim::First);
@@ -93,6 +99,43 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheLockCannotBeMade) {
     EXPECT_EQ(missing.claim(), InstanceClaim::Failed);
 }
 
+// Only a folder of the user's that is closed to everyone else is trusted with the lock and the
+// socket: elsewhere another user could put a lock, a socket or a link in their place.
+TEST_F(SingleInstanceTest, ARuntimeFolderOpenToOthersTakesNoPart) {
+    SingleInstance first;
+    ASSERT_EQ(first.claim(), InstanceClaim::First);
+    Receiver receiver;
+    for (const mode_t mode : {0755, 0770, 0701, 01777}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+        SingleInstance later;
+        EXPECT_EQ(later.claim(), InstanceClaim::Failed);
+        // Nothing is asked or handed over there.
+        EXPECT_EQ(later.query(0), std::nullopt);
+        EXPECT_FALSE(later.handOver(kNormal, std::vector<std::string>{"/a.pvi"}));
+        EXPECT_EQ(first.serve(receiver), 0u);
+        EXPECT_EQ(first.clientCount(), 0u);
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    // A link to a private folder is no private folder: it may be changed by whoever made it.
+    const std::string link = folder + "-link";
+    ASSERT_EQ(::symlink(folder.c_str(), link.c_str()), 0);
+    SingleInstance throughLink(link);
+    EXPECT_EQ(throughLink.claim(), InstanceClaim::Failed);
+    EXPECT_EQ(throughLink.query(0), std::nullopt);
+    ::unlink(link.c_str());
+    EXPECT_TRUE(receiver.queries.empty());
+}
+
+TEST_F(SingleInstanceTest, ALockThatIsALinkIsNotFollowed) {
+    const std::string target = folder + "/made-through-the-link";
+    ASSERT_EQ(::symlink(target.c_str(), (folder + "/pensora-instance.lock").c_str()), 0);
+    SingleInstance first;
+    EXPECT_EQ(first.claim(), InstanceClaim::Failed);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_FALSE(std::filesystem::exists(first.socketPath()));
+}
+
 TEST_F(SingleInstanceTest, ASocketLeftByAnEndedInstanceIsReplaced) {
     const std::string stale = folder + "/pensora-instance.sock";
     {
@@ -102,7 +145,7 @@ TEST_F(SingleInstanceTest, ASocketLeftByAnEndedInstanceIsReplaced) {
     }
     SingleInstance first;
     EXPECT_EQ(first.claim(), InstanceClaim::First);
-    EXPECT_GE(first.listenFd(), 0);
+    EXPECT_GE(first.watchFd(), 0);
 }
 
 TEST_F(SingleInstanceTest, ALaterStartHandsItsPathsOverInOrderAndBringsTheFirstToTheFront) {
@@ -160,6 +203,28 @@ TEST_F(SingleInstanceTest, AQueryIsAnsweredWithTheReceiversValue) {
     EXPECT_EQ(zero, kNormal);
     EXPECT_EQ(other, 0u);
     EXPECT_EQ(receiver.queries, (std::vector<uint32_t>{0, 8}));
+}
+
+// ---- the other end's user ----
+
+// Another user cannot be made in a test: one end is told to expect another user id, so that
+// the real peer (this process's user) is the stranger to it.  A start of another user is
+// dropped unanswered, and an instance of another user is never sent a path.
+TEST_F(SingleInstanceTest, NeitherEndTalksToAnotherUser) {
+    for (const bool strangerStarts : {true, false}) {
+        SCOPED_TRACE(strangerStarts ? "the start is the stranger" : "the instance is");
+        SingleInstance first, later;
+        ASSERT_EQ(first.claim(), InstanceClaim::First);
+        (strangerStarts ? first : later).expectPeerUser(::geteuid() + 1);
+        Receiver receiver;
+        std::thread server([&] { first.serveOne(receiver, 10000); });
+        const bool handed = later.handOver(kNormal, std::vector<std::string>{"/home/u/a.pvi"});
+        server.join();
+        EXPECT_FALSE(handed);
+        EXPECT_TRUE(receiver.queries.empty());
+        EXPECT_TRUE(receiver.paths.empty());
+        EXPECT_EQ(first.clientCount(), 0u);
+    }
 }
 
 TEST_F(SingleInstanceTest, NobodyListeningAnswersNothing) {
@@ -261,6 +326,104 @@ TEST_P(SingleInstanceBadData, IsRefusedAndTheConnectionClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SingleInstanceBadData, testing::ValuesIn(kBadData), CaseName());
+
+// ---- starts that are slow or many ----
+
+// Time moves only when the test moves it.
+struct SteppedClock : platform::ITickClock {
+    uint32_t now = 0xFFFFFC00u;  // 1024 ms before the wrap: only differences may count
+    uint32_t nowMs() const override { return now; }
+    void sleepMs(uint32_t ms) override { now += ms; }
+};
+
+// True when the other end has closed fd (a read gives its end), false while it is open with
+// nothing to read.
+bool closedByPeer(int fd) {
+    uint8_t b;
+    const ssize_t n = ::recv(fd, &b, 1, MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+// A start that has sent part of a frame holds up neither the window loop nor the next start:
+// one call of serve() answers the next start's query while the slow one stays connected, the
+// slow one is answered when the rest comes, and it is dropped once its time is up.
+TEST_F(SingleInstanceTest, ASlowStartNeverHoldsUpTheRunningInstance) {
+    SingleInstance first;
+    ASSERT_EQ(first.claim(), InstanceClaim::First);
+    SteppedClock clock;
+    first.setClock(clock);
+    Receiver receiver;
+    EXPECT_EQ(first.msUntilNextDrop(), -1);
+
+    const int slow = connectRaw(first.socketPath());
+    ASSERT_GE(slow, 0);
+    const std::vector<uint8_t> query = frame('Q', 4, {0, 0});
+    ASSERT_TRUE(sendAllBytes(slow, std::vector<uint8_t>(query.begin(), query.begin() + 2)));
+    const int quick = connectRaw(first.socketPath());
+    ASSERT_GE(quick, 0);
+    ASSERT_TRUE(sendAllBytes(quick, query));
+
+    EXPECT_EQ(first.serve(receiver), 0u);
+    EXPECT_EQ(readWord(quick), kNormal);
+    EXPECT_FALSE(closedByPeer(slow));
+    EXPECT_EQ(first.clientCount(), 2u);
+    EXPECT_EQ(first.msUntilNextDrop(), 3000);
+
+    // The rest of the slow start's frame.
+    ASSERT_TRUE(sendAllBytes(slow, std::vector<uint8_t>(query.begin() + 2, query.end())));
+    EXPECT_EQ(first.serve(receiver), 0u);
+    EXPECT_EQ(readWord(slow), kNormal);
+    EXPECT_EQ(receiver.queries, (std::vector<uint32_t>{0, 0}));
+
+    // The quick one is done; the slow one has until 3000 ms after it came.
+    ::close(quick);
+    clock.now += 2999;
+    EXPECT_EQ(first.serve(receiver), 1u);
+    EXPECT_EQ(first.msUntilNextDrop(), 1);
+    EXPECT_FALSE(closedByPeer(slow));
+    clock.now += 1;
+    EXPECT_EQ(first.serve(receiver), 1u);
+    EXPECT_TRUE(closedByPeer(slow));
+    EXPECT_EQ(first.clientCount(), 0u);
+    EXPECT_EQ(first.msUntilNextDrop(), -1);
+    ::close(slow);
+}
+
+// More idle starts than are served at once: the oldest go, and a later start still gets
+// through.
+TEST_F(SingleInstanceTest, ManyIdleStartsNeverKeepALaterStartOut) {
+    SingleInstance first, later;
+    ASSERT_EQ(first.claim(), InstanceClaim::First);
+    SteppedClock clock;
+    first.setClock(clock);
+    Receiver receiver;
+    std::vector<int> idle;
+    for (size_t i = 0; i < platform::kMaxInstanceClients + 4; ++i) {
+        // Not waiting in connect: before the mend the queue of starts could be full.
+        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(s, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, first.socketPath().c_str(), sizeof addr.sun_path - 1);
+        ::connect(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+        idle.push_back(s);
+    }
+    std::atomic<bool> done{false};
+    std::thread server([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < until) first.serveOne(receiver, 50);
+    });
+    const bool handed = later.handOver(kNormal, std::vector<std::string>{"/a.pe5"});
+    done = true;
+    server.join();
+    EXPECT_TRUE(handed);
+    EXPECT_EQ(receiver.paths, std::vector<std::string>{"/a.pe5"});
+    EXPECT_EQ(receiver.activations, 1);
+    EXPECT_LE(first.clientCount(), platform::kMaxInstanceClients);
+    // The first idle ones made room.
+    for (size_t i = 0; i < 5; ++i) EXPECT_TRUE(closedByPeer(idle[i])) << i;
+    for (const int s : idle) ::close(s);
+}
 
 TEST_F(SingleInstanceTest, AnUnknownFrameClosesTheConnectionUnanswered) {
     SingleInstance first;
