@@ -217,6 +217,12 @@ void put32Grad(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a);
 void put32MaskGrad(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a);
 void put32ToneGrad(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a);
 void put32MaskToneGrad(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a);
+// The delete inside the selection, installed in strokePut32 while it fills: m := the mask
+// coverage as above; nothing when m is 0; else the colour goes in through strokeColorPut at m,
+// and then the alpha becomes 0 where it was 0 before the put, else the put's alpha x (255 - m)
+// div 255 (mulTable): a fully selected pixel becomes transparent, a partly selected one keeps
+// part of its opacity.
+void put32SelectDelete(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a);
 
 // The drawing hooks of channels and images: nothing outside the target, else strokePut8 /
 // strokePut32 at the pixel.  True when the pixel was inside.

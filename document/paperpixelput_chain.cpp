@@ -143,6 +143,14 @@ void put32MaskToneGrad(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t 
     if (c != 0) put32ToneGrad(dst, x, y, col, c);
 }
 
+void put32SelectDelete(psBGRA dst, int32_t x, int32_t y, uint32_t col, uint32_t a) {
+    const uint32_t m = maskCoverage(x, y, a);
+    if (m == 0) return;
+    const uint8_t before = dst->A;
+    strokeColorPut(dst, col, m);
+    dst->A = before == 0 ? 0 : mulTable[dst->A][255 - m];
+}
+
 bool strokeChannelExPut(TChannel* ch, int32_t x, int32_t y, uint32_t v, uint32_t a) {
     if (ch == nullptr) return false;
     const sSize sz = ch->FPSZ();

@@ -9,8 +9,7 @@
 #include "document/blockvmtc.h"
 #include "document/layermodetable.h"
 #include "paint/stroke.h"
-#include "paper_fixture.h"
-#include "tests/events/recorder_fakes.h"
+#include "tests/document/penpaper_fixture.h"
 
 namespace {
 
@@ -22,42 +21,14 @@ constexpr int32_t kW = 64;
 constexpr int32_t kH = 48;
 constexpr uint32_t kPen = 0x00336699u;
 
-class PaperFillTest : public PaperTest {
+class PaperFillTest : public PenPaperTest {
   protected:
     void SetUp() override {
-        PaperTest::SetUp();
-        app.penState = &pen;
-        pen.SetDrawColor(kPen);
-        ASSERT_TRUE(paper->EventEditCreate("f", flow.get(), kW, kH, 0, false, false));
-        // The pen renderers and the gradient list the fill events' records read.
-        paper->eventMngr->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
-        mark = paper->eventMngr->getCurLength();
+        PenPaperTest::SetUp();
+        makePenPaper("f", kW, kH, kPen);
         events = paper->eventMngr->EventCount();
     }
-    void TearDown() override {
-        app.penState = nullptr;
-        PaperTest::TearDown();
-    }
-    std::vector<uint32_t> pixels(int32_t idx = 0) const {
-        const CBlockVMTC& img = *paper->getLayerData(idx)->imageTC;
-        std::vector<uint32_t> out;
-        for (int32_t y = 0; y < img.height(); ++y)
-            for (int32_t x = 0; x < img.width(); ++x) out.push_back(img.getColor(x, y));
-        return out;
-    }
-    // The event packets recorded since SetUp.
-    std::vector<Packet> recorded() const {
-        return rectest::eventPackets(
-            rectest::walkPackets(*paper->eventMngr, mark, paper->eventMngr->getCurLength()));
-    }
-    uint32_t at(int32_t x, int32_t y) const {
-        return paper->getLayerData(0)->imageTC->getColor(x, y);
-    }
 
-    TStroke pen{2};
-    rectest::FakeRender render4, render5;
-    rectest::FakeGrad grad;
-    uint32_t mark = 0;
     uint32_t events = 0;
 };
 

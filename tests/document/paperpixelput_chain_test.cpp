@@ -345,6 +345,53 @@ TEST_F(StrokeChainTest, PositionalPutsOnATableOfPixels) {
     }
 }
 
+// The delete routine: the colour goes in at the selection's weight m, then the alpha left by
+// the put becomes A' x (255 - m) div 255, or stays 0 where the pixel was transparent.
+TEST_F(StrokeChainTest, TheSelectDeleteTakesTheAlphaAwayByTheSelectionsWeight) {
+    makeDocument(true);
+    setActiveDrawWindow(&window);
+    strokeMaskData = doc->getActiveMaskData();
+    ASSERT_NE(strokeMaskData, nullptr);
+    strokeMaskOffset = {1, 0};  // as above: (2, 2) weighs 128, (3, 2) 255, (0, 0) 0
+    constexpr uint32_t kCol = 0x00406080;
+    const struct {
+        const char* what;
+        fptrPixelPut4core colourPut;
+        int32_t x, y;
+        uint8_t alphaBefore;
+        uint32_t a;
+        int wantAlpha;  // -1: the pixel stays as it was
+    } cases[] = {
+        {"fully selected, opaque", putAlphaOver, 3, 2, 255, 255, 0},     // 255 x 0 div 255
+        {"weight 128 over opaque", putAlphaOver, 2, 2, 255, 255, 127},   // 255 x 127 div 255
+        {"weight 128 over transparent", putAlphaOver, 2, 2, 0, 255, 0},  // stays 0
+        {"fully selected, transparent", putAlphaOver, 3, 2, 0, 255, 0},  // stays 0
+        // The put raises 100 to 100 + 128 x 155 div 255 = 177; 177 x 127 div 255 = 88.
+        {"weight 128 over alpha 100", putAlphaOver, 2, 2, 100, 255, 88},
+        // The protected put keeps 100; 100 x 127 div 255 = 49.
+        {"protected, weight 128 over 100", pixelPutBlend, 2, 2, 100, 255, 49},
+        // The fill's amount 204 weighs the selection: m = 204, 255 x 51 div 255 = 51.
+        {"amount 204, fully selected", putAlphaOver, 3, 2, 255, 204, 51},
+        {"unselected", putAlphaOver, 0, 0, 255, 255, -1},
+        {"outside the mask", putAlphaOver, -5, 0, 255, 255, -1},
+    };
+    for (const auto& c : cases) {
+        strokeColorPut = c.colourPut;
+        const sBGRA before{10, 20, 30, c.alphaBefore};
+        sBGRA px = before;
+        put32SelectDelete(&px, c.x, c.y, kCol, c.a);
+        if (c.wantAlpha < 0) {
+            EXPECT_EQ(px.word(), before.word()) << c.what;
+            continue;
+        }
+        // The colour as the colour put leaves it at the weight.
+        sBGRA want = before;
+        c.colourPut(&want, kCol, mulTable[c.a][strokeMaskData->maskTC->getColor(c.x + 1, c.y)]);
+        want.A = uint8_t(c.wantAlpha);
+        EXPECT_EQ(px.word(), want.word()) << c.what;
+    }
+}
+
 // A stroke screened by the tone manager itself: the set-up installs the tone puts for a pen
 // that uses tones, and the pattern (0 at even columns, 255 at odd ones) decides per pixel.
 TEST_F(StrokeChainTest, TheToneManagerScreensTheStrokesPixels) {
