@@ -1,7 +1,19 @@
 #include "filters/selectowner.h"
 
+#include "document/drawwindowcmds.h"
 #include "filters/colormask.h"
 #include "filters/selectext.h"
+
+bool CHeadlessSelectOwner::doSelectDelete(int32_t idx, uint32_t color, bool undo, bool rec) {
+    CHeadlessPaperOwner::doSelectDelete(idx, color, undo, rec);
+    return doc != nullptr && ::doSelectDelete(*doc, flow, idx, color, undo, rec);
+}
+
+bool CHeadlessSelectOwner::doFontDraw(TStroke& strk, const sBox* box, bool trgtMask, bool undo) {
+    CHeadlessPaperOwner::doFontDraw(strk, box, trgtMask, undo);
+    return doc != nullptr && flow != nullptr &&
+           ::doFontDraw(*doc, *flow, strk, box, trgtMask, undo);
+}
 
 bool CHeadlessSelectOwner::selectExpand(int32_t idx, int32_t midx, bool record, int32_t shape,
                                         int32_t count) {

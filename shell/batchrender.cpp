@@ -79,7 +79,8 @@ int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::
         out.renderQuit(file, rcRenderPlayFailed, why);
         return out.resultCode();
     }
-    // Growing, shrinking and the colour-range selection change the masks as they play.
+    // The deletes inside the selection, the texts, growing, shrinking and the colour-range
+    // selection change the document as they play.
     CHeadlessSelectOwner owner;
     CHeadlessMainWindow app;
     auto paper = std::make_unique<TPaper>(&owner, &app);

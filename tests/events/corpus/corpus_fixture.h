@@ -105,6 +105,24 @@ class CorpusTest : public PaperTest {
         EXPECT_EQ(playToEnd(p), epsEnd) << path;
     }
 
+    // The recorded document saved as the event file name and played twice: by its window,
+    // which gives the recorded document, and into noted, whose window has no document to
+    // change, so that its selection commands, deletes and texts fail (the play may stop at an
+    // error).
+    void playWithAndWithoutTheWindow(SCorpusDoc& rec, const std::string& name,
+                                     SCorpusDoc& noted) const {
+        const std::string file = at(name);
+        ASSERT_TRUE(saveEventFile(file, *rec.doc, false, -1, -1, true));
+        SCorpusDoc played;
+        playFile(file, played);
+        expectSameDocument(*rec.doc, *played.doc);
+        noted.owner.doc = nullptr;
+        CEventPlayer p(*noted.doc);
+        ASSERT_EQ(p.startPlaying(file), ersOK) << file;
+        beginPlaying(p, noted);
+        playToEnd(p);
+    }
+
     static std::vector<uint8_t> composed(TPaper& d) {
         d.UpdateVRAM(false, true);
         return pixelBytes(*d.m_vram);

@@ -14,17 +14,18 @@
 #include <vector>
 
 #include "document/flowimage.h"
+#include "document/fontwindowput.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
 #include "document/paperstrokemngr.h"
 #include "document/penrender.h"
 #include "document/penrender5.h"
+#include "document/textfont.h"
 #include "document/undodata.h"
 #include "events/eventmngr.h"
 #include "events/layeredimagefile.h"
 #include "events/statusrecords.h"
 #include "filters/selectowner.h"
-#include "foundation/channel.h"
 #include "foundation/colormath.h"
 #include "foundation/strokedata.h"
 #include "foundation/tmtc.h"
@@ -33,6 +34,7 @@
 #include "paint/gradobj.h"
 #include "paint/stroke.h"
 #include "paint/strokeparam.h"
+#include "platform/memorydc.h"
 
 // A document in its own headless window, whose main window draws with pen and its renderers.
 struct SCorpusDoc {
@@ -382,21 +384,38 @@ inline bool runPaper(SCorpusDoc& d) {
     return d.step(p.eventBindLayerAll(f, 0, 0, true));
 }
 
-// Text into the layer and into the selection.  Drawing text is the window's work (the headless
-// window only notes it), so the run records the coverage through the recorder as the text
-// tool does, without drawing it.
+// Texts and deletes inside the selection as the user makes them: texts put as the text input
+// window puts them (IPA P Gothic; into the layer without and through a selection, and as the
+// selection), and the Delete key's delete with the canvas colour inside a rectangle and inside
+// the text's partly covered selection.
 inline bool runText(SCorpusDoc& d) {
     if (!newPaper(d)) return false;
     TPaper& p = *d.doc;
-    TChannel ch(11, 6);
-    for (int32_t y = 0; y < 6; ++y)
-        for (int32_t x = 0; x < 11; ++x) *ch.seek(x, y) = uint8_t((x * 23 + y * 41) % 256);
-    platform::LOGFONTW lf{};
-    lf.lfHeight = -12;
-    return d.step(
-               p.eventMngr->pushEventAlphaFont(1, -1, ch, nullptr, matNew, "文字", lf, 2, 3, 16)) &&
-           d.step(p.eventSelectRect(d.f(), 0, sFPos{5, 4}, sFPos{25, 20}, matNew, true)) &&
-           p.eventMngr->pushEventAlphaFont(0, -1, ch, nullptr, matAdd, "テキスト", lf, 0, 1, 17);
+    TFont font;
+    font.name = "IPAPGothic";
+    font.size = 12;
+    platform::MemoryDC dc;
+    const auto put = [&](const char* text, sPos at, int32_t spacing, bool mask) {
+        SFontText t;
+        t.font = &font;
+        t.text = text;
+        t.dstPos = at;
+        t.spacing = spacing;
+        t.leading = 1;
+        t.trgtMask = mask;
+        return d.step(putFontText(d.owner, p, *d.flow, d.pen, dc, t));
+    };
+    const auto del = [&] {
+        return d.step(d.owner.doSelectDelete(p.ActiveLayer(), p.getCanvasColor(), true, true));
+    };
+    d.pen.SetDrawColor(0xFF30A050u);
+    // The first delete at the pen's opacity 0.8, which weighs the selection; the second at 1.
+    const bool ok =
+        put("文字", sPos{1, 14}, 2, false) &&
+        d.step(p.eventSelectRect(d.f(), 1, sFPos{5.5f, 4}, sFPos{25, 20.5f}, matNew, true)) &&
+        put("Ab\r\nc", sPos{3, 9}, -1, false) && del() && put("テキスト", sPos{0, 24}, 0, true);
+    d.pen.setOpaque(1.0f);
+    return ok && del();
 }
 
 // The filter commands, and the selections by colour, grown and shrunk

@@ -52,19 +52,9 @@ TEST_F(CorpusFiltersTest, ColourMasksChangeTheMasksOnlyWithTheSelectionPlayingWi
     EXPECT_EQ(std::count(codes.begin(), codes.end(), ecMask_Fill_ColorRange), 3);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), ecMask_Filter_Inflate), 3);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), ecMask_Filter_Deflate), 2);
-    const std::string file = at("masks.pe5");
-    ASSERT_TRUE(saveEventFile(file, *rec.doc, false, -1, -1, true));
-    SCorpusDoc played;
-    playFile(file, played);
-    expectSameDocument(*rec.doc, *played.doc);
-    // The same file played where the window has no document to change: the selection
-    // commands fail there, and the masks are not the recorded ones.
+    // Played where the window has no document to change, the masks are not the recorded ones.
     SCorpusDoc noted;
-    noted.owner.doc = nullptr;
-    CEventPlayer p(*noted.doc);
-    ASSERT_EQ(p.startPlaying(file), ersOK);
-    beginPlaying(p, noted);
-    playToEnd(p);
+    ASSERT_NO_FATAL_FAILURE(playWithAndWithoutTheWindow(rec, "masks.pe5", noted));
     EXPECT_FALSE(snapMasks(*rec.doc) == snapMasks(*noted.doc));
 }
 

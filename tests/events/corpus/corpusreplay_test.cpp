@@ -98,6 +98,28 @@ TEST_F(CorpusTest, AGradientFillRecordsTheWorkingGradientsRamp) {
     expectSameDocument(*d.doc, *played.doc);
 }
 
+// The text run records the user's deletes inside the selection (fill code 5), texts into the
+// layer (alpha code 16) and into the selection (17).  Played where the window only notes them,
+// the layers are not the recorded ones: the window's puts made them.
+TEST_F(CorpusTest, TextsAndDeletesInsideTheSelectionAreRecordedAndPlayedByTheWindow) {
+    SCorpusDoc rec;
+    ASSERT_NO_FATAL_FAILURE(record(corpus::SRun{"text", corpus::runText}, rec));
+    const CEventMngr& m = *rec.doc->eventMngr;
+    int deletes = 0, texts = 0, selections = 0;
+    for (const rectest::Packet& p : rectest::walkPackets(m, 0, m.getTopEventPos())) {
+        deletes += p.group == 6 && p.code == 5;
+        texts += p.group == 13 && p.code == 16;
+        selections += p.group == 13 && p.code == 17;
+    }
+    EXPECT_EQ(deletes, 2);
+    EXPECT_EQ(texts, 2);
+    EXPECT_EQ(selections, 1);
+    SCorpusDoc noted;
+    ASSERT_NO_FATAL_FAILURE(playWithAndWithoutTheWindow(rec, "text.pe5", noted));
+    EXPECT_FALSE(layersOf(*rec.doc) == layersOf(*noted.doc));
+    EXPECT_FALSE(snapMasks(*rec.doc) == snapMasks(*noted.doc));
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, CorpusReplayTest, ::testing::ValuesIn(corpus::runs()),
                          CorpusReplayTest::rowName);
 
