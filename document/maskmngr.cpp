@@ -707,8 +707,7 @@ bool CMaskMngr::createAntsEx(int32_t idx) {
         deleteAnts();
         return false;
     }
-    curAnts->setViewOffset(
-        {clampToInt32(-int64_t(md->viewPos.X)), clampToInt32(-int64_t(md->viewPos.Y))});
+    curAnts->setViewOffset(negatedPos(md->viewPos.X, md->viewPos.Y));
     idxAnts = ok ? idx : -1;
     return ok;
 }

@@ -30,7 +30,7 @@ bool TPaper::eventEditCrop(TFlowImage* flow, int32_t idx, const sBox& box, bool 
     }
     __replaceLayerMngr(box.w, box.h, list);
     // list now holds the layers as they were before the crop.
-    moveMask(sPos{clampToInt32(-int64_t(box.x)), clampToInt32(-int64_t(box.y))});
+    moveMask(negatedPos(box.x, box.y));
     if (undo) {
         if (eventMngr) eventMngr->pushEventCropEx(idx, box, ver);
         CUndoObj obj;

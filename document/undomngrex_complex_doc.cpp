@@ -14,6 +14,7 @@
 #include "document/undolayerops.h"
 #include "document/undomngrex.h"
 #include "document/undopaper.h"
+#include "foundation/geometry.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ bool CUndoMngrEx::applyDocRecord(CUndoData& rec, CLayerMngr& lm, bool undo, int3
     } else if (cn == udcnComplexCrop) {
         const int32_t x = rec.dataVal0.all;
         const int32_t y = rec.dataVal1.all;
-        paper->moveMask(undo ? sPos{x, y} : sPos{-x, -y});
+        paper->moveMask(undo ? sPos{x, y} : negatedPos(x, y));
     } else if (savedMasks != nullptr && savedMasks->isSet()) {
         // masks receives the list taken out, or keeps the saved one when the document refuses.
         std::unique_ptr<CMaskMngr> masks = savedMasks->take<CMaskMngr>();

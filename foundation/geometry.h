@@ -170,6 +170,11 @@ inline int32_t clampToInt32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+// (-x, -y), each saturated to the int32 range (so INT32_MIN gives INT32_MAX).
+inline sPos negatedPos(int32_t x, int32_t y) {
+    return {clampToInt32(-int64_t(x)), clampToInt32(-int64_t(y))};
+}
+
 // v truncated toward zero when it lies in the int32 range, else the range's nearer end; 0 for
 // NaN.  Round, floor or ceil first as the caller's rule says.
 int32_t saturateToInt32(double v);

@@ -362,6 +362,20 @@ TEST_F(PaperCanvasTest, AReplayedCropRecordsNothingAndPushesNoUndo) {
     expectMaskAt(INT32_MIN + 2, INT32_MAX);
 }
 
+TEST_F(PaperCanvasTest, AnExtremeCropIsUndoneAndRedoneWithSaturatedMoves) {
+    ASSERT_NE(maskWithImage(10, 10), nullptr);
+    ASSERT_TRUE(paper->eventEditCrop(flow.get(), 0, sBox{INT32_MIN, INT32_MAX, 3, 2}, true, 0));
+    // The crop moves the masks by (-box.x, -box.y) saturated, (INT32_MAX, -INT32_MAX): the
+    // mask at (1, 2) goes to (1 - INT32_MAX, INT32_MAX), the latter saturated.
+    expectMaskAt(INT32_MIN + 2, INT32_MAX);
+    // Undo moves by (box.x, box.y): (INT32_MIN + 2 - INT32_MIN, INT32_MAX - INT32_MAX).
+    ASSERT_TRUE(undoStep());
+    expectMaskAt(2, 0);
+    // Redo moves by the saturated (INT32_MAX, -INT32_MAX) again: (2 - INT32_MAX, INT32_MAX).
+    ASSERT_TRUE(redoStep());
+    expectMaskAt(INT32_MIN + 3, INT32_MAX);
+}
+
 TEST_F(PaperCanvasTest, ACropWhoseRecordCannotBePushedStandsAndEmptiesTheUndoLists) {
     pushSomeUndo();
     paper->undoMngrEx->failNextExRecords(1);
