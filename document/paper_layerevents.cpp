@@ -19,6 +19,7 @@
 #include "document/maskmngr.h"
 #include "document/paper.h"
 #include "document/undodata.h"
+#include "document/undomngrex.h"
 #include "foundation/blockimage.h"
 #include "platform/cursor.h"
 
@@ -410,12 +411,15 @@ bool TPaper::moveLayerGrown(TFlowImage* flow, int32_t idx, int32_t t, int32_t dx
             held.hold(std::move(old));
             if (withSelection) {
                 if (eventMngr != nullptr) eventMngr->pushEventLayerSelectMoveEx(idx, midx, t, ofs);
-                // The layer and the mask named by index and the low 16 bits of their ids; the
-                // record owns the layer the grown copy replaced.
+                // The layer and the mask named by index and the low 16 bits of their ids, their
+                // whole ids beside; the record owns the layer the grown copy replaced.
                 const CMaskData* md = maskMngr->getMask(midx);
                 const int32_t li = LDATA::fromWords(uint16_t(idx), uint16_t(newId)).all;
                 const int32_t mi = LDATA::fromWords(uint16_t(midx), uint16_t(md->uniqueID)).all;
-                pushUndo(held, udcnComplexMoveLayerSelectPos, li, mi, dx, dy);
+                SUndoPushData ids;
+                ids.layerID = newId;
+                ids.maskID = md->uniqueID;
+                pushUndo(held, udcnComplexMoveLayerSelectPos, li, mi, dx, dy, ids);
             } else {
                 if (eventMngr != nullptr) eventMngr->pushEventLayerMoveEx(idx, t, dx, dy, ver);
                 pushUndo(held, udcnComplexMoveLayerPos, idx, newId, 1, 0);

@@ -56,6 +56,10 @@ struct SUndoPushData {
     SByteImage alpha;
     // udcnComplexReso: the mask list before the change, a CMaskMngr held (may be empty).
     CUndoObj masks;
+    // udcnComplexMoveLayerSelectPos: the whole unique ids of the layer and the mask that n0
+    // and n1 name by index and the low 16 bits of their ids.
+    int32_t layerID = -1;
+    int32_t maskID = -1;
 };
 
 // The total the undo list may hold beyond its limit, as the document creates its manager.

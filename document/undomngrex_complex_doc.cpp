@@ -31,13 +31,16 @@ bool CUndoMngrEx::fillDocRecord(CUndoData& rec, CLayerMngr& lm, CUndoObj& obj, S
     switch (cn) {
         case udcnComplexMoveLayerSelectPos: {
             // n0: the layer's index and the low 16 bits of its id; n1: the same of the mask.
+            // The low bits alone cannot tell apart ids that differ by a multiple of 65536: the
+            // layer and the mask there must have the whole ids the caller gives.
             const LDATA li(n0);
             const LDATA mi(n1);
             ld = lm.getLayer(li.w0());
             CMaskMngr* mm = ownerPaper != nullptr ? ownerPaper->getUndoMaskMngr() : nullptr;
             const CMaskData* md = mm != nullptr ? mm->getMask(mi.w0()) : nullptr;
-            if (ld == nullptr || uint16_t(ld->uniqueID) != li.w1() || md == nullptr ||
-                uint16_t(md->uniqueID) != mi.w1() || obj.get<CLayerData>() == nullptr ||
+            if (ld == nullptr || ld->uniqueID != data.layerID ||
+                uint16_t(data.layerID) != li.w1() || md == nullptr || md->uniqueID != data.maskID ||
+                uint16_t(data.maskID) != mi.w1() || obj.get<CLayerData>() == nullptr ||
                 !obj.isOwned())
                 return false;
             rec.setBox(undoLayerBox(*ld));

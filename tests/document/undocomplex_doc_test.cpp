@@ -29,6 +29,13 @@ class UndoDocTest : public UndoComplexTest {
         md->viewPos = pos;
         return md;
     }
+    // The whole ids of a layer-and-selection move's layer and mask.
+    static SUndoPushData idsOf(const CLayerData& ld, const CMaskData& md) {
+        SUndoPushData d;
+        d.layerID = ld.uniqueID;
+        d.maskID = md.uniqueID;
+        return d;
+    }
     static void expectPos(const CMaskData* md, int32_t x, int32_t y) {
         EXPECT_EQ(md->viewPos.X, x);
         EXPECT_EQ(md->viewPos.Y, y);
@@ -67,9 +74,10 @@ TEST_F(UndoDocTest, LayerMovedWithTheMaskComesBackWithIt) {
     obj.hold(layers->__replaceLayerData(1, std::move(moved)));
     md->viewPos = {2, 7};
     const auto after = shoot(*layers);
+    SUndoPushData ids = idsOf(*movedPtr, *md);
     ASSERT_TRUE(um->pushUndo(obj, udcnComplexMoveLayerSelectPos,
                              LDATA::fromWords(1, uint16_t(movedPtr->uniqueID)).all,
-                             LDATA::fromWords(0, uint16_t(md->uniqueID)).all, 3, -2));
+                             LDATA::fromWords(0, uint16_t(md->uniqueID)).all, 3, -2, ids));
     int32_t idx = -1;
     ASSERT_TRUE(undo(idx));
     EXPECT_EQ(idx, 1);
@@ -86,11 +94,12 @@ TEST_F(UndoDocTest, LayerMovedWithAMaskThatLostItsImageFails) {
     auto moved = std::make_unique<CLayerData>(1, false);
     ASSERT_TRUE(moved->createLayer(*layers->getLayer(1)));
     const int32_t id = moved->uniqueID;
+    SUndoPushData ids = idsOf(*moved, *md);
     CUndoObj obj;
     obj.hold(layers->__replaceLayerData(1, std::move(moved)));
     ASSERT_TRUE(um->pushUndo(obj, udcnComplexMoveLayerSelectPos,
                              LDATA::fromWords(1, uint16_t(id)).all,
-                             LDATA::fromWords(0, uint16_t(md->uniqueID)).all, 1, 1));
+                             LDATA::fromWords(0, uint16_t(md->uniqueID)).all, 1, 1, ids));
     md->maskTC.reset();
     const auto now = shoot(*layers);
     int32_t idx = -1;
@@ -98,6 +107,55 @@ TEST_F(UndoDocTest, LayerMovedWithAMaskThatLostItsImageFails) {
     // Tested before anything changed.
     EXPECT_EQ(shoot(*layers), now);
     EXPECT_EQ(um->getUndoCnt(), 0);
+}
+
+TEST_F(UndoDocTest, LayerMovedWithTheMaskIsNamedByItsWholeIds) {
+    // Ids past 65535, so that the low 16 bits alone (7 and 9) name other ids as well.
+    constexpr int32_t kLayerId = 0x10007;
+    constexpr int32_t kMaskId = 0x20009;
+    struct Case {
+        int32_t layerID, maskID;  // the whole ids the push gives
+        bool pushed;
+    };
+    const Case cases[] = {
+        {kLayerId, kMaskId, true},
+        // The same low 16 bits, other ids: the layer or the mask there is not the one meant.
+        {7, kMaskId, false},
+        {kLayerId + 0x10000, kMaskId, false},
+        {kLayerId, 9, false},
+        // Not given at all.
+        {-1, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layerID);
+        SCOPED_TRACE(c.maskID);
+        rebuild();
+        CMaskData* md = maskWithImage(0, 16, 16, {5, 5});
+        md->__setUniqueID(kMaskId);
+        const auto before = shoot(*layers);
+        auto moved = std::make_unique<CLayerData>(1, false);
+        ASSERT_TRUE(moved->createLayer(*layers->getLayer(1)));
+        moved->__setUniqueID(kLayerId);
+        CUndoObj obj;
+        obj.hold(layers->__replaceLayerData(1, std::move(moved)));
+        md->viewPos = {2, 7};
+        const auto after = shoot(*layers);
+        SUndoPushData ids;
+        ids.layerID = c.layerID;
+        ids.maskID = c.maskID;
+        EXPECT_EQ(um->pushUndo(obj, udcnComplexMoveLayerSelectPos, LDATA::fromWords(1, 7).all,
+                               LDATA::fromWords(0, 9).all, 3, -2, ids),
+                  c.pushed);
+        EXPECT_EQ(um->getUndoCnt(), c.pushed ? 1 : 0);
+        if (!c.pushed) continue;
+        int32_t idx = -1;
+        ASSERT_TRUE(undo(idx));
+        EXPECT_EQ(shoot(*layers), before);
+        expectPos(md, 5, 5);
+        ASSERT_TRUE(redo(idx));
+        EXPECT_EQ(shoot(*layers), after);
+        expectPos(md, 2, 7);
+    }
 }
 
 TEST_F(UndoDocTest, FreeTransformExchangesTheLayerImageAndTheMask) {
