@@ -834,6 +834,8 @@ class TPaper final : public IEvDocLayers,
     // Mask midx (negative: the current one) shifted by -ofs on the paper, its thumbnail
     // rebuilt; with updt the ants and the palette's mask view too.
     bool moveSelect(int32_t midx, const sPos& ofs, bool updt) override;
+    // Mask midx (not negative) holds a selection: it exists and has an image.
+    bool hasSelection(int32_t midx) const;
     // The layer moved with the selection midx (without that mask, eventLayerMove).
     bool eventLayerSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, const sPos& ofs,
                               bool undo);
@@ -1152,8 +1154,8 @@ class TPaper final : public IEvDocLayers,
     // ---- layer moves with the selection (paper_layermove.cpp) ----
     // Layer idx moved by ofs with the selection midx, the move state t given (as
     // calcLayerMoveState gives it): the layer is replaced by a grown copy and the mask moved
-    // after it, recorded as one event and one complex undo record. Without that mask it is
-    // eventLayerMoveEx.
+    // after it, recorded as one event and one complex undo record. Without a selection in
+    // that mask it is eventLayerMoveEx.
     bool eventLayerSelectMoveEx(TFlowImage* flow, int32_t idx, int32_t midx, int32_t t,
                                 const sPos& ofs, bool undo);
 

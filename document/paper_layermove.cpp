@@ -18,6 +18,10 @@
 #include "foundation/blockimage.h"
 #include "platform/cursor.h"
 
+bool TPaper::hasSelection(int32_t midx) const {
+    return maskMngr != nullptr && midx >= 0 && hasMask(maskMngr->getMask(midx));
+}
+
 bool TPaper::moveSelect(int32_t midx, const sPos& ofs, bool updt) {
     if (maskMngr == nullptr) return false;
     CMaskData* md = maskMngr->getMask(midx < 0 ? getActiveMaskIndex() : midx);
@@ -55,8 +59,9 @@ bool TPaper::eventLayerSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, c
 
 bool TPaper::eventLayerSelectMoveEx(TFlowImage* flow, int32_t idx, int32_t midx, int32_t t,
                                     const sPos& ofs, bool undo) {
-    if (maskMngr == nullptr || maskMngr->getMask(midx) == nullptr)
-        return eventLayerMoveEx(flow, idx, t, ofs.X, ofs.Y, 1, undo);
+    // The grown copy's record puts the selection back, so it needs one: a mask without an
+    // image (a fresh document's) moves the layer alone, as for a group.
+    if (!hasSelection(midx)) return eventLayerMoveEx(flow, idx, t, ofs.X, ofs.Y, 1, undo);
     return moveLayerGrown(flow, idx, t, ofs.X, ofs.Y, 1, midx, undo);
 }
 
@@ -67,8 +72,7 @@ bool TPaper::eventLayerGroupMove(TFlowImage* flow, int32_t idx, int32_t cnt, con
 
 bool TPaper::eventLayerGroupSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, int32_t cnt,
                                        const sPos& ofs, bool undo) {
-    if (maskMngr == nullptr || midx < 0 || !hasMask(maskMngr->getMask(midx)))
-        return eventLayerGroupMove(flow, idx, cnt, ofs, undo);
+    if (!hasSelection(midx)) return eventLayerGroupMove(flow, idx, cnt, ofs, undo);
     return moveLayerGroup(flow, idx, midx, cnt, ofs, undo);
 }
 

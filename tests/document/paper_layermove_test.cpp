@@ -81,4 +81,34 @@ TEST_F(PaperSelectMoveTest, WithoutTheMaskItIsTheLayerMove) {
     expectUndoRedo(before);
 }
 
+TEST_F(PaperSelectMoveTest, AMaskWithoutASelectionMovesTheLayerAloneAndUndoes) {
+    // A fresh document: mask 0 exists but holds no selection.
+    const CMaskData* md = paper->maskMngr->getMask(0);
+    ASSERT_NE(md, nullptr);
+    ASSERT_FALSE(hasMask(md));
+    // (5, -6) uncovers the paper on both axes of the paper-sized layer: t = 3.
+    ASSERT_EQ(paper->calcLayerMoveState(layer(1), 5, -6), 3);
+    for (const bool ex : {false, true}) {
+        SCOPED_TRACE(ex);
+        const std::vector<LayerSnap> before = snap();
+        const int32_t undos = undoCount();
+        const uint32_t from = mark();
+        if (ex) {
+            ASSERT_TRUE(paper->eventLayerSelectMoveEx(flow.get(), 1, 0, 3, sPos{5, -6}, true));
+        } else {
+            ASSERT_TRUE(paper->eventLayerSelectMove(flow.get(), 1, 0, sPos{5, -6}, true));
+        }
+        // The grown move of the layer alone: layer 1, t 3, version 1, (5, -6).
+        expectOneEvent(from, 4, 7, Bytes{1, 0, 3, 1, 5, 0, 0, 0, 0xFA, 0xFF, 0xFF, 0xFF});
+        EXPECT_EQ(undoCount(), undos + 1);
+        EXPECT_NE(snap(), before);
+        EXPECT_EQ(md->viewPos.X, 0);
+        EXPECT_EQ(md->viewPos.Y, 0);
+        expectUndoRedo(before);
+        ASSERT_TRUE(undo());
+        EXPECT_EQ(snap(), before);
+    }
+    EXPECT_EQ(warnings.count, 0);
+}
+
 }  // namespace
