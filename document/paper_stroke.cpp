@@ -284,9 +284,15 @@ sBox TPaper::finishStroke(TFlowImage& flow, TStroke& stroke, const sBox& box, bo
     const int32_t idx = stroke.m_drawLayer;
     sBox lbox = toLayerBox(idx, box);
     if (undo) {
-        if (eventMngr != nullptr) eventMngr->pushEventStrokeEnd();
-        // The layer's old pixels are stocked before the flow replaces them.
-        undoStockPart(idx, lbox, udcnImageStroke);
+        const bool recorded = eventMngr != nullptr && eventMngr->pushEventStrokeEnd();
+        if (lbox.w <= 0 || lbox.h <= 0) {
+            // A stroke that put no dab changes no pixel: it leaves neither an event nor an
+            // undo step, and the history stays as it was.
+            retractEvent(recorded);
+        } else {
+            // The layer's old pixels are stocked before the flow replaces them.
+            undoStockPart(idx, lbox, udcnImageStroke);
+        }
     }
     sPos dpos{lbox.x, lbox.y};
     sBox src = lbox;

@@ -161,13 +161,13 @@ class StrokePlayerTest : public PlayerTest {
         }
         ASSERT_TRUE(to.setupPlayPos(uint32_t(bytes.size()), count));
     }
-    // The events recorded on paper from stream position pos on.
-    void putRecordedStream(uint32_t pos) {
+    // The count events recorded on paper from stream position pos on.
+    void putRecordedStream(uint32_t pos, uint32_t count = 1) {
         const CEventMngr& from = *paper->eventMngr;
         ASSERT_GT(from.getTopEventPos(), pos);
         std::vector<uint8_t> bytes(from.getTopEventPos() - pos);
         ASSERT_EQ(from.readChunked(pos, bytes.data(), uint32_t(bytes.size())), bytes.size());
-        putStream(bytes, 1);
+        putStream(bytes, count);
     }
 
     // One packet at the play position handed to the stroke players (a status record to its
@@ -288,6 +288,38 @@ TEST_F(StrokePlayerTest, PlayedStrokesGiveTheRecordedLayersBitForBit) {
         // Each case draws over the strokes of the ones before, on both documents.
         expectSameLayers();
     }
+}
+
+TEST_F(StrokePlayerTest, AnEraserClickThatChangesNothingKeepsTheHistoryAndRecordsNothing) {
+    const uint32_t from = eventMark();
+    recordStroke(PAINT_LEVEL_pV5, false, curve());
+    const std::vector<LayerSnap> drawn = snapLayers(*paper);
+    const int32_t undos = paper->undoMngrEx->getUndoCnt();
+    const int32_t events = paper->eventMngr->getUndoCnt();
+    const uint32_t length = paper->eventMngr->getCurLength();
+    ASSERT_EQ(undos, 1);
+    // One click of the eraser: a sample, then the pen up at the same point.  No dab is put.
+    const TDrawMode mode = recPen.m_drawMode;
+    recPen.SetDrawMode(DM_ERASE);
+    recordStroke(PAINT_LEVEL_pV5, false, {{12, 12, 0.5f}, {12, 12, 0.0f}});
+    recPen.SetDrawMode(mode);
+    EXPECT_EQ(snapLayers(*paper), drawn);
+    EXPECT_EQ(warnings.count, 0);
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undos);
+    EXPECT_EQ(paper->eventMngr->getUndoCnt(), events);
+    EXPECT_EQ(paper->eventMngr->getCurLength(), length);
+    // A stroke after it records and plays as if the click had not been.
+    recordStroke(PAINT_LEVEL_pV5, false, curve());
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undos + 1);
+    putRecordedStream(from, 2);
+    ASSERT_TRUE(playAll());
+    expectSameLayers();
+    // Both strokes undo, the first back to the state before it.
+    TRect r;
+    ASSERT_TRUE(paper->eventLayerUndo(flow.get(), 0, r));
+    EXPECT_EQ(snapLayers(*paper), drawn);
+    EXPECT_TRUE(paper->eventLayerUndo(flow.get(), 0, r));
+    EXPECT_EQ(warnings.count, 0);
 }
 
 // ---- begin, add and end ----

@@ -452,6 +452,38 @@ TEST_F(PaperStrokeTest, StrokeEndPutsTheFlowIntoTheLayerAndUndoesBitForBit) {
     expectUndoRedoBitForBit(idx, kSide, kSide, before, after);
 }
 
+TEST_F(PaperStrokeTest, StrokeThatPutsNoDabLeavesNoEventAndKeepsTheHistory) {
+    startLevel5();
+    // A first stroke, recorded and stocked.
+    paper->eventStrokeBegin5(*flow, stroke, 1, 1, 1, true);
+    sBox box;
+    paper->eventStrokeEnd5(*flow, stroke, nullptr, box, true);
+    CUndoData* first = nullptr;
+    ASSERT_TRUE(paper->undoMngrEx->getTopUndo(first));
+    const int32_t events = paper->eventMngr->getUndoCnt();
+    const uint32_t length = paper->eventMngr->getCurLength();
+    const std::vector<uint8_t> before = layerBytes();
+    // The second stroke's manager reports nothing painted (a click at pressure 0).
+    m5->allBox = sBox{0, 0, 0, 0};
+    paper->eventStrokeBegin5(*flow, stroke, 20, 20, 0.5f, true);
+    paper->eventStrokeAdd5(*flow, stroke, 20, 20, 0, nullptr, true);
+    flow->Image().fillAll(kInk);
+    paper->eventStrokeEnd5(*flow, stroke, nullptr, box, true);
+    EXPECT_EQ(box.w, 0);
+    EXPECT_FALSE(paper->eventMngr->isStroking());
+    EXPECT_FALSE(owner.nowStroking);
+    EXPECT_EQ(layerBytes(), before);
+    EXPECT_EQ(warnings.count, 0);
+    // The stroke's event is taken back, and the first stroke's record is still the one undo
+    // takes.
+    EXPECT_EQ(paper->eventMngr->getUndoCnt(), events);
+    EXPECT_EQ(paper->eventMngr->getCurLength(), length);
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 1);
+    CUndoData* top = nullptr;
+    ASSERT_TRUE(paper->undoMngrEx->getTopUndo(top));
+    EXPECT_EQ(top, first);
+}
+
 TEST_F(PaperStrokeTest, PlaybackRecordsAndStocksNothingButPaints) {
     startLevel5();
     const uint32_t events = paper->eventMngr->EventCount();
