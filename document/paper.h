@@ -1302,6 +1302,7 @@ class TPaper final : public IEvDocLayers,
     void freeMaskMngr() { maskMngr.reset(); }
     void freeUndoMngr() { undoMngrEx.reset(); }
     void freeEventMngr() { eventMngr.reset(); }
+    void freeSelectMng() { m_select.reset(); }
     // The view redrawn for layer idx after a change of the canvas display.
     void dispatchCanvasView(int32_t idx);
     // The pen state in use as the fillers and the stroke managers need it; nil when it is not

@@ -98,6 +98,8 @@ void TPaper::useDrawProcPV5() {
 void TPaper::changePaintModePV1toPV2() {
     useDrawProcPV2();
     createUndoMngr();
+    // The selections of the oldest edition give way to the masks.
+    freeSelectMng();
     for (int32_t i = 0; i <= MaxLayer(); ++i) {
         if (CLayerData* ld = getLayerData(i)) ld->fillAlpha(255);
     }
