@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/undolayerops.h"
 #include "undocomplex_fixture.h"
 
 namespace {
@@ -188,6 +189,32 @@ TEST_F(UndoComplexTest, ReplaceLayerExchangesTheObjects) {
     EXPECT_EQ(layers->getLayer(1), freshPtr);
     ASSERT_TRUE(undo(idx));
     EXPECT_EQ(layers->getLayer(1), old);
+}
+
+TEST_F(UndoComplexTest, AHeldLayerThatCannotGoInStaysWithItsHolder) {
+    const auto first = shoot(*layers);
+    auto ld = std::make_unique<CLayerData>(0, false);
+    ASSERT_TRUE(ld->createLayer(16, 16, LM_STD));
+    const CLayerData* held = ld.get();
+    CUndoObj holder;
+    holder.hold(std::move(ld));
+    // No layer at these indexes to exchange with; a negative index cannot be inserted at.
+    for (const int32_t idx : {-1, 3, 99}) {
+        SCOPED_TRACE(idx);
+        EXPECT_FALSE(exchangeHeldLayer(*layers, holder, idx));
+        EXPECT_EQ(holder.get<CLayerData>(), held);
+        EXPECT_TRUE(holder.isOwned());
+    }
+    EXPECT_EQ(insertHeldLayer(*layers, holder, -1), -1);
+    EXPECT_EQ(holder.get<CLayerData>(), held);
+    EXPECT_TRUE(holder.isOwned());
+    EXPECT_EQ(shoot(*layers), first);
+    // Once it can, the exchange hands the layer over and takes the one it replaces.
+    const CLayerData* was = layers->getLayer(2);
+    ASSERT_TRUE(exchangeHeldLayer(*layers, holder, 2));
+    EXPECT_EQ(layers->getLayer(2), held);
+    EXPECT_EQ(holder.get<CLayerData>(), was);
+    EXPECT_TRUE(holder.isOwned());
 }
 
 TEST_F(UndoComplexTest, VisibilityRecordsRestoreEveryLayer) {
