@@ -238,48 +238,58 @@ bool blendAreaSample(sBGRA& dst, const TMTC& img, sFRect r) {
     const int32_t sx = int32_t(x0), sy = int32_t(y0);
     const TCDataStruct ds = img.FTCDS();
 
-    // Sums (R x A, G x A, B x A, A) and the weight, Singles formed through double.
-    float sR = 0, sG = 0, sB = 0, sA = 0, W = 0;
-    auto add = [&](int32_t x, int32_t y, float w) {
-        const uint8_t* p = getPixelAddr32(ds, x, y);
-        const double a = p[3];
-        sB = static_cast<float>(double(sB) + double(w) * (p[0] * a));
-        sG = static_cast<float>(double(sG) + double(w) * (p[1] * a));
-        sR = static_cast<float>(double(sR) + double(w) * (p[2] * a));
-        sA = static_cast<float>(double(sA) + double(w) * a);
-        W = static_cast<float>(double(W) + double(w));
+    // The sums (B x A, G x A, R x A, A) of an area and its weight, Singles formed through
+    // double.
+    struct AreaSums {
+        sScaleAcc s;
+        float w = 0;
+    };
+    AreaSums t;
+    auto add = [&](AreaSums& to, int32_t x, int32_t y, float w) {
+        addAlphaWeighted(to.s, getPixelAddr32(ds, x, y), w);
+        to.w = addWeighted(to.w, w, 1.0);
+    };
+    // One row: left part, whole pixels, right part.
+    auto row = [&](AreaSums& to, int32_t y) {
+        int32_t x = sx;
+        if (left > 0) add(to, x++, y, left);
+        for (int32_t i = 0; i < cols; ++i) add(to, x++, y, 1.0f);
+        if (right > 0) add(to, x, y, right);
     };
     auto mul = [](float a, float b) { return static_cast<float>(double(a) * double(b)); };
-    // One row: left part, whole pixels, right part, each weighted by rw.
-    auto row = [&](int32_t y, float rw) {
-        int32_t x = sx;
-        if (left > 0) add(x++, y, mul(left, rw));
-        for (int32_t i = 0; i < cols; ++i) add(x++, y, rw);
-        if (right > 0) add(x, y, mul(right, rw));
+    // A partly covered row: its sums on their own, then times the row's coverage rw.
+    // Weighing each pixel by its column part times rw instead rounds differently.  The weight
+    // takes each pixel's part times rw.
+    auto partRow = [&](int32_t y, float rw) {
+        AreaSums part;
+        row(part, y);
+        addWeightedSums(t.s, rw, part.s);
+        if (left > 0) t.w = addWeighted(t.w, mul(left, rw), 1.0);
+        for (int32_t i = 0; i < cols; ++i) t.w = addWeighted(t.w, rw, 1.0);
+        if (right > 0) t.w = addWeighted(t.w, mul(right, rw), 1.0);
     };
 
     if (cols < 0 && rows < 0) {
         const uint8_t* p = getPixelAddr32(ds, sx, sy);
-        const float a = p[3];
-        sB = float(p[0] * p[3]);
-        sG = float(p[1] * p[3]);
-        sR = float(p[2] * p[3]);
-        sA = a;
-        W = 0;
+        t.s.B = float(p[0] * p[3]);
+        t.s.G = float(p[1] * p[3]);
+        t.s.R = float(p[2] * p[3]);
+        t.s.A = float(p[3]);
     } else if (cols < 0) {
         int32_t y = sy;
-        if (top > 0) add(sx, y++, top);
-        for (int32_t i = 0; i < rows; ++i) add(sx, y++, 1.0f);
-        if (bottom > 0) add(sx, y, bottom);
+        if (top > 0) add(t, sx, y++, top);
+        for (int32_t i = 0; i < rows; ++i) add(t, sx, y++, 1.0f);
+        if (bottom > 0) add(t, sx, y, bottom);
     } else if (rows < 0) {
-        row(sy, 1.0f);
+        row(t, sy);
     } else {
         int32_t y = sy;
-        if (top > 0) row(y++, top);
-        for (int32_t i = 0; i < rows; ++i) row(y++, 1.0f);
-        if (bottom > 0) row(y, bottom);
+        if (top > 0) partRow(y++, top);
+        for (int32_t i = 0; i < rows; ++i) row(t, y++);
+        if (bottom > 0) partRow(y, bottom);
     }
 
+    const float sB = t.s.B, sG = t.s.G, sR = t.s.R, sA = t.s.A, W = t.w;
     if (sA == 0) return true;
     const double alpha = W != 0 ? double(sA) / double(W) : double(sA);
     auto term = [&](float s) { return W != 0 ? double(s) / double(W) / 255.0 : double(s) / 255.0; };

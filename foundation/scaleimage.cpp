@@ -53,11 +53,6 @@ float lenWeight(int64_t len) {
 float mulWeight(float a, float b) {
     return static_cast<float>(static_cast<double>(a) * static_cast<double>(b));
 }
-// acc + w x v, formed in double and stored as a Single.
-float addWeighted(float acc, float w, double v) {
-    return static_cast<float>(static_cast<double>(acc) + static_cast<double>(w) * v);
-}
-
 // The rate of n source pixels over d destination pixels in 16.16: round(n / d x 65536),
 // halves to even, in 64 bits.
 int64_t rate64(int32_t n, int32_t d) {
@@ -264,10 +259,7 @@ template <class Ops>
 void addRowPart(const Ops& ops, sScaleAcc& acc, const sScaleSpan& sx, int64_t row, float rw) {
     sScaleAcc sum;
     rowSum(ops, sum, sx, row);
-    acc.B = addWeighted(acc.B, rw, sum.B);
-    acc.G = addWeighted(acc.G, rw, sum.G);
-    acc.R = addWeighted(acc.R, rw, sum.R);
-    acc.A = addWeighted(acc.A, rw, sum.A);
+    addWeightedSums(acc, rw, sum);
 }
 
 // The area average of one split rectangle into d.
@@ -439,6 +431,25 @@ sSize sizeOf(const CDibCore* img) {
 
 }  // namespace
 
+float addWeighted(float acc, float w, double v) {
+    return static_cast<float>(static_cast<double>(acc) + static_cast<double>(w) * v);
+}
+
+void addAlphaWeighted(sScaleAcc& acc, const uint8_t* p, float w) {
+    const int32_t a = p[3];
+    acc.B = addWeighted(acc.B, w, p[0] * a);
+    acc.G = addWeighted(acc.G, w, p[1] * a);
+    acc.R = addWeighted(acc.R, w, p[2] * a);
+    acc.A = addWeighted(acc.A, w, a);
+}
+
+void addWeightedSums(sScaleAcc& acc, float w, const sScaleAcc& sum) {
+    acc.B = addWeighted(acc.B, w, sum.B);
+    acc.G = addWeighted(acc.G, w, sum.G);
+    acc.R = addWeighted(acc.R, w, sum.R);
+    acc.A = addWeighted(acc.A, w, sum.A);
+}
+
 // ---- CScaleImage ----------------------------------------------------------------------------
 
 CScaleImage::CScaleImage() {
@@ -574,11 +585,7 @@ void CScaleImage::addPixelAlpha(sScaleAcc& acc, const uint8_t* p) const {
 }
 
 void CScaleImage::addPixelAlphaPart(sScaleAcc& acc, const uint8_t* p, float w) const {
-    const int32_t a = p[3];
-    acc.B = addWeighted(acc.B, w, p[0] * a);
-    acc.G = addWeighted(acc.G, w, p[1] * a);
-    acc.R = addWeighted(acc.R, w, p[2] * a);
-    acc.A = addWeighted(acc.A, w, a);
+    addAlphaWeighted(acc, p, w);
 }
 
 void CScaleImage::putPixelAlpha(uint8_t* dst, const sScaleAcc& acc, float weight) const {

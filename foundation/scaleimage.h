@@ -36,6 +36,15 @@ struct sScaleAcc {
     float A = 0;
 };
 
+// A weighted value joins the sums as acc + w x v, the product and the sum formed in double and
+// the result stored as a Single.
+float addWeighted(float acc, float w, double v);
+// acc += w x (B x A, G x A, R x A, A) of the 32-bit pixel p, each channel by addWeighted.
+void addAlphaWeighted(sScaleAcc& acc, const uint8_t* p, float w);
+// acc += w x sum, each channel by addWeighted: a partly covered row joins the sums of its area
+// as its own row sum times its coverage w.
+void addWeightedSums(sScaleAcc& acc, float w, const sScaleAcc& sum);
+
 // How one source rectangle splits along one axis, in 16.16 units: the first pixel `start`, the
 // covered part `lead` of that pixel when the rectangle does not begin on a pixel border, the
 // number `whole` of whole pixels after it (-1 when the rectangle lies inside one pixel), the

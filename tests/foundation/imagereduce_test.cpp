@@ -317,6 +317,52 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 2, 3, 4}}),
     CaseName());
 
+// A partly covered row joins the sums as its own row sum times its coverage.  The 2 x 2 image is
+// transparent black but for (0, 0); the area [x0, 2) x [y0, 2) covers column 0 by left = 1 - x0 and
+// row 0 by top = 1 - y0, column 1 and row 1 whole.
+struct PartRowCase {
+    const char* name;
+    float x0, y0;
+    uint32_t px;
+    sBGRA dst;
+    sBGRA out;
+};
+
+void PrintTo(const PartRowCase& c, std::ostream* os) {
+    *os << c.name << ": area from (" << c.x0 << ", " << c.y0 << ")" << std::hex << std::uppercase
+        << std::setfill('0') << ", pixel 0x" << std::setw(8) << c.px << " onto 0x" << std::setw(8)
+        << c.dst.word() << " gives 0x" << std::setw(8) << c.out.word() << std::nouppercase
+        << std::dec;
+}
+
+class BlendAreaSamplePartRows : public ::testing::TestWithParam<PartRowCase> {};
+
+TEST_P(BlendAreaSamplePartRows, RowSumsTimesCoverage) {
+    const PartRowCase& c = GetParam();
+    TMTC img(2, 2);
+    fill(img, {c.px, 0, 0, 0});
+    sBGRA d = c.dst;
+    ASSERT_TRUE(blendAreaSample(d, img, sFRect{c.x0, c.y0, 2, 2}));
+    EXPECT_EQ(d.word(), c.out.word());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlendAreaSamplePartRows,
+    ::testing::Values(
+        // The row sum decides.  x0 = 1 / 8, y0 = Single(0.269) = 4513071 / 2^24: left = 7 / 8,
+        // top = 12264145 / 2^24.  White at A 137 (B x A = 34935): row 0 sums B x A to
+        // 7 / 8 x 34935 = 30568.125 and weighs 7 / 8 + 1 = 15 / 8 (exact); times top,
+        // S.B = Single(2999135339025 / 2^27) = 11440793 / 2^9 = 22345.29883 and
+        // W = Single(183962175 / 2^27) = 2874409 / 2^21 (as is Single(Single(7 / 8 x top) +
+        // top)); row 1 adds 7 / 8 and 1: W = 6806569 / 2^21 = 3.245625019.  Over opaque black:
+        // colour = 22345.29883 / 3.245625019 / 255 + 0.001 = 26.9999978 -> 26, A = alpha +
+        // (255 - alpha) -> 255.
+        // (Each pixel weighed by Single(7 / 8 x top) = 10731127 / 2^24 instead gives
+        // S.B = 5720397 / 2^8 = 22345.30078, the same W and 27.0000002 -> 27.)
+        PartRowCase{
+            "RowSum", 0.125f, 0.269f, argb(137, 255, 255, 255), {0, 0, 0, 255}, {26, 26, 26, 255}}),
+    CaseName());
+
 TEST(BlendAreaSampleEmpty, EmptyImageRefused) {
     TMTC empty;
     sBGRA d{1, 2, 3, 4};
