@@ -256,17 +256,13 @@ bool blendAreaSample(sBGRA& dst, const TMTC& img, sFRect r) {
         for (int32_t i = 0; i < cols; ++i) add(to, x++, y, 1.0f);
         if (right > 0) add(to, x, y, right);
     };
-    auto mul = [](float a, float b) { return static_cast<float>(double(a) * double(b)); };
-    // A partly covered row: its sums on their own, then times the row's coverage rw.
-    // Weighing each pixel by its column part times rw instead rounds differently.  The weight
-    // takes each pixel's part times rw.
+    // A partly covered row: its sums and weight on their own, then each times the row's
+    // coverage rw.  Weighing each pixel by its column part times rw instead rounds differently.
     auto partRow = [&](int32_t y, float rw) {
         AreaSums part;
         row(part, y);
         addWeightedSums(t.s, rw, part.s);
-        if (left > 0) t.w = addWeighted(t.w, mul(left, rw), 1.0);
-        for (int32_t i = 0; i < cols; ++i) t.w = addWeighted(t.w, rw, 1.0);
-        if (right > 0) t.w = addWeighted(t.w, mul(right, rw), 1.0);
+        t.w = addWeighted(t.w, rw, part.w);
     };
 
     if (cols < 0 && rows < 0) {

@@ -47,7 +47,8 @@ bool scaleRotateBytes(uint8_t* dst, const uint8_t* src, sSize dstSize, sSize src
 // false, dst unchanged, when nothing of it lies inside (also for an empty, inverted or
 // non-finite r or an empty image).  Otherwise true, and when the area's alpha sum is not 0:
 // over a destination with A > 0 the average is laid over it, a destination with A = 0 takes
-// the average itself.
+// the average itself.  The sums and the weight are gathered as the scaler's area average
+// gathers its sums: a partly covered row adds its own row sums and weight times its coverage.
 bool blendAreaSample(sBGRA& dst, const TMTC& img, sFRect r);
 
 // Each pixel (x, y) of the box of dst (clipped to dst; false when empty) combines the source

@@ -317,9 +317,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 2, 3, 4}}),
     CaseName());
 
-// A partly covered row joins the sums as its own row sum times its coverage.  The 2 x 2 image is
-// transparent black but for (0, 0); the area [x0, 2) x [y0, 2) covers column 0 by left = 1 - x0 and
-// row 0 by top = 1 - y0, column 1 and row 1 whole.
+// A partly covered row joins the sums as its own row sum times its coverage, the weight as the
+// row's weight times its coverage.  The 2 x 2 image is transparent black but for (0, 0); the
+// area [x0, 2) x [y0, 2) covers column 0 by left = 1 - x0 and row 0 by top = 1 - y0, column 1
+// and row 1 whole.
 struct PartRowCase {
     const char* name;
     float x0, y0;
@@ -360,7 +361,17 @@ INSTANTIATE_TEST_SUITE_P(
         // (Each pixel weighed by Single(7 / 8 x top) = 10731127 / 2^24 instead gives
         // S.B = 5720397 / 2^8 = 22345.30078, the same W and 27.0000002 -> 27.)
         PartRowCase{
-            "RowSum", 0.125f, 0.269f, argb(137, 255, 255, 255), {0, 0, 0, 255}, {26, 26, 26, 255}}),
+            "RowSum", 0.125f, 0.269f, argb(137, 255, 255, 255), {0, 0, 0, 255}, {26, 26, 26, 255}},
+        // The row weight decides.  x0 = Single(0.93) = 15602811 / 2^24, y0 = Single(0.673) =
+        // 5645533 / 2^23: left = 1174405 / 2^24, top = 2743075 / 2^23.  Black at A 124: row 0
+        // sums A to Single(124 x left) = 9101639 / 2^20 and weighs Single(left + 1) =
+        // 4487905 / 2^22; times top, S.A = Single(24966478399925 / 2^43) = 11904945 / 2^22 =
+        // 2.838360071 and W = Single(12310660007875 / 2^45) = 1467545 / 2^22; row 1 adds left,
+        // then 1: W = 7044585 / 2^24, then 2977725 / 2^21 = 1.419889927.  Onto A = 0: colour
+        // 0 / S.A = 0, A = 2.838360071 / 1.419889927 + 0.001 = 2.00000008 -> 2.  (Each pixel
+        // weighed by Single(left x top) = 12288975 / 2^29 and top instead gives the same S.A,
+        // W = 11910901 / 2^23 = 1.419890046 and 1.99999991 -> 1.)
+        PartRowCase{"RowWeight", 0.93f, 0.673f, argb(124, 0, 0, 0), {0, 0, 0, 0}, {0, 0, 0, 2}}),
     CaseName());
 
 TEST(BlendAreaSampleEmpty, EmptyImageRefused) {
