@@ -25,7 +25,6 @@
 #include "foundation/layermode.h"
 #include "foundation/recttracer.h"
 
-class CLayerData;
 class TChannel;
 class TMTC;
 struct SLayerBltAttr;
@@ -226,17 +225,15 @@ class CBlockVMTC : public CBlockImage {
     // put through the layer's put (fnPutA of its mode, dithered when the layer dithers; part
     // seeds the dither from the clock) at its opacity, a tile of visible fill is filled through
     // it and a tile without content is skipped.  The result of the last walk, true when none ran.
-    bool layerBltTo(TMTC& dst, const CLayerData& obj, const sPos& dpos, const sBox& box,
-                    bool part) const;
     bool layerBltTo(TMTC& dst, const SLayerBltAttr& obj, const sPos& dpos, const sBox& box,
                     bool part) const;
     // The same as layerBltTo.
-    bool clipLayerBltTo(TMTC& dst, const CLayerData& obj, const sPos& dpos, const sBox& box,
+    bool clipLayerBltTo(TMTC& dst, const SLayerBltAttr& obj, const sPos& dpos, const sBox& box,
                         bool part) const;
     // Old composition into dst with the old-blend entry of the layer's mode at its opacity:
     // committed tiles part-blitted, tiles of visible fill filled through the entry's put, tiles
     // without content skipped.
-    bool layerOldBltTo(TMTC& dst, const CLayerData& ld, const sPos& dpos, const sBox& box) const;
+    bool layerOldBltTo(TMTC& dst, const SLayerBltAttr& ld, const sPos& dpos, const sBox& box) const;
     // Changes nothing.
     void clipBltImageTo(TMTC& dst, const TPoint& dpos, const sBox& box, const TPoint& viewPos,
                         uint32_t alpha, fptrPixelPut4core fnPut) const;
@@ -249,8 +246,8 @@ class CBlockVMTC : public CBlockImage {
     // src painted onto this image with the put fnPutA of obj's mode at obj's opacity: source
     // tiles without content skipped, committed ones put pixel by pixel, visible fills put onto
     // a whole uncommitted destination block's bgCol or else filled into the committed tile.
-    bool layerBlt(const CBlockVMTC& src, const CLayerData& obj, sPos& dpos, sBox& box);
-    bool layerBlt(const CBlockVMTC& src, const CLayerData& obj, int32_t dx, int32_t dy);
+    bool layerBlt(const CBlockVMTC& src, const SLayerBltAttr& obj, sPos& dpos, sBox& box);
+    bool layerBlt(const CBlockVMTC& src, const SLayerBltAttr& obj, int32_t dx, int32_t dy);
     // src mixed into this image: the destination alpha faded by dA (product table), then the
     // source put with sA through fnPut.  Two uncommitted blocks with the tile covering the
     // destination block whole change only its bgCol.  With sA 0 every block is only faded, so
@@ -263,13 +260,13 @@ class CBlockVMTC : public CBlockImage {
     // Old composition of this image (the layer obj's) into dst: as layerOldBltTo, then the
     // painted tile made opaque; a visible fill over a whole uncommitted destination block is put
     // onto its bgCol, which is made opaque too.
-    bool oldBltTo(CBlockVMTC& dst, const CLayerData& obj, sPos& dpos, sBox& box) const;
+    bool oldBltTo(CBlockVMTC& dst, const SLayerBltAttr& obj, sPos& dpos, sBox& box) const;
 
     // Clipping blits: a source painted only where this image (the layer below) has alpha.
     // The layer obj's put (dithered as in layerBltTo) and clipBltTcFrom at its opacity; whether
     // the opacity is not 0.
-    bool ClipBltTcToLyr(const TMTC& src, const CLayerData& obj, const sPos& dpos, const sBox& box,
-                        bool part);
+    bool ClipBltTcToLyr(const TMTC& src, const SLayerBltAttr& obj, const sPos& dpos,
+                        const sBox& box, bool part);
     // The box of src walked along this image's blocks at dpos: committed blocks through
     // ClipBltImageToBlk, uncommitted blocks of visible fill through BltImageToBlk, others
     // skipped.
@@ -283,7 +280,7 @@ class CBlockVMTC : public CBlockImage {
     bool BltImageToBlk(SBlockPack* dstBlock, const TMTC& src, const sPos& dpos, const sBox& srcbox,
                        uint32_t alpha, fptrPixelPut4core fnPut);
     // As ClipBltTcToLyr with a layer-image source.
-    bool clipBltBlkTCToLyr(const CBlockVMTC& src, const CLayerData& obj, const sPos& dpos,
+    bool clipBltBlkTCToLyr(const CBlockVMTC& src, const SLayerBltAttr& obj, const sPos& dpos,
                            const sBox& box, bool part);
     // A negative dpos or box position clipped (the other moved by as much, the size shrunk),
     // then walked like clipBltTcFrom; the source is read through PixelGet (clamped to it).

@@ -7,7 +7,6 @@
 #include "document/blockvmtc.h"
 #include "document/blockvmtc_walk.h"
 #include "document/layerblt.h"
-#include "document/layerdata.h"
 #include "document/layermodetable.h"
 #include "foundation/channel.h"
 #include "foundation/parallel.h"
@@ -260,11 +259,6 @@ bool CBlockVMTC::mixToEx(TMTC& dst, const sPos& dpos, const sBox& box, uint32_t 
     return result;
 }
 
-bool CBlockVMTC::layerBltTo(TMTC& dst, const CLayerData& obj, const sPos& dpos, const sBox& box,
-                            bool part) const {
-    return layerBltTo(dst, layerBltAttr(obj), dpos, box, part);
-}
-
 bool CBlockVMTC::layerBltTo(TMTC& dst, const SLayerBltAttr& obj, const sPos& dpos, const sBox& box,
                             bool part) const {
     if (obj.trans == 0) return false;
@@ -321,12 +315,12 @@ bool CBlockVMTC::layerBltTo(TMTC& dst, const SLayerBltAttr& obj, const sPos& dpo
     return result;
 }
 
-bool CBlockVMTC::clipLayerBltTo(TMTC& dst, const CLayerData& obj, const sPos& dpos, const sBox& box,
-                                bool part) const {
+bool CBlockVMTC::clipLayerBltTo(TMTC& dst, const SLayerBltAttr& obj, const sPos& dpos,
+                                const sBox& box, bool part) const {
     return layerBltTo(dst, obj, dpos, box, part);
 }
 
-bool CBlockVMTC::layerOldBltTo(TMTC& dst, const CLayerData& ld, const sPos& dpos,
+bool CBlockVMTC::layerOldBltTo(TMTC& dst, const SLayerBltAttr& ld, const sPos& dpos,
                                const sBox& box) const {
     const SOldBltParam* ob = getOldBltParam(ld.mode);
     if (ob == nullptr || ob->fnBlt == nullptr || ob->fnPut == nullptr) return false;

@@ -8,7 +8,6 @@
 #include "document/blockvmtc.h"
 #include "document/blockvmtc_walk.h"
 #include "document/layerblt.h"
-#include "document/layerdata.h"
 #include "document/layermodetable.h"
 #include "foundation/tmtc.h"
 
@@ -65,9 +64,9 @@ void runClipBands(int32_t n, int32_t grain, fptrPixelPut4core fnPut, Work&& work
 // A clipping blit of layer obj: nothing (false) at opacity 0; else blit(fn) with the layer's
 // put, dithered as its view composition is, when its mode has one; true.
 template <class F>
-bool clipWithLayerPut(const CLayerData& obj, bool part, F&& blit) {
+bool clipWithLayerPut(const SLayerBltAttr& obj, bool part, F&& blit) {
     if (obj.trans == 0) return false;
-    const SLayerPut put = prepareLayerPut(layerBltAttr(obj), part);
+    const SLayerPut put = prepareLayerPut(obj, part);
     if (put.fn != nullptr) blit(put.fn);
     return true;
 }
@@ -76,7 +75,7 @@ bool clipWithLayerPut(const CLayerData& obj, bool part, F&& blit) {
 
 // ---- flat source ------------------------------------------------------------------------------
 
-bool CBlockVMTC::ClipBltTcToLyr(const TMTC& src, const CLayerData& obj, const sPos& dpos,
+bool CBlockVMTC::ClipBltTcToLyr(const TMTC& src, const SLayerBltAttr& obj, const sPos& dpos,
                                 const sBox& box, bool part) {
     return clipWithLayerPut(
         obj, part, [&](fptrPixelPut4core fn) { clipBltTcFrom(src, dpos, box, obj.trans, fn); });
@@ -163,8 +162,8 @@ bool CBlockVMTC::BltImageToBlk(SBlockPack* dstBlock, const TMTC& src, const sPos
 
 // ---- layer-image source -----------------------------------------------------------------------
 
-bool CBlockVMTC::clipBltBlkTCToLyr(const CBlockVMTC& src, const CLayerData& obj, const sPos& dpos,
-                                   const sBox& box, bool part) {
+bool CBlockVMTC::clipBltBlkTCToLyr(const CBlockVMTC& src, const SLayerBltAttr& obj,
+                                   const sPos& dpos, const sBox& box, bool part) {
     return clipWithLayerPut(
         obj, part, [&](fptrPixelPut4core fn) { clipBltBlkTCFrom(src, dpos, box, obj.trans, fn); });
 }

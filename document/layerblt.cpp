@@ -12,7 +12,8 @@
 
 #include "document/layerblt.h"
 
-#include "document/layerdata.h"
+#include <chrono>
+
 #include "document/layermodetable.h"
 #include "foundation/random.h"
 
@@ -309,6 +310,28 @@ void fillLayerRow(const SLayerPut& put, psBGRA dst, uint32_t col, int32_t w, uin
     for (int32_t i = 0; i < w; ++i) put.fn(dst + i, col, alpha);
 }
 
+namespace {
+
+uint32_t steadyMs() {
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return static_cast<uint32_t>(static_cast<uint64_t>(ms));
+}
+
+fptrMsClock g_clock = nullptr;
+
+}  // namespace
+
+uint32_t layerSeedClock() {
+    return g_clock != nullptr ? g_clock() : steadyMs();
+}
+
+fptrMsClock setLayerSeedClock(fptrMsClock fn) {
+    fptrMsClock old = g_clock;
+    g_clock = fn;
+    return old;
+}
+
 SLayerPut prepareLayerPut(const SLayerBltAttr& ld, bool part) {
     const SLayerParam* lp = getLayerModeParam(ld.mode);
     if (lp == nullptr || lp->fnPutA == nullptr) return SLayerPut{};
@@ -322,16 +345,6 @@ SLayerPut prepareLayerPut(const SLayerBltAttr& ld, bool part) {
     }
     setRandomPut(lp->fnPutA, r, ld.dither);
     return SLayerPut{pixelPutRandom, nullptr};
-}
-
-SLayerBltAttr layerBltAttr(const CLayerData& ld) {
-    SLayerBltAttr a;
-    a.trans = ld.trans;
-    a.mode = ld.mode;
-    a.ditherEnable = ld.ditherEnable;
-    a.dither = ld.dither;
-    a.dizRand = ld.dizRand;
-    return a;
 }
 
 // ---- passes on every core -------------------------------------------------------------------

@@ -19,8 +19,6 @@
 #include "foundation/parallel.h"
 #include "foundation/pixelput.h"
 
-class CLayerData;
-
 // Puts w source pixels into w destination pixels at alpha.
 using fptrPutRow = void (*)(psBGRA dst, const sBGRA* src, int32_t w, uint32_t alpha);
 
@@ -56,6 +54,14 @@ void putLayerRow(const SLayerPut& put, psBGRA dst, const sBGRA* src, int32_t w, 
 // w pixels of dst each given col at alpha, the same way.
 void fillLayerRow(const SLayerPut& put, psBGRA dst, uint32_t col, int32_t w, uint32_t alpha);
 
+// The millisecond clock that seeds layer dithering (a new layer's dizRand and the dither of a
+// part composition).  Tests install a fixed one.
+using fptrMsClock = uint32_t (*)();
+// The clock in use: the monotonic clock in milliseconds, truncated to 32 bits, by default.
+uint32_t layerSeedClock();
+// Installs a clock (nullptr restores the default); returns the one installed before.
+fptrMsClock setLayerSeedClock(fptrMsClock fn);
+
 // The attributes of a layer that composing it reads.
 struct SLayerBltAttr {
     // Opacity 0..255.
@@ -77,9 +83,6 @@ struct SLayerBltAttr {
 // that state advanced past the draws before its part (parallelPutBands), so the pattern is the
 // one of a single pass.  fn is nullptr for a mode that names no row.
 SLayerPut prepareLayerPut(const SLayerBltAttr& ld, bool part);
-
-// The attributes of ld that composing it reads.
-SLayerBltAttr layerBltAttr(const CLayerData& ld);
 
 // ---- passes on every core ----
 

@@ -4,7 +4,6 @@
 #include "document/layerdata.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <new>
 
@@ -13,13 +12,6 @@
 
 namespace {
 
-uint32_t steadyMs() {
-    using namespace std::chrono;
-    const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    return static_cast<uint32_t>(static_cast<uint64_t>(ms));
-}
-
-fptrMsClock g_clock = nullptr;
 uint32_t g_nextLayerID = 0;
 
 int32_t saturate32(int64_t v) {
@@ -29,14 +21,14 @@ int32_t saturate32(int64_t v) {
 
 }  // namespace
 
-uint32_t layerSeedClock() {
-    return g_clock != nullptr ? g_clock() : steadyMs();
-}
-
-fptrMsClock setLayerSeedClock(fptrMsClock fn) {
-    fptrMsClock old = g_clock;
-    g_clock = fn;
-    return old;
+SLayerBltAttr layerBltAttr(const CLayerData& ld) {
+    SLayerBltAttr a;
+    a.trans = ld.trans;
+    a.mode = ld.mode;
+    a.ditherEnable = ld.ditherEnable;
+    a.dither = ld.dither;
+    a.dizRand = ld.dizRand;
+    return a;
 }
 
 uint32_t& layerUniqueIDCounter() {

@@ -16,19 +16,12 @@
 
 #include "base/records.h"
 #include "document/blockvmtc.h"
+#include "document/layerblt.h"
 #include "document/layermodetable.h"
 #include "foundation/layermode.h"
 #include "foundation/tmtc.h"
 
 class CUndoMngr;
-
-// The millisecond clock that seeds layer dithering (a new layer's dizRand and the dither of a
-// part composition).  Tests install a fixed one.
-using fptrMsClock = uint32_t (*)();
-// The clock in use: the monotonic clock in milliseconds, truncated to 32 bits, by default.
-uint32_t layerSeedClock();
-// Installs a clock (nullptr restores the default); returns the one installed before.
-fptrMsClock setLayerSeedClock(fptrMsClock fn);
 
 // The process-wide counter of layer ids: the id the next new layer takes, as an unsigned value
 // that wraps (the id is its 32 bits read as an Integer).  Starts at 0; tests may set it.
@@ -202,6 +195,9 @@ class CLayerData {
 using pCLayerData = CLayerData*;
 
 // ---- free routines ----
+
+// The attributes of ld that composing it reads.
+SLayerBltAttr layerBltAttr(const CLayerData& ld);
 
 // Composes box of src (a flat image holding ld's pixels) into target at dpos with ld's mode
 // put, opacity and dither (part: the dither pattern seeded from the clock, else ld's own).

@@ -118,27 +118,27 @@ bool CLayerData::clipBltToLayer(const CLayerData& src_ld) {
 
 bool CLayerData::bltTo(TMTC& dst, int32_t x, int32_t y) const {
     if (imageTC == nullptr) return false;
-    return imageTC->layerBltTo(dst, *this, sPos{x, y}, wholeBox(*imageTC), false);
+    return imageTC->layerBltTo(dst, layerBltAttr(*this), sPos{x, y}, wholeBox(*imageTC), false);
 }
 
 bool CLayerData::bltPartTo(TMTC& dst, int32_t x, int32_t y, int32_t w, int32_t h) const {
     if (imageTC == nullptr) return false;
-    return imageTC->layerBltTo(dst, *this, sPos{x, y}, sBox{x, y, w, h}, true);
+    return imageTC->layerBltTo(dst, layerBltAttr(*this), sPos{x, y}, sBox{x, y, w, h}, true);
 }
 
 bool CLayerData::oldBltTo(TMTC& dst, int32_t x, int32_t y) const {
     if (imageTC == nullptr) return false;
-    return imageTC->layerOldBltTo(dst, *this, sPos{x, y}, wholeBox(*imageTC));
+    return imageTC->layerOldBltTo(dst, layerBltAttr(*this), sPos{x, y}, wholeBox(*imageTC));
 }
 
 bool CLayerData::oldBltPartTo(TMTC& dst, int32_t x, int32_t y, int32_t w, int32_t h) const {
     if (imageTC == nullptr) return false;
-    return imageTC->layerOldBltTo(dst, *this, sPos{x, y}, sBox{x, y, w, h});
+    return imageTC->layerOldBltTo(dst, layerBltAttr(*this), sPos{x, y}, sBox{x, y, w, h});
 }
 
 bool CLayerData::oldBltTo(CBlockVMTC& dst, int32_t x, int32_t y) const {
     if (imageTC == nullptr || &dst == imageTC.get()) return false;
     sPos d{x, y};
     sBox b = wholeBox(*imageTC);
-    return imageTC->oldBltTo(dst, *this, d, b);
+    return imageTC->oldBltTo(dst, layerBltAttr(*this), d, b);
 }

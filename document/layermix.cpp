@@ -12,7 +12,6 @@
 #include "document/blockvmtc.h"
 #include "document/blockvmtc_walk.h"
 #include "document/layerblt.h"
-#include "document/layerdata.h"
 #include "document/layermodetable.h"
 #include "foundation/parallel.h"
 #include "foundation/tcmix.h"
@@ -125,7 +124,7 @@ bool CBlockVMTC::copyArea(const CBlockVMTC& src, sPos& dpos, sBox& box) {
 
 // ---- blit with a layer's put ------------------------------------------------------------------
 
-bool CBlockVMTC::layerBlt(const CBlockVMTC& src, const CLayerData& obj, sPos& dpos, sBox& box) {
+bool CBlockVMTC::layerBlt(const CBlockVMTC& src, const SLayerBltAttr& obj, sPos& dpos, sBox& box) {
     const SLayerParam* lp = getLayerModeParam(obj.mode);
     if (lp == nullptr || lp->fnPutA == nullptr) return false;
     if (&src == this) {
@@ -166,7 +165,7 @@ bool CBlockVMTC::layerBlt(const CBlockVMTC& src, const CLayerData& obj, sPos& dp
         });
 }
 
-bool CBlockVMTC::layerBlt(const CBlockVMTC& src, const CLayerData& obj, int32_t dx, int32_t dy) {
+bool CBlockVMTC::layerBlt(const CBlockVMTC& src, const SLayerBltAttr& obj, int32_t dx, int32_t dy) {
     sPos d{dx, dy};
     sBox b{0, 0, src.width(), src.height()};
     return layerBlt(src, obj, d, b);
@@ -260,7 +259,7 @@ bool CBlockVMTC::mixWithEx(const CBlockVMTC& src, sPos& dpos, sBox& box, uint32_
 
 // ---- old composition into another layer image -------------------------------------------------
 
-bool CBlockVMTC::oldBltTo(CBlockVMTC& dst, const CLayerData& obj, sPos& dpos, sBox& box) const {
+bool CBlockVMTC::oldBltTo(CBlockVMTC& dst, const SLayerBltAttr& obj, sPos& dpos, sBox& box) const {
     const SOldBltParam* ob = getOldBltParam(obj.mode);
     if (ob == nullptr || ob->fnBlt == nullptr || ob->fnPut == nullptr) return false;
     if (&dst == this) {

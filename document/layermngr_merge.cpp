@@ -67,7 +67,8 @@ bool CLayerMngr::bindLayer(int32_t dst, int32_t src, uint32_t ver, bool undo,
                 upper.trans = static_cast<uint8_t>(mulDiv255(upper.trans, merged.trans));
             const uint32_t v = ver & 0xFFFF;
             if (clipped) {
-                result = merged.imageTC->clipBltBlkTCToLyr(*upper.imageTC, upper, spos, sbox, true);
+                result = merged.imageTC->clipBltBlkTCToLyr(*upper.imageTC, layerBltAttr(upper),
+                                                           spos, sbox, true);
             } else if (v == 0) {
                 result = merged.mixWith(upper, spos, sbox);
             } else {
@@ -107,7 +108,7 @@ std::unique_ptr<CLayerData> CLayerMngr::bindClipGroup(int32_t idx) {
             const sPos dpos{saturate32(int64_t(base->viewPos.X) - m.viewPos.X),
                             saturate32(int64_t(base->viewPos.Y) - m.viewPos.Y)};
             const sBox box{0, 0, m.imageTC->width(), m.imageTC->height()};
-            nl->imageTC->clipBltBlkTCToLyr(*m.imageTC, m, dpos, box, true);
+            nl->imageTC->clipBltBlkTCToLyr(*m.imageTC, layerBltAttr(m), dpos, box, true);
         }
         return nl;
     } catch (const std::bad_alloc&) {

@@ -65,7 +65,8 @@ bool TPaper::eventBindLayerAll(TFlowImage* flow, int32_t tp, int32_t ver, bool u
             const CTransRestore keep(ld);
             ld.trans = e;
             if (tp == 0) {
-                merged->imageTC->layerBlt(clipped ? *clipped->imageTC : *ld.imageTC, ld, pos, box);
+                merged->imageTC->layerBlt(clipped ? *clipped->imageTC : *ld.imageTC,
+                                          layerBltAttr(ld), pos, box);
             } else {
                 merged->mixWithEx(clipped ? *clipped : ld, pos, box, uint32_t(ver));
             }

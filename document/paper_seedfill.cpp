@@ -98,7 +98,7 @@ std::unique_ptr<TMTC> TPaper::makeViewImage(int32_t idx, wandOptTarget target) c
             if (l == nullptr || l->imageTC == nullptr || !l->visible) continue;
             const sBox box{l->viewPos.X, l->viewPos.Y, m_paperSize.x, m_paperSize.y};
             if (bVisCanvasCol)
-                l->imageTC->layerBltTo(*tc, *l, at, box, false);
+                l->imageTC->layerBltTo(*tc, layerBltAttr(*l), at, box, false);
             else
                 l->mixToEx(*tc, at, box, kViewMixVersion);
         }
@@ -121,7 +121,7 @@ bool TPaper::makeViewImage(TFlowImage& flow, sRect& ar) {
         const sPos at{-l->viewPos.X - ar.x0, -l->viewPos.Y - ar.y0};
         const sBox box{0, 0, l->imageTC->width(), l->imageTC->height()};
         if (bVisCanvasCol)
-            l->imageTC->layerBltTo(tc, *l, at, box, false);
+            l->imageTC->layerBltTo(tc, layerBltAttr(*l), at, box, false);
         else
             l->mixToEx(tc, at, box, kViewMixVersion);
     }

@@ -131,7 +131,7 @@ bool buildClippingImage(const CLayerMngr& layers, TMTC& clipTempTC, const TMTC* 
             }
         }
         if (ld->imageTC == nullptr) continue;
-        ld->imageTC->layerBltTo(clipTempTC, *ld, dp, toLayerBox(*ld, box), true);
+        ld->imageTC->layerBltTo(clipTempTC, layerBltAttr(*ld), dp, toLayerBox(*ld, box), true);
     }
     return true;
 }
@@ -278,9 +278,9 @@ void composeOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMT
             } else if (ld.imageTC == nullptr) {
                 return;
             } else if (vs.drawProcNew) {
-                ld.imageTC->layerBltTo(vram, ld, dp, lbox, flow != nullptr);
+                ld.imageTC->layerBltTo(vram, layerBltAttr(ld), dp, lbox, flow != nullptr);
             } else if (flow != nullptr) {
-                ld.imageTC->layerOldBltTo(vram, ld, dp, lbox);
+                ld.imageTC->layerOldBltTo(vram, layerBltAttr(ld), dp, lbox);
             } else {
                 ld.oldBltPartTo(vram, part.x, part.y, part.w, part.h);
             }

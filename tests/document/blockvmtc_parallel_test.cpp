@@ -291,7 +291,7 @@ TEST_F(BlockVMTCParallelTest, CompositionsIntoAFlatImage) {
                      CLayerData ld(0, false);
                      ld.mode = LM_ADD;
                      ld.trans = 150;
-                     return i.layerOldBltTo(d, ld, sPos{-17, 4}, sBox{0, 0, kW, kH});
+                     return i.layerOldBltTo(d, layerBltAttr(ld), sPos{-17, 4}, sBox{0, 0, kW, kH});
                  }),
     };
     expectSameOnEveryCount(cases);
@@ -355,7 +355,8 @@ TEST_F(BlockVMTCParallelTest, BlitsAndMixesBetweenLayerImages) {
                       ld.trans = 170;
                       sPos p{64, -32};
                       sBox b{0, 0, kW, kH};
-                      return d.layerBlt(s, ld, p, b) && d.layerBlt(s, ld, -11, 50);
+                      return d.layerBlt(s, layerBltAttr(ld), p, b) &&
+                             d.layerBlt(s, layerBltAttr(ld), -11, 50);
                   }),
         layerCase("old composition",
                   [](CBlockVMTC& d, const CBlockVMTC& s) {
@@ -364,7 +365,7 @@ TEST_F(BlockVMTCParallelTest, BlitsAndMixesBetweenLayerImages) {
                       ld.trans = 150;
                       sPos p{-13, 27};
                       sBox b{0, 0, kW, kH};
-                      return s.oldBltTo(d, ld, p, b);
+                      return s.oldBltTo(d, layerBltAttr(ld), p, b);
                   }),
     };
     expectSameOnEveryCount(cases);
@@ -403,7 +404,7 @@ TEST_F(BlockVMTCParallelTest, ClippingBlits) {
                  [](CLayerData& base, CLayerData& clip) {
                      TMTC src(kW - 30, kH - 10);
                      fillNoise(src, 33);
-                     return base.imageTC->ClipBltTcToLyr(src, clip, sPos{-11, 23},
+                     return base.imageTC->ClipBltTcToLyr(src, layerBltAttr(clip), sPos{-11, 23},
                                                          sBox{0, 0, kW - 30, kH - 10}, false);
                  }),
         clipCase("flat source", false, sPos{0, 0},
@@ -415,7 +416,8 @@ TEST_F(BlockVMTCParallelTest, ClippingBlits) {
                  }),
         clipCase("layer-image source, dithered", true, sPos{0, 0},
                  [](CLayerData& base, CLayerData& clip) {
-                     return base.imageTC->clipBltBlkTCToLyr(*clip.imageTC, clip, sPos{19, -13},
+                     return base.imageTC->clipBltBlkTCToLyr(*clip.imageTC, layerBltAttr(clip),
+                                                            sPos{19, -13},
                                                             sBox{0, 0, kW - 50, kH + 30}, false);
                  }),
     };

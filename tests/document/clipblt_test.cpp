@@ -317,12 +317,14 @@ TEST_F(ClipBltTest, ThroughALayerAndItsOpacity) {
         base.PixelFill(baseCol(255));
         TMTC src(8, 8);
         src.PixelFill(kClip);
-        EXPECT_EQ(base.ClipBltTcToLyr(src, ld, sPos{30, 30}, sBox{0, 0, 8, 8}, false), c.result);
+        EXPECT_EQ(base.ClipBltTcToLyr(src, layerBltAttr(ld), sPos{30, 30}, sBox{0, 0, 8, 8}, false),
+                  c.result);
         EXPECT_EQ(base.getColor(33, 33), c.want) << int(c.trans);
         ld.imageTC->PixelFill(kClip);
         CBlockVMTC base2(40, 40);
         base2.PixelFill(baseCol(255));
-        EXPECT_EQ(base2.clipBltBlkTCToLyr(*ld.imageTC, ld, sPos{0, 0}, sBox{0, 0, 40, 40}, false),
+        EXPECT_EQ(base2.clipBltBlkTCToLyr(*ld.imageTC, layerBltAttr(ld), sPos{0, 0},
+                                          sBox{0, 0, 40, 40}, false),
                   c.result);
         EXPECT_EQ(base2.getColor(39, 0), c.want) << int(c.trans);
     }

@@ -382,14 +382,16 @@ TEST_F(LayerBltTest, ThroughALayer) {
     ld.trans = 128;
     TMTC dst(40, 40);
     dst.PixelFill(kDst);
-    ASSERT_TRUE(ld.imageTC->layerBltTo(dst, ld, sPos{0, 0}, sBox{0, 0, 40, 40}, false));
+    ASSERT_TRUE(
+        ld.imageTC->layerBltTo(dst, layerBltAttr(ld), sPos{0, 0}, sBox{0, 0, 40, 40}, false));
     // Effective alpha 128: inv = 255 - 128 x (255 - s) div 255 = 178, 228, 198.
     // R 200 x 178 div 255 = 139, G 100 x 228 div 255 = 89, B 30 x 198 div 255 = 23.
     EXPECT_EQ(dst.getColor(3, 4), rgb(160, 139, 89, 23));
     // The fill of a new multiply layer (white, alpha 0) leaves the rest alone.
     EXPECT_EQ(dst.getColor(4, 4), kDst);
     ld.trans = 0;
-    EXPECT_FALSE(ld.imageTC->clipLayerBltTo(dst, ld, sPos{0, 0}, sBox{0, 0, 40, 40}, false));
+    EXPECT_FALSE(
+        ld.imageTC->clipLayerBltTo(dst, layerBltAttr(ld), sPos{0, 0}, sBox{0, 0, 40, 40}, false));
 }
 
 // ---- old composition ----------------------------------------------------------------------------
@@ -417,7 +419,8 @@ TEST_F(LayerBltTest, OldCompositionUsesThePlainPutsOfTheOldModes) {
         ld.imageTC->setPixel(35, 2, s);
         TMTC dst(40, 40);
         dst.PixelFill(kDst);
-        ASSERT_TRUE(ld.imageTC->layerOldBltTo(dst, ld, sPos{0, 0}, sBox{0, 0, 40, 40}));
+        ASSERT_TRUE(
+            ld.imageTC->layerOldBltTo(dst, layerBltAttr(ld), sPos{0, 0}, sBox{0, 0, 40, 40}));
         EXPECT_EQ(dst.getColor(35, 2), c.want) << int(c.mode);
     }
 }

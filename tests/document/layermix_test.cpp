@@ -95,7 +95,7 @@ TEST_F(LayerMixTest, LayerBltPutsWithTheModeAndOpacity) {
     CBlockVMTC dst(40, 40);
     dst.PixelFill(rgb(160, 200, 100, 30));
     dst.setPixel(10, 35, rgb(160, 200, 100, 30));  // block (0, 1) committed
-    ASSERT_TRUE(dst.layerBlt(src, up, 0, 0));
+    ASSERT_TRUE(dst.layerBlt(src, layerBltAttr(up), 0, 0));
     // Effective alpha 128 x 200 div 255 = 100: (160, 139, 73).
     const uint32_t mixed = rgb(160, 160, 139, 73);
     EXPECT_EQ(dst.getColor(3, 3), mixed);
@@ -116,7 +116,7 @@ TEST_F(LayerMixTest, LayerBltFillIntoAPartOfABlockCommitsIt) {
     dst.PixelFill(rgb(255, 200, 100, 50));
     sPos d{16, 16};
     sBox b{0, 0, 16, 16};
-    ASSERT_TRUE(dst.layerBlt(*up.imageTC, up, d, b));
+    ASSERT_TRUE(dst.layerBlt(*up.imageTC, layerBltAttr(up), d, b));
     ASSERT_TRUE(isCommitted(dst, 0, 0));
     // Multiply at 255: d x s div 255: 200 x 128 div 255 = 100, 100 x 64 div 255 = 25, 0.
     EXPECT_EQ(dst.getColor(16, 16), rgb(255, 100, 25, 0));
@@ -231,7 +231,7 @@ TEST_F(LayerMixTest, OldBltIntoALayerImageMakesPaintedTilesOpaque) {
     base.PixelFill(rgb(100, 200, 100, 50));
     sPos d{0, 0};
     sBox b{0, 0, 40, 40};
-    ASSERT_TRUE(up.oldBltTo(base, ld, d, b));
+    ASSERT_TRUE(up.oldBltTo(base, layerBltAttr(ld), d, b));
     // The old multiply ignores the source alpha: 200 x 128 div 255 = 100, 100 x 64 div 255 =
     // 25, 0.
     EXPECT_EQ(base.getColor(3, 3), rgb(255, 100, 25, 0));
