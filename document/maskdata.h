@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/records.h"
+#include "document/maskspan.h"
 #include "foundation/blockvch.h"
 #include "foundation/ttc.h"
 
@@ -116,4 +117,11 @@ using pCMaskData = CMaskData*;
 // md is not nil and holds an image.
 inline bool hasMask(const CMaskData* md) {
     return md != nullptr && md->hasMask();
+}
+
+// The mask's rectangle; the image size counts 0 without an image.
+inline SSpan maskSpan(const CMaskData& md) {
+    const int64_t w = md.maskTC != nullptr ? md.maskTC->width() : 0;
+    const int64_t h = md.maskTC != nullptr ? md.maskTC->height() : 0;
+    return viewSpan(md.viewPos, w, h);
 }

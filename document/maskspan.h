@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "base/records.h"
-#include "document/maskdata.h"
 
 // Right and bottom excluded.
 struct SSpan {
@@ -24,13 +23,6 @@ struct SSpan {
 // at (x - viewPos.X, y - viewPos.Y).
 inline SSpan viewSpan(const sPos& viewPos, int64_t w, int64_t h) {
     return {-int64_t(viewPos.X), -int64_t(viewPos.Y), w - viewPos.X, h - viewPos.Y};
-}
-
-// The mask's rectangle; the image size counts 0 without an image.
-inline SSpan maskSpan(const CMaskData& md) {
-    const int64_t w = md.maskTC != nullptr ? md.maskTC->width() : 0;
-    const int64_t h = md.maskTC != nullptr ? md.maskTC->height() : 0;
-    return viewSpan(md.viewPos, w, h);
 }
 
 // The paper of size p (a negative side counts 0).

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "document/maskdata.h"
+
 namespace {
 
 void expectSpan(const SSpan& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
