@@ -14,6 +14,8 @@
 #include "base/appprofile.h"
 #include "base/runmode.h"
 #include "base/warningbox.h"
+#include "document/paperpixelput.h"
+#include "paint/stroke.h"
 #include "platform/singleinstance.h"
 #include "platform/tickclock.h"
 #include "shell/appsettings.h"
@@ -138,6 +140,10 @@ int runWindows(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The document's put routines serve the pen state from the start, and the airbrush profile
+    // is built for the pen of a fresh start, in both modes.
+    TStroke startPen(0);
+    initPaintGlobals(startPen);
     const std::vector<std::string> args = commandArguments(argc, argv);
     if (runModeOf(args).renderMode) return runHeadless(args);
     return runWindows(argc, argv);

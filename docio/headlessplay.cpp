@@ -6,6 +6,7 @@
 #include "document/penrender.h"
 #include "document/penrender5.h"
 #include "paint/stroke.h"
+#include "paint/tonemngr.h"
 
 bool beginHeadlessPlay(CHeadlessPaperOwner& owner, TPaper& paper, const CEventPlayer& player,
                        bool level5) {
@@ -13,6 +14,7 @@ bool beginHeadlessPlay(CHeadlessPaperOwner& owner, TPaper& paper, const CEventPl
     owner.playRender4 = player.getPlayPenRender();
     owner.playRender5 = player.getPlayPenRender5();
     owner.playStroke = player.getPlayStroke();
+    owner.playTone = player.getPlayToneMngr();
     if (!level5) return true;
     paper.closePaintModePV5();
     return paper.startPaintModePV5();
@@ -23,5 +25,6 @@ void endHeadlessPlay(CHeadlessPaperOwner& owner, TPaper& paper) {
     owner.playRender4 = nullptr;
     owner.playRender5 = nullptr;
     owner.playStroke = nullptr;
+    owner.playTone = nullptr;
     paper.closePaintModePV5();
 }

@@ -9,8 +9,9 @@ class CEventPlayer;
 class CHeadlessPaperOwner;
 class TPaper;
 
-// The window answers that it plays, with player's pen state and renderers; with level5 the
-// document's paint level 5 is closed and taken again.  False when level 5 could not be taken.
+// The window answers that it plays, with player's pen state, renderers and tone manager; with
+// level5 the document's paint level 5 is closed and taken again.  False when level 5 could not be
+// taken.
 bool beginHeadlessPlay(CHeadlessPaperOwner& owner, TPaper& paper, const CEventPlayer& player,
                        bool level5 = true);
 // The window plays no more and has none of the player's objects; level 5 closed.

@@ -16,18 +16,17 @@
 
 namespace {
 
-// The document as the current drawing window while a command puts pixels into it, when the
+// The document's own drawing window current while a command puts pixels into it, when the
 // current one shows another document or none: the puts then read this document's selection.
-// No window shows the document then, so no screen tone reaches the puts.  The window, the
-// mask context and the pen state's routines of before come back at the end.
-class CDocumentDrawScope final : public IStrokeDrawWindow {
+// The window, the mask context and the pen state's routines of before come back at the end.
+class CDocumentDrawScope {
   public:
     explicit CDocumentDrawScope(TPaper& p)
-        : m_paper(p), m_prev(activeDrawWindow()), m_prevFuncs(strokePixelFuncs()) {
+        : m_prev(activeDrawWindow()), m_prevFuncs(strokePixelFuncs()) {
         m_set = m_prev == nullptr || m_prev->paper() != &p;
-        if (m_set) setActiveDrawWindow(this);
+        if (m_set) setActiveDrawWindow(&p.ownDrawWindow());
     }
-    ~CDocumentDrawScope() override {
+    ~CDocumentDrawScope() {
         if (!m_set) return;
         setActiveDrawWindow(m_prev);
         setStrokePixelFuncs(m_prevFuncs);
@@ -35,11 +34,7 @@ class CDocumentDrawScope final : public IStrokeDrawWindow {
     CDocumentDrawScope(const CDocumentDrawScope&) = delete;
     CDocumentDrawScope& operator=(const CDocumentDrawScope&) = delete;
 
-    TPaper* paper() const override { return &m_paper; }
-    IStrokeToneMngr* toneMngr() const override { return nullptr; }
-
   private:
-    TPaper& m_paper;
     IStrokeDrawWindow* m_prev;
     IStrokePixelFuncs* m_prevFuncs;
     bool m_set = false;

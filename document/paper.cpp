@@ -12,6 +12,8 @@
 #include "document/flowimage.h"
 #include "document/layerdata.h"
 #include "document/layermodetable.h"
+#include "document/paperdrawwindow.h"
+#include "document/paperpixelput.h"
 #include "foundation/geometry.h"
 #include "foundation/pixelput.h"
 #include "platform/cursor.h"
@@ -45,7 +47,8 @@ void pixelPutOverWhite(psBGRA dst, uint32_t col, uint32_t a) {
 
 // ---- creation and destruction ----
 
-TPaper::TPaper(IPaperOwner* dw, IPaperMainWindow* app) : m_ownerDW(dw), m_app(app) {
+TPaper::TPaper(IPaperOwner* dw, IPaperMainWindow* app)
+    : m_ownerDW(dw), m_app(app), m_drawWindow(std::make_unique<CPaperDrawWindow>(*this)) {
     const IPaperToolPalette* tool = toolPalette();
     m_grad = std::make_unique<CGradation>(tool != nullptr ? tool->GetSelectColorSlotGroupRef()
                                                           : nullptr);
@@ -64,7 +67,12 @@ TPaper::TPaper(IPaperOwner* dw, IPaperMainWindow* app) : m_ownerDW(dw), m_app(ap
     createEventMngr();
 }
 
+IStrokeDrawWindow& TPaper::ownDrawWindow() const {
+    return *m_drawWindow;
+}
+
 TPaper::~TPaper() {
+    if (activeDrawWindow() == m_drawWindow.get()) setActiveDrawWindow(nullptr);
     m_ready = false;
     doChangeReadyState(false);
     closePaintModePV5();

@@ -57,6 +57,7 @@
 
 class CFillMngr;
 class IStrokeDrawWindow;
+class CPaperDrawWindow;
 class CLayerData;
 class TFlowImage;
 class TStroke;
@@ -117,6 +118,9 @@ class TPaper final : public IEvDocLayers,
     void setOwner(IPaperOwner* dw) { m_ownerDW = dw; }
     IPaperOwner* ownerDrawWindow() const { return m_ownerDW; }
     IPaperMainWindow* mainWindow() const { return m_app; }
+    // The document as its own drawing window, for the put routines while no document window
+    // shows it (document/paperdrawwindow.h).
+    IStrokeDrawWindow& ownDrawWindow() const;
     // The main window's tool palette; nil when there is none.
     IPaperToolPalette* toolPalette() const;
     // The owning window's flow image; nil without one.
@@ -1366,6 +1370,7 @@ class TPaper final : public IEvDocLayers,
     int32_t unitLayerRects(int32_t idx, int32_t cnt, sRect& ar, const bool* vis) const;
 
     IPaperMainWindow* m_app = nullptr;  // not owned
+    std::unique_ptr<CPaperDrawWindow> m_drawWindow;
 };
 
 // The draw procedures of the four paint levels, each forwarding to the document's Draw, Draw2,

@@ -83,6 +83,7 @@ class CHeadlessPaperOwner : public IPaperOwner {
     IStrokeRender4* playPenRender() const override { return playRender4; }
     IStrokeRender5* playPenRender5() const override { return playRender5; }
     IPaperStroke* playPenState() const override { return playStroke; }
+    IStrokeToneMngr* playToneMngr() const override { return playTone; }
     void setNowStroking(bool v) override { nowStroking = v; }
     int32_t cntStroking() const override { return strokingCount; }
     void setCntStroking(int32_t n) override { strokingCount = n; }
@@ -119,6 +120,7 @@ class CHeadlessPaperOwner : public IPaperOwner {
     IStrokeRender4* playRender4 = nullptr;  // not owned
     IStrokeRender5* playRender5 = nullptr;  // not owned
     IPaperStroke* playStroke = nullptr;     // not owned
+    IStrokeToneMngr* playTone = nullptr;    // not owned
     bool nowStroking = false;
     int32_t strokingCount = 0;
     int updateViewPartCalls = 0;

@@ -22,6 +22,7 @@
 #include "paint/strokerender5.h"
 
 class CPenShapeObj;
+class IStrokeToneMngr;
 class TChannel;
 class TFlowImage;
 class TMTC;
@@ -63,6 +64,9 @@ class IPaperOwner {
     // The pen state of that player (getPlayStroke), which the document's fills and alpha
     // images use while it plays; nullptr when there is none.
     virtual IPaperStroke* playPenState() const = 0;
+    // The tone manager of that player, whose screen tone the document's puts apply while it
+    // plays; nullptr when there is none.
+    virtual IStrokeToneMngr* playToneMngr() const { return nullptr; }
     // A stroke is being drawn in the window (nowStroking).
     virtual void setNowStroking(bool v) = 0;
     // The samples added to the stroke being drawn (cntStroking).

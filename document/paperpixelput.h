@@ -85,9 +85,11 @@ extern TAirProfile lightnessCurve;
 // strokeColorPut to pixelPutBlend when the stroke protects the layer's transparency, else
 // putAlphaOver.  strokeValuePut8 is not changed here.
 void setupStrokePixelFuncs(TStroke& stroke);
-// setupStrokePixelFuncs; then with a paper: with layers, the stroke takes the active layer's
-// mask protection and the routines are chosen again; while the paper's window plays an event
-// file under the oldest draw procedure, strokeColorPut := pixelPutBlend.
+// With a paper that the current drawing window does not show, the paper's own drawing window
+// (TPaper::ownDrawWindow) is made current first.  setupStrokePixelFuncs; then with a paper:
+// with layers, the stroke takes the active layer's mask protection and the routines are chosen
+// again; while the paper's window plays an event file under the oldest draw procedure,
+// strokeColorPut := pixelPutBlend.
 void prepareStrokePixelFuncs(TStroke& stroke, TPaper* paper);
 // The current drawing window := window, then the mask context is refreshed.  Also installs
 // these routines as the pen state's (strokePixelFuncs).

@@ -198,6 +198,9 @@ void setupStrokePixelFuncs(TStroke& stroke) {
 }
 
 void prepareStrokePixelFuncs(TStroke& stroke, TPaper* paper) {
+    // A document that the current drawing window does not show paints as its own drawing
+    // window, which stays current until another document paints or it goes.
+    if (paper != nullptr && activePaper() != paper) setActiveDrawWindow(&paper->ownDrawWindow());
     setupStrokePixelFuncs(stroke);
     if (paper == nullptr) return;
     if (const CLayerData* ld = paper->getActiveLayerData()) {

@@ -175,7 +175,8 @@ inline bool runStrokes(SCorpusDoc& d) {
     return d.doc->switchPaintLevel(PAINT_LEVEL_pV5);
 }
 
-// Fills of colour, figures, gradients and seeds, on the layer and through a selection.
+// Fills of colour, figures, gradients and seeds, on the layer and through a selection, and a
+// stroke of level 2 through the selection.
 inline bool runFills(SCorpusDoc& d) {
     if (!newPaper(d)) return false;
     TPaper& p = *d.doc;
@@ -190,6 +191,9 @@ inline bool runFills(SCorpusDoc& d) {
            d.step(p.eventSeedFill(f, 1, sPos{10, 10}, true, true, true)) &&
            d.step(p.eventSelectRect(f, 0, sFPos{8, 6}, sFPos{30, 20}, matNew, true)) &&
            d.step(p.eventFillRect(f, 0, sFPos{0, 0}, sFPos{kW, kH}, true, true)) &&
+           stroke(d, PAINT_LEVEL_pV2, false, curve(2, 4)) &&
+           d.step(p.eventSeedFill(f, 1, sPos{12, 12}, false, false, true)) &&
+           d.step(p.switchPaintLevel(PAINT_LEVEL_pV5)) &&
            d.step(p.eventMagicWand(f, 0, sPos{3, 3}, matAdd, false, true)) &&
            d.step(p.eventSelectDelete(f, 0, true)) && d.step(p.EventLayerClear(f, 1, true));
 }
