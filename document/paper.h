@@ -966,7 +966,8 @@ class TPaper final : public IEvDocLayers,
     bool eventLayerDither(int32_t idx, bool enb, uint8_t diz, bool undo);
     bool EventLayerMode(int32_t index, TLayerMode mode, bool undo);
     // Only layer idx shown (refused when it alone is shown already and the active layer is
-    // shown); every layer shown or hidden; every visibility inverted.
+    // shown); every layer shown or hidden; every visibility inverted.  idx is the layer the
+    // command is given on, which the record keeps: with undo one outside the list is refused.
     bool eventLayerVisOnly(int32_t idx, bool undo);
     bool eventLayerVisAll(int32_t idx, bool vis, bool undo);
     void eventLayerVisFlip(int32_t idx, bool undo);
@@ -1009,7 +1010,8 @@ class TPaper final : public IEvDocLayers,
     // records; when it cannot be built the owner is asked whether to go on without undo, and
     // Cancel changes nothing.  In playback (undo false) or without undo the layers are resized
     // in place and all undo data is dropped.  The event is recorded only once the canvas has
-    // changed.  ver not 0 copies every attribute into the new layers.
+    // changed.  The new layers keep every attribute of the old ones, whatever ver (which is
+    // recorded) says, so that the replay in place gives the same document.
     bool eventEditResize(TFlowImage* flow, int32_t w, int32_t h, pgType place, int32_t ver,
                          bool undo);
     // The oldest edition's canvas resize: each layer made width x height, its old pixels copied
@@ -1097,7 +1099,8 @@ class TPaper final : public IEvDocLayers,
     // every layer made box.w x box.h with the box's corner at the paper's origin, the masks
     // moved by (-box.x, -box.y).  With undo the event is recorded and the old list handed to the
     // undo record (both undo lists emptied when it cannot be pushed).  A list that cannot be
-    // built is warned about and changes nothing.  ver not 0 copies every attribute.
+    // built is warned about and changes nothing.  ver not 0 copies every attribute.  With undo
+    // idx, the layer the command is given on, must be one of the list.
     bool eventEditCrop(TFlowImage* flow, int32_t idx, const sBox& box, bool undo, int32_t ver);
 
     // A group head shows or hides its whole group, any other layer itself (EventLayerVisible).

@@ -96,7 +96,8 @@ bool TPaper::eventLayerVisOnly(int32_t idx, bool undo) {
 }
 
 bool TPaper::eventLayerVisAll(int32_t idx, bool vis, bool undo) {
-    if (!layerMngr) return false;
+    // The record needs the layer the command was given on; a replay does not.
+    if (!layerMngr || (undo && !isIndexValid(idx))) return false;
     const int32_t visible = getVisibleLayerCount();
     if (vis) {
         // Streams older than version 37 compared with the highest index.
@@ -112,7 +113,7 @@ bool TPaper::eventLayerVisAll(int32_t idx, bool vis, bool undo) {
 }
 
 void TPaper::eventLayerVisFlip(int32_t idx, bool undo) {
-    if (!layerMngr || getLayerCount() == 0) return;
+    if (!layerMngr || getLayerCount() == 0 || (undo && !isIndexValid(idx))) return;
     recordGlobalVis(idx, 0, 26, udcnComplexVisFlipLayer, undo);
     layerMngr->visFlip();
     UpdateVRAM(true, true);

@@ -172,7 +172,9 @@ bool TPaper::eventEditResize(TFlowImage* flow, int32_t w, int32_t h, pgType plac
     const sPos out = getAnchorOffset(size, m_paperSize, place);
     std::unique_ptr<CLayerMngr> made;
     const bool withUndo = undo && isUndoEnable();
-    if (withUndo) made = makeResizeLayerEx(*layerMngr, out, size, ver != 0);
+    // Every attribute goes into the new list whatever ver says: the replay resizes the layers
+    // in place, which keeps them all, and must give the recorded document.
+    if (withUndo) made = makeResizeLayerEx(*layerMngr, out, size, true);
     bool ok = false;
     if (made) {
         if (eventMngr) eventMngr->pushEventResize(w, h, place, ver);
@@ -276,18 +278,18 @@ bool TPaper::changeResolution(TFlowImage* flow, int32_t w, int32_t h, int32_t ve
                               bool undo) {
     if (!layerMngr || !isSizeOK(w, h)) return false;
     const sSize size{w, h};
-    const bool copyAll = ver != 0;
     const bool hasMaskImage = maskMngr && maskMngr->findLastIndexMaskImage() >= 0;
     const bool withUndo = undo && isUndoEnable();
     std::unique_ptr<CLayerMngr> made;
     std::unique_ptr<CMaskMngr> masks;
     if (withUndo) {
+        // Every attribute goes into the new list whatever ver says, as in the canvas resize.
         if (method == 0)
-            made = makeZoomLayerHQ(*layerMngr, size, copyAll);
+            made = makeZoomLayerHQ(*layerMngr, size, true);
         else if (method == 1)
-            made = makeZoomLayerScale(*layerMngr, size, copyAll);
+            made = makeZoomLayerScale(*layerMngr, size, true);
         else
-            made = makeZoomLayerScale2(*layerMngr, size, copyAll);
+            made = makeZoomLayerScale2(*layerMngr, size, true);
         if (made && hasMaskImage) {
             masks = method == 0 ? maskMngr->makeZoomMaskOld(size) : maskMngr->makeZoomMaskHQ(size);
             // Without the new masks the list would not fit the paper: no undo either.
@@ -320,7 +322,8 @@ bool TPaper::changeResolution(TFlowImage* flow, int32_t w, int32_t h, int32_t ve
         refreshResizedCanvas(flow, w, h);
         ok = true;
     } else if (!withUndo || askRunWithoutUndo()) {
-        // The masks are checked with the layers: both change or neither.
+        // The masks are checked with the layers: both change or neither.  Without a mask image
+        // the masks stay as they are, as with undo.
         sSize probe;
         TPoint vp;
         bool fits = true;
@@ -329,8 +332,9 @@ bool TPaper::changeResolution(TFlowImage* flow, int32_t w, int32_t h, int32_t ve
             fits = ld != nullptr && zoomLayerPlacement(*ld, size, probe, vp);
         }
         if (fits) {
-            const bool masksOK = !maskMngr || (method == 0 ? maskMngr->changeResolutionOld(size)
-                                                           : maskMngr->changeResolutionHQ(size));
+            const bool masksOK =
+                !hasMaskImage || (method == 0 ? maskMngr->changeResolutionOld(size)
+                                              : maskMngr->changeResolutionHQ(size));
             ok = masksOK && (method == 0   ? changeResolutionInPlaceOld(flow, size)
                              : method == 1 ? changeResolutionInPlaceHQ(flow, size)
                                            : changeResolutionInPlaceHQ2(flow, size));

@@ -17,7 +17,8 @@
 const char* const kMsgCropNoMemory = "メモリ不足により切り抜きの実行に失敗しました！";
 
 bool TPaper::eventEditCrop(TFlowImage* flow, int32_t idx, const sBox& box, bool undo, int32_t ver) {
-    if (!layerMngr) return false;
+    // The record needs the layer the command was given on; a replay does not.
+    if (!layerMngr || (undo && !isIndexValid(idx))) return false;
     if (box.w < 1 || box.w > CBlockImage::kMaxSide || box.h < 1 || box.h > CBlockImage::kMaxSide)
         return false;
     platform::WaitCursorScope wait;

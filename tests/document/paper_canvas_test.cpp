@@ -294,6 +294,69 @@ TEST_F(PaperCanvasTest, AChangeWhoseRecordCannotBePushedStandsAndEmptiesTheUndoL
     }
 }
 
+// Every attribute a layer carries besides its image and place.
+std::vector<int64_t> attributesOf(const CLayerData& ld) {
+    return {ld.mode,
+            ld.trans,
+            ld.visible,
+            ld.maskProtected,
+            ld.groupLevel,
+            ld.dither,
+            ld.ditherEnable,
+            ld.dizRand.seed,
+            ld.dizRand.cnt,
+            ld.dizRand.val,
+            ld.dizRand.range.min,
+            ld.dizRand.range.max,
+            ld.underLyrClip,
+            int64_t(ld.title.size())};
+}
+
+// A change of version 0 keeps each layer's protection, group level, dither and clipping,
+// whether it builds a new layer list for its undo (the recording side) or changes the layers
+// in place (the replay): the played document is the recorded one.
+TEST_F(PaperCanvasTest, AVersion0ChangeKeepsEveryLayerAttributeWithAndWithoutUndo) {
+    CLayerData& top = layer(1);
+    top.title = "上";
+    top.maskProtected = true;
+    top.groupLevel = 1;
+    top.underLyrClip = true;
+    top.ditherEnable = true;
+    top.dither = 3;
+    top.dizRand.seed = 77;
+    top.dizRand.cnt = 5;
+    top.dizRand.val = 9;
+    top.trans = 140;
+    const std::vector<int64_t> attrs = attributesOf(top);
+    struct Case {
+        const char* name;
+        bool (*run)(TPaper&, TFlowImage*, bool undo);
+    };
+    const Case cases[] = {
+        {"resize",
+         [](TPaper& p, TFlowImage* f, bool u) { return p.eventEditResize(f, 50, 36, pgtC, 0, u); }},
+        {"resolution old", [](TPaper& p, TFlowImage* f,
+                              bool u) { return p.eventEditResolutionOld(f, 20, 15, 0, u); }},
+        {"resolution HQ",
+         [](TPaper& p, TFlowImage* f, bool u) { return p.eventEditResolutionHQ(f, 60, 45, 0, u); }},
+        {"resolution HQ2", [](TPaper& p, TFlowImage* f,
+                              bool u) { return p.eventEditResolutionHQ2(f, 30, 22, 0, u); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool withUndo : {true, false}) {
+            ASSERT_TRUE(c.run(*paper, flow.get(), withUndo)) << c.name << withUndo;
+            EXPECT_EQ(attributesOf(layer(1)), attrs) << c.name << withUndo;
+            EXPECT_EQ(layer(1).title, "上") << c.name << withUndo;
+            if (withUndo) {
+                ASSERT_TRUE(undoStep()) << c.name;
+                EXPECT_EQ(attributesOf(layer(1)), attrs) << c.name;
+                ASSERT_TRUE(redoStep()) << c.name;
+                EXPECT_EQ(attributesOf(layer(1)), attrs) << c.name;
+            }
+        }
+    }
+}
+
 TEST_F(PaperCanvasTest, TheOldestResizePinsEveryLayerAndRecordsNothing) {
     const uint32_t from = eventMark();
     // pgtBR from 40 x 30 to 44 x 33: offset (4, 3); the dot goes to (7, 8).
@@ -514,6 +577,40 @@ TEST_F(PaperResolutionTest, ARefusedChangeLeavesNoEventAndKeepsTheUndoLists) {
     EXPECT_FALSE(paper->eventEditResolutionOld(flow.get(), 16, 12, 0, false));
     EXPECT_EQ(owner.askCalls, 1);
     EXPECT_EQ(md->maskTC->width(), 8);
+}
+
+// Without a mask image the masks are left as they are, with undo (no new mask list is made)
+// and in place alike: a mask without image keeps its place, as a crop left it.
+TEST_F(PaperResolutionTest, WithoutAMaskImageBothWaysLeaveTheMasks) {
+    for (const bool withUndo : {true, false}) {
+        CMaskData* md = paper->maskMngr->getMask(0);
+        ASSERT_FALSE(md->hasMask());
+        md->viewPos = {4, 3};
+        ASSERT_TRUE(paper->eventEditResolutionHQ(flow.get(), 16, 12, 0, withUndo)) << withUndo;
+        expectMaskAt(4, 3);
+        if (withUndo) {
+            ASSERT_TRUE(undoStep());
+        }
+    }
+}
+
+// A crop and the commands on the visibility of every layer are recorded with the layer they
+// are given on, which their undo record keeps: with undo one outside the list is refused, and
+// nothing is recorded or changed; replayed (no undo) they do not need it.
+TEST_F(PaperCanvasTest, ALayerOutsideTheListIsRefusedWhenRecorded) {
+    pushSomeUndo();
+    const std::vector<uint32_t> before = state();
+    const uint32_t from = eventMark();
+    EXPECT_FALSE(paper->eventEditCrop(flow.get(), 2, sBox{1, 1, 20, 10}, true, 0));
+    EXPECT_FALSE(paper->eventLayerVisAll(2, false, true));
+    paper->eventLayerVisFlip(-1, true);
+    EXPECT_TRUE(eventsSince(from).empty());
+    EXPECT_EQ(state(), before);
+    EXPECT_TRUE(layer(0).visible);
+    EXPECT_TRUE(layer(1).visible);
+    EXPECT_TRUE(paper->CanLayerUndo(0));
+    EXPECT_TRUE(paper->eventEditCrop(flow.get(), 2, sBox{1, 1, 20, 10}, false, 0));
+    EXPECT_EQ(paper->m_paperSize.x, 20);
 }
 
 TEST_F(PaperResolutionTest, TheOldestResolutionChangeRecordsNothing) {

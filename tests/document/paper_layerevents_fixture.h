@@ -26,6 +26,8 @@ struct LayerSnap {
     bool prot = false;
     int32_t level = 0;
     bool clip = false;
+    bool ditherOn = false;
+    int32_t dither = 0;
     int32_t viewX = 0;
     int32_t viewY = 0;
     int32_t viewW = 0;
@@ -48,6 +50,8 @@ inline LayerSnap snapLayer(const CLayerData& ld) {
     s.prot = ld.maskProtected;
     s.level = ld.groupLevel;
     s.clip = ld.getUnderLyrClip();
+    s.ditherOn = ld.ditherEnable;
+    s.dither = ld.dither;
     s.viewX = ld.viewPos.X;
     s.viewY = ld.viewPos.Y;
     s.viewW = ld.viewSize.x;
