@@ -561,9 +561,10 @@ void TSelectTransform::setTransMask() {
     FBaseMask = std::make_unique<CMaskData>(*m_mask);
     FTrnsMaskViewPos = m_mask->viewPos;
     sRect r;
-    const bool enabled = m_mask->getMaskEnbRect(r);
+    // A mask with nothing in it is not lifted and keeps its place: nothing would record or
+    // undo a change of it (and a replay, which lifts no mask then, leaves it alone).
+    if (!m_mask->getMaskEnbRect(r)) return;
     m_mask->viewPos = {0, 0};
-    if (!enabled) return;
     FBeforeMaskRect = r;
     FTrnsMaskRect = {0, 0, r.x1 - r.x0, r.y1 - r.y0};
     FTrnsMaskPos = {r.x0, r.y0};

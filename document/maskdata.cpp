@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "base/warningbox.h"
@@ -47,6 +48,13 @@ CMaskData::CMaskData(const CMaskData& src)
 }
 
 CMaskData::~CMaskData() = default;
+
+void CMaskData::swapContent(CMaskData& other) {
+    std::swap(maskTC, other.maskTC);
+    std::swap(previewTC, other.previewTC);
+    std::swap(title, other.title);
+    std::swap(viewPos, other.viewPos);
+}
 
 // ---- making the image ---------------------------------------------------------------------------
 

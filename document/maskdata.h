@@ -39,6 +39,9 @@ class CMaskData {
 
     CMaskData& operator=(const CMaskData&) = delete;
 
+    // The image, thumbnail, title and view position exchanged with other's; index and id stay.
+    void swapContent(CMaskData& other);
+
     // The next id of the process-wide counter (taken, then incremented).
     static int32_t newUniqueID();
 

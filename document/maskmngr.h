@@ -81,6 +81,7 @@ class CMaskMngr {
     // ---- list ----
     // totalNum := n; the old value.
     int32_t resetTotalNum(int32_t n);
+    int32_t getTotalNum() const { return totalNum; }
     // When a mask exists at idx: totalNum += d, its title := "マスク<totalNum>".
     bool setDefaultCaption(int32_t idx, int32_t d);
     // 0 <= idx <= count - 1.

@@ -821,7 +821,8 @@ class TPaper final : public IEvDocLayers,
     bool orgEventLayerCopy(TFlowImage* flow, int32_t index);
     // A copy of layer index put above it.
     bool eventLayerCopy(TFlowImage* flow, int32_t index, bool undo);
-    // Layer src moved to dst.
+    // Layer src moved to dst (past the ends: to the end); a move that would leave it where it
+    // is is refused.
     bool EventLayerInsert(TFlowImage* flow, int32_t src, int32_t dst, bool undo);
     bool eventLayerName(TFlowImage* flow, int32_t idx, const std::string& name, bool undo);
     // idx < 0: the active layer; val < 0 switches, else val > 0 is the new value.
@@ -855,7 +856,8 @@ class TPaper final : public IEvDocLayers,
                             const std::string& nam, bool undo);
     bool eventPasteNewLayerA(TFlowImage* flow, const TMTC& tc, const SKlyHeader* hdr,
                              const std::string& nam, bool undo);
-    // tc put into layer idx at (0, 0); the result of the copy.
+    // tc put into layer idx at (0, 0), then the head hdr (may be nil) applied; the result of
+    // the copy.  With a head the undo record keeps the whole layer as it was.
     bool eventLayerPaste(TFlowImage* flow, int32_t idx, const TMTC& tc, const SKlyHeader* hdr,
                          const std::string& name, bool undo);
     bool eventLayerPasteA(TFlowImage* flow, int32_t idx, const TMTC& tc, const SKlyHeader* hdr,
@@ -1052,7 +1054,8 @@ class TPaper final : public IEvDocLayers,
                             const sFPos& bottomleft, bool simple, uint8_t code);
     // The undo records of an applied transform, pushed while the document still holds the
     // layer and the mask as they were: both (the record keeps a copy of mask maskIdx), a box of
-    // the layer, the mask bkupMask stands for (which the record takes).
+    // the layer, the mask bkupMask stands for (which the record takes).  A kept mask takes the
+    // id of the mask it stands for (maskUniqueID), since it is that mask again once undone.
     bool pushUndoFreeLyrAndMaskTrans(int32_t lyrIdx, int32_t maskIdx);
     bool pushUndoFreeLyrTrans(int32_t index, const sBox& box);
     bool pushUndoFreeMaskTrans(std::unique_ptr<CMaskData> bkupMask, int32_t lyrIdx, int32_t maskIdx,

@@ -5,6 +5,7 @@
 // once nothing can refuse the change any more, or taken back when the change fails after all,
 // so the stream never holds an event the document did not carry out.
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -258,7 +259,10 @@ bool TPaper::eventLayerCopy(TFlowImage* flow, int32_t index, bool undo) {
 
 bool TPaper::EventLayerInsert(TFlowImage* flow, int32_t src, int32_t dst, bool undo) {
     // A full list refuses reordering too.
-    if (!CanLayerAdd(-1) || !isIndexValid(src) || src == dst) return false;
+    // A destination past the ends is the end: a move that lands where the layer is changes
+    // nothing and is refused (its record could not be undone).
+    if (!CanLayerAdd(-1) || !isIndexValid(src) || src == std::clamp(dst, 0, MaxLayer()))
+        return false;
     const int32_t id = idOf(*layerMngr, src);
     const int32_t at = layerMngr->moveLayer(dst, src);
     if (at < 0) {

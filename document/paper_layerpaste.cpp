@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "document/blockvmtc.h"
 #include "document/flowimage.h"
@@ -127,14 +129,31 @@ bool TPaper::pasteIntoLayer(TFlowImage* flow, int32_t idx, const TMTC& tc, const
     sBox box{0, 0, std::min(tc.m_dwWidth, ld->imageTC->width()),
              std::min(tc.m_dwHeight, ld->imageTC->height())};
     if (box.w <= 0 || box.h <= 0) return false;
+    // A head changes the layer's attributes and place as well as its pixels: then the paste
+    // goes into a copy of the layer, which takes the layer's place, and the record keeps the
+    // layer as it was.
+    std::unique_ptr<CLayerData> old;
+    if (undo && hdr != nullptr) {
+        auto copy = std::make_unique<CLayerData>(ld->index, false);
+        if (!copy->createLayer(*ld)) return false;
+        old = layerMngr->__replaceLayerData(idx, std::move(copy));
+        if (!old) return false;
+        ld = getLayerData(idx);
+    }
     if (undo) {
         if (eventMngr != nullptr) eventMngr->pushEventImage(idx, tc, hdr, name, code);
-        undoStockPart(idx, box, udcnImagePaste);
+        if (hdr == nullptr) undoStockPart(idx, box, udcnImagePaste);
     }
     sPos dpos{0, 0};
     sBox b = box;
     const bool result = bltToLayer(idx, tc, dpos, b, 255);
     if (hdr != nullptr) setClipLayerAttr(*ld, *hdr, name);
+    if (old) {
+        CUndoObj obj;
+        obj.hold(std::move(old));
+        // A record that cannot be pushed leaves the old layer with obj, which frees it.
+        pushUndo(obj, udcnComplexReplaceLayer, idx, ld->uniqueID, 1, 0);
+    }
     markModified(true);
     UpdateVRAM(true, true);
     PreviewRefresh(false, idx, box);

@@ -326,8 +326,11 @@ bool TPaper::recordInserted(TFlowImage* flow, int32_t idx, int32_t r, uint8_t co
     if (undo) {
         if (eventMngr) eventMngr->pushEventSelectCmd(idx, r, code);
         CUndoObj none;
+        // A new mask (code 0) takes the next default caption, a duplicate none.
+        SUndoPushData data;
+        if (code == 0) data.caption = maskMngr->getTotalNum();
         pushMaskRecord(none, udcnMaskInsert, idx, r, uidOf(getMaskData(r)),
-                       LDATA::fromWords(uint16_t(old), uint16_t(r)).all);
+                       LDATA::fromWords(uint16_t(old), uint16_t(r)).all, &data);
     }
     activateAfter(flow, idx, r);
     return true;

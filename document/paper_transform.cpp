@@ -203,8 +203,12 @@ void TPaper::eventFreeTransform(const sFPos& topleft, const sFPos& topright,
 bool TPaper::pushUndoFreeLyrAndMaskTrans(int32_t lyrIdx, int32_t maskIdx) {
     const CMaskData* md = getMaskData(maskIdx);
     if (md == nullptr) return false;
+    // The copy takes the mask's place when the transform is undone: it keeps the mask's id,
+    // by which the mask's older records find it.
+    auto copy = std::make_unique<CMaskData>(*md);
+    copy->__setUniqueID(md->uniqueID);
     CUndoObj obj;
-    obj.hold(std::make_unique<CMaskData>(*md));
+    obj.hold(std::move(copy));
     return pushUndo(obj, udcnComplexLayerAndMaskFreeTransform, lyrIdx, maskIdx, 0, 0);
 }
 
@@ -215,6 +219,9 @@ bool TPaper::pushUndoFreeLyrTrans(int32_t index, const sBox& box) {
 bool TPaper::pushUndoFreeMaskTrans(std::unique_ptr<CMaskData> bkupMask, int32_t lyrIdx,
                                    int32_t maskIdx, int32_t maskUniqueID) {
     if (!bkupMask) return false;
+    // The copy takes the mask's place when the transform is undone: it keeps the mask's id,
+    // by which the mask's older records find it.
+    bkupMask->__setUniqueID(maskUniqueID);
     CUndoObj obj;
     obj.hold(std::move(bkupMask));
     return pushMaskRecord(obj, udcnMaskReplace, lyrIdx, maskIdx, maskUniqueID, 0);

@@ -60,6 +60,9 @@ struct SUndoPushData {
     // and n1 name by index and the low 16 bits of their ids.
     int32_t layerID = -1;
     int32_t maskID = -1;
+    // udcnMaskInsert: the mask list's caption counter after an insert that took the next
+    // default caption; -1 for one that took none (a duplicate).
+    int32_t caption = -1;
 };
 
 // The total the undo list may hold beyond its limit, as the document creates its manager.

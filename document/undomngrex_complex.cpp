@@ -75,6 +75,10 @@ bool CUndoMngrEx::makeComplexUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32
                 rec->dataVal0 = n0;
                 rec->dataVal1 = n2;
                 rec->dataVal2 = n3;
+                // A new layer took the next default caption: the counter after it, which its
+                // undo takes back, so that the layer added next is captioned as in a replay.
+                if (cn == udcnComplexAddLayer || cn == udcnComplexPasteLayer)
+                    rec->dataVal3 = lm->getTotalNum();
                 rec->dataObj.refer(ld);
                 break;
             case udcnComplexMoveLayer:
@@ -184,6 +188,8 @@ bool CUndoMngrEx::applyComplex(CUndoData& rec, bool toRedo, int32_t& idx, sBox& 
                 if (pos < 0) return false;
                 idx = pos;
             }
+            if (cn == udcnComplexAddLayer || cn == udcnComplexPasteLayer)
+                lm->resetTotalNum(takeOut ? rec.dataVal3.all - 1 : rec.dataVal3.all);
             break;
         }
         case udcnComplexMoveLayer: {

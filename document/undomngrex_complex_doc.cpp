@@ -159,9 +159,17 @@ bool CUndoMngrEx::applyDocRecord(CUndoData& rec, CLayerMngr& lm, bool undo, int3
             sBox b1 = rb;
             rec.image->copyArea(tmp, p1, b1);
             ld->updatePreview();
-            std::unique_ptr<CMaskData> md = rec.dataObj.take<CMaskData>();
-            rec.dataObj.forget();
-            rec.dataObj.hold(mm->replaceAt(rec.dataVal0.all, std::move(md)));
+            // A kept copy of the mask itself (the document's transform changes the mask in
+            // place) and the mask exchange their content: the mask stays the one its older
+            // records refer to.  Another mask is exchanged whole.
+            CMaskData* now = mm->getMask(rec.dataVal0.all);
+            if (now->uniqueID == rec.dataObj.get<CMaskData>()->uniqueID) {
+                now->swapContent(*rec.dataObj.get<CMaskData>());
+            } else {
+                std::unique_ptr<CMaskData> md = rec.dataObj.take<CMaskData>();
+                rec.dataObj.forget();
+                rec.dataObj.hold(mm->replaceAt(rec.dataVal0.all, std::move(md)));
+            }
             ownerPaper->updateAnts(true, true);
             rec.getBox(box);
             idx = rec.layerIdx;

@@ -63,6 +63,13 @@ bool CUndoMngrEx::makeMaskUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t 
                                int32_t n3, SUndoPushData& data) {
     if (cn < udcnMaskInsert || cn > udcnMaskName || ownerObj == nullptr) return false;
     CLayerData* ld = ownerObj->getUndoLayer(n0);
+    // A mask command given on a layer outside the list (the recorder keeps the index it was
+    // given) changes the masks all the same: its record belongs to the active layer, so that
+    // the step is kept.
+    if (ld == nullptr && ownerPaper != nullptr) {
+        ld = ownerPaper->getUndoActiveLayer();
+        if (ld != nullptr) n0 = ld->index;
+    }
     if (ld == nullptr) return false;
     CMaskMngr* mm = ownerPaper != nullptr ? ownerPaper->getUndoMaskMngr() : nullptr;
     try {
@@ -79,6 +86,7 @@ bool CUndoMngrEx::makeMaskUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t 
                 rec->dataVal0 = n1;
                 rec->dataVal1 = n2;
                 rec->dataVal2 = n3;
+                rec->dataVal3 = data.caption;
                 break;
             case udcnMaskInsert2:
                 // The inserted mask, still in the list: referred to.
@@ -181,11 +189,23 @@ bool CUndoMngrEx::applyMask(CUndoData& rec, bool toRedo, int32_t& idx, sBox& box
                 // The mask is the list's again; the plain forms keep no reference to it.
                 if (rec.cmdName != udcnMaskInsert2) rec.dataObj.forget();
             }
+            // An inserted mask that took the next default caption gives it back when undone.
+            if (rec.cmdName == udcnMaskInsert && rec.dataVal3.all >= 0)
+                mm->resetTotalNum(takeOut ? rec.dataVal3.all - 1 : rec.dataVal3.all);
             break;
         }
         case udcnMaskReplace: {
-            if (rec.dataObj.get<CMaskData>() == nullptr || !rec.dataObj.isOwned()) return false;
+            CMaskData* held = rec.dataObj.get<CMaskData>();
+            if (held == nullptr || !rec.dataObj.isOwned()) return false;
             if (mm->hasMask(i0) && maskWithId(*mm, i0, rec.dataVal1.all) == nullptr) return false;
+            // A kept copy of the mask itself (a transform changes the mask in place): the mask
+            // takes the copy's content and stays the same mask, which older records refer to.
+            if (CMaskData* now = mm->getMask(i0);
+                now != nullptr && now->uniqueID == held->uniqueID) {
+                now->swapContent(*held);
+                rec.dataVal1 = now->uniqueID;
+                break;
+            }
             std::unique_ptr<CMaskData> md = rec.dataObj.take<CMaskData>();
             std::unique_ptr<CMaskData> old = mm->replaceAt(i0, std::move(md));
             rec.dataObj.forget();

@@ -165,6 +165,11 @@ TEST_F(PaperEventsTest, RefusedEventsRecordNothingAndChangeNothing) {
          [](TPaper& p, TFlowImage* f) { return p.eventLayerCopy(f, -1, true); }},
         {"insert onto itself",
          [](TPaper& p, TFlowImage* f) { return p.EventLayerInsert(f, 1, 1, true); }},
+        // Past the ends is the end: the top layer stays on top, the bottom one at the bottom.
+        {"insert of the top layer past the top",
+         [](TPaper& p, TFlowImage* f) { return p.EventLayerInsert(f, 2, 3, true); }},
+        {"insert of the bottom layer below the bottom",
+         [](TPaper& p, TFlowImage* f) { return p.EventLayerInsert(f, 0, -1, true); }},
         {"name of a bad index",
          [](TPaper& p, TFlowImage* f) { return p.eventLayerName(f, 7, "x", true); }},
         {"combine the bottom",
@@ -386,6 +391,55 @@ TEST_F(PaperEventsTest, PastingIntoALayerIsRecordedInBothForms) {
         ASSERT_TRUE(redo());
         EXPECT_EQ(snap(), after);
         ASSERT_TRUE(undo());
+    }
+}
+
+// A head changes the layer's mode, opacity, visibility, protection and title as well: undo
+// gives all of them back with the pixels, and redo the pasted layer again.
+TEST_F(PaperEventsTest, PastingIntoALayerWithAHeadUndoesItsAttributesToo) {
+    TMTC tc(4, 3);
+    fillPasteImage(tc);
+    SKlyHeader hdr;
+    hdr.flags = 0x02;  // hidden, protected
+    hdr.mode = LM_SCR;
+    hdr.trans = 90;
+    for (const bool ansi : {false, true}) {
+        SCOPED_TRACE(ansi);
+        const std::vector<LayerSnap> before = snap();
+        ASSERT_TRUE(ansi ? paper->eventLayerPasteA(flow.get(), 1, tc, &hdr, "貼", true)
+                         : paper->eventLayerPaste(flow.get(), 1, tc, &hdr, "貼", true));
+        EXPECT_EQ(layer(1).mode, LM_SCR);
+        EXPECT_EQ(layer(1).trans, 90);
+        EXPECT_FALSE(layer(1).visible);
+        EXPECT_TRUE(layer(1).maskProtected);
+        EXPECT_EQ(layer(1).title, "貼");
+        EXPECT_EQ(layer(1).imageTC->getColor(3, 2), 0xFF000023u);
+        expectUndoRedo(before);
+        ASSERT_TRUE(undo());
+        EXPECT_EQ(snap(), before);
+    }
+}
+
+// An added layer takes the next default caption; undone, it gives the caption back, so that
+// the layer added next takes it again, as in a replay of the stream, which holds no undone add.
+TEST_F(PaperEventsTest, AnUndoneAddGivesItsCaptionBack) {
+    TMTC tc(4, 3);
+    fillPasteImage(tc);
+    // The fixture's three layers took "レイヤ1" .. "レイヤ3".
+    const std::function<bool()> adds[] = {
+        [&] { return paper->eventLayerAdd(flow.get(), LM_STD, true); },
+        [&] { return paper->eventLayerAddEx(flow.get(), 1, 8, 8, LM_STD, 255, 0, "", true, true); },
+        [&] { return paper->eventPasteNewLayer(flow.get(), tc, nullptr, "", true); },
+    };
+    for (const auto& add : adds) {
+        ASSERT_TRUE(add());
+        const int32_t at = paper->ActiveLayer();
+        EXPECT_EQ(layer(at).title, "レイヤ4");
+        ASSERT_TRUE(undo());
+        ASSERT_TRUE(redo());
+        EXPECT_EQ(layer(paper->ActiveLayer()).title, "レイヤ4");
+        ASSERT_TRUE(undo());
+        EXPECT_EQ(paper->layerMngr->getTotalNum(), 3);
     }
 }
 

@@ -231,6 +231,42 @@ TEST_F(PaperSelectTest, ListEventsRecordTheirPacketAndUndoToTheListBefore) {
     }
 }
 
+// A mask command given on a layer outside the list (its index is recorded as given) still
+// changes the masks: its undo step is kept (it belongs to the active layer) and undoes it.
+TEST_F(PaperSelectTest, AMaskCommandOnALayerOutsideTheListKeepsItsUndoStep) {
+    threeMasks();
+    const std::string title = masks().getMask(1)->title;
+    ASSERT_TRUE(paper->eventSelectName(flow.get(), 0, 1, "前", true));
+    const auto before = shootMasks();
+    const uint32_t from = mark();
+    ASSERT_TRUE(paper->eventSelectName(flow.get(), 5, 1, "輪郭", true));
+    EXPECT_EQ(since(from).size(), 1u);
+    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 2);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(shootMasks(), before);
+    // The older step is there to undo as well.
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(masks().getMask(1)->title, title);
+}
+
+// A new mask takes the next default caption; undone, it gives it back, so that the mask
+// inserted next is captioned as in a replay.  A duplicate takes none and gives none back.
+TEST_F(PaperSelectTest, AnUndoneInsertGivesItsCaptionBack) {
+    const std::string first = masks().getMask(0)->title;
+    ASSERT_TRUE(paper->eventSelectInsert(flow.get(), 0, -1, true));
+    const std::string inserted = masks().getMask(masks().curIndex)->title;
+    EXPECT_NE(inserted, first);
+    ASSERT_TRUE(undo());
+    ASSERT_TRUE(redo());
+    ASSERT_TRUE(undo());
+    ASSERT_TRUE(paper->eventSelectInsert(flow.get(), 0, -1, true));
+    EXPECT_EQ(masks().getMask(masks().curIndex)->title, inserted);
+    const int32_t counter = masks().getTotalNum();
+    ASSERT_TRUE(paper->eventSelectDuplicate(flow.get(), 0, -1, true));
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(masks().getTotalNum(), counter);
+}
+
 TEST_F(PaperSelectTest, FailuresRecordNothingAndChangeNothing) {
     struct Case {
         const char* name;

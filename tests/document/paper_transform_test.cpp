@@ -207,6 +207,63 @@ TEST_F(PaperTransformTest, TheLayerAndItsSelectionMovedTogether) {
     EXPECT_EQ(maskShot(), afterMask);
 }
 
+// The mask a transform's undo puts back is the mask as it was, its id too: the selection's
+// own older record finds it by that id and undoes the selection after the transform.
+TEST_F(PaperTransformTest, UndoneTransformsGiveTheMaskBackToItsOlderRecords) {
+    profile.undoMax = 20;
+    paper->undoMngrEx->changeLimit(20, 20);
+    for (const bool withLayer : {false, true}) {
+        SCOPED_TRACE(withLayer);
+        const std::vector<uint32_t> image = shoot(*layer(0).imageTC);
+        const int32_t steps = paper->undoMngrEx->getUndoCnt();
+        ASSERT_TRUE(paper->eventSelectAll(flow.get(), 0, true));
+        const std::vector<uint32_t> selected = maskShot();
+        ASSERT_TRUE(withLayer ? paper->doLayerTransform() : paper->doSelectTransform());
+        paper->doTransformKeyMove({2, 1});
+        paper->doTransformEnd(true);
+        ASSERT_EQ(paper->undoMngrEx->getUndoCnt(), steps + 2);
+        ASSERT_TRUE(undoStep());
+        EXPECT_EQ(maskShot(), selected);
+        ASSERT_TRUE(undoStep());
+        EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), steps);
+        EXPECT_FALSE(paper->getActiveMaskData()->hasMask());
+        EXPECT_EQ(shoot(*layer(0).imageTC), image);
+    }
+}
+
+// A mask made from the layer is referred to by its record as that mask: a transform's undo
+// gives the mask its content back in place, so that the older record still finds it.
+TEST_F(PaperTransformTest, AMaskMadeFromTheLayerIsStillThereForItsRecord) {
+    for (const bool withLayer : {false, true}) {
+        SCOPED_TRACE(withLayer);
+        const int32_t masks = paper->getMaskCount();
+        ASSERT_TRUE(paper->eventSelectFromLayer(flow.get(), 0, -1, mlcMask, matNew, true));
+        ASSERT_EQ(paper->getMaskCount(), masks + 1);
+        ASSERT_TRUE(withLayer ? paper->doLayerTransform() : paper->doSelectTransform());
+        paper->doTransformKeyMove({1, 2});
+        paper->doTransformEnd(true);
+        ASSERT_TRUE(undoStep());
+        ASSERT_TRUE(undoStep());
+        EXPECT_EQ(paper->getMaskCount(), masks);
+    }
+}
+
+// A selection with nothing in it is not lifted: the layer moves alone and the mask keeps its
+// place, which nothing would record or undo.
+TEST_F(PaperTransformTest, AnEmptySelectionKeepsItsPlaceWhenTheLayerMoves) {
+    CMaskData* md = paper->maskMngr->getMask(0);
+    ASSERT_TRUE(md->createMask(16, 20));
+    md->viewPos = {0, 4};
+    paper->maskMngr->setCurIndex(0);
+    ASSERT_TRUE(paper->doLayerTransform());
+    EXPECT_FALSE(paper->FFreeTransformer->isTransformSelect());
+    paper->doTransformKeyMove({2, 0});
+    paper->doTransformEnd(true);
+    EXPECT_EQ(md->viewPos.X, 0);
+    EXPECT_EQ(md->viewPos.Y, 4);
+    EXPECT_EQ(layer(0).imageTC->getColor(6, 4), content(4, 4));
+}
+
 TEST_F(PaperTransformTest, StartsWithNothingToTransformAndEndsWithoutAChange) {
     const std::vector<uint32_t> image = shoot(*layer(0).imageTC);
     // Ended without a change: cancelled, nothing recorded.
