@@ -1273,7 +1273,8 @@ class TPaper final : public IEvDocLayers,
     // The coverage in flow's alpha (the area sz lying on the paper at -ofs) combined into the
     // active mask by mat; with undo record(cur) records the event (when the document records)
     // and the replaced mask is kept in a udcnMaskReplace record; both mask switches on, the ants
-    // made and the view refreshed.  False when the mask cannot be made, else createAnts' result.
+    // made and the view refreshed.  False when the mask cannot be made, else true (also when
+    // the selection is left without an edge to show ants of).
     bool replaceActiveMask(TFlowImage& flow, int32_t idx, const sSize& sz, const sPos& ofs,
                            eMaskAddType mat, bool undo,
                            const std::function<void(int32_t cur)>& record);

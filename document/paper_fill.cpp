@@ -12,19 +12,22 @@
 
 namespace {
 
-// One figure fill: make the filler (init false: nothing to fill), stock the update box, fill
-// into the flow image; exceptions reported through the document's handlers.
+// One figure fill: make the filler (init false: nothing to fill), fill into the flow image,
+// then stock the update box of the layer, which the flow image reaches only afterwards
+// (refreshView): a fill that fills no pixel leaves no undo record, as it records no event.
+// Exceptions are reported through the document's handlers.
 template <class Filler, class Init, class Fill>
 bool fillFigure(TPaper& paper, TFlowImage* flow, int32_t idx, bool undo, sBox& box, Filler& f,
                 Init init, Fill fill) {
     return paper.guardedEdit([&] {
         if (!init(f)) return false;
         f.getUpdateBox(box);
-        if (undo) paper.undoStockPart(idx, box, udcnImageBox);
         if (!paper.setFlow(flow, idx, false) && (flow == nullptr || flow->LayerIndex() != idx))
             return false;
         f.dispatchMode();
-        return fill(f, flow->Image()) > 0;
+        if (fill(f, flow->Image()) <= 0) return false;
+        if (undo) paper.undoStockPart(idx, box, udcnImageBox);
+        return true;
     });
 }
 

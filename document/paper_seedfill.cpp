@@ -165,10 +165,12 @@ bool TPaper::replaceActiveMask(TFlowImage& flow, int32_t idx, const sSize& sz, c
     }
     bEnbMask = true;
     bVisMask = true;
-    const bool ok = maskMngr->createAnts(m_paperSize, -1);
+    // The ants only show the selection: a selection left without an edge (one the combination
+    // emptied) is made all the same, and its recorded event plays.
+    maskMngr->createAnts(m_paperSize, -1);
     invalidateView(false);
     updateSelectWindow(-1);
-    return ok;
+    return true;
 }
 
 bool TPaper::__eventMagicWand_Old(TFlowImage* flow, int32_t idx, const sPos& pos, eMaskAddType mat,

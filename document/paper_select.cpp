@@ -540,7 +540,12 @@ bool TPaper::selectFigure(
     if (idx < 0 || idx > MaxLayer()) return false;
     setFlow(flow, idx, false);
     sBox box;
-    if (!makeSelectFigure(flow, idx, mat, undo, make, fill, box)) return false;
+    if (!makeSelectFigure(flow, idx, mat, undo, make, fill, box)) {
+        // A figure that fills nothing or cannot be combined leaves no coverage in the flow's
+        // alpha for the next stroke to paint with (its replay never saw it).
+        if (flow != nullptr) flow->clearAlpha();
+        return false;
+    }
     // The event follows the undo record.
     if (undo && eventMngr) record(getActiveMaskIndex());
     bEnbMask = true;

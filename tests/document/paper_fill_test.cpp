@@ -94,6 +94,25 @@ TEST_F(PaperFillTest, EllipseAndPolygonRecordWithUndo) {
     EXPECT_FALSE(paper->eventFillPolygon(flow.get(), 0, tri, 0, true));
 }
 
+// A figure that fills no pixel (a polygon of no area) records no event and leaves no undo
+// step, the redo list kept: the two go together.
+TEST_F(PaperFillTest, AFigureThatFillsNoPixelLeavesNoUndoStep) {
+    const sFPos line[3] = {{4, 4}, {30, 4}, {17, 4}};
+    const sFPos tri[3] = {{40, 2}, {60, 2}, {50, 20}};
+    ASSERT_TRUE(paper->eventFillPolygon(flow.get(), 0, tri, 3, true));
+    TRect r;
+    ASSERT_TRUE(paper->eventLayerUndo(flow.get(), 0, r));
+    ASSERT_EQ(paper->undoMngrEx->getRedoCnt(), 1);
+    const std::vector<uint32_t> before = pixels();
+    const uint32_t undoSteps = uint32_t(paper->undoMngrEx->getUndoCnt());
+    const size_t recordedBefore = recorded().size();
+    EXPECT_FALSE(paper->eventFillPolygon(flow.get(), 0, line, 3, true));
+    EXPECT_EQ(uint32_t(paper->undoMngrEx->getUndoCnt()), undoSteps);
+    EXPECT_EQ(paper->undoMngrEx->getRedoCnt(), 1);
+    EXPECT_EQ(recorded().size(), recordedBefore);
+    EXPECT_EQ(pixels(), before);
+}
+
 TEST_F(PaperFillTest, GradationSetOnlyOrFilled) {
     ASSERT_TRUE(paper->eventLayerGradation(flow.get(), 0, sFPos{1, 2}, sFPos{3, 4}, true, true));
     TPoint p0, p1;

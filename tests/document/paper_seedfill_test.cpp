@@ -126,6 +126,18 @@ TEST_F(PaperSeedFillTest, WandWithSubtractAndNoSelectionMakesNothing) {
     EXPECT_TRUE(recorded().empty());
 }
 
+// A wand that takes the whole selection away leaves no edge to show ants of; the selection is
+// made all the same and the wand answers true, so that its recorded event plays.
+TEST_F(PaperSeedFillTest, WandThatEmptiesTheSelectionIsMadeAndAnswersTrue) {
+    makeDocument(16, 16, sBox{0, 0, 0, 0});
+    ASSERT_TRUE(paper->eventMagicWand(flow.get(), 0, sPos{2, 2}, matNew, false, true));
+    EXPECT_TRUE(paper->eventMagicWand(flow.get(), 0, sPos{2, 2}, matSub, false, true));
+    EXPECT_EQ(recorded().size(), 2u);
+    EXPECT_EQ(maskAt(2, 2), 0);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(maskAt(2, 2), 255);
+}
+
 TEST_F(PaperSeedFillTest, SeedFillPaintsTheAreaRecordsItsCodeAndUndoes) {
     struct Case {
         bool erase;

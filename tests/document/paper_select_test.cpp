@@ -551,6 +551,17 @@ TEST_F(PaperSelectFigureTest, AFigureThatFillsNoPixelRecordsNothing) {
     EXPECT_EQ(strokeApp.strk.getOpaque(), 0.5f);
 }
 
+// A figure that cannot be combined (an intersection with a mask that has no image) is refused
+// and leaves no coverage in the flow's alpha, which the next stroke would paint with.
+TEST_F(PaperSelectFigureTest, ARefusedFigureLeavesTheFlowAlphaClear) {
+    ASSERT_FALSE(paper->hasActiveMaskImage());
+    const uint32_t from = mark();
+    EXPECT_FALSE(paper->eventSelectRect(flow.get(), 0, {1.0f, 1.0f}, {9.0f, 9.0f}, matAnd, true));
+    EXPECT_TRUE(since(from).empty());
+    sRect r;
+    EXPECT_FALSE(flow->Alpha().findRect(r));
+}
+
 // Layer 0 opaque with varied colours, mask 0 selecting the box (10, 5, 10, 10) of the paper.
 class PaperSelectLayerTest : public PaperSelectTest {
   protected:
