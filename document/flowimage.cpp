@@ -29,6 +29,12 @@ void TFlowImage::loadLayer(int32_t idx, const CBlockVMTC& blk) {
     sPos dpos{0, 0};
     sBox box{0, 0, blk.width(), blk.height()};
     blk.bltTo(*m_image, dpos, box, 255, false);
+    // Past the layer's right and bottom edges the image is white without alpha, as a new one
+    // is, not what an earlier layer left there: the pens and kernels that read past the edges
+    // see the same in a replay, which loads other layers before.
+    const int32_t fw = m_image->m_dwWidth, fh = m_image->m_dwHeight;
+    m_image->fillBox(box.w, 0, fw - box.w, fh, kEmptyColor);
+    m_image->fillBox(0, box.h, box.w, fh - box.h, kEmptyColor);
     clearAlpha();
     m_layerIdx = idx;
 }
@@ -36,10 +42,15 @@ void TFlowImage::loadLayer(int32_t idx, const CBlockVMTC& blk) {
 bool TFlowImage::SetFlow(int32_t idx, CBlockVMTC* blk, bool force) {
     CLayerData* ld = m_paper != nullptr ? m_paper->getLayerData(idx) : nullptr;
     if (ld == nullptr || blk == nullptr) return false;
-    const int32_t w = std::max(m_image->m_dwWidth, blk->width());
-    const int32_t h = std::max(m_image->m_dwHeight, blk->height());
+    // The images take the size of the largest layer the document has now, not of one it had:
+    // an image left larger (by a layer an undo took away) would make the pens and kernels that
+    // read past a smaller layer's edges work otherwise than in a replay.
+    sSize most{0, 0};
+    m_paper->getMaxSize(most);
+    const int32_t w = std::max(most.x, blk->width());
+    const int32_t h = std::max(most.y, blk->height());
     bool loaded = false;
-    if (m_image->m_dwWidth < w || m_image->m_dwHeight < h) {
+    if (m_image->m_dwWidth != w || m_image->m_dwHeight != h) {
         if (!makeImages(w, h)) return false;
         loadLayer(idx, *blk);
         loaded = true;
@@ -65,7 +76,7 @@ bool TFlowImage::changeSize(bool shrink) {
     if (m_image->m_dwWidth == size.x && m_image->m_dwHeight == size.y) return false;
     if (!makeImages(size.x, size.y)) return false;
     m_imageType = fitEmpty;
-    m_image->fillAll(0x00FFFFFFu);
+    m_image->fillAll(kEmptyColor);
     viewPos = {0, 0};
     viewSize = m_paper->m_paperSize;
     return true;

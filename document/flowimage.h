@@ -32,9 +32,13 @@ class TFlowImage final : public IStrokeFlow {
     TFlowImage(const TFlowImage&) = delete;
     TFlowImage& operator=(const TFlowImage&) = delete;
 
-    // Loads layer idx of the document, whose block image is blk.  The images grow to take blk
-    // (when they cannot, false and nothing changes); the layer is copied unless it is already
-    // loaded and force is false; the alpha is cleared with every copy.  True when the image was
+    // What a new image holds, and the image past a loaded layer's edges: white, alpha 0.
+    static constexpr uint32_t kEmptyColor = 0x00FFFFFFu;
+
+    // Loads layer idx of the document, whose block image is blk.  The images take the size of
+    // the document's largest layer now (when they cannot, false and nothing changes); the layer
+    // is copied unless it is already loaded and force is false, the image past its edges made
+    // kEmptyColor; the alpha is cleared with every copy.  True when the image was
     // (re)loaded.  Whenever blk and the layer exist, viewPos and viewSize follow the layer and
     // the paper and the active stroke is told the layer, loaded or not.
     bool SetFlow(int32_t idx, CBlockVMTC* blk, bool force);

@@ -557,7 +557,8 @@ class TPaper final : public IEvDocLayers,
     // ---- active layer and flow refresh (paper_layer.cpp) ----
     // The flow image and layer idx brought in step over r (nil: the whole flow image) clipped
     // to the flow image: f2l writes the flow into the layer (then shrinks its memory), else
-    // the layer is copied into the flow.  The flow's alpha is cleared either way.
+    // the layer is copied into the flow, which when it holds another layer (or none) takes
+    // the whole layer instead.  The flow's alpha is cleared either way.
     void RefreshFlow(TFlowImage* flow, int32_t index, const sRect* r, bool f2l);
     void RefreshFlow(TFlowImage* flow, int32_t index, bool f2l);
     // Layer idx made current, the pen told its mask protection and (with a flow) the flow made

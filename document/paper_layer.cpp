@@ -73,6 +73,13 @@ uint64_t TPaper::UsedMemory(uint64_t& layer, uint64_t& undo) const {
 void TPaper::RefreshFlow(TFlowImage* flow, int32_t index, const sRect* r, bool f2l) {
     CLayerData* ld = getLayerData(index);
     if (flow == nullptr || ld == nullptr || ld->imageTC == nullptr) return;
+    // A flow image that holds another layer takes this one whole: a part of it copied in
+    // would leave the flow image claiming the other layer with this one's pixels, which the
+    // next operation on the other layer would paint on.
+    if (!f2l && (flow->LayerIndex() != index || flow->ImageType() != fitActiveLayer)) {
+        flow->SetFlow(index, ld->imageTC.get(), true);
+        return;
+    }
     TMTC& img = flow->Image();
     sBox box;
     img.getBox(box);

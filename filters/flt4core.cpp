@@ -12,6 +12,7 @@
 #include "document/paper.h"
 #include "document/undodata.h"
 #include "events/eventmngr.h"
+#include "filters/geomframe.h"
 #include "foundation/geometry.h"
 #include "platform/cursor.h"
 
@@ -123,6 +124,9 @@ bool CFlt4Core::SetParams(IFltWindow* dw, TFlowImage* flow, int32_t idx, fptrFil
     if (paper == nullptr) return false;
     FLayerData = paper->getLayerData(idx);
     if (FLayerData == nullptr) return false;
+    // The kernels read the layer from the flow image: it must hold this layer (an undo can
+    // leave it holding another one in part).
+    paper->setFlow(flow, idx, false);
     FMaskData = paper->getActiveMaskData();
     if (!getFilterRect(*FLayerData, FMaskData, FMaskRect)) return false;
     AttachFilter(fn);
@@ -146,7 +150,7 @@ sRect CFlt4Core::kernelRect(const sRect* viewRect) const {
     return r;
 }
 
-bool CFlt4Core::makeFlt4Params(sFlt4Params& params, const sRect* viewRect) const {
+bool CFlt4Core::makeFlt4Params(sFlt4Params& params, const sRect* viewRect) {
     if (!CheckParams() || FLayerData->imageTC == nullptr) return false;
     params = sFlt4Params{};
     params.layerTC = FLayerData->imageTC.get();
@@ -160,7 +164,14 @@ bool CFlt4Core::makeFlt4Params(sFlt4Params& params, const sRect* viewRect) const
     params.flowCh = &FFlowImage->Alpha();
     params.dstRect = kernelRect(viewRect);
     params.fnEffectMask = hasMask(FMaskData) ? maskValueOnLayer : maskValueFull;
-    return true;
+    // The flow image may be larger than the layer, and what it holds past the layer's edges is
+    // left from layers loaded before: the kernels, which clamp at their source's edges, get
+    // the layer's part alone, so that a filter gives the same on any flow image (a replay's).
+    const TMTC& flow = FFlowImage->Image();
+    if (flow.m_dwWidth < params.layerTC->width() || flow.m_dwHeight < params.layerTC->height())
+        return true;
+    params.flowTC = layerSizedSource(params, FFlowScratch);
+    return params.flowTC != nullptr;
 }
 
 bool CFlt4Core::Filter(const void* argp, int32_t args, const sRect* viewRect) {

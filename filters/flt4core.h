@@ -61,9 +61,10 @@ class CFlt4Core {
     CFlt4Core(const CFlt4Core&) = delete;
     CFlt4Core& operator=(const CFlt4Core&) = delete;
 
-    // Stores the window, the flow image and the index, finds the layer and the active mask,
-    // fixes the filter rectangle, attaches fn, Push := undo and takes the backup, in that order;
-    // the result is CheckParams.  A step that fails stops there (CheckParams is then false).
+    // Stores the window, the flow image and the index, finds the layer (loading it into the
+    // flow image unless it holds it already) and the active mask, fixes the filter rectangle,
+    // attaches fn, Push := undo and takes the backup, in that order; the result is CheckParams.  A
+    // step that fails stops there (CheckParams is then false).
     bool SetParams(IFltWindow* dw, TFlowImage* flow, int32_t idx, fptrFilter4 fn, bool undo);
     // Window, flow image, layer, mask, backup and kernel unset, index -1, Push true, nothing
     // dirty, both rectangles zero.  A backup the core still owns is freed.
@@ -138,8 +139,11 @@ class CFlt4Core {
     // The rectangle a kernel call works on: the filter rectangle, cut to viewRect when given
     // (empty when they do not overlap).
     sRect kernelRect(const sRect* viewRect) const;
-    // The parameter block of a kernel call (false when CheckParams fails).
-    bool makeFlt4Params(sFlt4Params& params, const sRect* viewRect) const;
+    // The parameter block of a kernel call (false when CheckParams fails or the layer-sized
+    // copy of the flow image cannot be had).
+    bool makeFlt4Params(sFlt4Params& params, const sRect* viewRect);
+    // The flow image's part over the layer, when the flow image is larger.
+    std::unique_ptr<TMTC> FFlowScratch;
     // The final run shared by the shapes: obj of len bytes, then push(), the shape's event;
     // a push that fails is reported (reportEventNotRecorded) and the undo step kept.
     template <class Push>

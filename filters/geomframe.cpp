@@ -24,10 +24,10 @@ bool geomParams(const sFlt4Params* p, sFlt4Params& q) {
     return d.x0 < d.x1 && d.y0 < d.y1;
 }
 
-const TMTC* layerSizedSource(const sFlt4Params& p, std::unique_ptr<TMTC>& scratch) {
+TMTC* layerSizedSource(const sFlt4Params& p, std::unique_ptr<TMTC>& scratch) {
     const TMTC& flow = *p.flowTC;
     const int32_t w = p.layerTC->width(), h = p.layerTC->height();
-    if (flow.m_dwWidth == w && flow.m_dwHeight == h) return &flow;
+    if (flow.m_dwWidth == w && flow.m_dwHeight == h) return p.flowTC;
     scratch.reset(new (std::nothrow) TMTC(w, h));
     if (scratch == nullptr || scratch->m_dwWidth != w || scratch->m_dwHeight != h) return nullptr;
     for (int32_t y = 0; y < h; ++y)

@@ -21,7 +21,7 @@ bool geomParams(const sFlt4Params* p, sFlt4Params& q);
 // The image the samplers read, whose sides are the layer's (they clamp and wrap at the image's
 // edges): flowTC itself when it has the layer's size, else a copy of its part over the layer
 // made in scratch.  nullptr when the copy cannot be had.
-const TMTC* layerSizedSource(const sFlt4Params& p, std::unique_ptr<TMTC>& scratch);
+TMTC* layerSizedSource(const sFlt4Params& p, std::unique_ptr<TMTC>& scratch);
 
 // pixelPutBlend when the layer protects its transparency (the pixel keeps its alpha), else
 // putAlphaMerge.

@@ -101,6 +101,41 @@ TEST_F(FlowImageTest, SetFlowOfAnotherLayerCopiesIntoTheSameImage) {
     EXPECT_EQ(flow->LayerIndex(), big);
 }
 
+// Past a smaller layer's edges the image is white without alpha, not what the larger layer
+// left there; and once the larger layer is gone, the images take the size of the largest
+// layer left.  Either way a load gives what a load in a replay gives.
+TEST_F(FlowImageTest, SetFlowLeavesNothingOfAnEarlierLayer) {
+    const int32_t big = addFilledLayer(50, 20, 0xFF111111u);
+    const int32_t small = addFilledLayer(10, 12, 0xFF222222u);
+    ASSERT_TRUE(paper->setFlow(flow.get(), big, false));
+    EXPECT_TRUE(paper->setFlow(flow.get(), small, false));
+    EXPECT_EQ(image().m_dwWidth, 50);
+    EXPECT_EQ(image().getColor(9, 11), 0xFF222222u);
+    for (const sPos p : {sPos{10, 0}, sPos{49, 19}, sPos{0, 12}, sPos{9, 19}})
+        EXPECT_EQ(image().getColor(p.X, p.Y), TFlowImage::kEmptyColor) << p.X << "," << p.Y;
+    ASSERT_TRUE(paper->layerMngr->deleteLayer(big));
+    EXPECT_TRUE(paper->setFlow(flow.get(), 0, false));
+    EXPECT_EQ(image().m_dwWidth, 10);
+    EXPECT_EQ(image().m_dwHeight, 12);
+    EXPECT_EQ(alpha().m_dwWidth, 10);
+    EXPECT_EQ(image().getColor(9, 11), 0xFF222222u);
+}
+
+// A flow image that holds another layer takes the refreshed layer whole and holds it then,
+// rather than copying its pixels in under the other layer's index.
+TEST_F(FlowImageTest, RefreshingAnotherLayerIntoTheFlowLoadsIt) {
+    const int32_t a = addFilledLayer(20, 10, 0xFF111111u);
+    const int32_t b = addFilledLayer(20, 10, 0xFF222222u);
+    ASSERT_TRUE(paper->setFlow(flow.get(), a, false));
+    const sRect part{0, 0, 5, 5};
+    paper->RefreshFlow(flow.get(), b, &part, false);
+    EXPECT_EQ(flow->LayerIndex(), b);
+    EXPECT_EQ(image().getColor(19, 9), 0xFF222222u);
+    // Loaded again for a, the flow gives a's pixels: none of b's stay.
+    ASSERT_TRUE(paper->setFlow(flow.get(), a, false));
+    EXPECT_EQ(image().getColor(0, 0), 0xFF111111u);
+}
+
 TEST_F(FlowImageTest, SetFlowRefusesWhatIsNotThere) {
     EXPECT_FALSE(flow->SetFlow(0, nullptr, false));
     const int32_t idx = addLayer(8, 8);

@@ -313,6 +313,28 @@ TEST_F(FltCoreTest, ReplayFiltersWithoutEventOrUndo) {
     EXPECT_NE(core.FBkupTC, nullptr);
 }
 
+// The kernels read the layer from the flow image, which a larger layer grew and another layer
+// may hold: the core loads its layer, and hands the kernels the layer's part alone, so that
+// what lies past the layer's edges (what a larger layer left) never reaches a filter.
+TEST_F(FltCoreTest, TheKernelsReadTheLayerAloneFromTheFlowImage) {
+    const int32_t big = addLayer(kW + 10, kH + 6);
+    TMTC fill(kW + 10, kH + 6);
+    fill.fillAll(0xFF445566u);
+    ASSERT_TRUE(paper->bltToLayer(big, fill, 0, 0, 255));
+    ASSERT_TRUE(paper->setFlow(flow.get(), big, true));
+    CFlt4Core core(win.get(), flow.get(), idx, refusingKernel, false);
+    ASSERT_TRUE(core.CheckParams());
+    EXPECT_EQ(flow->LayerIndex(), idx);
+    EXPECT_FALSE(core.Filter(nullptr, 0, nullptr));
+    ASSERT_EQ(g_call.calls, 1);
+    const TMTC& src = *g_call.params.flowTC;
+    ASSERT_EQ(src.m_dwWidth, kW);
+    ASSERT_EQ(src.m_dwHeight, kH);
+    for (const sPos p : {sPos{0, 0}, sPos{39, 49}, sPos{kW - 1, kH - 1}})
+        EXPECT_EQ(src.getColor(p.X, p.Y), flow->Image().getColor(p.X, p.Y)) << p.X << "," << p.Y;
+    EXPECT_EQ(src.getColor(5, 7), orig(5, 7));
+}
+
 TEST_F(FltCoreTest, RefusingKernelChangesNothing) {
     CFlt4Core core(win.get(), flow.get(), idx, refusingKernel, true);
     ASSERT_TRUE(core.CheckParams());
