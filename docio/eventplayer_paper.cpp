@@ -97,11 +97,12 @@ bool CEventPlayer::playPaper(uint8_t code) {
             add(kView);
             return p.eventBindLayerAll(flow, 0, 0, false);
         case 10: {
-            // idx, d0 and d1 as bytes: the merge's kind and version are d1's two low bytes.
-            uint8_t tp = 0, ver = 0;
-            if (!r.skip(4) || !r.u8(tp) || !r.u8(ver)) return false;
+            // idx, d0 and d1 as bytes: the merge's kind and version are d1's two low bytes, the
+            // version's flags (its high half) the third (0 from older recorders).
+            uint8_t tp = 0, ver = 0, flags = 0;
+            if (!r.skip(4) || !r.u8(tp) || !r.u8(ver) || !r.u8(flags)) return false;
             add(kView);
-            return p.eventBindLayerAll(flow, tp, ver, false);
+            return p.eventBindLayerAll(flow, tp, int32_t(ver) | int32_t(flags) << 16, false);
         }
         case 16:
         case 17:

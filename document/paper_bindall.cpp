@@ -94,8 +94,13 @@ bool TPaper::eventBindLayerAll(TFlowImage* flow, int32_t tp, int32_t ver, bool u
         merged->resizePreview();
         merged->updatePreview();
         if (undo && eventMngr != nullptr) {
+            // The merge version's flags (its high half: the main window's merge passes
+            // 0x30003) go into the third byte, which older recorders left 0, so that the
+            // replay merges as this merge did.
             eventMngr->pushEventGlobalData2(10, prevActive, uint16_t(top),
-                                            uint32_t(tp & 0xFF) | (uint32_t(ver & 0xFF) << 8), 0);
+                                            uint32_t(tp & 0xFF) | (uint32_t(ver & 0xFF) << 8) |
+                                                ((uint32_t(ver) >> 16 & 0xFF) << 16),
+                                            0);
         }
         const int32_t mergedId = merged->uniqueID;
         taken[0] = layerMngr->__replaceLayerData(0, std::move(merged));

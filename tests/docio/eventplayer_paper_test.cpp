@@ -62,6 +62,13 @@ const PlayerCommand kPaperCommands[] = {
      [](TPaper& p, TFlowImage* f) { return p.eventBindLayerAll(f, 0, 0, true); }},
     {"BindAllByVersion",
      [](TPaper& p, TFlowImage* f) { return hideMiddle(p) && p.eventBindLayerAll(f, 1, 1, true); }},
+    // The main window's merge of the visible layers: a version whose high half (3) sets the
+    // merge's flags, which the replay must merge with too; a new empty layer in LM_LIGHT on
+    // top merges otherwise without them.
+    {"BindAllAsTheMainWindow",
+     [](TPaper& p, TFlowImage* f) {
+         return p.eventLayerAdd(f, LM_LIGHT, true) && p.eventBindLayerAll(f, 1, 0x30003, true);
+     }},
     {"VisibleFlipLR", onVisibleLayers(udcnCmdVisFlipLR)},
     {"VisibleFlipTB", onVisibleLayers(udcnCmdVisFlipTB)},
     {"VisibleRot180", onVisibleLayers(udcnCmdVisRot180)},

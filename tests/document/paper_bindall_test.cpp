@@ -59,8 +59,9 @@ TEST_F(PaperBindAllTest, MergeByVersionRecordsItsTypeAndVersion) {
     const std::vector<LayerSnap> before = snap();
     const uint32_t from = mark();
     ASSERT_TRUE(paper->eventBindLayerAll(flow.get(), 1, 0x30003, true));
-    // tp 1 in byte 0, the low byte of the version (3) in byte 1.
-    expectOneEvent(from, 2, 10, Bytes{2, 0, 0, 0, 1, 3, 0, 0, 0, 0, 0, 0});
+    // tp 1 in byte 0, the low byte of the version (3) in byte 1, the low byte of its high half
+    // (3) in byte 2.
+    expectOneEvent(from, 2, 10, Bytes{2, 0, 0, 0, 1, 3, 3, 0, 0, 0, 0, 0});
     ASSERT_EQ(paper->getLayerCount(), 1);
     expectUndoRedo(before);
 }
