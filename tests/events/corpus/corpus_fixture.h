@@ -55,6 +55,17 @@ inline std::vector<TEventCode> streamEventCodes(const CEventMngr& m) {
     return out;
 }
 
+// Everything of a document that a replay or an undo must give back.
+struct SDocState {
+    sSize paper;
+    uint32_t paperColor = 0;
+    std::vector<LayerSnap> layers;
+    std::vector<MaskSnap> masks;
+    int32_t active = 0;
+    int32_t activeMask = 0;
+    std::vector<uint8_t> composed;
+};
+
 class CorpusTest : public PaperTest {
   protected:
     void SetUp() override {
@@ -123,6 +134,22 @@ class CorpusTest : public PaperTest {
         playToEnd(p);
     }
 
+    // The events a loaded document carries (a layered image file's) played into d from their
+    // start to their end.
+    static void playLoadedEvents(const TPaper& loaded, SCorpusDoc& d) {
+        const CEventMngr& m = *loaded.eventMngr;
+        std::vector<uint8_t> bytes(m.getTopEventPos());
+        ASSERT_EQ(m.readChunked(0, bytes.data(), uint32_t(bytes.size())), bytes.size());
+        CEventMngr& to = *d.doc->eventMngr;
+        ASSERT_TRUE(to.restart());
+        ASSERT_EQ(to.writeDataEx(bytes.data(), uint32_t(bytes.size())), bytes.size());
+        ASSERT_TRUE(to.setupPlayPos(uint32_t(bytes.size()), m.EventCount()));
+        CEventPlayer p(*d.doc);
+        ASSERT_EQ(p.startLoaded(), ersOK);
+        beginPlaying(p, d);
+        EXPECT_EQ(playToEnd(p), epsEnd);
+    }
+
     static std::vector<uint8_t> composed(TPaper& d) {
         d.UpdateVRAM(false, true);
         return pixelBytes(*d.m_vram);
@@ -132,22 +159,76 @@ class CorpusTest : public PaperTest {
         for (LayerSnap& s : v) s.id = 0;
         return v;
     }
-    // Everything of the document that a replay must give back.
+    // Everything of a document that a replay must give back.
+    static SDocState stateOf(TPaper& d) {
+        return {d.m_paperSize,   d.getPaperColor(),      layersOf(d), snapMasks(d),
+                d.ActiveLayer(), d.getActiveMaskIndex(), composed(d)};
+    }
+    // The two states are the same; the first difference of each part is named.
+    static void expectSameState(const SDocState& a, const SDocState& b) {
+        EXPECT_EQ(a.paper.x, b.paper.x);
+        EXPECT_EQ(a.paper.y, b.paper.y);
+        EXPECT_EQ(a.paperColor, b.paperColor);
+        EXPECT_EQ(a.layers.size(), b.layers.size()) << "layer count";
+        for (size_t i = 0; i < a.layers.size() && i < b.layers.size(); ++i)
+            EXPECT_TRUE(a.layers[i] == b.layers[i])
+                << "layer " << i << " (" << a.layers[i].title << ")"
+                << layerDifference(a.layers[i], b.layers[i]);
+        EXPECT_EQ(a.masks.size(), b.masks.size()) << "mask count";
+        for (size_t i = 0; i < a.masks.size() && i < b.masks.size(); ++i)
+            EXPECT_TRUE(a.masks[i] == b.masks[i])
+                << "mask " << i << maskDifference(a.masks[i], b.masks[i]);
+        EXPECT_EQ(a.active, b.active) << "active layer";
+        EXPECT_EQ(a.activeMask, b.activeMask) << "active mask";
+        EXPECT_TRUE(a.composed == b.composed) << "composed view";
+    }
+    // " name x/y" added to out when x and y differ.
+    static void noteField(std::string& out, const char* name, int64_t x, int64_t y) {
+        if (x != y)
+            out += std::string(" ") + name + " " + std::to_string(x) + "/" + std::to_string(y);
+    }
+    // What differs between two snapshots of a layer, for the message of a failure.
+    static std::string layerDifference(const LayerSnap& a, const LayerSnap& b) {
+        std::string out;
+        const auto field = [&out](const char* name, int64_t x, int64_t y) {
+            noteField(out, name, x, y);
+        };
+        if (a.title != b.title) out += " title";
+        field("mode", a.mode, b.mode);
+        field("trans", a.trans, b.trans);
+        field("visible", a.visible, b.visible);
+        field("protected", a.prot, b.prot);
+        field("level", a.level, b.level);
+        field("clip", a.clip, b.clip);
+        field("dither on", a.ditherOn, b.ditherOn);
+        field("dither", a.dither, b.dither);
+        field("view x", a.viewX, b.viewX);
+        field("view y", a.viewY, b.viewY);
+        field("view w", a.viewW, b.viewW);
+        field("view h", a.viewH, b.viewH);
+        field("w", a.w, b.w);
+        field("h", a.h, b.h);
+        if (a.w == b.w && a.h == b.h && a.pixels != b.pixels) {
+            size_t i = 0;
+            while (a.pixels[i] == b.pixels[i]) ++i;
+            out += " pixel (" + std::to_string(i % size_t(a.w)) + ", " +
+                   std::to_string(i / size_t(a.w)) + ")";
+        }
+        return out;
+    }
+    // What differs between two snapshots of a mask.
+    static std::string maskDifference(const MaskSnap& a, const MaskSnap& b) {
+        std::string out;
+        if (a.title != b.title) out += " title";
+        noteField(out, "view x", a.viewX, b.viewX);
+        noteField(out, "view y", a.viewY, b.viewY);
+        noteField(out, "w", a.w, b.w);
+        noteField(out, "h", a.h, b.h);
+        if (a.w == b.w && a.h == b.h && a.pixels != b.pixels) out += " pixels";
+        return out;
+    }
     static void expectSameDocument(TPaper& a, TPaper& b) {
-        EXPECT_EQ(a.m_paperSize.x, b.m_paperSize.x);
-        EXPECT_EQ(a.m_paperSize.y, b.m_paperSize.y);
-        EXPECT_EQ(a.getPaperColor(), b.getPaperColor());
-        EXPECT_EQ(a.getLayerCount(), b.getLayerCount());
-        const std::vector<LayerSnap> la = layersOf(a), lb = layersOf(b);
-        for (size_t i = 0; i < la.size() && i < lb.size(); ++i)
-            EXPECT_TRUE(la[i] == lb[i]) << "layer " << i << " (" << la[i].title << ")";
-        EXPECT_EQ(a.getMaskCount(), b.getMaskCount());
-        const std::vector<MaskSnap> ma = snapMasks(a), mb = snapMasks(b);
-        for (size_t i = 0; i < ma.size() && i < mb.size(); ++i)
-            EXPECT_TRUE(ma[i] == mb[i]) << "mask " << i;
-        EXPECT_EQ(a.ActiveLayer(), b.ActiveLayer());
-        EXPECT_EQ(a.getActiveMaskIndex(), b.getActiveMaskIndex());
-        EXPECT_TRUE(composed(a) == composed(b)) << "composed view";
+        expectSameState(stateOf(a), stateOf(b));
     }
 
     std::filesystem::path dir;

@@ -147,9 +147,9 @@ inline bool stroke(SCorpusDoc& d, ePaintLevel level, bool figure,
 }
 
 // The new paper every run starts from, at paint level 5, with a second layer drawn on.
-inline bool newPaper(SCorpusDoc& d) {
+inline bool newPaper(SCorpusDoc& d, int32_t w = kW, int32_t h = kH) {
     TPaper& p = *d.doc;
-    const bool made = d.step(p.EventEditCreate("corpus", d.f(), kW, kH, 0, false, false)) &&
+    const bool made = d.step(p.EventEditCreate("corpus", d.f(), w, h, 0, false, false)) &&
                       p.startPaintModePV5() && stroke(d, PAINT_LEVEL_pV5, false, curve(2, 3)) &&
                       d.step(p.eventLayerAdd(d.f(), LM_STD, true)) &&
                       d.step(p.eventFillRect(d.f(), 1, sFPos{6, 5}, sFPos{22, 17}, true, true));

@@ -47,19 +47,9 @@ TEST_P(CorpusReplayTest, TheLayeredImageFileLoadsAndItsEventsPlay) {
     expectSameDocument(*rec.doc, *loaded.doc);
 
     // The events the file carries, played into a new document.
-    const CEventMngr& m = *loaded.doc->eventMngr;
-    ASSERT_GT(m.EventCount(), 0u);
-    std::vector<uint8_t> bytes(m.getTopEventPos());
-    ASSERT_EQ(m.readChunked(0, bytes.data(), uint32_t(bytes.size())), bytes.size());
+    ASSERT_GT(loaded.doc->eventMngr->EventCount(), 0u);
     SCorpusDoc played;
-    CEventMngr& to = *played.doc->eventMngr;
-    ASSERT_TRUE(to.restart());
-    ASSERT_EQ(to.writeDataEx(bytes.data(), uint32_t(bytes.size())), bytes.size());
-    ASSERT_TRUE(to.setupPlayPos(uint32_t(bytes.size()), m.EventCount()));
-    CEventPlayer p(*played.doc);
-    ASSERT_EQ(p.startLoaded(), ersOK);
-    beginPlaying(p, played);
-    EXPECT_EQ(playToEnd(p), epsEnd);
+    playLoadedEvents(*loaded.doc, played);
     expectSameDocument(*rec.doc, *played.doc);
 }
 
