@@ -10,6 +10,10 @@
 # Engine code (everything outside */qt/ and app/) includes no Qt header and no window code.
 # A header of another folder is named from the top of the tree ("document/paper.h"), never
 # relative to the including file ("doc/eventplayer.h", "../document/paper.h").
+# Inside document/ the same rule holds between its rooms, bottom to top:
+#   host < image < undorec < layers < masks < view < pen < fill < text < geometry < oldest
+#   < undo < the document itself (the files at the top of document/)
+# so the containers never include the document class that owns them.
 # tests/ and bench/ may include anything.
 # Usage: scripts/check_includes.sh [folder]   (the tree to look at; the repository by default)
 set -euo pipefail
@@ -21,6 +25,10 @@ declare -A level
 for i in "${!order[@]}"; do level[${order[$i]}]=$i; done
 qt_base=100
 app_level=1000
+rooms=(host image undorec layers masks view pen fill text geometry oldest undo)
+declare -A room_level
+for i in "${!rooms[@]}"; do room_level[${rooms[$i]}]=$i; done
+room_top=${#rooms[@]}
 
 # The level of a path (a file of the tree or an included header); empty when it is no folder
 # of ours.
@@ -31,11 +39,29 @@ level_of() {
     if [ "${rest%%/*}" = qt ]; then echo $((qt_base + level[$top])); else echo "${level[$top]}"; fi
 }
 
+# The room of a path inside document/ (outside its qt/ folder); empty for any other path,
+# "?" for a sub-folder that is no room.
+room_of() {
+    local path=$1
+    [[ $path == document/* ]] || return 0
+    local rest=${path#document/}
+    if [[ $rest != */* ]]; then echo $room_top; return; fi
+    local sub=${rest%%/*}
+    [ "$sub" != qt ] || return 0
+    if [ -n "${room_level[$sub]+x}" ]; then echo "${room_level[$sub]}"; else echo "?"; fi
+}
+
 bad=0
 while IFS= read -r file; do
     case $file in tests/* | bench/*) continue ;; esac
     from=$(level_of "$file")
     [ -n "$from" ] || continue
+    from_room=$(room_of "$file")
+    if [ "$from_room" = "?" ]; then
+        echo "$file: lies in a folder of document/ that is no room of the order" >&2
+        bad=1
+        continue
+    fi
     while IFS=: read -r line inc; do
         if [[ $inc =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
             target=${BASH_REMATCH[1]}
@@ -51,6 +77,12 @@ while IFS= read -r file; do
             if [ "$to" -gt "$from" ]; then
                 echo "$file:$line: includes $target, which lies above it" >&2
                 bad=1
+            elif [ -n "$from_room" ]; then
+                to_room=$(room_of "$target")
+                if [ -n "$to_room" ] && [ "$to_room" != "?" ] && [ "$to_room" -gt "$from_room" ]; then
+                    echo "$file:$line: includes $target, which lies in a room above it" >&2
+                    bad=1
+                fi
             fi
         elif [[ $inc =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<(Q[A-Za-z]*)\> ]]; then
             if [ "$from" -lt $qt_base ]; then
@@ -63,7 +95,8 @@ done < <( (git ls-files -- '*.cpp' '*.h'; git ls-files --others --exclude-standa
     sort -u)
 
 if [ $bad -ne 0 ]; then
-    echo "includes must run one way: ${order[*]}, then */qt/, then app/" >&2
+    echo "includes must run one way: ${order[*]}, then */qt/, then app/;" \
+        "inside document/: ${rooms[*]}, then the document" >&2
     exit 1
 fi
 echo "includes run one way"

@@ -62,6 +62,19 @@ fresh; printf '#include <QWidget>\n' >document/view.cpp; git add -A
 expect fail check_includes.sh "a Qt header in engine code"
 fresh; printf '#include "document/paper.h"\n' >foundation/newup.cpp
 expect fail check_includes.sh "an upward include in a file git does not track yet"
+fresh; mkdir -p document/layers document/undo
+printf '#include "document/undo/undomngrex.h"\n' >document/layers/layerdata.h
+printf 'struct CUndoMngrEx {};\n' >document/undo/undomngrex.h; git add -A
+expect fail check_includes.sh "a room of document/ that includes a room above it"
+fresh; mkdir -p document/layers && printf '#include "document/paper.h"\n' >document/layers/up.h
+git add -A; expect fail check_includes.sh "a room of document/ that includes the document"
+fresh; mkdir -p document/layers document/undo
+printf '#include "document/layers/layerdata.h"\n' >document/undo/undomngrex.h
+printf 'struct CLayerData {};\n' >document/layers/layerdata.h
+printf '#include "document/undo/undomngrex.h"\n' >document/paper2.cpp; git add -A
+expect ok check_includes.sh "rooms of document/ that include the rooms below them"
+fresh; mkdir -p document/misc && printf 'struct CMisc {};\n' >document/misc/misc.h; git add -A
+expect fail check_includes.sh "a folder of document/ that is no room"
 
 echo "check scripts: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
