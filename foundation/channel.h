@@ -75,7 +75,7 @@ class TChannel : public CDibCore {
     // file could not be written completely.
     bool save(const std::string& path, int32_t dpi) const;
 
-    // ---- anti-aliased drawing (channeldraw.cpp) ----
+    // ---- anti-aliased drawing (channel_draw.cpp) ----
     // Filled circle through channelExPut.
     void exDrawCircle8(float mx, float my, float r, uint8_t color, float alpha, bool antialias,
                        bool ifAboveOnly);

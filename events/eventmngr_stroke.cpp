@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "events/eventmngr.h"
-#include "events/recorder_util.h"
+#include "events/recordutil.h"
 
 namespace {
 

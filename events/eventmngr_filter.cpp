@@ -2,7 +2,7 @@
 // parameter block).
 
 #include "events/eventmngr.h"
-#include "events/recorder_util.h"
+#include "events/recordutil.h"
 #include "foundation/tmtc.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "events/recorder_util.h"
+#include "events/recordutil.h"
 
 namespace {
 

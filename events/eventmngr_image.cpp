@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "events/eventmngr.h"
-#include "events/recorder_util.h"
+#include "events/recordutil.h"
 #include "foundation/byteimage.h"
 #include "foundation/channel.h"
 #include "foundation/imageload.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "events/eventmngr.h"
-#include "events/recorder_util.h"
+#include "events/recordutil.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Recording of the fill packets (group 6) and the selection packets (group 10).
 
 #include "events/eventmngr.h"
-#include "events/recorder_util.h"
+#include "events/recordutil.h"
 
 bool CEventMngr::recordPoly(uint8_t group, uint8_t code, const ByteWriter& head, int32_t cnt,
                             const sFPos* list, eEvStatusSet set) {

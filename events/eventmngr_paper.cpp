@@ -1,7 +1,7 @@
 // Recording of the paper packets (group 2).
 
 #include "events/eventmngr.h"
-#include "events/recorder_util.h"
+#include "events/recordutil.h"
 
 bool CEventMngr::pushEventCreatePaper(int32_t pw, int32_t ph, int32_t lw, int32_t lh) {
     if (!canRecord()) return notRecordingAnswer(true);
