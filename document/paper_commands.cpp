@@ -13,6 +13,7 @@
 #include "document/flowimage.h"
 #include "document/layerdata.h"
 #include "document/layergeometry.h"
+#include "document/layerimagecmd.h"
 #include "document/maskdata.h"
 #include "document/paper.h"
 #include "document/undolayerops.h"

@@ -10,8 +10,6 @@
 
 #include "document/blockvmtc.h"
 #include "document/blockvmtc_walk.h"
-#include "document/layerdata.h"
-#include "document/undotarget.h"
 #include "foundation/dibcore.h"
 #include "foundation/parallel.h"
 #include "foundation/pixelword.h"
@@ -638,76 +636,4 @@ bool CUndoData::ownsDataObj(udCmdName cn, bool nowRedo, int32_t val1) {
 bool CUndoData::ownsSubObj(udCmdName cn, bool nowRedo) {
     if (cn == udcnComplexBindLayer) return !nowRedo;
     return cn == udcnComplexReso;
-}
-
-// ---- command records --------------------------------------------------------------------------
-
-bool doLayerImageCmd(CLayerData* ld, udCmdName cn, CBlockVMTC& image, const sBox& box) {
-    switch (cn) {
-        case udcnCmdVisFlipLR:
-            cn = udcnCmdFlipLR;
-            break;
-        case udcnCmdVisFlipTB:
-            cn = udcnCmdFlipTB;
-            break;
-        case udcnCmdVisNot:
-            cn = udcnCmdNot;
-            break;
-        case udcnCmdVisRot180:
-            cn = udcnCmdRot180;
-            break;
-        default:
-            break;
-    }
-    // The image first: the position moves only when the pixels did, so a failure leaves the
-    // layer as it was.
-    switch (cn) {
-        case udcnCmdFlipLR:
-            if (!image.flipLR(box)) return false;
-            if (ld) ld->viewPos.X = image.width() - ld->viewPos.X - ld->viewSize.x;
-            return true;
-        case udcnCmdFlipTB:
-            if (!image.flipTB(box)) return false;
-            if (ld) ld->viewPos.Y = image.height() - ld->viewPos.Y - ld->viewSize.y;
-            return true;
-        case udcnCmdRot180:
-            if (!image.rot180(box)) return false;
-            if (ld) {
-                ld->viewPos.X = image.width() - ld->viewPos.X - ld->viewSize.x;
-                ld->viewPos.Y = image.height() - ld->viewPos.Y - ld->viewSize.y;
-            }
-            return true;
-        case udcnCmdNot: {
-            sBox b = box;
-            return image.effectXor(b, 0x00FFFFFF);
-        }
-        case udcnCmdNotAlpha: {
-            sBox b = box;
-            return image.effectXor(b, 0xFF000000);
-        }
-        default:
-            return false;
-    }
-}
-
-bool CUndoData::doCmd(IUndoLayerList& layers) {
-    if (dataType != uddtCmd) return false;
-    const int32_t n = layers.getLayerCount();
-    for (int32_t i = 0; i < n; ++i) {
-        CLayerData* ld = layers.getUndoLayer(i);
-        if (ld == nullptr || !ld->imageTC) continue;
-        // A record that lists its layers reaches only those.
-        if (dataVal3.all == 1 &&
-            std::find(dataIDs.begin(), dataIDs.end(), ld->uniqueID) == dataIDs.end())
-            continue;
-        const sBox whole{0, 0, ld->imageTC->width(), ld->imageTC->height()};
-        doLayerImageCmd(ld, cmdName, *ld->imageTC, whole);
-        ld->updatePreview();
-    }
-    return true;
-}
-
-bool CUndoData::doCmd(CBlockVMTC& tc) {
-    if (dataType != uddtCmd) return false;
-    return doLayerImageCmd(dataObj.get<CLayerData>(), cmdName, tc, getBox());
 }

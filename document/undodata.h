@@ -19,8 +19,6 @@
 #include "base/records.h"
 
 class CBlockVMTC;
-class CLayerData;
-class IUndoLayerList;
 class IUndoPaper;
 
 // ---- record kinds, commands, update sets -------------------------------------------------------
@@ -340,12 +338,6 @@ class CUndoData {
     // The bytes the record holds, in 64 bits (0 when not enabled).
     uint64_t getUsedMemSize() const;
 
-    // Kind uddtCmd only: the command applied to the whole image of every layer of the list,
-    // each thumbnail rebuilt; true.  False for another kind.
-    bool doCmd(IUndoLayerList& layers);
-    // Kind uddtCmd only: the command applied to tc inside the record's box, for the layer held
-    // in dataObj (its position follows the flips); the result of doLayerImageCmd.
-    bool doCmd(CBlockVMTC& tc);
     // Only when enabled, of kind uddtAlpha and holding the bytes: they are written back as the
     // alpha of the pixels of the box (pos, size) of tc, colours kept, then the blocks that became
     // uniform are released.  False otherwise or when a block could not get memory.
@@ -400,9 +392,3 @@ class CUndoData {
     // again by id (udcnComplexBindAllLayers).
     std::vector<int32_t> dataIDs;
 };
-
-// Mirrors, inverts or turns the box of image for a command record (the Vis forms act as the
-// plain ones); the flips and the turn also move the layer's viewPos within the image (ld may be
-// nullptr: then only the image changes).  Every such command is its own inverse.  False for
-// any other command or when the image operation fails.
-bool doLayerImageCmd(CLayerData* ld, udCmdName cn, CBlockVMTC& image, const sBox& box);

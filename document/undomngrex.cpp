@@ -3,12 +3,14 @@
 
 #include "document/undomngrex.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
 #include "base/warningbox.h"
 #include "document/blockvmtc.h"
 #include "document/layerdata.h"
+#include "document/layerimagecmd.h"
 #include "document/undopaper.h"
 #include "document/undotarget.h"
 
@@ -301,6 +303,36 @@ bool CUndoMngrEx::applyAlpha(CUndoList& from, bool toRedo, CLayerData& ld, sBox&
     return true;
 }
 
+namespace {
+
+// Kind uddtCmd only: the command applied to the whole image of every layer of the list, each
+// thumbnail rebuilt; true.  False for another kind.
+bool doCmdOnLayers(const CUndoData& rec, IUndoLayerList& layers) {
+    if (rec.dataType != uddtCmd) return false;
+    const int32_t n = layers.getLayerCount();
+    for (int32_t i = 0; i < n; ++i) {
+        CLayerData* ld = layers.getUndoLayer(i);
+        if (ld == nullptr || !ld->imageTC) continue;
+        // A record that lists its layers reaches only those.
+        if (rec.dataVal3.all == 1 &&
+            std::find(rec.dataIDs.begin(), rec.dataIDs.end(), ld->uniqueID) == rec.dataIDs.end())
+            continue;
+        const sBox whole{0, 0, ld->imageTC->width(), ld->imageTC->height()};
+        doLayerImageCmd(ld, rec.cmdName, *ld->imageTC, whole);
+        ld->updatePreview();
+    }
+    return true;
+}
+
+// Kind uddtCmd only: the command applied to tc inside the record's box, for the layer held in
+// dataObj (its position follows the flips); the result of doLayerImageCmd.
+bool doCmdOnImage(const CUndoData& rec, CBlockVMTC& tc) {
+    if (rec.dataType != uddtCmd) return false;
+    return doLayerImageCmd(rec.dataObj.get<CLayerData>(), rec.cmdName, tc, rec.getBox());
+}
+
+}  // namespace
+
 bool CUndoMngrEx::applyCmd(CUndoList& from, bool toRedo, CLayerData* ld, sBox& box) {
     std::unique_ptr<CUndoData> rec = from.popAt(0);
     rec->getBox(box);
@@ -308,9 +340,9 @@ bool CUndoMngrEx::applyCmd(CUndoList& from, bool toRedo, CLayerData* ld, sBox& b
     if (cn >= udcnCmdFlipLR && cn <= udcnCmdNotAlpha) {
         // The layer may have been replaced since the push: act on the one found now.
         rec->dataObj.refer(ld);
-        if (ld != nullptr && ld->imageTC) rec->doCmd(*ld->imageTC);
+        if (ld != nullptr && ld->imageTC) doCmdOnImage(*rec, *ld->imageTC);
     } else if (cn >= udcnCmdVisFlipLR && cn <= udcnCmdVisRot180) {
-        if (ownerObj != nullptr) rec->doCmd(*ownerObj);
+        if (ownerObj != nullptr) doCmdOnLayers(*rec, *ownerObj);
     }
     // Every such command is its own inverse: the same record goes to the other list.
     toOther(toRedo, std::move(rec));

@@ -1,5 +1,5 @@
 // The undo record: its values, the command table, construction on the block grid, copies,
-// alpha and command payloads, memory size and what it holds.
+// alpha payloads, memory size and what it holds.
 
 #include "document/undodata.h"
 
@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/undotarget.h"
 #include "platform/debugout.h"
 
 namespace {
@@ -260,96 +258,6 @@ TEST(UndoDataTest, AnAlphaRecordOfNothingIsRefused) {
     wrongKind.dataPtr = {1};
     wrongKind.setSize({1, 1});
     EXPECT_FALSE(wrongKind.doAlpha(img));
-}
-
-// ---- command records --------------------------------------------------------------------------
-
-// A layer of 64 x 32 whose paper is 40 x 20 seen from (10, 4).
-std::unique_ptr<CLayerData> makeLayer() {
-    auto ld = std::make_unique<CLayerData>(0, false);
-    EXPECT_TRUE(ld->createLayer(64, 32, LM_STD));
-    ld->viewPos = {10, 4};
-    ld->viewSize = {40, 20};
-    ld->imageTC->setPixel(0, 0, 0x80FF0000);
-    ld->imageTC->setPixel(1, 0, 0xFF00FF00);
-    return ld;
-}
-
-TEST(UndoDataTest, LayerCommandsMoveThePixelsAndThePosition) {
-    const struct {
-        udCmdName cn;
-        TPoint viewPos;     // 64 - 10 - 40 = 14, 32 - 4 - 20 = 8
-        TPoint moved;       // where pixel (0, 0) went
-        uint32_t movedCol;  // and what it became
-    } cases[] = {
-        {udcnCmdFlipLR, {14, 4}, {63, 0}, 0x80FF0000},
-        {udcnCmdVisFlipLR, {14, 4}, {63, 0}, 0x80FF0000},
-        {udcnCmdFlipTB, {10, 8}, {0, 31}, 0x80FF0000},
-        {udcnCmdRot180, {14, 8}, {63, 31}, 0x80FF0000},
-        {udcnCmdVisRot180, {14, 8}, {63, 31}, 0x80FF0000},
-        {udcnCmdNot, {10, 4}, {0, 0}, 0x8000FFFF},
-        {udcnCmdVisNot, {10, 4}, {0, 0}, 0x8000FFFF},
-        {udcnCmdNotAlpha, {10, 4}, {0, 0}, 0x7FFF0000},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.cn));
-        auto ld = makeLayer();
-        CBlockVMTC before(*ld->imageTC);
-        const sBox whole{0, 0, 64, 32};
-        ASSERT_TRUE(doLayerImageCmd(ld.get(), c.cn, *ld->imageTC, whole));
-        EXPECT_EQ(ld->viewPos.X, c.viewPos.X);
-        EXPECT_EQ(ld->viewPos.Y, c.viewPos.Y);
-        EXPECT_EQ(ld->imageTC->getColor(c.moved.X, c.moved.Y), c.movedCol);
-        // Its own inverse.
-        ASSERT_TRUE(doLayerImageCmd(ld.get(), c.cn, *ld->imageTC, whole));
-        EXPECT_EQ(ld->viewPos.X, 10);
-        EXPECT_EQ(ld->viewPos.Y, 4);
-        for (int32_t y = 0; y < 32; ++y) {
-            for (int32_t x = 0; x < 64; ++x) {
-                ASSERT_EQ(ld->imageTC->getColor(x, y), before.getColor(x, y)) << x << "," << y;
-            }
-        }
-    }
-    auto ld = makeLayer();
-    EXPECT_FALSE(doLayerImageCmd(ld.get(), udcnImageBox, *ld->imageTC, sBox{0, 0, 64, 32}));
-    EXPECT_FALSE(doLayerImageCmd(ld.get(), udcnValueLayerTrans, *ld->imageTC, {0, 0, 64, 32}));
-}
-
-struct FakeLayerList : IUndoLayerList {
-    std::vector<std::unique_ptr<CLayerData>> layers;
-    int32_t getLayerCount() const override { return int32_t(layers.size()); }
-    CLayerData* getUndoLayer(int32_t idx) override {
-        return idx >= 0 && idx < getLayerCount() ? layers[size_t(idx)].get() : nullptr;
-    }
-};
-
-TEST(UndoDataTest, ACommandRecordActsOnEveryLayerOrOnItsOwnLayer) {
-    FakeLayerList list;
-    list.layers.push_back(makeLayer());
-    list.layers.push_back(makeLayer());
-    CUndoData r(-1);
-    r.setCmd(-1, sBox{0, 0, 64, 32}, udcnCmdVisFlipLR);
-    EXPECT_EQ(r.dataType, uddtCmd);
-    ASSERT_TRUE(r.doCmd(list));
-    for (const auto& ld : list.layers) {
-        EXPECT_EQ(ld->viewPos.X, 14);
-        EXPECT_EQ(ld->imageTC->getColor(62, 0), 0xFF00FF00u);
-    }
-
-    auto ld = makeLayer();
-    CUndoData own(ld->uniqueID);
-    own.setCmd(ld->uniqueID, sBox{0, 0, 64, 32}, udcnCmdFlipTB);
-    own.dataObj.refer(ld.get());
-    ASSERT_TRUE(own.doCmd(*ld->imageTC));
-    EXPECT_EQ(ld->viewPos.Y, 8);
-    EXPECT_EQ(ld->imageTC->getColor(1, 31), 0xFF00FF00u);
-    own.dataObj.clear();  // only referred to: the layer lives on
-    EXPECT_EQ(ld->viewPos.Y, 8);
-
-    CUndoData value(1);
-    value.setValue(1, udcnValueLayerTrans, 255, 100, 0, 0);
-    EXPECT_FALSE(value.doCmd(list));
-    EXPECT_FALSE(value.doCmd(*ld->imageTC));
 }
 
 // ---- what a record holds ----------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/blockvmtc.h"
+#include "document/layerimagecmd.h"
 #include "document/undopaper.h"
 #include "layermngr_fixture.h"
 
@@ -321,6 +322,56 @@ TEST_F(UndoMngrExTest, WholeListCommandActsOnEveryLayer) {
     ASSERT_TRUE(m->popUndo(idx, ld, changed));
     EXPECT_EQ(pixels(*ld->imageTC), b0);
     EXPECT_EQ(pixels(*other->imageTC), b1);
+}
+
+TEST_F(UndoMngrExTest, ACommandRecordActsOnEveryLayerOrOnItsOwnLayer) {
+    // Both layers are 64 x 64 seen with 40 x 20 from (10, 4): a mirror left to right moves X to
+    // 64 - 10 - 40 = 14, one top to bottom moves Y to 64 - 4 - 20 = 40.
+    CLayerData* other = layers->getLayer(1);
+    scribble(*other->imageTC, {0, 0, 64, 64}, 11);
+    for (CLayerData* l : {ld, other}) {
+        l->viewPos = {10, 4};
+        l->viewSize = {40, 20};
+    }
+    const std::vector<uint32_t> b0 = pixels(*ld->imageTC);
+    const std::vector<uint32_t> b1 = pixels(*other->imageTC);
+    auto m = make(10);
+    int32_t idx = -1;
+    sBox changed;
+
+    // The whole-list form: the undo mirrors every layer (the record's command is applied
+    // again, being its own inverse), the redo mirrors them back.
+    sBox box{0, 0, 64, 64};
+    ASSERT_TRUE(m->pushUndo(ld, box, udcnCmdVisFlipLR));
+    ASSERT_TRUE(m->popUndo(idx, ld, changed));
+    for (CLayerData* l : {ld, other}) {
+        EXPECT_EQ(l->viewPos.X, 14);
+        EXPECT_EQ(l->viewPos.Y, 4);
+    }
+    EXPECT_EQ(ld->imageTC->getColor(63, 0), b0[0]);
+    EXPECT_EQ(other->imageTC->getColor(63, 0), b1[0]);
+    ASSERT_TRUE(m->popRedo(idx, ld, changed));
+    EXPECT_EQ(ld->viewPos.X, 10);
+    EXPECT_EQ(other->viewPos.X, 10);
+    EXPECT_EQ(pixels(*ld->imageTC), b0);
+    EXPECT_EQ(pixels(*other->imageTC), b1);
+
+    // The plain form reaches only the layer handed to the step.
+    ASSERT_TRUE(m->pushUndo(other, box, udcnCmdFlipTB));
+    ASSERT_TRUE(m->popUndo(idx, other, changed));
+    EXPECT_EQ(other->viewPos.Y, 40);
+    EXPECT_EQ(other->imageTC->getColor(0, 63), b1[0]);
+    EXPECT_EQ(ld->viewPos.Y, 4);
+    EXPECT_EQ(pixels(*ld->imageTC), b0);
+    ASSERT_TRUE(m->popRedo(idx, other, changed));
+    EXPECT_EQ(other->viewPos.Y, 4);
+
+    // A record that lists its layers reaches only those.
+    ASSERT_TRUE(m->pushUndoCmdLayers(ld, udcnCmdVisFlipLR, {other->uniqueID}));
+    ASSERT_TRUE(m->popUndo(idx, ld, changed));
+    EXPECT_EQ(other->viewPos.X, 14);
+    EXPECT_EQ(ld->viewPos.X, 10);
+    EXPECT_EQ(pixels(*ld->imageTC), b0);
 }
 
 // ---- value records ----------------------------------------------------------------------------
