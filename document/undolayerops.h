@@ -7,15 +7,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/records.h"
-#include "document/undomngrex.h"
 
 class CLayerData;
 class CLayerMngr;
 class CUndoData;
 class CUndoObj;
 class IUndoLayerList;
+
+// An owning list of layers, bottom first: the layers of merged groups, of removed group
+// members, of a merge of all layers, and (with empty entries) the replaced layers of a group
+// move.
+using TLayerList = std::vector<std::unique_ptr<CLayerData>>;
 
 // The layer list behind the undo manager's owner object; nullptr when it is none.
 CLayerMngr* undoLayerMngrOf(IUndoLayerList* obj);

@@ -17,6 +17,7 @@
 
 #include "base/records.h"
 #include "document/undodata.h"
+#include "document/undolayerops.h"
 #include "document/undomngr.h"
 #include "foundation/byteimage.h"
 
@@ -26,11 +27,6 @@ class CLayerMngr;
 class CMaskMngr;
 class IUndoLayerList;
 class IUndoPaper;
-
-// An owning list of layers, bottom first: the layers of merged groups, of removed group
-// members, of a merge of all layers, and (with empty entries) the replaced layers of a group
-// move.
-using TLayerList = std::vector<std::unique_ptr<CLayerData>>;
 
 // The saved alpha of a split counts its bytes against the undo memory.
 inline uint64_t undoObjMemSize(const SByteImage& img) {
