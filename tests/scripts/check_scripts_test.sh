@@ -21,10 +21,10 @@ fresh() {
     git add -A && git commit -qm base
 }
 
-# expect <ok|fail> <script> <what>
+# expect <ok|fail> <script> <what> [the script's argument; the tree by default]
 expect() {
-    local want=$1 script=$2 what=$3 got
-    if bash "$scripts/$script" "$work/t" >/dev/null 2>&1; then got=ok; else got=fail; fi
+    local want=$1 script=$2 what=$3 arg=${4:-$work/t} got
+    if bash "$scripts/$script" "$arg" >/dev/null 2>&1; then got=ok; else got=fail; fi
     if [ "$got" = "$want" ]; then
         passed=$((passed + 1))
     else
@@ -75,6 +75,32 @@ printf '#include "document/undo/undomngrex.h"\n' >document/paper2.cpp; git add -
 expect ok check_includes.sh "rooms of document/ that include the rooms below them"
 fresh; mkdir -p document/misc && printf 'struct CMisc {};\n' >document/misc/misc.h; git add -A
 expect fail check_includes.sh "a folder of document/ that is no room"
+
+# inc <file> <header>...: a file that includes the headers (appended when it exists).
+inc() {
+    local f=$1 h
+    shift
+    for h in "$@"; do printf '#include "%s"\n' "$h" >>"$f"; done
+}
+cycles() { expect "$1" check_unit_cycles.sh "$2" "$work/t/document"; }
+
+fresh; cycles ok "a clean tree"
+fresh; inc document/paper_fill.cpp document/paper.h document/fill.h foundation/point.h
+inc document/fill.h document/layer.h; inc document/fill.cpp document/fill.h document/layer.h
+inc document/layer.h foundation/point.h; git add -A
+cycles ok "units that include each other one way, and a unit's own files"
+fresh; inc document/layer.h foundation/point.h; inc document/layer_undo.cpp document/undo.h
+inc document/undo.cpp document/layer.h; git add -A
+cycles fail "a cycle of two units through a file of a unit's own"
+fresh; inc document/a.h document/b.h; inc document/b.cpp document/c.h
+inc document/c.h foundation/point.h; inc document/c_x.cpp document/a.h; git add -A
+cycles fail "a cycle of three units"
+fresh; inc document/layer.h document/paper.h; git add -A; inc document/paper_layer.cpp document/layer.h
+cycles fail "a cycle through a file git does not track yet"
+fresh; mkdir -p document/image && inc document/image/paper.h document/paper.h; git add -A
+cycles ok "a unit of the same name in a sub-folder"
+fresh; inc foundation/point.cpp document/paper.h; git add -A
+cycles ok "an include from another folder"
 
 echo "check scripts: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
