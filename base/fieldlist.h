@@ -54,7 +54,7 @@ struct SFieldList<sSize> {
     }
 };
 
-// One 32-bit value slot, as its Integer.
+// One 32-bit value slot, as its int32_t.
 template <>
 struct SFieldList<LDATA> {
     template <class S, class F>

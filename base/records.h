@@ -132,8 +132,8 @@ struct sdRGBA {
     uint32_t a = 0;
 };
 
-// A 4-byte value read as one Integer (all), two Words (w0 low, w1 high), two SmallInts, four
-// Bytes (b0 lowest) or a Single.
+// A 4-byte value read as one int32_t (all), two uint16_t (w0 low, w1 high), two int16_t (s0,
+// s1), four uint8_t (b0 lowest) or a float.
 struct LDATA {
     int32_t all = 0;
 

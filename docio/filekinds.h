@@ -46,7 +46,7 @@ inline constexpr int32_t kFilePreviewSide = 126;
 // The image a file's preview shows at its own size, and the size of the document or image it
 // stands for, by the file's kind (getFileFormatType): ".pvi" through readImageFileThumbnail, the
 // event kinds through readEventFileThumbnail, BMP, JPEG and PNG through their decoders, PSD as
-// its merged image and, when that fails, through the other decoders.  Nil, size unspecified,
+// its merged image and, when that fails, through the other decoders.  Null, size unspecified,
 // for other kinds and when anything fails (also a file that holds no thumbnail).
 std::unique_ptr<TMTC> loadFilePreviewImage(const std::string& path, sSize& size);
 

@@ -45,7 +45,7 @@ class CPointList {
     int32_t getCount() const;
     // The number of blocks.
     int32_t getBlockCount() const { return static_cast<int32_t>(blocks.size()); }
-    // The block at idx; nil outside the list.
+    // The block at idx; nullptr outside the list.
     TPoint* getTable(int32_t idx) const;
     // The points of block idx: kBlockPoints for an earlier block, getTopCount for the last,
     // 0 outside the list.
@@ -56,11 +56,11 @@ class CPointList {
 
     // Free entries left in the last block.
     int32_t remain = 0;
-    // The next free entry of the last block; nil before the first block.
+    // The next free entry of the last block; nullptr before the first block.
     TPoint* posTop = nullptr;
 
   protected:
-    // A zero-filled block of kBlockPoints points; nil when the memory cannot be had.
+    // A zero-filled block of kBlockPoints points; nullptr when the memory cannot be had.
     virtual std::unique_ptr<TPoint[]> allocPointBlock();
 
   private:
@@ -79,7 +79,7 @@ class CAntPoints {
     static constexpr uint32_t kBlack = 0x000000;
     static constexpr uint32_t kWhite = 0xFFFFFF;
 
-    // dw is the document window's view of its paper (nil: nothing can be drawn); pat the dash
+    // dw is the document window's view of its paper (nullptr: nothing can be drawn); pat the dash
     // pattern, one bit per phase.
     CAntPoints(IAntView* dw, uint8_t pat);
     ~CAntPoints();
@@ -123,7 +123,7 @@ class CAntPoints {
     // Column scan: the same along the columns.
     std::unique_ptr<CPointList> yonList;
     std::unique_ptr<CPointList> yoffList;
-    // The drawing under way: the window area that may be drawn, the context (nil between
+    // The drawing under way: the window area that may be drawn, the context (nullptr between
     // drawings), the zoom and the rotation's sine and cosine in 16.16.
     sBox clipBox;
     IAntDC* dstDC = nullptr;

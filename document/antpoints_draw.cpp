@@ -146,7 +146,7 @@ void TAnts::PutRegion(IAntDC* dc, uint32_t cn) {
     if (n > kMaxEntries) n = kMaxEntries;
     if (n == 0) return;
 
-    // trunc of a Single product, saturated where it would not fit.
+    // trunc of a float product, saturated where it would not fit.
     auto truncMul = [this](int32_t v) { return int64_t(saturateToInt32(double(v) * m_mul)); };
     const int64_t whole = saturateToInt32(double(m_mul));
     const int64_t dots = whole < 0 ? 0 : whole + 1;

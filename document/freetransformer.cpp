@@ -32,7 +32,7 @@ float dist(sFPos a, sFPos b) {
     return hypotSingle(a.x - b.x, a.y - b.y);
 }
 
-// The vector v turned by angle (plain Single arithmetic).
+// The vector v turned by angle (plain float arithmetic).
 sFPos turnVector(sFPos v, float angle) {
     const float c = std::cos(angle), s = std::sin(angle);
     return {c * v.x - s * v.y, s * v.x + c * v.y};

@@ -5,7 +5,7 @@
 // distortion, rotation, anchor), values typed in the tool window, a live preview by nearest
 // pixels, and apply (area averaging) or cancel.
 //
-// The frame's points are Single positions in paper pixels.  FTransPoints keep the frame in
+// The frame's points are float positions in paper pixels.  FTransPoints keep the frame in
 // its own, unturned coordinates; the shown frame FViewPoints is FTransPoints turned by
 // FFrameAngle about FDatumPos (and during a rotation drag further by FRotateAngle about the
 // anchor).  Each drag ends by re-expressing the shown frame about its own centre.

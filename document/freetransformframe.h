@@ -1,6 +1,6 @@
 #pragma once
 
-// The geometry of the free-transform frame: ten points in paper pixels (Single), the markers
+// The geometry of the free-transform frame: ten points in paper pixels (float), the markers
 // on it, the hit test, the turning and scaling of points and the inverse of the frame's
 // bilinear mapping.  Plain code: nothing here draws or touches a document.
 //

@@ -11,7 +11,7 @@
 //   nearest: u = 1 + s (w - 2), v = 1 + t (h - 2), the nearest pixel (rounded, clamped) laid
 //            over the destination pixel (compositeOverPixel);
 //   area:    u = s (w - 1), v = t (h - 1); the area from (u, v) of size
-//            (Trunc((w - 2) / box width + 0.5), Trunc((h - 2) / box height + 0.5)) averaged and
+//            (int((w - 2) / box width + 0.5), int((h - 2) / box height + 0.5)) averaged and
 //            laid over the destination pixel (blendAreaSample).
 // Rows are mapped on every core; the result does not depend on the thread count.
 

@@ -24,7 +24,7 @@
 class CUndoMngr;
 
 // The process-wide counter of layer ids: the id the next new layer takes, as an unsigned value
-// that wraps (the id is its 32 bits read as an Integer).  Starts at 0; tests may set it.
+// that wraps (the id is its 32 bits read as an int32_t).  Starts at 0; tests may set it.
 uint32_t& layerUniqueIDCounter();
 
 // The highest group level.

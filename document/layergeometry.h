@@ -45,7 +45,7 @@ std::unique_ptr<CLayerData> makeLayerOnCanvas(const CLayerData& ld, const sSize&
 // (also when that layer cannot be made, which gives nullptr).
 std::unique_ptr<CLayerData> fitLayerToCanvas(const sSize& size, const CLayerData& ld, bool& fits);
 // fitLayerToCanvas; when it makes a new layer, that layer replaces ld (the old one freed) and
-// the result is true.  False when ld already fits, when it is nil or when the layer cannot be
+// the result is true.  False when ld already fits, when it is nullptr or when the layer cannot be
 // made (ld unchanged).
 bool replaceLayerFitted(const sSize& size, std::unique_ptr<CLayerData>& ld);
 // ld turned by 90 degrees clockwise (right) or anticlockwise about the paper's centre.

@@ -5,7 +5,7 @@
 //
 // Coordinates: mask pixel (mx, my) lies on the paper at (mx - viewPos.X, my - viewPos.Y); the
 // paper point (x, y) reads the mask at (x + viewPos.X, y + viewPos.Y).  A mask without an image
-// (maskTC nil, or an image that is not enabled) selects nothing.
+// (maskTC nullptr, or an image that is not enabled) selects nothing.
 //
 // Every mask takes a new unique id from one process-wide counter, copies included; undo records
 // find masks again by it.
@@ -23,7 +23,7 @@ class CLayerData;
 class TMTC;
 
 // The process-wide counter of mask ids: the id the next new mask takes, as an unsigned value
-// that wraps (the id is its 32 bits read as an Integer).  Starts at 0; tests may set it.
+// that wraps (the id is its 32 bits read as an int32_t).  Starts at 0; tests may set it.
 uint32_t& maskUniqueIDCounter();
 
 class CMaskData {
@@ -117,7 +117,7 @@ class CMaskData {
 };
 using pCMaskData = CMaskData*;
 
-// md is not nil and holds an image.
+// md is not nullptr and holds an image.
 inline bool hasMask(const CMaskData* md) {
     return md != nullptr && md->hasMask();
 }

@@ -36,7 +36,7 @@ class IMaskOwner {
     virtual ~IMaskOwner() = default;
     // The paper's width and height in pixels.
     virtual sSize maskPaperSize() const = 0;
-    // The view the ants are drawn through; nil when there is none.
+    // The view the ants are drawn through; nullptr when there is none.
     virtual IAntView* maskAntView() const = 0;
 };
 
@@ -70,7 +70,7 @@ class CMaskMngr {
     // The dash pattern of the ants.
     static constexpr uint8_t kAntPattern = CAntPoints::kDefaultPattern;
 
-    // obj is the document (nil: a paper of 0 x 0 and no view); cap the room reserved (the list
+    // obj is the document (nullptr: a paper of 0 x 0 and no view); cap the room reserved (the list
     // grows beyond it).  The list holds one mask without an image, titled "マスク1", current.
     CMaskMngr(IMaskOwner* obj, int32_t cap);
     ~CMaskMngr();
@@ -91,7 +91,7 @@ class CMaskMngr {
     int32_t setCurIndex(int32_t idx);
     int32_t getMaskCount() const { return static_cast<int32_t>(list.size()); }
     int32_t getMaxIndex() const { return getMaskCount() - 1; }
-    // nil out of range.
+    // nullptr out of range.
     CMaskData* getMask(int32_t idx) const;
     CMaskData* getActiveMask() const { return getMask(curIndex); }
     // A mask object exists at idx (an image is not required).
@@ -109,18 +109,18 @@ class CMaskMngr {
     void renumberIndex();
     // A current index beyond the last becomes count - 1.
     void chkCurIndex();
-    // Takes out (and frees) the mask at idx; nil / nothing out of range.
+    // Takes out (and frees) the mask at idx; nullptr / nothing out of range.
     std::unique_ptr<CMaskData> removeAt(int32_t idx);
     void deleteAt(int32_t idx);
     // Frees every mask; chkCurIndex; the old count.
     int32_t deleteAll();
     // md inserted at a valid index or appended at idx = count; idx, or -1 (md freed) otherwise
-    // and for a nil md.
+    // and for a null md.
     int32_t insertAt(int32_t idx, std::unique_ptr<CMaskData> md);
     // At a valid index md takes the place and the old mask is given back; at an invalid index
-    // md is appended and nil given back.  A nil md changes nothing.
+    // md is appended and nullptr given back.  A null md changes nothing.
     std::unique_ptr<CMaskData> replaceAt(int32_t idx, std::unique_ptr<CMaskData> md);
-    // md's thumbnail for the paper at the mask list's preview size; false for nil.
+    // md's thumbnail for the paper at the mask list's preview size; false for nullptr.
     bool updatePreview(CMaskData* md) const;
     bool updatePreview() const { return updatePreview(getActiveMask()); }
     void updatePreviewAll() const;
@@ -139,7 +139,7 @@ class CMaskMngr {
     bool deleteMask(int32_t idx, std::unique_ptr<CMaskData>& md);
     // The mask at idx taken out into md.  The last mask of the list is never removed.
     bool removeMask(int32_t idx, std::unique_ptr<CMaskData>& md);
-    // The mask at idx exchanged with md (md not nil).
+    // The mask at idx exchanged with md (md not nullptr).
     bool replaceMask(int32_t idx, std::unique_ptr<CMaskData>& md);
     // The mask at dst replaced by a copy of the mask at src; md := the old one.
     bool copyMask(int32_t dst, int32_t src, std::unique_ptr<CMaskData>& md);
@@ -151,7 +151,7 @@ class CMaskMngr {
 
     // ---- making and combining ----
     // A new mask (index idx, no title) from the area sz of src, which lies on the paper at
-    // (-ofs.X, -ofs.Y), combined with the mask at idx by mat; shrunk, thumbnail made.  nil on
+    // (-ofs.X, -ofs.Y), combined with the mask at idx by mat; shrunk, thumbnail made.  nullptr on
     // failure (also for matSub and matAnd without an image at idx, and for any other mat).  The
     // list is not changed.
     std::unique_ptr<CMaskData> createMask(int32_t idx, const TChannel& src, const sSize& sz,
@@ -218,7 +218,7 @@ class CMaskMngr {
     bool changeResolution(const sSize& size, int32_t kind);
     bool changeResolutionOld(const sSize& size);
     bool changeResolutionHQ(const sSize& size);
-    // A new list of the scaled masks (this list unchanged); nil on failure.
+    // A new list of the scaled masks (this list unchanged); nullptr on failure.
     std::unique_ptr<CMaskMngr> makeZoomMask(const sSize& size, int32_t kind) const;
     std::unique_ptr<CMaskMngr> makeZoomMaskOld(const sSize& size) const;
     std::unique_ptr<CMaskMngr> makeZoomMaskHQ(const sSize& size) const;

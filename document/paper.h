@@ -14,7 +14,7 @@
 //
 // The document reaches the program around it only through the interfaces of
 // document/paperowner.h: its window (m_ownerDW) and the main window with its tool palette and
-// pen state.  Either may be nil (a document without a window), and then the calls that need
+// pen state.  Either may be nullptr (a document without a window), and then the calls that need
 // it do nothing.
 //
 // It answers the event recorder (IEvDocLayers, IEvPaperState), the undo manager (IUndoPaper)
@@ -105,7 +105,7 @@ class TPaper final : public IEvDocLayers,
                      public IAntView,
                      public IStrokePaper {
   public:
-    // dw: the owning window; app: the main window.  Either may be nil.  The document is made
+    // dw: the owning window; app: the main window.  Either may be nullptr.  The document is made
     // empty (no layer, paper 0 x 0, not ready) and recording.  A manager that cannot be made is
     // left out with a line on the debug output.
     explicit TPaper(IPaperOwner* dw, IPaperMainWindow* app = nullptr);
@@ -121,15 +121,15 @@ class TPaper final : public IEvDocLayers,
     // The document as its own drawing window, for the put routines while no document window
     // shows it (document/paperdrawwindow.h).
     IStrokeDrawWindow& ownDrawWindow() const;
-    // The main window's tool palette; nil when there is none.
+    // The main window's tool palette; nullptr when there is none.
     IPaperToolPalette* toolPalette() const;
-    // The owning window's flow image; nil without one.
+    // The owning window's flow image; nullptr without one.
     TFlowImage* getActiveFlow() const;
-    // flow.SetFlow(index, the block image of layer index, force); false for a nil flow or an
+    // flow.SetFlow(index, the block image of layer index, force); false for a null flow or an
     // invalid index.
     bool setFlow(TFlowImage* flow, int32_t index, bool force);
     // The pen state in use: while the window plays an event file the player's (when the window
-    // names one), else the main window's stroke (nil when none).
+    // names one), else the main window's stroke (nullptr when none).
     IPaperStroke* getActiveStroke() const;
 
     // ---- layers ----
@@ -138,7 +138,7 @@ class TPaper final : public IEvDocLayers,
     int32_t MaxLayer() const override { return getLayerCount() - 1; }
     int32_t getLayerCount() const;
     bool isIndexValid(int32_t idx) const { return idx >= 0 && idx < getLayerCount(); }
-    // nil for an invalid index.
+    // nullptr for an invalid index.
     CLayerData* getLayerData(int32_t idx) const;
     CLayerData* getActiveLayerData() const { return getLayerData(ActiveLayer()); }
     // The largest width and the largest height over the layers' images, taken separately;
@@ -157,7 +157,7 @@ class TPaper final : public IEvDocLayers,
     // The initial fill colour of layer idx's blend mode (the default fill colour for an
     // invalid index).
     uint32_t layerModeBgColor(int32_t idx) const override;
-    // The block image of layer idx; nil for an invalid index or a layer without image.
+    // The block image of layer idx; nullptr for an invalid index or a layer without image.
     CBlockVMTC* strokeLayerImage(int32_t idx) const override;
     // The owning window plays an event file.
     bool isEventPlaying() const override;
@@ -170,11 +170,11 @@ class TPaper final : public IEvDocLayers,
     // ---- masks ----
     // The mask list's current index; -1 without a mask list.
     int32_t getActiveMaskIndex() const override;
-    // The mask list's current mask; nil without one.
+    // The mask list's current mask; nullptr without one.
     CMaskData* getActiveMaskData() const;
 
     // ---- pen shape ----
-    // The pen-tip preset in use: the tool palette's selection; nil while an event file plays
+    // The pen-tip preset in use: the tool palette's selection; nullptr while an event file plays
     // (the player's tip) or without a palette.
     const IEvPenShapeObj* GetActivePenShapeObj() const override;
 
@@ -464,7 +464,7 @@ class TPaper final : public IEvDocLayers,
     // The second blur pen: bltBlur2Flow from the layer's image through the flow alpha.
     bool flowBltAlphaBlur2(TFlowImage& flow, TStroke& stroke, const sBox& lbox);
     // ---- gradation and coordinates (paper_grad.cpp) ----
-    // The evaluator's points: whole pixels (shifted into 16.16), Single pixels (floatToFix) or
+    // The evaluator's points: whole pixels (shifted into 16.16), float pixels (floatToFix) or
     // points already in 16.16.
     void setGradation(TPoint p0, TPoint p1);
     void setGradation(sFPos p0, sFPos p1);
@@ -477,7 +477,7 @@ class TPaper final : public IEvDocLayers,
     // setGradType with the default attributes (linear, normal, times, once).
     bool dispatchDefaultGradType();
     // While the window plays an event file: the ramp the player last read; otherwise the ramp
-    // of the user's working gradient (the palette's selection).  nil when there is none.
+    // of the user's working gradient (the palette's selection).  nullptr when there is none.
     const CColorSlotGroup* getCurGradColorGroup();
     // The view position of layer idx (where the paper's origin lies in its image); (0, 0) for
     // an invalid index.
@@ -522,7 +522,7 @@ class TPaper final : public IEvDocLayers,
     // Undo and redo possible: the document's manager, or layer index's own undo without it.
     bool CanLayerUndo(int32_t index) const;
     bool canLayerRedo(int32_t idx) const;
-    // The memory of layer index's own undo (saturated to the Integer range); 0 for no layer.
+    // The memory of layer index's own undo (saturated to the int32 range); 0 for no layer.
     int32_t UndoBufferSize(int32_t index) const;
     // Drops the redo records (all records), and the recorder's redo (undo) steps while it
     // records.
@@ -555,7 +555,7 @@ class TPaper final : public IEvDocLayers,
     uint64_t UsedMemory(uint64_t& layer, uint64_t& undo) const;
 
     // ---- active layer and flow refresh (paper_layer.cpp) ----
-    // The flow image and layer idx brought in step over r (nil: the whole flow image) clipped
+    // The flow image and layer idx brought in step over r (nullptr: the whole flow image) clipped
     // to the flow image: f2l writes the flow into the layer (then shrinks its memory), else
     // the layer is copied into the flow, which when it holds another layer (or none) takes
     // the whole layer instead.  The flow's alpha is cleared either way.
@@ -595,7 +595,7 @@ class TPaper final : public IEvDocLayers,
     // then EventEditCreate with no resolution, an opaque canvas and a transparent first layer.
     bool LayerCreate(const std::string& filename, TFlowImage* flow, int32_t width, int32_t height);
     void eventBeginRecording();
-    // The paper made w x h with everything sized by it (nil flow: the window's), the selection
+    // The paper made w x h with everything sized by it (nullptr flow: the window's), the selection
     // table of a document of the oldest kind included (its active entry emptied).
     void changePaperSize(TFlowImage* flow, int32_t w, int32_t h);
     // The canvas colour set and the view recomposed; with undo recorded and undoable first.
@@ -613,14 +613,14 @@ class TPaper final : public IEvDocLayers,
 
     // ---- list replacement (paper_lists.cpp) ----
     // lm installed as the layer list (the undo manager then acts on it) and the paper made
-    // w x h; lm receives the list taken out.  False, nothing changed, for a nil lm.
+    // w x h; lm receives the list taken out.  False, nothing changed, for a null lm.
     bool __replaceLayerMngr(int32_t w, int32_t h, std::unique_ptr<CLayerMngr>& lm) override;
     // mm installed as the mask list, the thumbnails rebuilt and, when the old list showed ants,
     // the new one's built for w x h; the old list's ants deleted; mm receives it.
     bool __replaceMaskMngr(int32_t w, int32_t h, std::unique_ptr<CMaskMngr>& mm) override;
 
     // ---- selections and masks (paper_select.cpp) ----
-    // The mask list's count (0 without one); mask idx (nil out of range).
+    // The mask list's count (0 without one); mask idx (nullptr out of range).
     int32_t getMaskCount() const;
     CMaskData* getMaskData(int32_t idx) const;
     // The current mask exists; it has an image; its image is wider or taller than the paper.
@@ -641,7 +641,7 @@ class TPaper final : public IEvDocLayers,
     void updateSelectWindow(int32_t midx);
     void updateSelectWindowAll();
     void updateMaskPreview();
-    // The marching ants: built for a paper of *psz (nil: on the mask's own size), advanced one
+    // The marching ants: built for a paper of *psz (nullptr: on the mask's own size), advanced one
     // dash step, their offset.
     bool createAnts(const sSize* psz);
     bool walkAnts();
@@ -779,7 +779,7 @@ class TPaper final : public IEvDocLayers,
     bool SaveToFile2(const std::string& filename, int32_t version, ILegacyEventPacket* event);
     bool LoadFromFile(TFlowImage* flow, const std::string& filename);
     // Reads a ".yhb" file into this empty document: the paper and its layers, the canvas
-    // colour, and the event part handed to event (nil: not read).  The whole file is checked
+    // colour, and the event part handed to event (nullptr: not read).  The whole file is checked
     // before anything is made: a file that cannot be opened, ends early, holds a side outside
     // 1 .. 10000 or more layers than the list takes answers false with the document unchanged
     // (another magic or a bad size or count also shows "未知の形式です！").  A file that holds
@@ -852,12 +852,12 @@ class TPaper final : public IEvDocLayers,
     static void calcLayerGrowForMove(const CLayerData& ld, int32_t t, int32_t dx, int32_t dy,
                                      sPos& pos, sSize& size, sPos& place);
     // tc as a new layer above the active one (the A form: on top), sized by tc, the paper and
-    // the head hdr (may be nil); false when the head's sizes are out of range.
+    // the head hdr (may be nullptr); false when the head's sizes are out of range.
     bool eventPasteNewLayer(TFlowImage* flow, const TMTC& tc, const SKlyHeader* hdr,
                             const std::string& nam, bool undo);
     bool eventPasteNewLayerA(TFlowImage* flow, const TMTC& tc, const SKlyHeader* hdr,
                              const std::string& nam, bool undo);
-    // tc put into layer idx at (0, 0), then the head hdr (may be nil) applied; the result of
+    // tc put into layer idx at (0, 0), then the head hdr (may be nullptr) applied; the result of
     // the copy.  With a head the undo record keeps the whole layer as it was.
     bool eventLayerPaste(TFlowImage* flow, int32_t idx, const TMTC& tc, const SKlyHeader* hdr,
                          const std::string& name, bool undo);
@@ -1084,7 +1084,7 @@ class TPaper final : public IEvDocLayers,
                           bool undo);
     // The question asked when the new list cannot be built; true to go on without undo.
     bool askRunWithoutUndo();
-    // Every layer's image replaced by make(index, layer, view position) (nil: out of memory,
+    // Every layer's image replaced by make(index, layer, view position) (nullptr: out of memory,
     // warned; the layers before keep their new images), its view size := size; then the paper made
     // size and the thumbnails rebuilt.
     bool replaceLayerImages(
@@ -1257,7 +1257,7 @@ class TPaper final : public IEvDocLayers,
     bool pushMaskRecord(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3,
                         SUndoPushData* data = nullptr);
     // Steps of the figure selections: make gives the filler for the stroke, initialised with the
-    // figure (nil ends the operation), fill fills it into the flow alpha; the result is
+    // figure (nullptr ends the operation), fill fills it into the flow alpha; the result is
     // combined into the current mask and recorded as udcnMaskReplace, box receives the
     // filler's update box.  Exceptions go to the two handlers.
     bool makeSelectFigure(
@@ -1317,7 +1317,7 @@ class TPaper final : public IEvDocLayers,
     void freeSelectMng() { m_select.reset(); }
     // The view redrawn for layer idx after a change of the canvas display.
     void dispatchCanvasView(int32_t idx);
-    // The pen state in use as the fillers and the stroke managers need it; nil when it is not
+    // The pen state in use as the fillers and the stroke managers need it; nullptr when it is not
     // a full pen state.
     TStroke* getActiveTStroke() const;
     // The three figure fills: the filler made and initialised (false: nothing to fill), the
@@ -1367,14 +1367,14 @@ class TPaper final : public IEvDocLayers,
     bool pasteIntoLayer(TFlowImage* flow, int32_t idx, const TMTC& tc, const SKlyHeader* hdr,
                         const std::string& name, uint8_t code, bool undo);
     // A layer made by CreateLayer with its default caption and the group it was inserted into;
-    // nil (warned with undo) when it could not be made.
+    // nullptr (warned with undo) when it could not be made.
     CLayerData* createNamedLayer(int32_t idx, int32_t w, int32_t h, TLayerMode lm, int32_t trans,
                                  bool vis, bool undo);
     // merged put in place of the cnt layers from at, which go to the record of cn (n0 at, n1
     // cnt, n2 the count after, n3) with undo; at made active and the view refreshed.
     void putMergedRun(TFlowImage* flow, int32_t at, int32_t cnt, std::unique_ptr<CLayerData> merged,
                       udCmdName cn, int32_t n3, bool undo);
-    // The rectangles of findMaxRect and findMaxVisRect (vis nil: any visibility).
+    // The rectangles of findMaxRect and findMaxVisRect (vis nullptr: any visibility).
     int32_t unitLayerRects(int32_t idx, int32_t cnt, sRect& ar, const bool* vis) const;
 
     IPaperMainWindow* m_app = nullptr;  // not owned

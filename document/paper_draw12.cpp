@@ -24,7 +24,7 @@
 
 namespace {
 
-// Trunc(v), a window too large (or not a number) kept just above the largest the dabs take.
+// int(v), a window too large (or not a number) kept just above the largest the dabs take.
 int32_t truncWindow(float v) {
     if (!(v < float(kMaxBlurHalfSize + 1))) return kMaxBlurHalfSize + 1;
     return v > -1 ? int32_t(std::trunc(v)) : 0;

@@ -82,7 +82,7 @@ bool TPaper::moveLayerGroup(TFlowImage* flow, int32_t idx, int32_t midx, int32_t
     platform::WaitCursorScope wait;
     try {
         // Every grown copy is made before the list changes.
-        // One item per layer: nil for a layer that only shifts, else its grown copy.
+        // One item per layer: nullptr for a layer that only shifts, else its grown copy.
         TLayerList items;
         items.reserve(size_t(cnt));
         for (int32_t k = 0; k < cnt; ++k) {

@@ -91,7 +91,7 @@ class CPenRenderBase : public IEvPenRender, public TRender {
     bool protectsMask() const;
     // The first steps of a watercolour dab of radius r painting col: the work colour, col faded
     // in over effect3 x 2 radii (the image tip's real radius with one) of the stroke's progress.
-    // The pen state's watercolour record, nil without a pen state.
+    // The pen state's watercolour record, nullptr without a pen state.
     SWaterColorWork* startWaterColorDab(float r, uint32_t col);
 
     TStroke* FStroke = nullptr;
@@ -103,7 +103,7 @@ class CPenRenderBase : public IEvPenRender, public TRender {
     // The image tip (not owned); FUseBitmap while one is in use.
     CPenShapeObj* FShapeObj = nullptr;
     bool FUseBitmap = false;
-    // The image tip's zoom saved by the stroke's start, and that tip; nil when none was saved.
+    // The image tip's zoom saved by the stroke's start, and that tip; nullptr when none was saved.
     int32_t FBitmapZoom = 0;
     const CPenShapeObj* FZoomOwner = nullptr;
     // The erase colour the stroke's start took, while FEraseColorTaken.

@@ -91,7 +91,7 @@ IProgressHost* setProgressHost(IProgressHost* host);
 std::unique_ptr<IProgressWindow> startProgressDlg(int32_t stp, const std::string& text,
                                                   const std::string& text2);
 
-// The window's calls, doing nothing on no window (dlg nil); those with an answer give 0 then.
+// The window's calls, doing nothing on no window (dlg nullptr); those with an answer give 0 then.
 void progressSetCaption(IProgressWindow* dlg, const std::string& t);
 void progressSetMsg1(IProgressWindow* dlg, const std::string& t);
 void progressSetMsg2(IProgressWindow* dlg, const std::string& t);

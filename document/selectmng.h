@@ -16,9 +16,9 @@
 
 // One selection entry.
 struct TSelect {
-    // The selection, one byte per pixel; nil until the entry is allocated.
+    // The selection, one byte per pixel; nullptr until the entry is allocated.
     std::unique_ptr<TChannel> image;
-    // Thumbnail of at most 48 x 48 (one side may be 49); nil until allocated.
+    // Thumbnail of at most 48 x 48 (one side may be 49); nullptr until allocated.
     std::unique_ptr<TTC> preview;
     // Outline holder.
     std::unique_ptr<TAnts> ants;
@@ -80,7 +80,7 @@ class TSelectMng {
     // The active entry (the table's own, not a copy of its objects).
     const TSelect& Select() const { return m_select[m_activeSelect]; }
     TChannel* SelectImage() const { return m_select[m_activeSelect].image.get(); }
-    // The entry's thumbnail; nil for an entry outside the table or not allocated.
+    // The entry's thumbnail; nullptr for an entry outside the table or not allocated.
     TTC* SelectPreview(int32_t index) const;
     TAnts* SelectAnts() const { return m_select[m_activeSelect].ants.get(); }
     // The entry's flag; true for an entry outside the table.

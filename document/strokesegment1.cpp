@@ -15,13 +15,13 @@
 
 namespace {
 
-// Trunc(v / div) + 1 for a width v, the quotient held inside the 32-bit range.
+// int(v / div) + 1 for a width v, the quotient held inside the 32-bit range.
 int32_t widthInterval(float v, float div) {
     const double q = std::clamp(double(v) / div, -1e9, 1e9);
     return int32_t(std::trunc(q)) + 1;
 }
 
-// Trunc(v) held inside the 32-bit range (positions far outside every image stay outside).
+// int(v) held inside the 32-bit range (positions far outside every image stay outside).
 int32_t truncCoord(float v) {
     return int32_t(std::clamp(std::trunc(v), -1e9f, 1e9f));
 }

@@ -20,7 +20,7 @@ class CLayerData;
 class TChannel;
 class TMTC;
 
-// Trunc(v) held inside the 32-bit range (positions far outside every image stay outside).
+// int(v) held inside the 32-bit range (positions far outside every image stay outside).
 int32_t truncSegmentCoord(float v);
 
 // The watercolour's pick-up round a dab: the average of the flow's pixels at the four points
@@ -35,19 +35,19 @@ void waterColorTakeAround(SWaterColorWork& wc, const TMTC& flow, const std::arra
 inline constexpr int32_t kMaxSegmentSteps = 65536;
 
 // The dab interval e of the pen state's draw mode for a segment from pressure p1 to p2 (with
-// W the pen's width at a pressure and w its width): the pen min(Trunc(W(p1) / 8) + 1,
-// Trunc(W(p2) / 8) + 1), watercolour Trunc(w / 12) + 1, the two blurs Trunc(w / 4) + 1, the
-// eraser min(Trunc(W(p1) / 4) + 1, Trunc(W(p2) / 4) + 1), any other mode 1; never below 1.
+// W the pen's width at a pressure and w its width): the pen min(int(W(p1) / 8) + 1,
+// int(W(p2) / 8) + 1), watercolour int(w / 12) + 1, the two blurs int(w / 4) + 1, the
+// eraser min(int(W(p1) / 4) + 1, int(W(p2) / 4) + 1), any other mode 1; never below 1.
 int32_t segmentDabInterval1(const TStroke& stroke, float p1, float p2);
 // Whether the segment walks in half steps: the pen when its width (W(p1) or W(p2) with
 // pressure-to-size on, w with it off) is below 2, the eraser when w is below 3.
 bool segmentHalfSteps1(const TStroke& stroke, float p1, float p2);
 
-// The walk without the dabs: from (x1, y1) at p1 toward (x2, y2) at p2, n = Trunc(|major
+// The walk without the dabs: from (x1, y1) at p1 toward (x2, y2) at p2, n = int(|major
 // span|) + 1 steps (doubled, at half the step, in half-step mode).  At each step whose running
 // count m_penCount is a multiple of the interval the pressure is clamped to 0..1 (and stays
 // so) and dab(x + 0.5, y + 0.5, p) is called; then the position and the pressure advance, the
-// count goes up by one and the progress by L / (Trunc(|major span|) + 1) x 4 x p.  The major
+// count goes up by one and the progress by L / (int(|major span|) + 1) x 4 x p.  The major
 // axis is x when |x2 - x1| > |y2 - y1|, else y.  A coordinate or pressure that is not a finite
 // number walks nothing.
 // dab is called as dab(float cx, float cy, float p).
@@ -100,7 +100,7 @@ void walkStrokeSegment1(TStroke& stroke, float x1, float y1, float p1, float x2,
 // pen state's MinimumRectUpdate.  Pen: a circle of radius W(p) into the alpha when W(p) > 1
 // (only raising), and below 8 also an anti-aliased run across the walk through the centre.
 // Eraser: a circle of radius w of the mode's fill colour into the colour image.  Blur: the
-// level-1 blur dab of radius w.  Second blur: a smoothed circle of value Trunc(32 x p) into the
+// level-1 blur dab of radius w.  Second blur: a smoothed circle of value int(32 x p) into the
 // alpha.  Watercolour: the picked-up, fading colour dab.  The other modes stamp nothing but
 // walk all the same.
 void drawStrokeSegment1(TStroke& stroke, float x1, float y1, float p1, float x2, float y2, float p2,

@@ -108,7 +108,7 @@ class CUndoMngrEx : public CUndoMngr {
     // for another command.
     bool pushUndoCmdLayers(CLayerData* ld, udCmdName cn, const std::vector<int32_t>& ids);
     // A value record of a layer: val1, val2 as the table of each command says (the current
-    // value is captured here).  False when ld is nil or cn is not a value command; for
+    // value is captured here).  False when ld is nullptr or cn is not a value command; for
     // udcnValuePaperColor use the document form.
     bool pushUndo(CLayerData* ld, int32_t val1, int32_t val2, udCmdName cn);
     // A value record of the document (udcnValuePaperColor only): the canvas colour before.
@@ -132,7 +132,7 @@ class CUndoMngrEx : public CUndoMngr {
     bool popUndo();
     bool popRedo();
     // Applies the newest record.  idx, ld: the index and object of the layer whose unique id is
-    // the record's layerID (ld may be nil only for complex records); box receives the changed
+    // the record's layerID (ld may be nullptr only for complex records); box receives the changed
     // area; for complex and mask records idx receives the layer to make active.  A record that
     // cannot be applied is removed and freed and false returned.
     bool popUndo(int32_t& idx, CLayerData* ld, sBox& box);

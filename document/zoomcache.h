@@ -20,7 +20,7 @@ struct SPaperViewState;
 
 // The number of reduced copies of the composed view.
 inline constexpr int32_t kZoomCacheCount = 8;
-// The levels, owned by the document; a level not made yet is nil, and the routines below leave
+// The levels, owned by the document; a level not made yet is nullptr, and the routines below leave
 // it alone (resizeZoomCache makes it).
 using TZoomCacheList = std::array<std::unique_ptr<TMTC>, kZoomCacheCount>;
 

@@ -289,7 +289,7 @@ class CEventMngr : private IEvStatusDrop {
     void updateStrokeMngr() {}
     // The document's layers, read for the layer attribute and alpha image packets; not owned.
     void setDocLayers(IEvDocLayers* layers) { ownerDocLayers = layers; }
-    // The clock of pushEventBegin's time record (evSystemTimeNow when nil).
+    // The clock of pushEventBegin's time record (evSystemTimeNow when nullptr).
     void setSystemTimeSource(FnEvSystemTime fn) { fnSystemTime = fn; }
 
     // Basic status, the time record and the begin packet (2, 254), committed.
@@ -405,14 +405,14 @@ class CEventMngr : private IEvStatusDrop {
 
     // ---- group 12: pasted image; group 13: alpha image ----
 
-    // Codes 0-5; lyr may be nil.
+    // Codes 0-5; lyr may be nullptr.
     bool pushEventImage(int32_t idx, const TMTC& tc, const SKlyHeader* lyr, const std::string& nam,
                         uint8_t code);
     // An image packet (group 12 codes 0-5 or group 0 codes 128, 129), not committed and
     // without status records.
     bool pushEventImagePacket(int32_t idx, const TMTC& tc, const SKlyHeader* lyr,
                               const std::string& nam, uint8_t grp, uint8_t code);
-    // Codes 0, 1, 4, 16, 17, 32; seedpos may be nil.  False, nothing written, when ch has no
+    // Codes 0, 1, 4, 16, 17, 32; seedpos may be nullptr.  False, nothing written, when ch has no
     // non-zero pixel.
     bool pushEventAlpha(int32_t idx, int32_t midx, const TChannel& ch, const sPos* seedpos,
                         eMaskAddType mt, uint8_t op0, uint16_t op1, uint8_t op2, uint8_t code);

@@ -50,7 +50,7 @@ class CEventStream {
     static constexpr uint8_t cEvFileVersion = 49;
 
     // usz becomes the segment size; room for (usz + mlen - 1) / usz segments (at least 10) is
-    // reserved; the document passes mlen 1048576 and usz 65536.  sink (not owned, may be nil)
+    // reserved; the document passes mlen 1048576 and usz 65536.  sink (not owned, may be nullptr)
     // is told of the status records that the walks take out of the stream.
     CEventStream(uint32_t mlen, uint32_t usz, IEvStatusDrop* sink = nullptr);
     ~CEventStream();

@@ -84,7 +84,7 @@ class IEvTonePattern {
 class IEvToneMngr {
   public:
     virtual ~IEvToneMngr() = default;
-    // The current pattern (curPat); nil when none.
+    // The current pattern (curPat); nullptr when none.
     virtual const IEvTonePattern* getCurPat() const = 0;
 };
 
@@ -109,7 +109,7 @@ class IEvPaperState {
     virtual void getGradType(SGradAttr& attr) const = 0;
     virtual int32_t ActiveLayer() const = 0;
     virtual int32_t getActiveMaskIndex() const = 0;
-    // The pen shape in use; nil when none.
+    // The pen shape in use; nullptr when none.
     virtual const IEvPenShapeObj* GetActivePenShapeObj() const = 0;
     virtual ePaintLevel getActPaintLevel() const = 0;  // actPaintLevel
     virtual bool switchPaintLevel(ePaintLevel level) = 0;

@@ -34,7 +34,7 @@ class CEvToneMngrView : public IEvToneMngr {
   public:
     explicit CEvToneMngrView(const CToneMngr& m) : mngr(m), pattern(m) {}
 
-    // The view of the current pattern; nil when the manager has none.
+    // The view of the current pattern; nullptr when the manager has none.
     const IEvTonePattern* getCurPat() const override;
 
   private:

@@ -10,16 +10,16 @@
 //
 // Records (slot names of sFltObj2 / sFltObj4):
 //  fixed blurs, sharpens, find edge: none (size 0).
-//  custom sharpen (8): data0 the Single amount, 0..1; the weights 0 -k 0 / -k 999 -k / 0 -k 0
+//  custom sharpen (8): data0 the float amount, 0..1; the weights 0 -k 0 / -k 999 -k / 0 -k 0
 //    with k = trunc((240^1.5 x amount + 0.5)^(2/3)).
 //  custom (kFltObjComplexLen): an sFltObjComplex whose data is an SFltCustom; scale 0 refused.
-//  Gaussian blur (8): data0 the Single sigma in pixels; not above 0 changes nothing, otherwise
+//  Gaussian blur (8): data0 the float sigma in pixels; not above 0 changes nothing, otherwise
 //    0.1..10.
 //  motion blur (8): data0.b0 the distance in pixels, data0.b1 the method 0..2, data0.s1 the
-//    angle in degrees (methods 1 and 2), data1 the Single angle in degrees (method 0).
+//    angle in degrees (methods 1 and 2), data1 the float angle in degrees (method 0).
 //  zoom blur (8): data0.s0, data0.s1 the centre's offset from the middle of maskRect, data1.b0
 //    the amount, data1.b2 the quality (1: the limiting pair sampler).
-//  emboss (16): data0 the angle in degrees, data1 the Single distance in pixels (at most 100
+//  emboss (16): data0 the angle in degrees, data1 the float distance in pixels (at most 100
 //    either way), data2 the amount in percent, 0..500.
 //  median (8): data0.b0 the radius, at most 100; data0.b1 keep alpha.
 

@@ -16,7 +16,7 @@
 //    |L| >= 143, and for the curve (b1 clear) also at 128, at 130 or more and at -128 or less.
 //  brightness and contrast (16): data0 brightness, data1 contrast, data2.b0 linear; both
 //    refused at 143 or more either way.
-//  colour balance (16): data0..data2 the Single exponents of red, green, blue: finite, >= 0.
+//  colour balance (16): data0..data2 the float exponents of red, green, blue: finite, >= 0.
 //  posterize (8): data0 the number of levels, limited to 2..255.
 //  threshold (8): data0.b0 the threshold, data0.b1 the scan (both give the same pixels).
 //  negative, greyscale, solarization: no record (size 0).

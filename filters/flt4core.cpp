@@ -23,7 +23,7 @@ int32_t saturate(int64_t v) {
                                        std::numeric_limits<int32_t>::max()));
 }
 
-// r moved by (dx, dy), each coordinate kept in the Integer range.
+// r moved by (dx, dy), each coordinate kept in the int32 range.
 sRect offsetRect(const sRect& r, int64_t dx, int64_t dy) {
     return {saturate(r.x0 + dx), saturate(r.y0 + dy), saturate(r.x1 + dx), saturate(r.y1 + dy)};
 }

@@ -155,11 +155,11 @@ inline constexpr uint32_t cFltLightBytes = 56;
 
 // All 56 bytes zero.
 void initFltLight(SFltLight& rec);
-// kind, power, color, range, posx, posy, posz, theta, phi and wide equal (the Singles as
+// kind, power, color, range, posx, posy, posz, theta, phi and wide equal (the floats as
 // numbers); the reserved words are not compared.
 bool equalFltLight(const SFltLight& a, const SFltLight& b);
 void writeFltLight(ByteWriter& w, const SFltLight& rec);
-// Refused: a kind other than point, warm and spot, or a Single that is not a finite number.
+// Refused: a kind other than point, warm and spot, or a float that is not a finite number.
 bool readFltLight(ByteReader& r, SFltLight& rec);
 
 // ---- the gradient map -------------------------------------------------------------------------

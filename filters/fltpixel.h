@@ -1,7 +1,7 @@
 #pragma once
 
 // Small pixel and number routines of the kernels: the alpha-weighted average of a rectangle,
-// colour mixing and alpha scaling by a Single share, random colour offsets, rounding, the
+// colour mixing and alpha scaling by a float share, random colour offsets, rounding, the
 // positive integer modulo and the inside tests.
 
 #include <cstdint>
@@ -35,7 +35,7 @@ void randomColorOffset(sFltOffset& out, uint32_t& seed, uint32_t range);
 void randomGrayOffset(sFltOffset& out, uint32_t& seed, uint32_t range);
 
 // Halves away from zero: x + 0.5 truncated for x >= 0, x - 0.5 truncated otherwise; limited to
-// the Integer range (NaN gives 0).
+// the int32 range (NaN gives 0).
 int32_t roundToInt(double x);
 // a mod b in 0..b - 1, also for negative a; 0 when b is not positive.
 int32_t posMod(int32_t a, int32_t b);

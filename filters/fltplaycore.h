@@ -33,7 +33,7 @@ bool filterAndRefresh(CFlt4Core& core, const void* obj, int32_t len);
 bool playFilterOnly(IFltWindow* dw, TFlowImage* flow, int32_t idx, fptrFilter4 fn, const void* obj,
                     int32_t len);
 
-// A Boolean as the slot value 0 or 1.
+// A bool as the slot value 0 or 1.
 inline uint8_t flagByte(bool v) {
     return v ? 1 : 0;
 }

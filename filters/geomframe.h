@@ -29,7 +29,7 @@ fptrPixelPut4core geomPut(const sFlt4Params& p);
 
 // A rectangle in 16.16 units (each side times 65536).
 sRect fixRect(const sRect& r);
-// v in 16.16: Round(v x 65536), halves to even, limited to the Integer range (NaN gives 0).
+// v in 16.16: v x 65536 rounded to nearest, ties to even, limited to the int32 range (NaN gives 0).
 int32_t roundFix(double v);
-// v limited to the Integer range.
+// v limited to the int32 range.
 int32_t clampToInt(int64_t v);

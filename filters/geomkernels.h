@@ -11,17 +11,17 @@
 //
 // Records:
 //  flips, half turn (0 bytes): none.
-//  rotate (8): Single angle in degrees; byte 4 the transparency-protection byte; byte 5 the
+//  rotate (8): float angle in degrees; byte 4 the transparency-protection byte; byte 5 the
 //    method (0 the older area sample with the mode's fill colour, else the resampling source).
 //    A non-finite angle is refused.
-//  scale (16): Integer target width and height (negative values mirror, each at most 10000
+//  scale (16): int32_t target width and height (negative values mirror, each at most 10000
 //    either way); byte 8 the protection byte; byte 9 the method (0 older).
 //  polar (8): byte 0 the direction (0 rectangular to polar, any other value the reverse);
 //    byte 1 the protection byte.  A protection byte that differs from the layer's also shows
 //    an empty warning box.
-//  twirl (8): SmallInt angle in degrees; byte 2 the quality flag (the limited sampler).
+//  twirl (8): int16_t angle in degrees; byte 2 the quality flag (the limited sampler).
 //  wave (8): bytes 0-3 horizontal frequency, vertical frequency, horizontal amplitude,
-//    vertical amplitude; Single phase in radians (a non-finite phase is refused).  A filter
+//    vertical amplitude; float phase in radians (a non-finite phase is refused).  A filter
 //    rectangle one pixel wide or high has no wave: true, the layer unchanged.
 //
 // The protection byte records whether the layer's transparency was protected when the filter

@@ -81,7 +81,7 @@ bool twirlKernel(psFlt4Params param, const void* obj, int32_t len) {
     sFlt4Params p;
     sFltObj2 rec;
     if (!readFltRecord(obj, len, rec) || !geomParams(param, p)) return false;
-    // The turn at the centre, a Single.
+    // The turn at the centre, a float.
     const float t = float(-double(rec.data0.s0()) * kPi / 180.0);
     if (t == 0) return true;
     const fptrFltSampler sample = rec.data0.b2() != 0 ? sampleClamp : sampleClampLegacy;
@@ -98,7 +98,7 @@ bool twirlKernel(psFlt4Params param, const void* obj, int32_t len) {
     return scanCoveredPixels(p, [&](psBGRA px, int32_t x, int32_t y, uint32_t cov) {
         const int64_t ox = int64_t(x) * 65536 - cx, oy = int64_t(y) * 65536 - cy;
         if (ox <= -rx || ox >= rx || oy <= -ry || oy >= ry) return;
-        // The distance and the turn are Singles; what is computed from them is in double.
+        // The distance and the turn are floats; what is computed from them is in double.
         const double fx = double(ox) / double(rx), fy = double(oy) / double(ry);
         const float r = float(std::sqrt(fx * fx + fy * fy));
         if (!(r > 0 && r < 1)) return;

@@ -53,5 +53,5 @@ class CLegacyCanvas {
 // intersection is written back into clip).  False when either is empty.
 bool legacyFilterRect(const CLayerData& layer, const CMaskData* mask, sRect* clip, sRect& rect);
 
-// Truncation toward zero of v, limited to the Integer range (NaN gives 0).
+// Truncation toward zero of v, limited to the int32 range (NaN gives 0).
 int32_t truncSat(double v);

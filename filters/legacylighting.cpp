@@ -21,7 +21,7 @@ uint32_t legacyAmount(const CMaskData* mask, const sPos* ofs, int32_t x, int32_t
     return mask->effectMask(x + ofs->X, y + ofs->Y, 255);
 }
 
-// v limited to 0..255 as a Single, truncated; NaN gives 0.
+// v limited to 0..255 as a float, truncated; NaN gives 0.
 uint8_t limitChannel(double v) {
     const double c = v > 255 ? 255 : (v > 0 ? v : 0);
     return uint8_t(float(c));

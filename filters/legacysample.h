@@ -1,7 +1,7 @@
 #pragma once
 
 // Supporting routines of the older filter set, also used by the current kernels: the bilinear
-// samplers of 16.16 positions, the bilinear put, the Single power, the contrast curve exponent
+// samplers of 16.16 positions, the bilinear put, the float power, the contrast curve exponent
 // and the Gaussian kernel builders.
 //
 // Bilinear sampling at (x, y), both 16.16: the pixel position is trunc(x / 65536),
@@ -32,7 +32,7 @@ bool putBilinear(const CBlockVMTC& src, CBlockVMTC& dst, int32_t x, int32_t y, i
 // base raised to exponent, in single precision.
 float gammaPower(float base, float exponent);
 
-// The exponent of the older contrast curves: a = 1 - 0.007 |v| (Single); 1 / a for v >= 0,
+// The exponent of the older contrast curves: a = 1 - 0.007 |v| (float); 1 / a for v >= 0,
 // else a.
 float contrastCurveK(float v);
 

@@ -16,7 +16,7 @@ bool filterLighting(psFlt4Params param, const void* obj, int32_t len) {
         rec.data == nullptr)
         return false;
     // The light is read field by field (readFltLight refuses a kind that is no model and a
-    // Single that is not a number); createLight4 refuses what would divide by zero.
+    // float that is not a number); createLight4 refuses what would divide by zero.
     ByteReader r(rec.data, rec.allLen);
     SFltLight light;
     if (!readFltLight(r, light)) return false;

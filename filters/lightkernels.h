@@ -9,7 +9,7 @@
 // the pixels the whole run gives there.  Refused (false, the layer unchanged): a head whose
 // count and lengths do not describe exactly one light, no data block, and a light that makes no
 // model (a kind other than point, warm and spot, range 0, a cone width whose factor is not a
-// number, a Single that is not finite).
+// number, a float that is not finite).
 
 #include <cstdint>
 

@@ -15,8 +15,8 @@ int32_t share(float colour, float e) {
     return saturateToInt32(double(colour) * double(e));
 }
 
-// 1 / (1 - cos(wide / 2 degrees)) as a Single; false when the cosine term is 0 or the factor is
-// not a finite Single.
+// 1 / (1 - cos(wide / 2 degrees)) as a float; false when the cosine term is 0 or the factor is
+// not a finite float.
 bool coneFactor(int32_t wide, float& out) {
     const double den = 1.0 - std::cos(double(wide) / 2.0 * kPi / 180.0);
     if (!(den > 0)) return false;
@@ -97,7 +97,7 @@ bool TDirLight4::CalcPixel(int32_t& R, int32_t& G, int32_t& B, int32_t X, int32_
     const double dyy = double(dy) * dy;
     const double dzz = double(FZ) * FZ;
     const float d = float(std::sqrt(dxx + dyy + dzz));
-    // A distance too small for a Single counts as the light on the pixel.
+    // A distance too small for a float counts as the light on the pixel.
     if (d == 0) return false;
     const float s = float(double(d) * double(FRange));
     const double dot = double(dx) * FU + double(dy) * FV + double(FZ) * FW;

@@ -8,7 +8,7 @@
 //
 // A model is made by createLight4 from a light record; a record whose kind is not a model, or
 // whose values would make a model divide by zero (range 0; for the directed kinds a cone width
-// whose cosine term is 0, such as 0 or 720 degrees), or that holds a Single that is not a finite
+// whose cosine term is 0, such as 0 or 720 degrees), or that holds a float that is not a finite
 // number, makes no model.  The models are read only once set, so one model serves every core.
 
 #include <cstdint>
@@ -76,7 +76,7 @@ class TSpotLight : public TDirLight4 {
 };
 
 // Whether a model can be made of light: its kind is one of the models, range is not 0, its
-// Singles are finite numbers, and for the directed kinds the cone factor is a finite number.
+// floats are finite numbers, and for the directed kinds the cone factor is a finite number.
 bool usableFltLight(const SFltLight& light);
 // The model of light's kind over an area of w x h pixels (TLight4, TWarmLight, TSpotLight for
 // the kinds 0, 1, 2), set from light; nullptr when the light is not usable (usableFltLight).

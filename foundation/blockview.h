@@ -2,7 +2,7 @@
 
 // An image object that shows the memory of one block of a block image, so that the routines of
 // an ordinary image kind (Image: TChannel, TMTC) run on a block unchanged.  It owns nothing: the
-// pixels are the block's (nil while the block is not committed) and the row table is shared by
+// pixels are the block's (nullptr while the block is not committed) and the row table is shared by
 // every block of the owning image.  Rows are stored top-down, one unit width apart.
 
 #include <cstdint>
@@ -44,7 +44,7 @@ class TBlockView : public Image {
 
     // The view's pixels become ptr.
     void commit(uint8_t* ptr) { this->m_pBuffer = ptr; }
-    // The pixels become nil; the old pointer is returned.
+    // The pixels become nullptr; the old pointer is returned.
     uint8_t* decommit() {
         uint8_t* old = this->m_pBuffer;
         this->m_pBuffer = nullptr;

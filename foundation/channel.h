@@ -91,7 +91,7 @@ class TChannel : public CDibCore {
     // Works on its own copy of the points; false when nothing was drawn because the list
     // had fewer than four points once consecutive repeats were dropped.
     bool DrawPolyRect(const sPos* p, int32_t num);
-    // The polygon of num points closed by its first point.  False for a nil list or fewer
+    // The polygon of num points closed by its first point.  False for a null list or fewer
     // than three points.  The caller's array is not written.
     bool DrawPolygon(const sPos* p, int32_t num);
     // A straight line of width n as a four-cornered polygon of value 255 (color not used).
@@ -123,5 +123,5 @@ using fptrChannelExPut = bool (*)(TChannel* ch, int32_t x, int32_t y, uint32_t c
 bool channelExPutDefault(TChannel* ch, int32_t x, int32_t y, uint32_t col, uint32_t a);
 // The installed put (channelExPutDefault until replaced); user-interface thread only.
 fptrChannelExPut channelExPut();
-// Installs fn (nil restores channelExPutDefault) and returns the routine it replaces.
+// Installs fn (nullptr restores channelExPutDefault) and returns the routine it replaces.
 fptrChannelExPut setChannelExPut(fptrChannelExPut fn);

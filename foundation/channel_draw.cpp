@@ -19,7 +19,7 @@ namespace {
 
 fptrChannelExPut g_channelExPut = &channelExPutDefault;
 
-// Trunc toward zero of v clamped into -limit..limit; NaN gives 0.  Keeps hostile coordinates
+// v clamped into -limit..limit and truncated toward zero; NaN gives 0.  Keeps hostile coordinates
 // from undefined conversions and the products below from overflowing.
 int64_t truncClamped(double v, double limit) {
     if (std::isnan(v)) return 0;

@@ -103,7 +103,7 @@ class CDibCore {
     // negative sides or a block above kMaxImageBytes.
     static bool imageBytesFor(int32_t x, int32_t y, uint32_t pixelBytes, uint64_t& bytes);
     // Allocate (zero-filled) and own the pixel block / the row table, pointing m_pBuffer /
-    // m_pTable at them.  False, the field left nil, when the allocation fails.
+    // m_pTable at them.  False, the field left nullptr, when the allocation fails.
     bool allocBuffer(uint64_t bytes);
     bool allocTable(int32_t rows);
 
@@ -114,5 +114,5 @@ class CDibCore {
 // Clips a source box and its destination point so that both lie inside their images.
 bool clipBltArea(const sSize& dstSize, const sSize& srcSize, sPos& dpos, sBox& box);
 
-// True when img is not nil and holds an image.
+// True when img is not nullptr and holds an image.
 bool isValidImage(const CDibCore* img);

@@ -47,7 +47,7 @@ float fixToFloat(int32_t a) {
 }
 
 int32_t floatToFix(float f) {
-    // A Single times 65536 is exact in double, so only the final rounding is a rounding.
+    // A float times 65536 is exact in double, so only the final rounding is a rounding.
     return saturateToInt32(std::nearbyint(double(f) * 65536.0));
 }
 

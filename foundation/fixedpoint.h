@@ -23,7 +23,7 @@ int32_t fixDiv2(int32_t a, int32_t b);
 int32_t fixSqrt(int32_t a);
 // round(sqrt((a / 65536)^2 + (b / 65536)^2) * 65536), saturated.
 int32_t fixHypot(int32_t a, int32_t b);
-// a / 65536 as Single.
+// a / 65536 as float.
 float fixToFloat(int32_t a);
 // round(f * 65536), halves to even, saturated to the int32 range.
 int32_t floatToFix(float f);

@@ -77,7 +77,7 @@ sSize rectToSize(const sRect& r) {
 }
 
 sFRect boxToFRect(const sBox& b) {
-    // The sums in 64 bits, so that they cannot wrap, then to Single.
+    // The sums in 64 bits, so that they cannot wrap, then to float.
     return {static_cast<float>(b.x), static_cast<float>(b.y),
             static_cast<float>(int64_t(b.x) + b.w), static_cast<float>(int64_t(b.y) + b.h)};
 }
@@ -318,7 +318,7 @@ bool fitBoxAspect(sBox& box, sSize c, sSize s) {
         box = sBox{};
         return true;
     }
-    // The ratios: a division in extended precision, stored as Single.
+    // The ratios: a division in extended precision, stored as float.
     const float ratioS = static_cast<float>(static_cast<long double>(s.x) / s.y);
     const float ratioC = static_cast<float>(static_cast<long double>(c.x) / c.y);
     if (ratioS == ratioC) {

@@ -7,7 +7,7 @@
 // position plus a width and a height.  Routines that change their first argument "in place"
 // take it by reference; the ones that build a record return it.
 //
-// Conversions from Single to Integer saturate at the int32 range (NaN gives 0), so a wild
+// Conversions from float to int32_t saturate at the int32 range (NaN gives 0), so a wild
 // coordinate never becomes undefined behaviour.
 
 #include <algorithm>

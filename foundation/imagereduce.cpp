@@ -238,7 +238,7 @@ bool blendAreaSample(sBGRA& dst, const TMTC& img, sFRect r) {
     const int32_t sx = int32_t(x0), sy = int32_t(y0);
     const TCDataStruct ds = img.FTCDS();
 
-    // The sums (B x A, G x A, R x A, A) of an area and its weight, Singles formed through
+    // The sums (B x A, G x A, R x A, A) of an area and its weight, floats formed through
     // double.
     struct AreaSums {
         sScaleAcc s;

@@ -38,7 +38,7 @@ bool scaleRotateTMTCRev(TMTC& dst, const TMTC& src, CScaleImageTMTC& scaler, uin
 // with rx = fixMul(fixMul(vx, c) - fixMul(vy, s), stepX),
 // ry = fixMul(fixMul(vx, s) + fixMul(vy, c), stepY) and stepX = floatToFix(1 / zoomX),
 // stepY = floatToFix(1 / zoomY); bgValue where the rectangle misses the source.  True; false
-// only for a nil destination, a destination size below 1, or zooms and angles refused as above.
+// only for a null destination, a destination size below 1, or zooms and angles refused as above.
 bool scaleRotateBytes(uint8_t* dst, const uint8_t* src, sSize dstSize, sSize srcSize, sPos centre,
                       float angle, float zoomX, float zoomY, uint8_t bgValue);
 

@@ -24,7 +24,7 @@ class CPenTC : public TMTC {
 
     // Fixes the geometry for the centre (x, y) and the radius r, then grabs the square out of
     // tc: fszR = (r, r); R = Ceil(r) + 3; iszR = (R, R); center = (x, y);
-    // imgBox = (Trunc(x) - R, Trunc(y) - R, 2R + 1, 2R + 1); fracOfs = (x - Floor(x),
+    // imgBox = (int(x) - R, int(y) - R, 2R + 1, 2R + 1); fracOfs = (x - Floor(x),
     // y - Floor(y)).  The result is that of grabArea.
     // A square that cannot exist (a non-finite value, R below 0, or a box whose coordinates do
     // not fit 32 bits) gives false with an empty image, iszR and fracOfs zero and imgBox all
@@ -46,14 +46,14 @@ class CPenTC : public TMTC {
     // ofs.x = max(0, iszR.x - fixCeil(fsz.x - floatToFix(fracOfs.x))), the same in y.  A size
     // fits when ((size + 0xFFFF) as an unsigned 32-bit value) >> 16 is at most iszR, so a
     // negative size of one unit or more never fits.  False, ofs untouched, when either does
-    // not fit, fsz is nil or no square is held.
+    // not fit, fsz is nullptr or no square is held.
     bool getOffset(sSize& ofs, const sFXSize* fsz) const;
 
     // Where the grabbed square lies in the source image.
     sBox _ImgBox() const { return imgBox; }
 
     // Fields in declaration order.
-    // x = Trunc(cx) - R, y = Trunc(cy) - R, w = h = 2R + 1; row 0 of the pixels is the row at y.
+    // x = int(cx) - R, y = int(cy) - R, w = h = 2R + 1; row 0 of the pixels is the row at y.
     sBox imgBox;
     // The pen centre given to init, in source-image pixels.
     sFPos center;

@@ -43,7 +43,7 @@ sScaleSpan splitAxis(int64_t a0, int64_t a1) {
     return s;
 }
 
-// A 16.16 part of a pixel as a weight; exact in a Single.
+// A 16.16 part of a pixel as a weight; exact in a float.
 float partWeight(int32_t v) {
     return static_cast<float>(v) / 65536.0f;
 }
@@ -130,7 +130,7 @@ struct DirectOps {
 
 // The 32-bit kind with its pixel operations (those of CScaleImage) worked on all four channels
 // at once.  Each lane does what the single-channel operations do: a whole pixel adds its value
-// as a Single; a part forms acc + w x value in double and stores it as a Single.
+// as a float; a part forms acc + w x value in double and stores it as a float.
 #if defined(__SSE2__)
 static_assert(sizeof(sScaleAcc) == 4 * sizeof(float));
 
@@ -253,7 +253,7 @@ void rowSum(const Ops& ops, sScaleAcc& acc, const sScaleSpan& sx, int64_t row) {
 }
 
 // A partly covered row: its row sum on its own, then the sum times the row's coverage rw
-// added to acc (each product and sum formed in double and stored as a Single).  Weighing each
+// added to acc (each product and sum formed in double and stored as a float).  Weighing each
 // pixel by its column part times rw instead would round differently.
 template <class Ops>
 void addRowPart(const Ops& ops, sScaleAcc& acc, const sScaleSpan& sx, int64_t row, float rw) {

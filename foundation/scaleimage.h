@@ -2,7 +2,7 @@
 
 // The area-averaging resampler behind every scaling of an image.  Each destination pixel is
 // the average of the source area it covers, partly covered source pixels weighted by their
-// coverage.  Positions are 16.16 fixed point, the per-pixel sums Singles.
+// coverage.  Positions are 16.16 fixed point, the per-pixel sums floats.
 //
 // CScaleImage is the engine; its kinds bind it to pairs of image kinds.  Other units derive
 // their own kinds (masks, layers, filter sources) by overriding the two address operations
@@ -37,7 +37,7 @@ struct sScaleAcc {
 };
 
 // A weighted value joins the sums as acc + w x v, the product and the sum formed in double and
-// the result stored as a Single.
+// the result stored as a float.
 float addWeighted(float acc, float w, double v);
 // acc += w x (B x A, G x A, R x A, A) of the 32-bit pixel p, each channel by addWeighted.
 void addAlphaWeighted(sScaleAcc& acc, const uint8_t* p, float w);
@@ -184,7 +184,7 @@ class CScaleImageCH2TMTC final : public CScaleImage {
     explicit CScaleImageCH2TMTC(const TChannel* src = nullptr, TMTC* dst = nullptr);
     void reset(const TChannel* src, TMTC* dst);
 
-    // One Single sum of the byte.
+    // One float sum of the byte.
     void addPixel(sScaleAcc& acc, const uint8_t* p) const override;
     void addPixelPart(sScaleAcc& acc, const uint8_t* p, float w) const override;
     // B = G = R = trunc(sum / weight) limited to 0..255, A = 255.
@@ -242,7 +242,7 @@ class CScaleImageCH_fixp final : public CScaleImageCH {
   public:
     explicit CScaleImageCH_fixp(const TChannel* src = nullptr);
 
-    // The destination Integer = floatToFix(sum / (weight x 255)) limited to 0..0x10000.
+    // The destination int32_t = floatToFix(sum / (weight x 255)) limited to 0..0x10000.
     void putPixel(uint8_t* dst, const sScaleAcc& acc, float weight) const override;
     void putPixelAlpha(uint8_t* dst, const sScaleAcc& acc, float weight) const override;
     uint8_t* seekDst(int32_t x, int32_t y) const override;
@@ -280,7 +280,7 @@ bool scaleImageToImage(TMTC& dst, const TMTC& src, bool fit, uint32_t color);
 bool scaleChannelToImage(TMTC& dst, const TChannel& src, bool fit, uint32_t color);
 // A new image filled with color receiving src scaled into the box fitBoxAspect(size, src size)
 // (aspect set) or centreBox(size, src size); with shrink the image has the box's size and the
-// box is moved to (0, 0), else it has size.  Nil on any failure.
+// box is moved to (0, 0), else it has size.  Null on any failure.
 std::unique_ptr<TMTC> createScaledTMTC(sSize size, const TMTC& src, bool shrink, uint32_t color,
                                        bool aspect);
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-// Trunc of a Single, saturated at the int32 range (a not-a-number gives 0).
+// A float truncated toward zero, saturated at the int32 range (a not-a-number gives 0).
 int32_t truncSingle(float v) {
     if (std::isnan(v)) return 0;
     const double t = std::trunc(double(v));

@@ -60,25 +60,25 @@ constexpr int32_t kWaterColorPickR = 5;
 sdRGBA waterColorSum(const TMTC& img, int32_t cx, int32_t cy);
 
 // The start colour of a stroke at (x, y): with the sums of waterColorSum at
-// (Trunc(x), Trunc(y)), firstCol's B, G and R become each sum div 121 (its alpha byte stays
+// (int(x), int(y)), firstCol's B, G and R become each sum div 121 (its alpha byte stays
 // as it was) and penCol's r, g and b those bytes as floats (its a stays as it was).
 void waterColorPickUp(SWaterColorWork& wc, const TMTC& img, float x, float y);
 
 // The weight that mixes the picked colour toward the drawing colour for an effect amount
-// 0..100: 255 - Trunc(effect x 255 / 100).  Amounts outside 0..100 count as the nearest end
+// 0..100: 255 - int(effect x 255 / 100).  Amounts outside 0..100 count as the nearest end
 // (a not-a-number as 0), so the weight always lies in 0..255.
 uint32_t waterColorEffectWeight(float effect);
 
 // blendCol[0] := firstCol, then put(&blendCol[0], drawColor, waterColorEffectWeight(effect)).
 // Effect 0 gives the drawing colour, effect 100 the picked colour; the alpha byte is
 // firstCol's.  The pen state mixes with pixelPutHalfDelta, the level-4 renderer with
-// pixelPutBlend; a nil put leaves the plain copy.
+// pixelPutBlend; a null put leaves the plain copy.
 void waterColorStartBlend(SWaterColorWork& wc, uint32_t drawColor, float effect,
                           fptrPixelPut4core put = pixelPutHalfDelta);
 
 // blendCol[1] := blendCol[0], then put(&blendCol[1], drawColor, weight), weight above 255
-// counting as 255.  The caller gives the stroke's progress as the weight (Trunc(f x 255) for
-// a fade f of 0..1).  A nil put leaves the plain copy.
+// counting as 255.  The caller gives the stroke's progress as the weight (int(f x 255) for
+// a fade f of 0..1).  A null put leaves the plain copy.
 void waterColorWorkColor(SWaterColorWork& wc, uint32_t drawColor, uint32_t weight,
                          fptrPixelPut4core put = pixelPutHalfDelta);
 

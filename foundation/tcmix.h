@@ -53,5 +53,5 @@ using pTCMixParam = sTCMixParam*;
 //   c = A of dst, g = c + e - mulDiv255(c, e) becomes the pixel's alpha; g = 0 stops here;
 //   W = col (mtfInitSrc) or mix.c0; fnPut1(W, old dst word, c); fnPut2(W, col, e);
 //   each of R, G, B = W's value x 255 div g, at most 255.
-// A put left nil is skipped.
+// A put left nullptr is skipped.
 void mixPixelParam(psBGRA dst, uint32_t col, uint32_t a, const sTCMixParam& mix);

@@ -301,7 +301,7 @@ class TMTC : public CDibCore {
 
     // Mixing (tmtc_mix.cpp); this image is the destination.  Per pixel the destination's A
     // becomes mulTable[A][dA], then the put runs with sA.  False, nothing changed, when sA is
-    // 0, dA is above 255, the put is nil or nothing is left after clipping.
+    // 0, dA is above 255, the put is nullptr or nothing is left after clipping.
     bool mixWith(const TMTC& srcTC, sPos dpos, sBox box, uint32_t dA, uint32_t sA,
                  fptrPixelPut4core fnPut);
     bool mixFill(const sBox& box, uint32_t col, uint32_t dA, uint32_t sA, fptrPixelPut4core fnPut);

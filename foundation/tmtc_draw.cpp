@@ -41,7 +41,7 @@ inline bool clampLineCoord(float& v) {
 
 constexpr float kAlphaLimit = 1.0e6f;
 
-// Trunc of a value already known to be in range.
+// A value already known to be in range, truncated toward zero.
 inline int64_t truncTo64(double v) {
     return static_cast<int64_t>(v);
 }

@@ -53,7 +53,7 @@ bool mixIntoBox(TMTC& dst, const sBox& box, uint32_t dA, Put put) {
 // keeps every quarter-pixel square below 2^62.
 constexpr double kCircleLimit = double(1 << 28);
 
-// Trunc of a value known to be within +-2^31 (the callers bound it first).
+// A value known to be within +-2^31 (the callers bound it first), truncated toward zero.
 inline int64_t trunc64(double v) {
     return static_cast<int64_t>(v);
 }

@@ -22,5 +22,5 @@ void setRotateBackColor(uint32_t col);
 bool tmtcExPutDefault(TMTC& img, int32_t x, int32_t y, uint32_t col, uint32_t a);
 // The routine exDrawCircle puts through; starts as tmtcExPutDefault.
 fptrTMTCExPut tmtcExPut();
-// Installs fn; nil brings back tmtcExPutDefault.
+// Installs fn; nullptr brings back tmtcExPutDefault.
 void setTMTCExPut(fptrTMTCExPut fn);

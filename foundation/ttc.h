@@ -84,15 +84,15 @@ class TTC : public TMTC {
     bool drawText(const platform::GlyphFont& font, const sBox& box, const std::string& str,
                   uint32_t frmt);
 
-    // The image's device context, nil when it has none.
+    // The image's device context, nullptr when it has none.
     platform::MemoryDC* dc() const { return m_hDC.get(); }
 
     // ---- fields ----
-    // The memory device context, nil when none.
+    // The memory device context, nullptr when none.
     std::unique_ptr<platform::MemoryDC> m_hDC;
     // The section that owns the pixels; m_pBuffer points into it.
     std::unique_ptr<platform::DibSection> m_hBitmap;
-    // What the device context held before the section was selected (nil: nothing).
+    // What the device context held before the section was selected (nullptr: nothing).
     platform::DibSection* m_hOldHandle = nullptr;
     // Whether Resize makes a memory device context.
     bool m_makeDC = true;

@@ -13,7 +13,7 @@ class TMTC;
 constexpr int32_t kBuiltinIconSide = 32;
 constexpr int32_t kBuiltinIconCount = 9;
 
-// The icon of a draw mode (index masked with 0x7F) for 0..8, else nil.
+// The icon of a draw mode (index masked with 0x7F) for 0..8, else nullptr.
 const TMTC* getBuiltinIcon(uint8_t index);
-// The extra icon for index 0 (masked with 0x7F), else nil.
+// The extra icon for index 0 (masked with 0x7F), else nullptr.
 const TMTC* getBuiltinIconExtra(uint8_t index);

@@ -17,7 +17,7 @@
 
 // An ellipse of major semi-axis a along (cn, -sn) in image coordinates and minor semi-axis b:
 // the offsets (x, y) with AA x^2 + BB x y + CC y^2 <= DD; w and h are the half sizes of its
-// bounding box.  All in pixels, Single.
+// bounding box.  All in pixels, float.
 struct SEllipseParam {
     float a = 0;
     float b = 0;

@@ -124,7 +124,7 @@ float CGradation::calcGrade(const CGradation& g, sFPos d) {
 }
 
 float CGradation::repTimes(const CGradation& g, float t) {
-    // Compared exactly: a large count is not rounded to Single first.
+    // Compared exactly: a large count is not rounded to float first.
     if (t > 0 && double(t) < double(g.gradAttr.gradRepCnt)) return frac(t);
     return t;
 }

@@ -6,7 +6,7 @@
 //
 // Colours are sRGBA with the interpolated stop opacity in the A byte; a renderer stores them
 // with red and blue exchanged (the sBGRA layout of TMTC pixels).  The evaluation runs in
-// single precision, each step's value rounded to Single.
+// single precision, each step's value rounded to float.
 
 #include <cstdint>
 
@@ -49,7 +49,7 @@ class CGradation {
     void getPosFX(TPoint& p0, TPoint& p1) const;
     const SGradAttr& getGradAttr() const { return gradAttr; }
 
-    // The colour at a pixel (integer or Single pixel coordinates; pixels are evaluated at their
+    // The colour at a pixel (integer or float pixel coordinates; pixels are evaluated at their
     // integer coordinates, not at their centres).  Transparent black without a ramp.  A start
     // point on the end point has no direction: the linear type then gives the first colour.
     sRGBA getColor(TPoint pos) const;

@@ -39,7 +39,7 @@ float gradeMapParamSetFlatRate(SGradeMapParam& p, float f);
 float gradeMapParamSetAddRate(SGradeMapParam& p, float f);
 
 // A fall-off curve: density 0..1 at x, the distance beyond the flat core normalised to 0 at the
-// core's edge and 1 at the rim.  All in Single; arguments outside 0..1 are clamped into it.
+// core's edge and 1 at the rim.  All in float; arguments outside 0..1 are clamped into it.
 using fptrGradeFunc = float (*)(float x);
 float gradeFuncCircle(float x);    // sqrt(1 - x^2)
 float gradeFuncSquare(float x);    // 1 - x^2
@@ -47,7 +47,7 @@ float gradeFuncRoundTop(float x);  // 2x^3 - 3x^2 + 1
 float gradeFuncLinear(float x);    // 1 - x
 float gradeFuncGamma(float x);     // (1 - x)^(ln 0.3 / ln 0.5): 0.3 at x = 0.5
 float gradeFuncPinTop(float x);    // 1 - sqrt(1 - (1 - x)^2)
-// x raised to the power y in Single; 0 for x of 0 or below.
+// x raised to the power y in float; 0 for x of 0 or below.
 float powerSingle(float x, float y);
 // The curve of a mapType byte, masked with 0x7F.
 fptrGradeFunc getGradeFunc(uint8_t mapType);

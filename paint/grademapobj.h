@@ -43,5 +43,5 @@ class CGradeMapObj {
     int32_t mapMaxIdx = 0;
 };
 
-// Copies prm into dst when it differs (a nil prm changes nothing); whether it differed.
+// Copies prm into dst when it differs (a null prm changes nothing); whether it differed.
 bool takeGradeMapParam(SGradeMapParam& dst, const SGradeMapParam* prm);

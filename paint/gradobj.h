@@ -147,7 +147,7 @@ class CColorSlotGroup {
     const std::string& getName() const { return name; }
 
     // Recomputes enbNum, topIdx, endIdx, widthSum and each enabled stop's left and rate; false
-    // when no slot is enabled or the widths do not sum to a positive Integer.
+    // when no slot is enabled or the widths do not sum to a positive int32_t.
     bool refresh();
     // A new ramp (same growth step and name) holding only the enabled slots in order,
     // refreshed; nullptr when this ramp cannot be refreshed or on failure.

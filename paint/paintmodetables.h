@@ -35,7 +35,7 @@ TPaintAirMap getPaintModeDefaultAirMap(TPaintMode mode);   // pamNo
 bool getPaintModeDrawMode(TPaintMode mode, TDrawMode& dm);
 // The default name (UTF-8); empty outside the modes.
 std::string getPaintModeDefaultName(TPaintMode mode);
-// The built-in icon of the mode's draw mode (pmSpread4 the extra icon); nil outside the modes.
+// The built-in icon of the mode's draw mode (pmSpread4 the extra icon); nullptr outside the modes.
 // The icon is shared, not copied.
 const TMTC* getPaintModeIcon(TPaintMode mode);
 
@@ -68,7 +68,7 @@ bool drawModeToPaintMode(uint32_t dm, TPaintMode& mode);
 
 // ---- brush render attributes ----
 // The mode that a brush's render attributes give; kNoPaintValue for a render mode without one
-// (and for a nil brush).
+// (and for a null brush).
 uint8_t getPaintModeOfMethod(const SPenRenderAttr& attr);
 uint8_t getPaintModeOfMethod(const CPenMethodObj* mtd);
 // The brush kind of those attributes; kNoPaintValue when none.

@@ -191,7 +191,7 @@ class TPaintParam {
     // FUseShapeImage is set when the copy was made.
     void SetShapeImage(const TChannel* AImage);
     // The same from raw bytes (ASize.x x ASize.y of them, rows from the top), copied unchanged.
-    // Sides outside 1..10000 or a nil pointer leave the set without image.
+    // Sides outside 1..10000 or a null pointer leave the set without image.
     void SetShapeImage(const uint8_t* AImage, sSize ASize);
 
     // ---- effect labels ----
@@ -201,38 +201,38 @@ class TPaintParam {
     std::string GetEffectHint(int32_t AIndex) const;
 
     // A copy of every value of AParam: name, icon (when it holds a user icon), shape image and
-    // scale, the carried radii and FShapeId.  False (nothing changed) for a nil AParam.
+    // scale, the carried radii and FShapeId.  False (nothing changed) for a null AParam.
     bool Read(const TPaintParam* AParam);
 
     // ---- conversions from and to the engine records (paintparam_conv.cpp) ----
     // Each read that names a mode first resets the set to that mode's defaults, so values it
     // does not take keep them.  Fractions, percentages and degrees are stored in the records
-    // as scaled integers: a plain product is truncated, a rounded one is Trunc(x x scale + 0.5),
-    // the product in Single.
+    // as scaled integers: a plain product is truncated, a rounded one is int(x x scale + 0.5),
+    // the product in float.
 
     // The stroke's draw mode picks the mode (an unknown one keeps the current mode); false only
-    // for a nil stroke.
+    // for a null stroke.
     bool Read(const TStroke* AStroke);
-    // The mode of the brush's render attributes; false for a nil brush or no mode, else the
+    // The mode of the brush's render attributes; false for a null brush or no mode, else the
     // answer of reading its tip.
     bool Read(const CPenMethodObj* APenMtd);
     // The records of a played brush: as a brush without name, icon, options, smooth level and
     // interpolation; then the tip; then air map, flat and add from the grade map.  False when
-    // the grade map or the tip is nil or the attributes give no mode, else the tip's answer.
+    // the grade map or the tip is nullptr or the attributes give no mode, else the tip's answer.
     bool Read(const CGradeMapObj* AGradeMap, const CPenShapeObj* AShape,
               const SStrokeParam& AStrokeParam, const SPenRenderAttr& ARenderAttr);
-    // The tip values without a reset; false for a nil tip.
+    // The tip values without a reset; false for a null tip.
     bool Read(const CPenShapeObj* AShape);
     // A level-2 pen slot, reset to the current mode.  True.
     bool Read(const SPenParamPV2& AParam);
-    // Into the shared pen state; false for a nil stroke.
+    // Into the shared pen state; false for a null stroke.
     bool Write(TStroke* AStroke) const;
     // True.
     bool Write(SStrokeParam& AParam) const;
     // False (the record cleared) for a mode without brush kind.
     bool Write(SPenRenderAttr& AAttr) const;
     // The tip, the render attributes and the stroke parameters, then the options, icon and
-    // name; false for a nil brush or when a step fails.
+    // name; false for a null brush or when a step fails.
     bool Write(CPenMethodObj* APenMtd) const;
     // True.
     bool Write(SPenParam& AParam) const;
@@ -240,7 +240,7 @@ class TPaintParam {
     bool Write(SGradeMapParam& AParam) const;
     // True.
     bool Write(SPenAttr& AAttr) const;
-    // False for a nil tip, when a record write fails or the image cannot be set.
+    // False for a null tip, when a record write fails or the image cannot be set.
     bool Write(CPenShapeObj* AShape) const;
     // True; fields the set has no value for are left as they were.
     bool Write(SPenParamPV2& AParam) const;
@@ -291,10 +291,10 @@ class TPaintParam {
     float WholeDrawRadius() const { return FWholeDrawRadius; }
     float HiDensityRadius() const { return FHiDensityRadius; }
     // The user icon when FUserIcon is set and an icon is held, else the built-in icon of the
-    // mode (nil when there is none).
+    // mode (nullptr when there is none).
     const TMTC* IconImage() const;
 
-    // Each stores the value only when it differs (Single values compared exactly).
+    // Each stores the value only when it differs (float values compared exactly).
     void SetItemName(const std::string& v) { setIfDiffers(FItemName, v); }
     void SetDensity(float v) { setIfDiffers(FDensity, v); }
     void SetSpace(float v) { setIfDiffers(FSpace, v); }

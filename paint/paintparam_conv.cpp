@@ -16,7 +16,7 @@
 
 namespace {
 
-// Trunc(v x scale), the product in Single, saturated.
+// int(v x scale), the product in float, saturated.
 int32_t scaledTrunc(float v, float scale) {
     const float x = v * scale;
     return saturateToInt32(double(x));

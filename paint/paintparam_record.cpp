@@ -1,16 +1,16 @@
 // The stored record of a paint parameter set.  Fields in order, little-endian:
 //   u16 record version (1), u8 mode,
 //   u32 name length in UTF-16 units (at most 1024), the units,
-//   Boolean user icon; with it i32 width, i32 height (1..10000 each) and the icon's pixels as
+//   bool user icon; with it i32 width, i32 height (1..10000 each) and the icon's pixels as
 //     B, G, R, A bytes, rows from the top,
-//   Single density, space, effect 1, 2, 3, pressure gamma,
-//   Boolean pressure density, pressure radius, gradient, tone,
+//   float density, space, effect 1, 2, 3, pressure gamma,
+//   bool pressure density, pressure radius, gradient, tone,
 //   u8 interpolation, i32 smooth level (0..kMaxSmoothLevel),
-//   Single radius, minimum radius, whole-draw radius, high-density radius, aspect, rotation,
-//   u8 air map, Single flat, add,
-//   Boolean shape image; with it i32 width, i32 height (1..10000 each) and width x height bytes,
-//   Single shape-image scale, Boolean smooth edge, digitize, i32 shape id.
-// Every Single must be finite; the enumerations must name one of their values.
+//   float radius, minimum radius, whole-draw radius, high-density radius, aspect, rotation,
+//   u8 air map, float flat, add,
+//   bool shape image; with it i32 width, i32 height (1..10000 each) and width x height bytes,
+//   float shape-image scale, bool smooth edge, digitize, i32 shape id.
+// Every float must be finite; the enumerations must name one of their values.
 
 #include <cmath>
 #include <memory>
@@ -78,7 +78,7 @@ bool readBools(ByteReader& r, std::initializer_list<bool*> fields) {
     return true;
 }
 
-// The icon's pixels; nil when they cannot be read or the image cannot be had.
+// The icon's pixels; nullptr when they cannot be read or the image cannot be had.
 std::unique_ptr<TMTC> readIcon(ByteReader& r) {
     sSize sz;
     if (!readSides(r, cMaxImageSide, 4, sz)) return nullptr;

@@ -37,13 +37,13 @@ class CPatMngrBase {
     // Rebuilds the working copy from the current pattern; the working copy.
     virtual CPatObj* makeModifiedPattern() = 0;
     // The working copy takes the current pattern's name and offset and zoom 100; notifies.
-    // nil without a working copy.
+    // nullptr without a working copy.
     virtual CPatObj* updateModifiedPatParam();
 
     // ---- the list ----
     int32_t Count() const { return int32_t(items.size()); }
     bool isValidIndex(int32_t idx) const { return idx >= 0 && idx < Count(); }
-    // The pattern at idx, nil for an invalid index.
+    // The pattern at idx, nullptr for an invalid index.
     CPatObj* getPattern(int32_t idx) const;
     // Renames the pattern at idx (and the working copy when idx is current) and marks the
     // list modified; false for an invalid index.
@@ -51,7 +51,7 @@ class CPatMngrBase {
     // An empty list: no current pattern, the working copy released, -1.  Otherwise n clamped
     // into the list becomes current and the working copy is rebuilt; the index.
     int32_t setCurPat(int32_t n);
-    // Appends pat and marks the list modified; its index, -1 for nil or when it cannot be kept.
+    // Appends pat and marks the list modified; its index, -1 for nullptr or when it cannot be kept.
     int32_t appendPattern(std::unique_ptr<CPatObj> pat);
     // Deletes the pattern at idx and marks the list modified; false for an invalid index.  The
     // current pattern stays the same object when another one is deleted; when it is the one

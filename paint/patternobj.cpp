@@ -29,7 +29,7 @@ int32_t wrapSub(int32_t x, int32_t o) {
     return static_cast<int32_t>(uint32_t(x) - uint32_t(o));
 }
 
-// Trunc of v saturated into the 32-bit range.
+// v truncated toward zero, saturated into the 32-bit range.
 int32_t truncSaturated(double v) {
     if (!(v > double(INT32_MIN))) return INT32_MIN;
     if (!(v < double(INT32_MAX))) return INT32_MAX;

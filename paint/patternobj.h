@@ -39,7 +39,7 @@ class CPatObj {
     virtual ~CPatObj() = default;
 
     // ---- virtual operations, in slot order ----
-    // Address of pixel (x, y) of the image; nil when there is none or (x, y) is outside.
+    // Address of pixel (x, y) of the image; nullptr when there is none or (x, y) is outside.
     virtual uint8_t* seek(int32_t x, int32_t y) const = 0;
     // The pattern's value at paper pixel (x, y).
     virtual uint8_t getValue(int32_t x, int32_t y) const = 0;
@@ -61,7 +61,7 @@ class CPatObj {
     bool isAlphaEnable() const { return (flags & cFlagAlpha) != 0; }
     bool isColorEnable() const { return (flags & cFlagColor) != 0; }
     // seek at ((x + ofs.X) mod width, (y + ofs.Y) mod height), remainders made non-negative;
-    // nil without an image.
+    // nullptr without an image.
     uint8_t* seekPattern(int32_t x, int32_t y) const;
     uint8_t* seekPattern(const sPos& pos) const { return seekPattern(pos.X, pos.Y); }
     // Advances a pointer into a pattern row by one pixel and x by one, both going back to the
@@ -70,7 +70,7 @@ class CPatObj {
     // The size of the pattern at its zoom: zoom x side div 100 each; false unless both sides
     // lie within 1..10000.
     bool getZoomedSize(sSize& sz) const;
-    // The image (for CPat8 its channel); nil when none.
+    // The image (for CPat8 its channel); nullptr when none.
     const CDibCore* image() const { return imgObj.get(); }
 
     // ---- the fields ----
@@ -131,7 +131,7 @@ class CPat8Tone : public CPat8 {
     uint8_t getValue(int32_t x, int32_t y) const override;
     // (100, 100) while enabled, else size.
     void getOfsSize(sSize& sz) const override;
-    // Trunc(line x 3.5 x 100 / dpi) .. Trunc(line x 127.5 x 100 / dpi); (100, 100) while dpi
+    // int(line x 3.5 x 100 / dpi) .. int(line x 127.5 x 100 / dpi); (100, 100) while dpi
     // or line is not a positive number.
     void getZoomRange(sRange& rng) const override;
     void setName(const std::string& str) override;
@@ -144,7 +144,7 @@ class CPat8Tone : public CPat8 {
 
     // Builds the tone from attr with maker (shared) or, without one, a new maker of its own;
     // the maker is built unless an image ch is given and mk is false.  With ch the image
-    // becomes ch, else it is filled from the maker.  False for a nil attr, a cell the maker
+    // becomes ch, else it is filled from the maker.  False for a null attr, a cell the maker
     // refuses or an image that cannot be had.
     bool build(const SToneAttr* attr, CToneMaker* maker, bool mk, const TChannel* ch);
     // Every pixel (x, y) of the box (clipped to tc) gets 255 minus the tone at (x + dx, y + dy)

@@ -43,7 +43,7 @@ class CPenMethodMngr : public CPresetList<CPenMethodMngr, CPenMethodObj> {
 
     // The first index whose brush has that id, else -1.
     int32_t findIndex(int32_t id) const;
-    // The brush with that id or nil; idx its index or -1.
+    // The brush with that id or nullptr; idx its index or -1.
     CPenMethodObj* getObjFromID(int32_t id, int32_t& idx) const;
 
     // A new brush from mtd, named name when given, with a tip from shp when given, appended;
@@ -51,7 +51,7 @@ class CPenMethodMngr : public CPresetList<CPenMethodMngr, CPenMethodObj> {
     int32_t appendMethod(const SPenMethodData* mtd, const SPenShapeData* shp, const char* name);
     // insertMethod at Count.
     int32_t appendMethod(std::unique_ptr<CPenMethodObj> obj);
-    // A copy of src (name, icon, tip, a new id) appended; -1 when src is nil or the copy or
+    // A copy of src (name, icon, tip, a new id) appended; -1 when src is nullptr or the copy or
     // the insertion fails.
     int32_t appendMethodDup(const CPenMethodObj* src);
     // idx in 0..Count (else -1 and obj dropped): inserts at idx, appends at Count; the current

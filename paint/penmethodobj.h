@@ -51,7 +51,7 @@ class CPenMethodObj {
     // A tip is held and enabled.
     bool hasShape() const;
 
-    // enable = ratr given; false when it is nil.  Otherwise copies the render attributes, and
+    // enable = ratr given; false when it is nullptr.  Otherwise copies the render attributes, and
     // the options and the stroke parameters when given.
     bool setData(const SPenRenderAttr* ratr, const SPenRenderOpt* ropt, const SStrokeParam* sprm);
     bool setData(const SPenMethodData* data);
@@ -66,11 +66,11 @@ class CPenMethodObj {
     bool attachShape(std::unique_ptr<CPenShapeObj> obj);
     // Creates a tip when none is held, then copies obj into it (CPenShapeObj::copy).
     bool setShape(const CPenShapeObj* obj);
-    // Creates a tip when none is held, then sets its data; false for nil shp.
+    // Creates a tip when none is held, then sets its data; false for nullptr shp.
     bool setShape(const SPenShapeData* shp);
     // Both icons exist and hold pixels.
     bool hasIcon() const;
-    // Frees both icons; nil or an empty tc leaves the brush without icon (true).  Otherwise
+    // Frees both icons; nullptr or an empty tc leaves the brush without icon (true).  Otherwise
     // the stored icon is tc (a copy, or tc scaled to fit 128 x 128 with its aspect kept) and
     // the list icon a 32 x 32 image, zero outside, holding it fitted with its aspect kept.
     // True when both icons exist.

@@ -64,8 +64,8 @@ bool penAttrIsAntiOff(const SPenAttr& a);
 // antiOff = 1 when flag is not 0, else 0; returns the state before the change.
 bool penAttrSetAntiOff(SPenAttr& a, uint8_t flag);
 
-// trunc(v x scale + 0.5), the product in Single, as the setters of scaled fields store it.
-// Values beyond the Integer range saturate.
+// trunc(v x scale + 0.5), the product in float, as the setters of scaled fields store it.
+// Values beyond the int32 range saturate.
 int32_t scaledTruncHalf(float v, float scale);
 // Stores scaledTruncHalf(v, scale) clamped to lo..hi in field; returns the previous value of
 // the field divided by scale.

@@ -13,7 +13,7 @@
 class CPenShapeObj;
 class TStroke;
 
-// Each copies src into dst when it differs (a nil src changes nothing); whether it differed.
+// Each copies src into dst when it differs (a null src changes nothing); whether it differed.
 bool takePenParam(SPenParam& dst, const SPenParam* src);
 bool takePenAttr(SPenAttr& dst, const SPenAttr* src);
 // ren 255 keeps the render mode, shp 255 the shape mode, sub below 0 the sub mode; rentype is

@@ -22,7 +22,7 @@ class CPenShapeObj;
 
 class CPenShape {
   public:
-    // The fall-off table map is the renderer's (not owned; may not be nil for a build to
+    // The fall-off table map is the renderer's (not owned; may not be nullptr for a build to
     // succeed).  Starts with buildRound of the raw 16.16 value 10, which quantizeRadius turns
     // into 1/16 pixel.
     explicit CPenShape(CGradeMapObj* map);

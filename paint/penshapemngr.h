@@ -25,11 +25,11 @@ class CPenShapeMngr : public CPresetList<CPenShapeMngr, CPenShapeObj> {
     bool getData(int32_t idx, SPenShapeData& data) const;
     bool getCurData(SPenShapeData& data) const { return getData(curIndex, data); }
 
-    // A new tip made from data, appended; its position, or -1 (nil data).
+    // A new tip made from data, appended; its position, or -1 (nullptr data).
     int32_t appendShape(const SPenShapeData* data);
     // insertShape at Count.
     int32_t appendShape(std::unique_ptr<CPenShapeObj> obj);
-    // A new tip made by copy of src, appended; -1 (and the copy dropped) when src is nil or
+    // A new tip made by copy of src, appended; -1 (and the copy dropped) when src is nullptr or
     // the copy fails.
     int32_t appendShapeDup(const CPenShapeObj* src);
     // idx in 0..Count (else -1 and obj dropped): inserts at idx, appends at Count; the current

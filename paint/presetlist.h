@@ -32,7 +32,7 @@ class CPresetList {
         return ok;
     }
     int32_t CurIndex() const { return curIndex; }
-    // The preset at idx, or nil.
+    // The preset at idx, or nullptr.
     Item* getObj(int32_t idx) const { return isValid(idx) ? items[size_t(idx)].get() : nullptr; }
     Item* getCurObj() const { return getObj(curIndex); }
 
@@ -56,7 +56,7 @@ class CPresetList {
     void notify() {
         if (FOnChange) FOnChange(static_cast<Owner&>(*this));
     }
-    // Inserts obj at idx in 0..Count (Count appends); false, obj dropped, for a nil obj, an
+    // Inserts obj at idx in 0..Count (Count appends); false, obj dropped, for a null obj, an
     // index outside or a failed allocation.
     bool insertItem(int32_t idx, std::unique_ptr<Item> obj) {
         if (obj == nullptr || idx < 0 || idx > Count()) return false;
@@ -78,8 +78,8 @@ class CPresetList {
         if (i == p) return std::min(p, count - 1);
         return i;
     }
-    // A new preset that took src's values through Item::copy; nil when src is nil or the copy
-    // fails.
+    // A new preset that took src's values through Item::copy; nullptr when src is nullptr or the
+    // copy fails.
     static std::unique_ptr<Item> copyOf(const Item* src) {
         if (src == nullptr) return nullptr;
         std::unique_ptr<Item> obj(new (std::nothrow) Item());

@@ -107,7 +107,7 @@ class TStroke final : public IPaperStroke {
     // procedure.
     float getOpaque() const override;
     // 255 while the current drawing window's document runs the oldest draw procedure, else
-    // Trunc(getOpaque x 255); without a drawing window the latter.
+    // int(getOpaque x 255); without a drawing window the latter.
     uint32_t OpaqueDWORD() const;
 
     // m_penSpacing := sp clamped to 0.02..2.

@@ -5,7 +5,7 @@
 
 namespace {
 
-// trunc(x x scale), the product in Single, saturated to the Integer range.
+// trunc(x x scale), the product in float, saturated to the int32 range.
 int32_t truncScaled(float x, float scale) {
     return saturateToInt32(double(x * scale));
 }

@@ -36,7 +36,7 @@ void toTipFrame(int64_t dx, int64_t dy, int32_t fsin, int32_t fcos, int64_t q, i
 // edges to the ceiling of its right and bottom ones.
 void tipPixelFrame(sSize half, TPoint& center, sRect& penRect, sSize& pixels);
 
-// The turn of deg whole degrees: radian = deg x pi / 180 (Single), fsin and fcos its sine and
+// The turn of deg whole degrees: radian = deg x pi / 180 (float), fsin and fcos its sine and
 // cosine in 16.16.
 void tipAngle(int32_t deg, float& radian, int32_t& fsin, int32_t& fcos);
 

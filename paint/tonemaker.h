@@ -131,7 +131,7 @@ class CToneMaker : public SToneGeometry {
 
     // Whether a tile is built.
     bool hasTile() const { return tileCH != nullptr && tileCH->isEnable(); }
-    // The tile; nil while none is built.
+    // The tile; nullptr while none is built.
     const TChannel* tile() const { return tileCH.get(); }
     const std::vector<float>& values() const { return valAry; }
     const std::array<SToneMapEntry, 101>& mapTable() const { return mapTbl; }

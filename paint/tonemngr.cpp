@@ -17,7 +17,7 @@ namespace {
 constexpr const char* cDefaultFile = "default.pts";
 constexpr int32_t cWorkSide = 256;
 
-// Trunc(v) when it is a side of 1..10000; 0 otherwise.
+// int(v) when it is a side of 1..10000; 0 otherwise.
 int32_t patternSide(float v) {
     if (!(v >= 1) || !(v < float(TMTC::kMaxBmpSide + 1))) return 0;
     return static_cast<int32_t>(v);

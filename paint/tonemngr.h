@@ -24,14 +24,14 @@ class CToneMngr : public CPatMngrBase, public IStrokeToneMngr {
     ~CToneMngr() override;
 
     // ---- the current pattern ----
-    // The current pattern, nil when none.
+    // The current pattern, nullptr when none.
     CPat8* getActiveTone() const;
-    // The pattern at idx when it is a screen tone, else nil.
+    // The pattern at idx when it is a screen tone, else nullptr.
     CPat8Tone* getToneObj(int32_t idx) const;
     // makeModifiedPattern, the working copy as CPat8.
     CPat8* makeModifiedTone();
 
-    // Without a current pattern the working copy is released (nil).  An image pattern gets a
+    // Without a current pattern the working copy is released (nullptr).  An image pattern gets a
     // working copy of zoom x side div 100 (each side kept within 1..10000), copied at zoom 100
     // and area-averaged otherwise; a screen tone one built with the shared maker from its
     // attributes, the dpi scaled by zoom / 100.  Then updateModifiedPatParam.
@@ -46,21 +46,21 @@ class CToneMngr : public CPatMngrBase, public IStrokeToneMngr {
     const CPatObj* currentPattern() const override { return getActiveTone(); }
 
     // ---- making patterns ----
-    // A drawn dot pattern of Trunc(w) x Trunc(h) (flags 2): anti-aliased discs of value 255
+    // A drawn dot pattern of int(w) x int(h) (flags 2): anti-aliased discs of value 255
     // and radius r on a square grid of pitch pit whose first centre lies at pit x sqrt(2) / 2
-    // on both axes, drawn in the work channel and taken from its top-left corner.  nil when a
+    // on both axes, drawn in the work channel and taken from its top-left corner.  nullptr when a
     // side is outside 1..10000 (or not a number), when the pitch is not positive, when pitch
     // and radius would take more than 2^26 pixel visits to draw (a pitch far below a pixel,
     // discs far wider than the work channel), or when the pattern cannot be made.
     std::unique_ptr<CPat8> createPattern(float w, float h, float pit, float r);
     int32_t appendPattern(float w, float h, float pit, float r);
     // A pattern of ch's size (flags 2) holding a copy of ch, enabled, with the zoom (clamped
-    // into the pattern zooms) and, when given, the offset.  nil for an empty channel or when
+    // into the pattern zooms) and, when given, the offset.  nullptr for an empty channel or when
     // the pattern cannot be made.
     std::unique_ptr<CPat8> createPattern(const TChannel& ch, int32_t zoom, const sPos* ofs);
     int32_t appendPattern(const TChannel& ch, int32_t zoom, const sPos* ofs);
     // A screen tone built from attr with the shared maker (CPat8Tone::build with mk and ch)
-    // and named after attr; nil when it cannot be built.
+    // and named after attr; nullptr when it cannot be built.
     std::unique_ptr<CPat8Tone> createTone(const SToneAttr* attr, bool mk, const TChannel* ch);
     int32_t appendTone(const SToneAttr* attr, bool mk, const TChannel* ch);
     // A copy of the pattern at idx appended; -1 for an invalid index or a failure.

@@ -68,7 +68,7 @@ void writeToneRecord(ByteWriter& w, const SToneRecord& rec, const std::string& n
 
 // The pattern a record stands for, with image as its image: kind 0 an image pattern (flags 2,
 // enabled), kind 1 a screen tone that takes the image as it is, sharing maker (a maker of its
-// own when nil) without building it.  Offset, zoom (clamped into the pattern zooms) and
+// own when nullptr) without building it.  Offset, zoom (clamped into the pattern zooms) and
 // negative come from the record; the name is the caller's.  The record's size is not used:
 // the image gives it.  The result is 0, cErrKind for a kind other than 0 and 1 or an image
 // whose sides are not within 1..10000, cErrMake when the pattern cannot be made.

@@ -35,7 +35,7 @@ struct SToneSetHeader {
 int32_t readToneSetHeader(ByteReader& r, SToneSetHeader& head);
 
 // Reads one pattern at the reader's position (the lead of its "PPAT" chunk) with the image
-// chunk behind it; screen tones share maker (a maker of their own when nil) and keep the
+// chunk behind it; screen tones share maker (a maker of their own when nullptr) and keep the
 // stored image, the maker is not built.  0 with the reader behind the image chunk, or a code:
 // 9 short, 11 a chunk shorter than its record or a name running past it, 15 a depth or kind
 // not supported or an image that is not 8-bit, 12 a record version above 2, the codes of the

@@ -19,7 +19,7 @@ class BitmapSurface {
     virtual int32_t height() const = 0;
     // Switches the bitmap to 32 bits per pixel; it stays so afterwards.  False when it cannot.
     virtual bool switchTo32() = 0;
-    // Row y (0 = the top row) of a 32-bit bitmap: width() pixels of B, G, R, A bytes.  Nil
+    // Row y (0 = the top row) of a 32-bit bitmap: width() pixels of B, G, R, A bytes.  Null
     // when y lies outside or the bitmap is not (yet) 32 bits per pixel.
     virtual const uint8_t* scanLine32(int32_t y) const = 0;
 };

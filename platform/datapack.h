@@ -17,20 +17,20 @@ namespace platform {
 
 // Writes size x count bytes from ptr; answers the number of whole items written.
 using PackWriteFn = size_t (*)(const void* ptr, size_t size, size_t count, void* userData);
-// Re-allocates the block at ptr (nil for none yet) to newSize bytes keeping its content;
-// answers the new address, or nil (the old block left as it was) when that fails.
+// Re-allocates the block at ptr (nullptr for none yet) to newSize bytes keeping its content;
+// answers the new address, or nullptr (the old block left as it was) when that fails.
 using PackReallocFn = uint8_t* (*)(uint8_t* ptr, size_t newSize);
 
 struct PackContext {
     void* userData = nullptr;         // handed to write
     PackWriteFn write = nullptr;      // set: the packed bytes go through it
-    PackReallocFn realloc = nullptr;  // used to grow the block when write is nil
+    PackReallocFn realloc = nullptr;  // used to grow the block when write is nullptr
     uint32_t result = 0;              // the packed length, set on success (0 otherwise)
 };
 
 // Packs srcLen bytes of src.
 // - With ctx.write set: buf (capacity bytes) serves as the work block, each time it fills it
-//   goes to write (an internal 16384-byte block is used when buf is nil or capacity 0); a
+//   goes to write (an internal 16384-byte block is used when buf is nullptr or capacity 0); a
 //   short write gives GDLLERR_FILE_WRITE.
 // - Without: the packed bytes go into buf from its start; when capacity is too small the
 //   block grows through ctx.realloc (buf and capacity updated; the block stays the caller's,

@@ -17,7 +17,7 @@ class DrawTarget {
     // The size of the area that can be drawn on (a window's client area).
     virtual int32_t clientWidth() const = 0;
     virtual int32_t clientHeight() const = 0;
-    // The device context to draw through; nil when there is none at the moment.
+    // The device context to draw through; nullptr when there is none at the moment.
     virtual DeviceContext* deviceContext() = 0;
 };
 

@@ -45,7 +45,7 @@ inline void putBGRA(uint8_t* d, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
 }
 
 // Run-length data of 8 or 4-bit pixels, always bottom row first.  Pixels that the data never
-// reaches keep palette entry 0; runs past the right edge are clipped.  With block nil the data
+// reaches keep palette entry 0; runs past the right edge are clipped.  With block nullptr the data
 // is only walked, a step per code and no pixel written: a few bytes can claim the largest
 // image, so the walk must succeed before the block is allocated.
 GDllErr decodeRle(const uint8_t* p, size_t n, size_t pos, bool four, const uint32_t* pal,

@@ -59,7 +59,7 @@ inline uint32_t colorRefToPixel(uint32_t col) {
 
 class DibSection {
   public:
-    // A zero-filled section; nil for a side below 1, a block above 0x7FFFFFFF bytes or when
+    // A zero-filled section; nullptr for a side below 1, a block above 0x7FFFFFFF bytes or when
     // the memory cannot be had.
     static std::unique_ptr<DibSection> create(int32_t width, int32_t height);
 
@@ -104,7 +104,7 @@ class MemoryDC : public DeviceContext {
     MemoryDC(const MemoryDC&) = delete;
     MemoryDC& operator=(const MemoryDC&) = delete;
 
-    // Selects a section (nil: none) and answers the one selected before.
+    // Selects a section (nullptr: none) and answers the one selected before.
     DibSection* selectBitmap(DibSection* bmp);
     DibSection* selectedBitmap() const { return m_bitmap; }
 
@@ -136,7 +136,7 @@ class MemoryDC : public DeviceContext {
     // edge as a one-pixel line from its start up to but not including its end).
     bool polygon(const sPos* pts, int32_t count);
 
-    // Text.  A nil font selects the context's default font (defaultGlyphFont: the program's
+    // Text.  A null font selects the context's default font (defaultGlyphFont: the program's
     // font factory's font of a 16-pixel cell).
     const GlyphFont* selectFont(const GlyphFont* font);
     const GlyphFont* font() const { return m_font; }

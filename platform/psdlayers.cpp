@@ -193,7 +193,7 @@ GDllErr PsdLayeredReader::parseLayers(uint32_t length) {
                 }
             }
             m_header.layers = int32_t(layers);
-            // Ids come from the file: the next caption number stays within an Integer.
+            // Ids come from the file: the next caption number stays within an int32_t.
             int64_t maxId = 0;
             for (const auto& lp : m_layers) maxId = std::max(maxId, std::abs(int64_t(lp.rec.id)));
             m_header.captionNumber =

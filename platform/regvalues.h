@@ -5,7 +5,7 @@
 // Each read stores the value of name in v and answers true when the key has it; otherwise it
 // stores def and answers false.  A value of another kind than the one read (a string where an
 // integer is read, binary data of another size than a double) counts as missing.  Integers,
-// colours and Booleans are DWORD values (a Boolean 0 or 1, any other value than 0 reads as
+// colours and bools are DWORD values (a bool 0 or 1, any other value than 0 reads as
 // true), floats 8-byte binary values holding a double, strings string values.
 //
 // Each write stores one value and answers false when it could not be written.

@@ -55,7 +55,7 @@ void rectSingleBounds(TRectSingle& R, float Left, float Top, float Width, float 
 uint8_t blendKeep(uint8_t BG, uint8_t FG, float A);
 // FG: the byte is replaced whatever A is.
 uint8_t blendTake(uint8_t BG, uint8_t FG, float A);
-// BG + Trunc((FG - BG) * A), kept to the low 8 bits.
+// BG + int((FG - BG) * A), kept to the low 8 bits.
 uint8_t mixByte(uint8_t BG, uint8_t FG, float A);
 // mixByte(BG, BG * FG / 255, A).
 uint8_t blendMultiply(uint8_t BG, uint8_t FG, float A);

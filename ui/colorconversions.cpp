@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// Trunc(v) toward zero, saturated.
+// v truncated toward zero, saturated.
 int32_t truncInt(double v) {
     return saturateToInt32(v);
 }

@@ -6,13 +6,13 @@
 // degrees and round differently; these serve the user interface.
 //
 // R, G, B, S, V and L are fractions 0..1 unless bytes are named.  A hue becomes a position on
-// a ring of 1536 steps (six sectors of 256, sector 0 starting at red): Trunc(H * 768 / pi).
+// a ring of 1536 steps (six sectors of 256, sector 0 starting at red): int(H * 768 / pi).
 
 #include <cstdint>
 
 #include "ui/color32.h"
 
-// Trunc(H * 768 / pi) taken modulo 1536 into 0..1535.
+// int(H * 768 / pi) taken modulo 1536 into 0..1535.
 int32_t huePosition(float H);
 
 // Grey gives H = 0, S = 0.  Otherwise H = (pi / 3) * X / C, not wrapped: it lies in -pi..pi.
@@ -25,7 +25,7 @@ void hsvToRGBBytes(float H, float S, float V, uint8_t& R, uint8_t& G, uint8_t& B
 void hsvToRGBSingle(float H, float S, float V, float& R, float& G, float& B);
 void hslToRGBBytes(float H, float S, float L, uint8_t& R, uint8_t& G, uint8_t& B);
 void hslToRGBSingle(float H, float S, float L, float& R, float& G, float& B);
-// One channel at ring position a (any integer, taken modulo 1536): Trunc(255 * level + 0.5)
+// One channel at ring position a (any integer, taken modulo 1536): int(255 * level + 0.5)
 // limited to 0..255, or the level limited to 0..1.
 uint8_t hslChannel(int32_t a, float M2, float M1);
 float hslChannelSingle(int32_t a, float M2, float M1);

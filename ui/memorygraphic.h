@@ -68,7 +68,7 @@ class TMemoryGraphic {
     TColor32 GetPixel(int32_t X, int32_t Y) const;
     // Writes only inside the surface.
     void SetPixel(int32_t X, int32_t Y, TColor32 C);
-    // Row Y; nil off the surface.
+    // Row Y; nullptr off the surface.
     PColor32 GetScanLine(int32_t Y) const;
 
     // A rectangle clipped to the surface: negative starts move to 0 and shorten the sides,
@@ -110,7 +110,7 @@ class TMemoryGraphic {
     // ---- text ----
     // With platform::DT_CALCRECT in DTFormat only measures: ARect keeps its top-left corner and
     // gets the size of the text.  Otherwise draws Str (UTF-8) into ARect by the text flags
-    // with AFont (nil: the device context's default font) in AColor on a transparent
+    // with AFont (nullptr: the device context's default font) in AColor on a transparent
     // background, then sets the alpha of every pixel of ARect to 255.
     bool DrawText(const std::string& Str, TRect& ARect, const platform::GlyphFont* AFont,
                   TColor32 AColor, uint32_t DTFormat);
@@ -165,7 +165,7 @@ class TMemoryGraphic {
     // ---- colour-picker fills ----
     // Hue in radians; HSV chooses the HSV conversion, otherwise HSL with V as the lightness.
     // D is the density 0..1: each pixel's colour channels get BlendRGB(dst, colour, D) and its
-    // alpha BlendA(dst.a, Trunc(D * 255 + 0.5), 1).  Along a direction the index of a pixel is
+    // alpha BlendA(dst.a, int(D * 255 + 0.5), 1).  Along a direction the index of a pixel is
     // its column in the clipped rectangle (horizontal directions) or its row (vertical ones),
     // L the clipped length that way.  The hue runs one full turn, H + i * 2 pi / L (the step
     // negated for adBottomTop and adRightLeft); saturation and value run i / (L - 1)
@@ -189,7 +189,7 @@ class TMemoryGraphic {
                                       TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
     // The disc of FillCircle (Pos, Diameter) with the hue H + ArcTan2(N / 2 - row, col - N / 2)
     // (hue H right of the centre, growing counter-clockwise on screen).  The colour channels
-    // get the factor D, or D * k at the edge; alpha Trunc(D * 255 + 0.5) at 1, or k.
+    // get the factor D, or D * k at the edge; alpha int(D * 255 + 0.5) at 1, or k.
     bool FillHueCircle(TPoint Pos, int32_t Diameter, float H, float S, float V, float D,
                        TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
     // The same disc with the saturation (value) d / c, limited to 1, growing from the centre;
@@ -269,7 +269,7 @@ class TMemoryGraphic {
                       TBlendProc BlendA);
     // The outline of the six-sided polygon through the points of the ellipse (Center, Radius)
     // at every 60 degrees, turned by Angle degrees about Center and rounded by
-    // Trunc(x + 0.5), drawn with plain one-pixel lines (each edge from its start up to but not
+    // int(x + 0.5), drawn with plain one-pixel lines (each edge from its start up to but not
     // including its end) by a square pen EdgeWidth wide (1 to 16; an even width has its extra
     // pixels right of and below the line) on a copy of the area.  Only the colour goes back:
     // the lines replace the colour channels and the surface's alpha stays.
@@ -303,7 +303,7 @@ class TMemoryGraphic {
 };
 
 // What a tab takes of the appearance: its system colours, the tab images of the two states
-// (TabImageSide square; nil: none copied) and the font (nil: the default one).
+// (TabImageSide square; nullptr: none copied) and the font (nullptr: the default one).
 struct TTabAppearance {
     static constexpr int32_t TabHeight = 18;
     static constexpr int32_t TabImageSide = 18;

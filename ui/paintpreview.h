@@ -23,7 +23,7 @@ TMapProc paintAirMapProc(TPaintAirMap map);
 
 // The profile of map with Flat and Add as a filled curve mirrored about the rectangle's middle
 // column, 4 x 4 supersampled: sub-column i of 4w shows the value at x = max(0, 1 - g / 2w),
-// g = i up to 2w and max(0, 4w - i - 1) after, by its lowest Trunc(4h x v + 0.5) cells; each
+// g = i up to 2w and max(0, 4w - i - 1) after, by its lowest int(4h x v + 0.5) cells; each
 // pixel's colour channels move toward color by its share of set cells (mixByte) and its alpha
 // becomes 255.  False, nothing drawn, when the rectangle is empty or leaves the image.
 bool drawAirMapProfile(TMemoryGraphic& image, const TRect& rect, TPaintAirMap map, TColor32 color,
@@ -41,7 +41,7 @@ struct TShapeImageParam {
     float Flat = 0;
     float Add = 0;
     bool UseShapeImage = false;
-    // ShapeImageSize.cx x ShapeImageSize.cy bytes, rows top-down; nil for none.  Points at
+    // ShapeImageSize.cx x ShapeImageSize.cy bytes, rows top-down; nullptr for none.  Points at
     // ownImage or at bytes of the caller's.
     const uint8_t* ShapeImage = nullptr;
     sSize ShapeImageSize;
@@ -52,7 +52,7 @@ struct TShapeImageParam {
     std::vector<uint8_t> ownImage;
 };
 
-// Radius, MinRadius, Aspect and ShapeImageScale 1; everything else 0, false or nil.
+// Radius, MinRadius, Aspect and ShapeImageScale 1; everything else 0, false or nullptr.
 void initShapeImageParam(TShapeImageParam& p);
 // The image buffer freed; UseShapeImage false, the size 0, the scale 1.
 void freeShapeImageParam(TShapeImageParam& p);
@@ -60,7 +60,7 @@ void freeShapeImageParam(TShapeImageParam& p);
 // From a pen-tip preset: its real radius, radiusMin, flatRate and the rates / 1000, degree / 10,
 // its profile and its anti-alias-off flag; an image tip adds its image size and scale and a
 // buffer of 255 minus each image byte, a standard tip gives size 0 and scale 1.  Nothing for a
-// nil tip; false when the buffer cannot be had.
+// nullptr tip; false when the buffer cannot be had.
 bool shapeObjToShapeImageParam(const CPenShapeObj* tip, TShapeImageParam& p);
 
 // The tip drawn centred on the cleared image (centre (width / 2 - 0.5, height / 2 - 0.5), the

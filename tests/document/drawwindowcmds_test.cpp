@@ -81,7 +81,7 @@ TEST_F(DrawWindowCmdsTest, TheDeleteTakesTheSelectedPixelsAwayByTheirWeight) {
 }
 
 // The pen's opacity is the fill's amount, which weighs the selection: at 0.6 the fully
-// selected pixel takes the colour at m = Trunc(0.6 x 255) = 153 and keeps
+// selected pixel takes the colour at m = int(0.6 x 255) = 153 and keeps
 // 255 x 102 div 255 = 102 of its alpha.
 TEST_F(DrawWindowCmdsTest, ThePensOpacityWeighsTheDelete) {
     select();

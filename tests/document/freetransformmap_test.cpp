@@ -127,7 +127,7 @@ TEST(FreeTransformMap, DoubleWidthNearestAndArea) {
         for (int32_t x = 0; x < 4; ++x)
             EXPECT_EQ(dst.getColor(x, y), content(idx[x], idx[y])) << x << "," << y;
 
-    // Area: u = 3 x / 4 with areas one pixel wide (Trunc(2 / 4 + 0.5)).  Pixel (0, 0) covers
+    // Area: u = 3 x / 4 with areas one pixel wide (int(2 / 4 + 0.5)).  Pixel (0, 0) covers
     // only the border (alpha 0: left as it is); pixel (3, 3) covers [2.25, 3.25) on both
     // axes, content pixel (1, 1) alone.
     TMTC flat(4, 4);
@@ -141,7 +141,7 @@ TEST(FreeTransformMap, DoubleWidthNearestAndArea) {
     EXPECT_EQ(area.getColor(2, 2), 0xFF1E140Au);  // [1.5, 2.5): all content
 }
 
-// Enlarged fourfold, Trunc(2 / 8 + 0.5) is 0: each destination pixel still averages one
+// Enlarged fourfold, int(2 / 8 + 0.5) is 0: each destination pixel still averages one
 // source pixel, so the enlarged content is not left transparent.  Pixel (4, 4): u = 4 x 3 / 8
 // = 1.5, the area [1.5, 2.5) on both axes lies wholly in the content.
 TEST(FreeTransformMap, AreaOfALargeEnlargementIsOneSourcePixelAtLeast) {

@@ -65,7 +65,7 @@ class PaperDraw12Test : public PaperTest {
 // sample added and the one before it: a stroke begun at (10, 10) with (18, 10) added draws
 // the segment (10, 10) to (14, 10).
 
-// Level 1: the segment walks Trunc(4) + 1 = 5 steps with dabs at x + 0.5
+// Level 1: the segment walks int(4) + 1 = 5 steps with dabs at x + 0.5
 // for x = 10 .. 14, the newer sample included; a pen of width 4 puts a circle of radius 4
 // round each centre (x + 0.5, 10.5).
 TEST_F(PaperDraw12Test, OldestLevelPenCoversTheSegmentUpToTheNewerSample) {

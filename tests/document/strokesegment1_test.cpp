@@ -87,7 +87,7 @@ TEST(StrokeSegment1, WalksTheLongerAxisInUnitSteps) {
 
 TEST(StrokeSegment1, ThinPenWalksInHalfSteps) {
     TStroke s(0);
-    setPen(s, DM_PEN, 1);  // below 2 with pressure-to-size off; interval Trunc(1 / 8) + 1 = 1
+    setPen(s, DM_PEN, 1);  // below 2 with pressure-to-size off; interval int(1 / 8) + 1 = 1
     const std::vector<Dab> dabs = walk(s, 0, 0, 1, 10, 0, 1);
     ASSERT_EQ(dabs.size(), 22u);  // (10 + 1) x 2
     for (size_t i = 0; i < dabs.size(); ++i) EXPECT_EQ(dabs[i], (Dab{0.5f + 0.5f * i, 0.5f, 1}));
@@ -98,7 +98,7 @@ TEST(StrokeSegment1, ThinPenWalksInHalfSteps) {
 
 TEST(StrokeSegment1, DabsFollowTheRunningCount) {
     TStroke s(0);
-    setPen(s, DM_PEN, 20);  // interval Trunc(20 / 8) + 1 = 3
+    setPen(s, DM_PEN, 20);  // interval int(20 / 8) + 1 = 3
     s.m_penCount = 2;
     // Counts 2..7 over the six steps: dabs at 3 and 6.
     EXPECT_EQ(walk(s, 0, 0, 1, 5, 0, 1), (std::vector<Dab>{{1.5f, 0.5f, 1}, {4.5f, 0.5f, 1}}));
@@ -234,7 +234,7 @@ TEST_F(StrokeSegment1Draw, NarrowPenAlongYDrawsRunsOnlyWithPressureAsAlpha) {
 
 TEST_F(StrokeSegment1Draw, EraserPaintsTheLayerModesFillColour) {
     TStroke s(0);
-    setPen(s, DM_ERASE, 4);  // interval Trunc(4 / 4) + 1 = 2
+    setPen(s, DM_ERASE, 4);  // interval int(4 / 4) + 1 = 2
     s.m_penIfEdge = true;
     drawStrokeSegment1(s, 1, 1, 1, 4, 1, 1, flow, alpha, ld);
     // Counts 0..3: dabs at 0 and 2, in the subtract mode's fill colour, black.
@@ -248,14 +248,14 @@ TEST_F(StrokeSegment1Draw, SecondBlurPutsSmoothedCoverageOfThePressure) {
     TStroke s(0);
     setPen(s, DM_BLUR2, 2);  // interval 1
     drawStrokeSegment1(s, 2, 2, 0.5f, 2, 2, 0.5f, flow, alpha, ld);
-    expAlpha.pv11_DrawCircle(2.5f, 2.5f, 2, 16, 1.0f, true, true);  // Trunc(32 x 0.5)
+    expAlpha.pv11_DrawCircle(2.5f, 2.5f, 2, 16, 1.0f, true, true);  // int(32 x 0.5)
     expectSame();
 }
 
 TEST_F(StrokeSegment1Draw, BlurAveragesTheLayer) {
     TStroke s(0);
     setPen(s, DM_BLUR, 3);
-    s.m_penEffect = 50;  // window half-size Trunc(3 x 50 / 100) = 1
+    s.m_penEffect = 50;  // window half-size int(3 x 50 / 100) = 1
     drawStrokeSegment1(s, 2, 2, 1, 3, 2, 1, flow, alpha, ld);
     for (const float cx : {2.5f, 3.5f}) drawBlurDab1(expFlow, *ld.imageTC, 1, 3, 2.5f, cx);
     expectSame();

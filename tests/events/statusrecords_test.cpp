@@ -1010,7 +1010,7 @@ TEST(FieldRecords, FloorParametersRoundTrip) {
     EXPECT_EQ(back.tex0h, 0x1234);
     EXPECT_EQ(back.resv4, 0xA1B2C3D4u);
 
-    // A Boolean byte other than 0 and 1 reads as true.
+    // A bool byte other than 0 and 1 reads as true.
     Bytes two = bytes;
     two[44] = 2;
     ByteReader r(two.data(), two.size());

@@ -42,7 +42,7 @@ sFltObj6 bytes8(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4, uint
     return r;
 }
 
-// Motion angle 30 (bytes 2-3), Single angle 250 for the older method; zoom centre (-20, 9).
+// Motion angle 30 (bytes 2-3), float angle 250 for the older method; zoom centre (-20, 9).
 const KernelRun kRuns[] = {
     {"blurOld", filterBlurOld, {}, 0},
     {"blurStrongOld", filterBlurStrongOld, {}, 0},

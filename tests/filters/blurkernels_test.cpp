@@ -263,7 +263,7 @@ TEST(MotionBlur, DistanceGivesPassesAndTheLayerTheOddOnes) {
         FilterLayer l(7, 2);
         ramp(l);
         const std::vector<uint32_t> before = l.pixels();
-        // Angle 0 in the SmallInt (methods 1, 2) and in the Single (method 0).
+        // Angle 0 in the int16_t (methods 1, 2) and in the float (method 0).
         sFltObj2 rec;
         rec.data0 = LDATA::fromBytes(uint8_t(c.distance), uint8_t(c.method), 0, 0);
         rec.data1 = LDATA::fromFloat(0.0f);
@@ -284,7 +284,7 @@ TEST(MotionBlur, OlderMethodMixesTheTwoEndsByAlpha) {
     // ends [0, 0.5) and [W - 0.5, W), one pixel) give the pixels x + 1 and x - 1.
     // A 4 x 1 row, opaque: 0, 40, 80, 120.  Pass 1: x0 (0 + 40) / 2 = 20, x1 (0 + 80) / 2 = 40,
     // x2 80, x3 (80 + 120) / 2 = 100.  Pass 2, half a pixel: boxes [x + 0.5, x + 1.5) and
-    // [x - 0.5, x + 0.5) average neighbours half and half (the sums in Singles, + 0.01,
+    // [x - 0.5, x + 0.5) average neighbours half and half (the sums in floats, + 0.01,
     // truncated): x0: [0.5, 1.5) = (20 + 40) / 2 = 30 and [0, 0.5) = 20: (30 + 20) / 2 = 25;
     // x1: (40 + 80) / 2 = 60 and (20 + 40) / 2 = 30: 45; x2: (80 + 100) / 2 = 90 and 60: 75;
     // x3: [3.5, 4) = 100 and 90: 95.

@@ -650,7 +650,7 @@ TEST_F(FilterPlayTest, MotionBlurTakesItsAngleFromTheSlotTheMethodReads) {
          {LDATA(0x002D0202), LDATA(0)},
          0x21,
          4},
-        // Method 0: byte 2 dropped, the Single angle of the second slot as recorded.
+        // Method 0: byte 2 dropped, the float angle of the second slot as recorded.
         {"method 0",
          [](const PlayArgs& a, bool p) {
              return playFilterBlurMove4(a.dw, a.flow, a.idx, a.bkup, p, false, 3, 0, 0x55, f32(30));

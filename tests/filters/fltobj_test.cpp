@@ -66,7 +66,7 @@ TEST(FltObjInit, ComplexKeepsItsReservedWords) {
     EXPECT_EQ(rec.data3.all, 0);
     EXPECT_EQ(rec.data7.all, 0);
     EXPECT_EQ(rec.data, nullptr);
-    // The product is a Word: 300 x 300 = 90000 keeps its low 16 bits, 24464.
+    // The product is a uint16_t: 300 x 300 = 90000 keeps its low 16 bits, 24464.
     initFltObjComplex(rec, 300, 300);
     EXPECT_EQ(rec.allLen, 24464);
 }
@@ -173,7 +173,7 @@ TEST(FltObjEqual, LightsCompareNumbersAndSkipReservedWords) {
     b.resv1 = 1;
     b.resv4 = 0xFFFFFFFF;
     EXPECT_TRUE(equalFltLight(a, b));
-    // Singles are compared as numbers: -0.0 equals 0.0.
+    // floats are compared as numbers: -0.0 equals 0.0.
     b.theta = -0.0f;
     EXPECT_TRUE(equalFltLight(a, b));
     b = a;

@@ -520,7 +520,7 @@ TEST(GeomKernels, TwirlTurnsInsideTheEllipseAndKeepsItsCentre) {
 
 TEST(GeomKernels, WaveOfEachTypeShiftsAndWraps) {
     // 3 x 2; horizontal frequency 2 over w - 1 = 2 columns and vertical 1 over h - 1 = 1 row put
-    // every phase at the recorded pi (Single): sin = -8.7e-8, cos = -1; amplitudes 1.
+    // every phase at the recorded pi (float): sin = -8.7e-8, cos = -1; amplitudes 1.
     // Columns: dxc = (3 - 8.7e-8) -> 3 (a whole turn of x); dyc = -1 brought into M.  Rows:
     // dxr = -1 brought into N; dyr = (2 - 8.7e-8) -> 2.
     // Type 0 (M = W = 3, N = H = 2): dyc 2, dxr 1: source (x + 1 mod 3, y + 4 mod 2 = y).

@@ -1,5 +1,5 @@
 // The bilinear samplers of the older filter set (wrap and clamp, fraction byte, truncation of
-// negative positions), the Single power, the contrast exponent and the Gaussian builders.
+// negative positions), the float power, the contrast exponent and the Gaussian builders.
 
 #include <gtest/gtest.h>
 

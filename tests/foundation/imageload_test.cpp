@@ -138,7 +138,7 @@ TEST_F(ImageLoad, BmpRoundTripsWithResolution) {
         // 350: 13779), and trunc(ppm x 2.54 / 100 + 0.41) gives the dpi back.
         EXPECT_EQ(dpi, c.dpi) << c.name;
     }
-    // dpi may be nil.
+    // dpi may be nullptr.
     ASSERT_TRUE(img.saveBitmap(path("d.bmp"), 72));
     EXPECT_NE(loadImageFile(path("d.bmp"), nullptr), nullptr);
 }
@@ -273,14 +273,14 @@ TEST_F(ImageLoad, PsdMergedImageAndCanvasSize) {
     expectSame(img, again.get(), 0x00FFFFFF, "psd by extension");
     EXPECT_EQ(dpi, 350);
 
-    // Another extension: nil at once, the size untouched, even for a PSD's bytes.
+    // Another extension: nullptr at once, the size untouched, even for a PSD's bytes.
     writeAll(path("doc.png"), psdOf(img, 72));
     sSize kept{9, 9};
     EXPECT_EQ(loadPsdImage(path("doc.png"), kept, &err), nullptr);
     EXPECT_EQ(err, GDLLERR_NO_SUPPORT);
     EXPECT_EQ(kept.x, 9);
     EXPECT_EQ(kept.y, 9);
-    // A file that cannot be read: nil and a code.
+    // A file that cannot be read: nullptr and a code.
     sSize bad{9, 9};
     EXPECT_EQ(loadPsdImage(path("none.psd"), bad, &err), nullptr);
     EXPECT_NE(err, GDLLERR_NOTHING);
@@ -377,7 +377,7 @@ TEST(EncodeToMemory, RoundTripGrowingTheBlock) {
 TEST(EncodeToMemory, LibraryErrorGivesZero) {
     int32_t capacity = 64;
     PackBlock buf = newPackBlock(capacity);
-    // A nil source with a length is refused by the packer.
+    // A null source with a length is refused by the packer.
     EXPECT_EQ(encodeToMemory(nullptr, 10, buf, capacity), 0);
     EXPECT_TRUE(buf);
     EXPECT_EQ(capacity, 64);

@@ -95,7 +95,7 @@ TEST(ScaleRotate, MirroredTwin) {
 }
 
 TEST(ScaleRotate, QuarterTurn) {
-    // sin = 1, cos of the Single pi/2 rounds to 0: u = -dy + 1, v = dx + 1 with dx = x - 1,
+    // sin = 1, cos of the float pi/2 rounds to 0: u = -dy + 1, v = dx + 1 with dx = x - 1,
     // dy = y - 1, so destination (x, y) reads source (2 - y, x).
     TMTC src(3, 3), dst(3, 3);
     fillNumbered(src);
@@ -350,26 +350,26 @@ TEST_P(BlendAreaSamplePartRows, RowSumsTimesCoverage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlendAreaSamplePartRows,
     ::testing::Values(
-        // The row sum decides.  x0 = 1 / 8, y0 = Single(0.269) = 4513071 / 2^24: left = 7 / 8,
+        // The row sum decides.  x0 = 1 / 8, y0 = float(0.269) = 4513071 / 2^24: left = 7 / 8,
         // top = 12264145 / 2^24.  White at A 137 (B x A = 34935): row 0 sums B x A to
         // 7 / 8 x 34935 = 30568.125 and weighs 7 / 8 + 1 = 15 / 8 (exact); times top,
-        // S.B = Single(2999135339025 / 2^27) = 11440793 / 2^9 = 22345.29883 and
-        // W = Single(183962175 / 2^27) = 2874409 / 2^21 (as is Single(Single(7 / 8 x top) +
+        // S.B = float(2999135339025 / 2^27) = 11440793 / 2^9 = 22345.29883 and
+        // W = float(183962175 / 2^27) = 2874409 / 2^21 (as is float(float(7 / 8 x top) +
         // top)); row 1 adds 7 / 8 and 1: W = 6806569 / 2^21 = 3.245625019.  Over opaque black:
         // colour = 22345.29883 / 3.245625019 / 255 + 0.001 = 26.9999978 -> 26, A = alpha +
         // (255 - alpha) -> 255.
-        // (Each pixel weighed by Single(7 / 8 x top) = 10731127 / 2^24 instead gives
+        // (Each pixel weighed by float(7 / 8 x top) = 10731127 / 2^24 instead gives
         // S.B = 5720397 / 2^8 = 22345.30078, the same W and 27.0000002 -> 27.)
         PartRowCase{
             "RowSum", 0.125f, 0.269f, argb(137, 255, 255, 255), {0, 0, 0, 255}, {26, 26, 26, 255}},
-        // The row weight decides.  x0 = Single(0.93) = 15602811 / 2^24, y0 = Single(0.673) =
+        // The row weight decides.  x0 = float(0.93) = 15602811 / 2^24, y0 = float(0.673) =
         // 5645533 / 2^23: left = 1174405 / 2^24, top = 2743075 / 2^23.  Black at A 124: row 0
-        // sums A to Single(124 x left) = 9101639 / 2^20 and weighs Single(left + 1) =
-        // 4487905 / 2^22; times top, S.A = Single(24966478399925 / 2^43) = 11904945 / 2^22 =
-        // 2.838360071 and W = Single(12310660007875 / 2^45) = 1467545 / 2^22; row 1 adds left,
+        // sums A to float(124 x left) = 9101639 / 2^20 and weighs float(left + 1) =
+        // 4487905 / 2^22; times top, S.A = float(24966478399925 / 2^43) = 11904945 / 2^22 =
+        // 2.838360071 and W = float(12310660007875 / 2^45) = 1467545 / 2^22; row 1 adds left,
         // then 1: W = 7044585 / 2^24, then 2977725 / 2^21 = 1.419889927.  Onto A = 0: colour
         // 0 / S.A = 0, A = 2.838360071 / 1.419889927 + 0.001 = 2.00000008 -> 2.  (Each pixel
-        // weighed by Single(left x top) = 12288975 / 2^29 and top instead gives the same S.A,
+        // weighed by float(left x top) = 12288975 / 2^29 and top instead gives the same S.A,
         // W = 11910901 / 2^23 = 1.419890046 and 1.99999991 -> 1.)
         PartRowCase{"RowWeight", 0.93f, 0.673f, argb(124, 0, 0, 0), {0, 0, 0, 0}, {0, 0, 0, 2}}),
     CaseName());

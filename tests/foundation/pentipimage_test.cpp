@@ -117,8 +117,8 @@ TEST(CPenTCTest, ZeroRadiusGivesSevenBySeven) {
     EXPECT_EQ(wordAt(tc, 3, 3), tag(10, 10));
 }
 
-// A centre left of and above the origin: the box is placed by Trunc, the fraction by Floor.
-// (-2.5, -0.5), r = 1: R = 4, box x = Trunc(-2.5) - 4 = -6, y = Trunc(-0.5) - 4 = -4;
+// A centre left of and above the origin: the box is placed by int(), the fraction by Floor.
+// (-2.5, -0.5), r = 1: R = 4, box x = int(-2.5) - 4 = -6, y = int(-0.5) - 4 = -4;
 // fracOfs = (-2.5 - (-3), -0.5 - (-1)) = (0.5, 0.5); ofs = 4 - Ceil(1 - 0.5) = 3.
 TEST(CPenTCTest, NegativeCentreTruncatesTheBoxAndFloorsTheFraction) {
     TMTC src(6, 6);

@@ -536,7 +536,7 @@ TEST(ScaleImageDerived, StockKindMatchesThePixelByPixelScan) {
             ASSERT_EQ(alpha ? stock.scale2(sb, whole(a)) : stock.scale(sb, whole(a)),
                       alpha ? own.scale2(sb, whole(b)) : own.scale(sb, whole(b)));
             EXPECT_EQ(words(a), words(b)) << ds.x << " x " << ds.y << (alpha ? " alpha" : "");
-            // Single rectangles through calcSrcRect as well.
+            // float rectangles through calcSrcRect as well.
             uint32_t pa = 0, pb = 1;
             const sRect r{0x12345, 0x8000, 0x9ABCD, 0x7FFFF};
             ASSERT_TRUE(alpha ? stock.calcSrcRect2(reinterpret_cast<uint8_t*>(&pa), r)
@@ -555,12 +555,12 @@ TEST(ScaleImageDerived, StockKindMatchesThePixelByPixelScan) {
 TEST(ScaleImageRows, PartRowSumTimesItsCoverage) {
     // 4 x 9 to 3 x 7: rates round(4 / 3 x 65536) = 87381 and round(9 / 7 x 65536) = 84261.
     // Destination (2, 4): x [174762, 262143) covers column 2 by 21846 and column 3 by 65535;
-    // y [337044, 421305) row 5 by 56172 and row 6 by 28089.  Weight: Single(87381 x 84261 /
+    // y [337044, 421305) row 5 by 56172 and row 6 by 28089.  Weight: float(87381 x 84261 /
     // 2^32) = 14380489 / 2^23 = 1.71428788.  Source pixel (3, 5) is 248 in every channel, the
     // rest 0.  Row 5: 248 x 65535 / 65536 = 16252680 / 65536 (exact), times 56172 / 65536 =
-    // 13930443.44 / 65536, Single 13930443 / 65536 = 212.5616913; row 6 adds 0.
+    // 13930443.44 / 65536, float 13930443 / 65536 = 212.5616913; row 6 adds 0.
     // (212.5616913 + 0.01) / 1.71428788 = 123.999997 -> 123.  (Each pixel weighed by
-    // Single(65535 x 56172 / 2^32) = 14379813 / 2^24 instead gives 13930444 / 65536 and
+    // float(65535 x 56172 / 2^32) = 14379813 / 2^24 instead gives 13930444 / 65536 and
     // 124.000006 -> 124.)
     TMTC src(4, 9);
     src.fillAll(0);
@@ -583,11 +583,11 @@ TEST(ScaleImageRows, PartRowSumTimesItsCoverage) {
 
     // 8 bits (no bias), 4 x 4 to 3 x 3: rate 87381.  Destination (0, 1): x [0, 87381) covers
     // column 0 whole and column 1 by 21845; y [87381, 174762) row 1 by 43691 and row 2 by
-    // 43690.  Weight Single(87381^2 / 2^32) = 14912967 / 2^23.  Source (1, 1) is 136, the rest
+    // 43690.  Weight float(87381^2 / 2^32) = 14912967 / 2^23.  Source (1, 1) is 136, the rest
     // 0.  Row 1: 136 x 21845 / 65536 = 2970920 / 65536 (exact), times 43691 / 65536 =
-    // 15845027.55 / 2^19, Single 15845028 / 2^19.  Sum / weight = 15845028 x 16 / 14912967 =
+    // 15845027.55 / 2^19, float 15845028 / 2^19.  Sum / weight = 15845028 x 16 / 14912967 =
     // 253520448 / 14912967, and 17 x 14912967 = 253520439, so 17.0000006 -> 17.  (Each pixel
-    // weighed by Single(21845 x 43691 / 2^32) = 14912967 / 2^26 instead gives 15845027 / 2^19
+    // weighed by float(21845 x 43691 / 2^32) = 14912967 / 2^26 instead gives 15845027 / 2^19
     // and 16.9999995 -> 16.)  Destination (1, 0) is the same turned.
     std::vector<uint8_t> in(16, 0);
     in[5] = 136;

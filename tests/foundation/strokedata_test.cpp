@@ -78,7 +78,7 @@ TEST(StrokeDataTest, PickUpRepeatsTheEdgePixelsAtACorner) {
     };
     const Case cases[] = {
         {0.0f, 0.0f, 1320, 4950, 10, 40},
-        // Trunc(-0.9) = 0: the same square.
+        // int(-0.9) = 0: the same square.
         {-0.9f, 0.5f, 1320, 4950, 10, 40},
         // (3, 2), the opposite corner: columns -2..8 read 0 (3 times), 1, 2 and 3 (6 times);
         // rows -3..7 read 0 (4 times), 1 and 2 (6 times).  R = 11 x (10 + 20 + 6 x 30) =
@@ -122,7 +122,7 @@ TEST(StrokeDataTest, PickUpOnWildInputStaysInside) {
     EXPECT_EQ(wc.firstCol.word(), sBGRA(0, 0, 0, 9).word());
 }
 
-// Weight 255 - Trunc(effect x 255 / 100): 0 -> 255, 50 -> 255 - 127 = 128 (127.5),
+// Weight 255 - int(effect x 255 / 100): 0 -> 255, 50 -> 255 - 127 = 128 (127.5),
 // 65 -> 255 - 165 = 90 (165.75), 100 -> 0; outside 0..100 the nearest end.
 TEST(StrokeDataTest, EffectWeight) {
     struct Case {
@@ -137,9 +137,9 @@ TEST(StrokeDataTest, EffectWeight) {
 
 // firstCol (B 100, G 40, R 200, A 0x66) toward the drawing colour (B 200, G 40, R 0).
 // Half-delta on the 7-bit halves: B: h = 100 - 50 = 50, R: h = 0 - 100 = -100, G: h = 0.
-//   weight 128: B 100 + Trunc(100 x 128 / 255) = 100 + 50 = 150; R 200 + Trunc(-200 x 128 /
+//   weight 128: B 100 + int(100 x 128 / 255) = 100 + 50 = 150; R 200 + int(-200 x 128 /
 //   255) = 200 - 100 = 100.
-//   weight 90:  B 100 + Trunc(9000 / 255) = 135; R 200 - Trunc(18000 / 255) = 200 - 70 = 130.
+//   weight 90:  B 100 + int(9000 / 255) = 135; R 200 - int(18000 / 255) = 200 - 70 = 130.
 // Plain blend at 128: B (200 x 128 + 100 x 127) / 255 = 150.2 -> 150; R 200 x 127 / 255 =
 // 99.6 -> 99 (the blend's multiply-shift form truncates the same way here).
 TEST(StrokeDataTest, StartBlendMixesTowardTheDrawingColourByTheEffect) {
@@ -170,8 +170,8 @@ TEST(StrokeDataTest, StartBlendMixesTowardTheDrawingColourByTheEffect) {
 }
 
 // Word 1 starts from word 0 (B 150, G 40, R 100) and moves toward (B 200, G 40, R 0):
-// weight 127 (fade 0.5): B h = 100 - 75 = 25, 150 + Trunc(6350 / 255) = 150 + 24 = 174;
-// R h = 0 - 50 = -50, 100 - Trunc(12700 / 255) = 100 - 49 = 51.
+// weight 127 (fade 0.5): B h = 100 - 75 = 25, 150 + int(6350 / 255) = 150 + 24 = 174;
+// R h = 0 - 50 = -50, 100 - int(12700 / 255) = 100 - 49 = 51.
 TEST(StrokeDataTest, WorkColourFollowsTheProgress) {
     const uint32_t draw = sBGRA{200, 40, 0, 0}.word();
     struct Case {

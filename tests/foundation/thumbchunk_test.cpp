@@ -101,8 +101,8 @@ TEST(ThumbChunkTest, ImageTakesTheStartOfALongerBuffer) {
 
 struct RefusedCase {
     const char* name;
-    void (*spec)(SThumbChunkSpec& s);  // a change of the head's fields, or nil
-    void (*bytes)(Bytes& b);           // a change of the written bytes, or nil
+    void (*spec)(SThumbChunkSpec& s);  // a change of the head's fields, or nullptr
+    void (*bytes)(Bytes& b);           // a change of the written bytes, or nullptr
     int32_t code;
     bool measured;  // whether the chunk's length was handed back
 };

@@ -41,7 +41,7 @@ TEST(GradeTables, LinearEndsAndMiddle) {
     const std::vector<int32_t> t = gradeTable({GMAP_LINEAR, 0, 0}, 2048);
     EXPECT_EQ(t[0], kGradeFull);
     EXPECT_EQ(t[2047], 0);
-    // trunc((1 - 1023/2047) x 16711680), in Single as the table computes it.
+    // trunc((1 - 1023/2047) x 16711680), in float as the table computes it.
     const float h = 1.0f - 1023.0f / 2047.0f;
     EXPECT_EQ(t[1023], int32_t(h * 65536.0f * 255.0f));
 }

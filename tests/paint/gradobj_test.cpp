@@ -202,7 +202,7 @@ TEST(GradRamp, OneStopAndFailedRefresh) {
     EXPECT_EQ(zero->widthSum, 0);
     EXPECT_FALSE(zero->isRefreshed());
 
-    // Widths whose sum passes the Integer range are refused, not wrapped round.
+    // Widths whose sum passes the int32 range are refused, not wrapped round.
     auto huge = makeRamp(
         {{0, 0, 0, 255, INT32_MAX, 255}, {0, 0, 0, 255, INT32_MAX, 255}, {0, 0, 0, 255, 1, 255}});
     EXPECT_FALSE(huge->refresh());

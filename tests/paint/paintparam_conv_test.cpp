@@ -107,9 +107,9 @@ TEST(PaintParamRecords, StrokeParametersTruncateOrRoundAsEachFieldSays) {
         int32_t opaque, spacing, prsGamma;
     };
     const Case cases[] = {
-        // 0.9999 x 1000 truncates to 999; Trunc(0.104 x 100 + 0.5) = 10, x 10.
+        // 0.9999 x 1000 truncates to 999; int(0.104 x 100 + 0.5) = 10, x 10.
         {0.9999f, 0.104f, 1.0f, 999, 100, 100},
-        // 0.7 x 1000 is 700 in Single; Trunc(0.155 x 100 + 0.5) = 16; 1.234 x 100 truncates.
+        // 0.7 x 1000 is 700 in float; int(0.155 x 100 + 0.5) = 16; 1.234 x 100 truncates.
         {0.7f, 0.155f, 1.234f, 700, 160, 123},
         {0.0f, 2.0f, 0.5f, 0, 2000, 50},
     };
@@ -154,8 +154,8 @@ TEST(PaintParamRecords, CarriedRadiiRoundTripThroughABrush) {
 
 TEST(PaintParamRecords, RenderAttributesCarryTheRoundedEffects) {
     TPaintParam p(pmWaterColor5);
-    p.SetEffect1(10.5f);  // Trunc(11.0)
-    p.SetEffect2(2.4f);   // Trunc(2.9)
+    p.SetEffect1(10.5f);  // int(11.0)
+    p.SetEffect2(2.4f);   // int(2.9)
     p.SetEffect3(99.0f);
     SPenRenderAttr a;
     ASSERT_TRUE(p.Write(a));
@@ -179,7 +179,7 @@ TEST(PaintParamRecords, PenParamFromRadiusOrImageScale) {
     };
     const Case cases[] = {
         {2.5f, 0.25f, 0.5f, 45.0f, 250, 250, 500, 450},
-        // Aspect is held to 1000; Trunc(-900 + 0.5) = -899 wraps to 2701; 370 degrees to 100.
+        // Aspect is held to 1000; int(-900 + 0.5) = -899 wraps to 2701; 370 degrees to 100.
         {0.1f, 0.0f, 1.2f, -90.0f, 10, 0, 1000, 2701},
         {500.0f, 1.0f, 0.0f, 370.0f, 50000, 1000, 0, 100},
     };

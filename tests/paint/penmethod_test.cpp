@@ -59,7 +59,7 @@ TEST(PenMethodObj, SetDataNeedsRenderAttributesAndKeepsWhatIsNotGiven) {
     EXPECT_EQ(d.renderAttr.renderMode, PRMODE_Erase);
     EXPECT_TRUE(d.renderOpt.enbGrad);
     EXPECT_EQ(d.strokeParam.opaque, 420);
-    // A nil record disables the brush again.
+    // A null record disables the brush again.
     EXPECT_FALSE(m.setData(static_cast<const SPenMethodData*>(nullptr)));
     EXPECT_FALSE(m.Enable());
 }
@@ -89,7 +89,7 @@ TEST(PenMethodObj, LargeIconIsStoredAt128AndListedFittedIn32) {
     EXPECT_NE(m.OrgIconTC(), &small);
     EXPECT_EQ(m.OrgIconTC()->m_dwWidth, 20);
     EXPECT_EQ(m.OrgIconTC()->m_dwHeight, 10);
-    // Nil or empty: no icon, and that is no failure.
+    // Null or empty: no icon, and that is no failure.
     EXPECT_TRUE(m.setIcon(nullptr));
     EXPECT_FALSE(m.hasIcon());
     EXPECT_EQ(m.OrgIconTC(), nullptr);
@@ -350,7 +350,7 @@ TEST_F(ListFixture, MakeDefaultBuildsOneBrushOfEachKind) {
         const SStrokeParam& sp = b.StrokeParam();
         EXPECT_EQ(sp.opaque, 1000) << i;
         EXPECT_EQ(sp.prsGamma, 100) << i;
-        EXPECT_EQ(sp.spacing, 100) << i;  // Trunc(0.1 x 100 + 0.5) x 10
+        EXPECT_EQ(sp.spacing, 100) << i;  // int(0.1 x 100 + 0.5) x 10
         EXPECT_FALSE(sp.enbPrsOpaque || sp.enbPrsRadius) << i;
         EXPECT_EQ(sp.everyFreqR, 0) << i;
         EXPECT_EQ(sp.highDensityR, 0) << i;

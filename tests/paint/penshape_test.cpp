@@ -21,7 +21,7 @@ int32_t px(double v) {
     return int32_t(v * 65536.0);
 }
 
-// The linear 2048-entry fall-off table at index i, in Single as it is built.
+// The linear 2048-entry fall-off table at index i, in float as it is built.
 int32_t linearEntry(int32_t i) {
     const float h = 1.0f - float(i) / 2047.0f;
     return int32_t(h * 65536.0f * 255.0f);

@@ -228,7 +228,7 @@ TEST_F(StrokeTest, PenWidthFollowsThePressureWhereTheModeAllowsIt) {
 TEST_F(StrokeTest, OpacityIsFullWhileTheOldestDrawProcedureRuns) {
     s.setOpaque(0.5f);
     EXPECT_FLOAT_EQ(s.getOpaque(), 0.5f);
-    EXPECT_EQ(s.OpaqueDWORD(), 127u);  // Trunc(0.5 x 255)
+    EXPECT_EQ(s.OpaqueDWORD(), 127u);  // int(0.5 x 255)
     funcs.oldProc = true;
     EXPECT_FLOAT_EQ(s.getOpaque(), 1.0f);
     EXPECT_EQ(s.OpaqueDWORD(), 255u);

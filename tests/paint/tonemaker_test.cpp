@@ -21,7 +21,7 @@ struct LatticeCase {
 };
 
 // n is the first repeat count whose multiples of (fa, fb) lie within 0.05 of whole pixels
-// (summed); A = Trunc(n x fa + 0.15), B = Trunc(n x fb + 0.15).
+// (summed); A = int(n x fa + 0.15), B = int(n x fb + 0.15).
 const LatticeCase kLattice[] = {
     // fb = 8: the first multiple is whole.
     {"deg0_cell8", 8, 0, 1, 0, 8},
@@ -32,12 +32,12 @@ const LatticeCase kLattice[] = {
     // 90 reduces to 0.
     {"deg90_cell8", 8, 90, 1, 0, 8},
     // fa = fb = 4 sqrt 2 = 5.656854: 3 x gives 16.9706 (0.0589 summed), 29 x 164.0488
-    // (0.0975), 32 x 181.0193 (0.0387), the first below 0.05.  Trunc(181.0193 + 0.15) = 181.
+    // (0.0975), 32 x 181.0193 (0.0387), the first below 0.05.  int(181.0193 + 0.15) = 181.
     {"deg45_cell8", 8, 45, 32, 181, 181},
     // 135 reduces to 45.
     {"deg135_cell8", 8, 135, 32, 181, 181},
     // -30 reduces to 60: fa = 6.928203, fb = 4; 14 x fa = 96.99484 is the first within 0.05.
-    // A = Trunc(96.99484 + 0.15) = 97, B = Trunc(56.15) = 56.
+    // A = int(96.99484 + 0.15) = 97, B = int(56.15) = 56.
     {"degm30_cell8", 8, -30, 14, 97, 56},
     {"deg30_cell8", 8, 30, 14, 56, 97},
     // 512 / 128 - 1 = 3 repeat counts to try; the first fits.
@@ -202,7 +202,7 @@ const LevelCase kLevels[] = {
     // Entry 50: f = 32, value 4/7, shared by entries 50..62: limitL = limitR = 4/7.
     {"per50", 50, 0, {0, 0, 0, 0, 255, 255, 255, 0}},
     // Entry 45: value 3/7 (entries 38..49); band 10 widens to entries 35 (2/7) and 55 (4/7):
-    // 3/7 gives Trunc((1/7) x 255 / (2/7)) = 127.
+    // 3/7 gives int((1/7) x 255 / (2/7)) = 127.
     {"per45_band10", 45, 10, {127, 0, 0, 0, 255, 255, 255, 255}},
     // Entry 100 is 1, alone: all values are at most 1.
     {"per100", 100, 0, {0, 0, 0, 0, 0, 0, 0, 0}},

@@ -232,7 +232,7 @@ TEST_F(ToneMngrTest, BuiltInPatternsAreTwoDotScreens) {
         EXPECT_EQ(p->Fname, "");
     }
     // Pitch 8, radius 2: centres at 8 x sqrt(2) / 2 = 5.657 + 8k; a disc covers the pixels
-    // from Trunc(centre - 2) to Trunc(centre + 2), and the middle one wholly.
+    // from int(centre - 2) to int(centre + 2), and the middle one wholly.
     const TChannel* a = static_cast<CPat8*>(m.getPattern(0))->channel();
     EXPECT_EQ(a->getColor(5, 5), 255);
     EXPECT_EQ(a->getColor(13, 13), 255);

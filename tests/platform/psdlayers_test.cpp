@@ -69,7 +69,7 @@ TEST(PsdLayeredReader, HeaderOfALayeredRgbFile) {
     EXPECT_FALSE(h.mergedAlpha);
 }
 
-// A layer id at the top of the Integer range: the next caption number stays there.
+// A layer id at the top of the int32 range: the next caption number stays there.
 TEST(PsdLayeredReader, TheCaptionNumberOfTheLargestIdStaysAnInteger) {
     std::vector<LayerSpec> layers = threeLayers();
     layers[1].layerId = INT32_MAX;

@@ -16,7 +16,7 @@ TEST(Color32, BlendProcedures) {
     const BlendCase cases[] = {
         {"keep", blendKeep, 5, 9, 0.5f, 5},
         {"take ignores the factor", blendTake, 5, 9, 0.0f, 9},
-        // 0 + Trunc(255 * 0.5) = 127; 255 + Trunc(-127.5) = 128: both truncate toward zero.
+        // 0 + int(255 * 0.5) = 127; 255 + int(-127.5) = 128: both truncate toward zero.
         {"mix up", mixByte, 0, 255, 0.5f, 127},
         {"mix down", mixByte, 255, 0, 0.5f, 128},
         {"mix full", mixByte, 10, 20, 1.0f, 20},
@@ -25,7 +25,7 @@ TEST(Color32, BlendProcedures) {
         {"mix beyond one wraps", mixByte, 100, 200, 2.0f, 44},
         // 200 * 128 / 255 = 100.39 -> 100.
         {"multiply", blendMultiply, 200, 128, 1.0f, 100},
-        // mixByte(200, 100, 0.5) = 200 + Trunc(-50) = 150.
+        // mixByte(200, 100, 0.5) = 200 + int(-50) = 150.
         {"multiply half", blendMultiply, 200, 128, 0.5f, 150},
     };
     for (const auto& c : cases) EXPECT_EQ(c.proc(c.bg, c.fg, c.a), c.want) << c.what;

@@ -77,7 +77,7 @@ TEST(ColorConversions, HuePositionWrapsTheRing) {
     EXPECT_EQ(huePosition(0), 0);
     EXPECT_EQ(huePosition(kPi / 6), 128);
     EXPECT_EQ(huePosition(kPi / 3), 256);
-    // One turn (the Single 2 pi lies just above it: 1536.00004) comes back to 0.
+    // One turn (the float 2 pi lies just above it: 1536.00004) comes back to 0.
     EXPECT_EQ(huePosition(2 * kPi), 0);
     // -512.00001 truncates to -512, then 1536 is added.
     EXPECT_EQ(huePosition(-2 * kPi / 3), 1024);
@@ -105,24 +105,24 @@ void expectToBytes(ToBytes convert, const ToBytesCase (&cases)[N]) {
 
 TEST(ColorConversions, HsvToRGBBytes) {
     const ToBytesCase cases[] = {
-        // g = 0: G = 255 + Trunc(-255 - 0.5) = 0.
+        // g = 0: G = 255 + int(-255 - 0.5) = 0.
         {"red", 0, 1, 1, 255, 0, 0},
         {"yellow", kPi / 3, 1, 1, 255, 255, 0},
         {"green", 2 * kPi / 3, 1, 1, 0, 255, 0},
         {"blue from a negative hue", -2 * kPi / 3, 1, 1, 0, 0, 255},
         {"a full turn is red", 2 * kPi, 1, 1, 255, 0, 0},
-        // Trunc(127.5 + 0.5) = 128 in all three channels.
+        // int(127.5 + 0.5) = 128 in all three channels.
         {"grey", 1.0f, 0, 0.5f, 128, 128, 128},
         {"negative saturation is grey", 1.0f, -1, 0.5f, 128, 128, 128},
         {"value limited to 1", 2.0f, 0, 2, 255, 255, 255},
         {"value limited to 0", 2.0f, 1, -1, 0, 0, 0},
-        // g = 128: G = 255 + Trunc(-127 - 0.5) = 128.
+        // g = 128: G = 255 + int(-127 - 0.5) = 128.
         {"orange", kPi / 6, 1, 1, 255, 128, 0},
-        // C = 0.5, K = 128; G = 255 + Trunc(-127 x 0.5 - 0.5) = 255 - 64.
+        // C = 0.5, K = 128; G = 255 + int(-127 x 0.5 - 0.5) = 255 - 64.
         {"half orange", kPi / 6, 0.5f, 1, 255, 191, 127},
-        // g = 384: R = 255 - Trunc(128 x 0.5 + 0.5) = 255 - 64.
+        // g = 384: R = 255 - int(128 x 0.5 + 0.5) = 255 - 64.
         {"half lime", kPi / 2, 0.5f, 1, 191, 255, 127},
-        // M = 128, C = 0.5: G = 128 + Trunc(-127.5 - 0.5) = 0.
+        // M = 128, C = 0.5: G = 128 + int(-127.5 - 0.5) = 0.
         {"dark red", 0, 1, 0.5f, 128, 0, 0},
         {"saturation above 1 counts as 1", 0, 3, 1, 255, 0, 0},
     };
@@ -152,11 +152,11 @@ TEST(ColorConversions, HslToRGBBytes) {
         {"grey whatever the hue", 2, 0, 0.5f, 128, 128, 128},
         // M2 = 1, M1 = 0.
         {"red", 0, 1, 0.5f, 255, 0, 0},
-        // G at 128: level 0.5 -> Trunc(127.5 + 0.5) = 128.
+        // G at 128: level 0.5 -> int(127.5 + 0.5) = 128.
         {"orange", kPi / 6, 1, 0.5f, 255, 128, 0},
         // L = 0.75: M2 = 1, M1 = 0.5.
         {"pink", 0, 1, 0.75f, 255, 128, 128},
-        // M2 = 0.25 x 1.5 = 0.375 (96), M1 = 0.125 (Trunc(31.875 + 0.5) = 32).
+        // M2 = 0.25 x 1.5 = 0.375 (96), M1 = 0.125 (int(31.875 + 0.5) = 32).
         {"dark green", 2 * kPi / 3, 0.5f, 0.25f, 32, 96, 32},
         // p = -256 without a modulo: R at 256 (M2), G at -256 = 1280 (M1), B at -768 = 768.
         {"magenta from a negative hue", -kPi / 3, 1, 0.5f, 255, 0, 255},

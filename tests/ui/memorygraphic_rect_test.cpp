@@ -16,7 +16,7 @@ TEST(MemoryGraphicRect, FillIsClippedAndFollowsTheBlendModel) {
     EXPECT_EQ(g.GetPixel(1, 2).word(), 0x003264C8u);
     EXPECT_EQ(g.GetPixel(2, 0).word(), 0u);
     EXPECT_EQ(g.GetPixel(0, 3).word(), 0u);
-    // Alpha 51 = 0.2 as the colour factor, the coverage 1 for alpha: Trunc(255 x 0.2) = 51.
+    // Alpha 51 = 0.2 as the colour factor, the coverage 1 for alpha: int(255 x 0.2) = 51.
     ASSERT_TRUE(g.FillRectangle({3, 3, 9, 9}, TColor32{255, 255, 255, 51}, mixByte, mixByte));
     EXPECT_EQ(g.GetPixel(3, 3).word(), 0x33333333u);
     EXPECT_FALSE(g.FillRectangle({4, 0, 6, 2}, cWhite32, blendTake, blendTake));
@@ -125,7 +125,7 @@ TEST(MemoryGraphicRect, RoundFrame) {
 TEST(MemoryGraphicRect, RoundFrameCornersIgnoreTheColourAlpha) {
     TMemoryGraphic g(6, 6, cBlack32);
     // A white of alpha 0: the bands (factor 0) leave black, the corner pixels mix halfway
-    // (Trunc(255 x 0.5) = 127) and take alpha 0 at factor 1.
+    // (int(255 x 0.5) = 127) and take alpha 0 at factor 1.
     ASSERT_TRUE(g.DrawRoundRectangle({0, 0, 6, 6}, 1, cWhiteClear32, mixByte, mixByte));
     EXPECT_EQ(g.GetPixel(2, 0).word(), 0x00000000u);
     EXPECT_EQ(g.GetPixel(1, 1).word(), 0x007F7F7Fu);

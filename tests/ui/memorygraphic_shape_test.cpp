@@ -8,7 +8,7 @@
 namespace {
 
 // White painted with mixByte on a clear black surface: each channel and alpha become
-// Trunc(255 x k) for coverage k, 255 where the shape is full and 0 where it is not.
+// int(255 x k) for coverage k, 255 where the shape is full and 0 where it is not.
 struct ShapeTest : testing::Test {
     TMemoryGraphic g{7, 7, cNone32};
 };
@@ -103,7 +103,7 @@ TEST(MemoryGraphicShape, TwoColourEllipse) {
     TMemoryGraphic g(11, 11, cNone32);
     const TColor32 inner{200, 0, 0, 255}, rim{100, 0, 0, 255};
     // A circle of radius 4 with an inner one of radius 2.  (7, 5): inner coverage 1, ACol1;
-    // (8, 5): inner coverage 0, ACol2; (7, 6): d = 2.236, m = 0.764, 100 + Trunc(76.4).
+    // (8, 5): inner coverage 0, ACol2; (7, 6): d = 2.236, m = 0.764, 100 + int(76.4).
     ASSERT_TRUE(g.FillEllipse(TPointSingle{5, 5}, TPointSingle{4, 4}, 0.5f, 0, inner, rim, mixByte,
                               mixByte));
     EXPECT_EQ(g.GetPixel(5, 5).B, 200);
@@ -128,7 +128,7 @@ float linearFallOff(float x) {
 TEST(MemoryGraphicShape, AirMapEllipse) {
     TMemoryGraphic g(11, 11, cNone32);
     // Radius 4: t = d / 6.  (8, 5): the ellipse is full there (k 2, taken as 1) and the fall-off
-    // at t = 0.5 halves it: Trunc(127.5).  (5, 5) keeps 1 at t = 0.
+    // at t = 0.5 halves it: int(127.5).  (5, 5) keeps 1 at t = 0.
     ASSERT_TRUE(g.GradientEllipse(TPointSingle{5, 5}, TPointSingle{4, 4}, 0, cWhite32,
                                   linearFallOff, 0, 0, mixByte, mixByte));
     EXPECT_EQ(g.GetPixel(5, 5).B, 255);

@@ -8,7 +8,7 @@
 
 namespace {
 
-// White with mixByte on a clear surface: each channel becomes Trunc(255 x k), k = (d + 1) / 2.
+// White with mixByte on a clear surface: each channel becomes int(255 x k), k = (d + 1) / 2.
 struct RightTriangleCase {
     const char* what;
     int32_t w, h;

@@ -164,7 +164,7 @@ TEST(MemoryGraphic, BlendImageUsesTheSourceAlpha) {
     TMemoryGraphic g(3, 1, cWhite32);
     TMemoryGraphic src(3, 1, cNone32);
     src.SetPixel(0, 0, word(0xFF102030u));
-    // 51 / 255 = 0.2: 255 + Trunc(-255 x 0.2) = 204 in each channel.
+    // 51 / 255 = 0.2: 255 + int(-255 x 0.2) = 204 in each channel.
     src.SetPixel(1, 0, word(0x33000000u));
     ASSERT_TRUE(g.BlendImage(0, 0, 3, 1, src, 0, 0, mixByte, mixByte));
     EXPECT_EQ(g.GetPixel(0, 0).word(), 0xFF102030u);

@@ -59,7 +59,7 @@ TEST(MemoryGraphicText, DrawBlendsOntoTheContextsBitmap) {
     EXPECT_EQ(section->pixel(1, 1), 0xFF0000FFu);
     // Alpha 0 leaves the colour; the alpha mixes at factor 1 toward 0.
     EXPECT_EQ(section->pixel(2, 1), 0u);
-    // Alpha 51: blue Trunc(255 x 0.2) over black, alpha 51.
+    // Alpha 51: blue int(255 x 0.2) over black, alpha 51.
     EXPECT_EQ(section->pixel(1, 2), 0x33000033u);
     EXPECT_EQ(section->pixel(2, 2), 0xFF000000u);
     EXPECT_EQ(section->pixel(0, 0), 0u);

@@ -5,7 +5,7 @@
 
 namespace {
 
-// White with mixByte on a clear surface: each channel becomes Trunc(255 x k), k = (d + 1) / 2.
+// White with mixByte on a clear surface: each channel becomes int(255 x k), k = (d + 1) / 2.
 struct TriangleCase {
     const char* what;
     int32_t w, h;
@@ -92,7 +92,7 @@ TEST(MemoryGraphicTriangle, HorizontalGradient) {
 TEST(MemoryGraphicTriangle, VerticalGradient) {
     TMemoryGraphic g(5, 3, cNone32);
     // Apex at the bottom.  Top row (r = 2): centre 70, edges 40 and 100, factor s x 3 / 5:
-    // 0.9 at s = 1.5 (the Single 0.9 lies below it: 70 + Trunc(-26.99999) = 44).  Middle row
+    // 0.9 at s = 1.5 (the float 0.9 lies below it: 70 + int(-26.99999) = 44).  Middle row
     // (r = 1): centre 135, edges 120 and 150.  Apex row: the middle column is C1.
     ASSERT_TRUE(g.FillIsoscelesTriangle({0, 0, 5, 3}, blue(40), blue(200), blue(100), adTopBottom,
                                         mixByte, mixByte));

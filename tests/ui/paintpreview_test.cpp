@@ -51,7 +51,7 @@ TEST(PaintPreviewTest, ProfilePictureOfTheLinearMap) {
         // The grey of each pixel, rows from the top.
         std::vector<uint8_t> grey;
     };
-    // Black over white, mixByte(255, 0, k) = 255 - Trunc(255 k).
+    // Black over white, mixByte(255, 0, k) = 255 - int(255 k).
     // 1 x 1: sub-columns at x = 1, 0.5, 0, 1 hold 0, 2, 4, 0 cells: 6/16 -> 160.
     // 2 x 1: x = 1, .75, .5, .25, 0, .5, .75, 1 hold 0, 1, 2, 3, 4, 2, 1, 0 cells:
     //        6/16 -> 160 and 7/16 -> 144.
@@ -183,7 +183,7 @@ TEST(PaintPreviewTest, FromAPenTipPreset) {
     EXPECT_EQ(p.ShapeImage[3], 250);
     // The zoom keeps the 2-pixel side at least 4 pixels: 200, a scale of 2.
     EXPECT_EQ(p.ShapeImageScale, 2.0f);
-    // A nil tip changes nothing.
+    // A null tip changes nothing.
     ASSERT_TRUE(shapeObjToShapeImageParam(nullptr, p));
     EXPECT_TRUE(p.UseShapeImage);
 }
