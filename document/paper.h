@@ -1194,7 +1194,6 @@ class TPaper final : public IEvDocLayers,
     fptrDraw m_fnDraw = nullptr;  // none until a paint level installs its procedure
     ePaintLevel maxPaintLevel = PAINT_LEVEL_pV2;
     ePaintLevel actPaintLevel = PAINT_LEVEL_pV2;
-    IPaperOwner* m_ownerDW = nullptr;  // not owned
     bool bVisCanvasCol = true;
     bool bVisBGPat = false;
     uint32_t m_canvascolor = 0xFFFFFFu;
@@ -1208,8 +1207,6 @@ class TPaper final : public IEvDocLayers,
     bool m_ready = false;
     bool m_visGrid = false;
     sSize m_gridSize{25, 25};
-    int32_t m_netID = 0;
-    int32_t m_netConnect = 0;
     // The gradient evaluator, bound to the palette's selected colour ramp.
     std::unique_ptr<CGradation> m_grad;
     int32_t m_dx = 0;
@@ -1376,7 +1373,11 @@ class TPaper final : public IEvDocLayers,
                       udCmdName cn, int32_t n3, bool undo);
     // The rectangles of findMaxRect and findMaxVisRect (vis nullptr: any visibility).
     int32_t unitLayerRects(int32_t idx, int32_t cnt, sRect& ar, const bool* vis) const;
+    // m_mixTC ready for the view with the canvas hidden: the client's size, the window's
+    // background in it when it was made anew.
+    bool prepareMixOf(const SPaperViewState& vs);
 
+    IPaperOwner* m_ownerDW = nullptr;  // not owned
     IPaperMainWindow* m_app = nullptr;  // not owned
     std::unique_ptr<CPaperDrawWindow> m_drawWindow;
 };

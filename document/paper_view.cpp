@@ -230,18 +230,6 @@ void TPaper::PreviewRefresh(bool vramonly, int32_t layer) {
 
 namespace {
 
-// m_mixTC ready for the view with the canvas hidden: the client's size, the window's background
-// in it when it was made anew.
-bool prepareMixOf(TPaper& p, const SPaperViewState& vs) {
-    if (vs.bVisCanvasCol) return true;
-    TMTC& mix = *p.m_mixTC;
-    if (mix.isEnable() && mix.m_dwWidth == vs.clnSize.x && mix.m_dwHeight == vs.clnSize.y)
-        return true;
-    if (!mix.Resize(vs.clnSize.x, vs.clnSize.y)) return false;
-    if (p.m_ownerDW != nullptr) p.m_ownerDW->fillBG(mix, nullptr);
-    return true;
-}
-
 // A box of m_vram drawn unrotated at a whole-number zoom: a plain copy at 1/1; otherwise the
 // part of the stretched box that falls in the window, stretched into an image no larger than
 // the window (the zoomed paper can be far larger).
@@ -260,12 +248,22 @@ void drawViewSTD(platform::DeviceContext& dc, const TMTC& vram, const SPaperView
 
 }  // namespace
 
+bool TPaper::prepareMixOf(const SPaperViewState& vs) {
+    if (vs.bVisCanvasCol) return true;
+    TMTC& mix = *m_mixTC;
+    if (mix.isEnable() && mix.m_dwWidth == vs.clnSize.x && mix.m_dwHeight == vs.clnSize.y)
+        return true;
+    if (!mix.Resize(vs.clnSize.x, vs.clnSize.y)) return false;
+    if (m_ownerDW != nullptr) m_ownerDW->fillBG(mix, nullptr);
+    return true;
+}
+
 bool TPaper::makeRotVRAM2() {
     if (m_vram == nullptr || m_rotation == nullptr || m_mixTC == nullptr || rotScaler == nullptr)
         return false;
     const SPaperViewState vs = viewState();
     if (!vs.bVisCanvasCol && isZoomSimple() && m_vr == 0 && !bVisReverse &&
-        !prepareMixOf(*this, vs))
+        !prepareMixOf(vs))
         return false;
     SPaperViewImages img{*m_vram, *m_rotation, *m_mixTC, *rotScaler, zoom_vramCaches};
     return ::makeRotVRAM2(img, vs);
@@ -285,7 +283,7 @@ void TPaper::updateViewPart(platform::DeviceContext& dc, int32_t a, int32_t b, i
             drawImageBox(dc, *m_rotation, win);
         } else if (bVisCanvasCol) {
             drawViewSTD(dc, *m_vram, vs, box);
-        } else if (prepareMixOf(*this, vs)) {
+        } else if (prepareMixOf(vs)) {
             sBox win;
             if (mixBltView(*m_mixTC, box, *m_vram, vs, &win)) drawImageBox(dc, *m_mixTC, win);
         }
