@@ -30,12 +30,12 @@
 
 #include "base/records.h"
 #include "document/antview.h"
-#include "document/freetransformer.h"
 #include "document/layermngr.h"
 #include "document/maskmngr.h"
+#include "document/paperoldest.h"
 #include "document/paperowner.h"
 #include "document/paperstrokemngr.h"
-#include "document/selectmng.h"
+#include "document/papertransform.h"
 #include "document/transformwindow.h"
 #include "document/undomngrex.h"
 #include "document/undopaper.h"
@@ -1189,6 +1189,13 @@ class TPaper final : public IEvDocLayers,
     // The document itself, which the ants only read.
     IAntView* maskAntView() const override { return const_cast<TPaper*>(this); }
 
+    // ---- the oldest edition's selections and the free transform ----
+    // The selection table of a document of the oldest kind; nil for every other document.
+    TSelectMng* oldestSelect() const { return m_oldest.m_select.get(); }
+    void setOldestSelect(std::unique_ptr<TSelectMng> sel) { m_oldest.m_select = std::move(sel); }
+    // The free transform in progress; nil when none is pending.
+    TSelectTransform* freeTransformer() const { return m_transform.FFreeTransformer.get(); }
+
     // ---- fields, in declaration order ----
     std::string m_filename;
     fptrDraw m_fnDraw = nullptr;  // none until a paint level installs its procedure
@@ -1228,8 +1235,6 @@ class TPaper final : public IEvDocLayers,
     std::unique_ptr<CScaleImageTMTC> rotScaler;
     std::unique_ptr<CLayerMngr> layerMngr;
     std::unique_ptr<CMaskMngr> maskMngr;
-    // The selections of a document of the oldest kind; nil for every other document.
-    std::unique_ptr<TSelectMng> m_select;
     std::unique_ptr<CUndoMngrEx> undoMngrEx;
     std::unique_ptr<CEventMngr> eventMngr;
     IPaperStrokeMngr* strokeMngr = nullptr;  // the manager in use, one of the two below
@@ -1239,8 +1244,6 @@ class TPaper final : public IEvDocLayers,
     int32_t m_bDirWold = -1;
     sFPos m_lastPos;
     TPaperChangeReadyState FOnChangeReadyState;
-    // The free transform in progress (none when no transform is pending).
-    std::unique_ptr<TSelectTransform> FFreeTransformer;
     std::unique_ptr<TMTC> clipTempTC;
     TZoomCacheList zoom_vramCaches;
     // The ramp of a playing event file, rebuilt from the recorder's last read ramp whenever
@@ -1311,7 +1314,7 @@ class TPaper final : public IEvDocLayers,
     void freeMaskMngr() { maskMngr.reset(); }
     void freeUndoMngr() { undoMngrEx.reset(); }
     void freeEventMngr() { eventMngr.reset(); }
-    void freeSelectMng() { m_select.reset(); }
+    void freeSelectMng() { m_oldest.m_select.reset(); }
     // The view redrawn for layer idx after a change of the canvas display.
     void dispatchCanvasView(int32_t idx);
     // The pen state in use as the fillers and the stroke managers need it; nullptr when it is not
@@ -1377,7 +1380,9 @@ class TPaper final : public IEvDocLayers,
     // background in it when it was made anew.
     bool prepareMixOf(const SPaperViewState& vs);
 
-    IPaperOwner* m_ownerDW = nullptr;  // not owned
+    SPaperOldest m_oldest;
+    SPaperTransform m_transform;
+    IPaperOwner* m_ownerDW = nullptr;   // not owned
     IPaperMainWindow* m_app = nullptr;  // not owned
     std::unique_ptr<CPaperDrawWindow> m_drawWindow;
 };

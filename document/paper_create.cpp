@@ -59,7 +59,7 @@ bool TPaper::EventEditCreate(const std::string& filename, TFlowImage* flow, int3
 
 bool TPaper::LayerCreate(const std::string& filename, TFlowImage* flow, int32_t width,
                          int32_t height) {
-    m_select = std::make_unique<TSelectMng>(width, height);
+    m_oldest.m_select = std::make_unique<TSelectMng>(width, height);
     return EventEditCreate(filename, flow, width, height, 0, false, true);
 }
 
@@ -73,9 +73,10 @@ void TPaper::changePaperSize(TFlowImage* flow, int32_t w, int32_t h) {
     m_paperSize = sSize{w, h};
     if (layerMngr != nullptr) layerMngr->setPaperSize(w, h);
     if (flow == nullptr) flow = getActiveFlow();
-    if (m_select != nullptr) {
-        m_select->Resize(w, h);
-        static_cast<void>(m_select->SelectDisabled(static_cast<int32_t>(m_select->ActiveSelect())));
+    if (m_oldest.m_select != nullptr) {
+        m_oldest.m_select->Resize(w, h);
+        static_cast<void>(m_oldest.m_select->SelectDisabled(
+            static_cast<int32_t>(m_oldest.m_select->ActiveSelect())));
     }
     updateMaskPreview();
     if (flow != nullptr) flow->changeSize(false);

@@ -194,14 +194,14 @@ void TPaper::oldFillThroughSelect(TFlowImage& flow, int32_t layer, uint32_t colo
 
 bool TPaper::oldPolyFill(TFlowImage& flow, int32_t layer, const std::vector<TPoint>& points,
                          int32_t n, bool cut, uint32_t colour) {
-    if (layer < 0 || layer > kOldMaxLayer || m_select == nullptr) return false;
+    if (layer < 0 || layer > kOldMaxLayer || m_oldest.m_select == nullptr) return false;
     const CLayerData* ld = getLayerData(layer);
     if (ld == nullptr) return false;
-    const int32_t entry = int32_t(m_select->ActiveSelect());
-    m_select->EventSelectPoly(entry, points.data(), n, BM_EQL);
+    const int32_t entry = int32_t(m_oldest.m_select->ActiveSelect());
+    m_oldest.m_select->EventSelectPoly(entry, points.data(), n, BM_EQL);
     const uint32_t c = cut ? getLayerModeBgColor(ld->mode) : colour;
-    oldFillThroughSelect(flow, layer, c, m_select->Select());
-    m_select->EventSelectDisabled(0);
+    oldFillThroughSelect(flow, layer, c, m_oldest.m_select->Select());
+    m_oldest.m_select->EventSelectDisabled(0);
     return true;
 }
 

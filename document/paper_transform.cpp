@@ -52,41 +52,43 @@ bool TPaper::canLayerTransform() const {
 }
 
 bool TPaper::doSelectTransform() {
-    FFreeTransformer = std::make_unique<TSelectTransform>(transformWindow());
-    if (!FFreeTransformer->createFreeTransform(getActiveLayerData(), getActiveMaskData())) {
-        FFreeTransformer.reset();
+    m_transform.FFreeTransformer = std::make_unique<TSelectTransform>(transformWindow());
+    if (!m_transform.FFreeTransformer->createFreeTransform(getActiveLayerData(),
+                                                           getActiveMaskData())) {
+        m_transform.FFreeTransformer.reset();
         return false;
     }
-    FFreeTransformer->setTransMask();
+    m_transform.FFreeTransformer->setTransMask();
     if (IPaperToolPalette* tool = toolPalette()) tool->setTransPopup();
-    FFreeTransformer->initOptionFormValue();
-    FFreeTransformer->initParam();
+    m_transform.FFreeTransformer->initOptionFormValue();
+    m_transform.FFreeTransformer->initParam();
     return true;
 }
 
 bool TPaper::doLayerTransform() {
     bool ok = false;
     if (canLayerTransform()) {
-        FFreeTransformer = std::make_unique<TSelectTransform>(transformWindow());
-        ok = FFreeTransformer->createFreeTransform(getActiveLayerData(), getActiveMaskData());
+        m_transform.FFreeTransformer = std::make_unique<TSelectTransform>(transformWindow());
+        ok = m_transform.FFreeTransformer->createFreeTransform(getActiveLayerData(),
+                                                               getActiveMaskData());
         if (ok) {
-            FFreeTransformer->setTransMask();
-            ok = FFreeTransformer->setTransImage();
+            m_transform.FFreeTransformer->setTransMask();
+            ok = m_transform.FFreeTransformer->setTransImage();
         }
         if (ok) {
             if (IPaperToolPalette* tool = toolPalette()) tool->setTransPopup();
-            FFreeTransformer->initOptionFormValue();
-            FFreeTransformer->initParam();
+            m_transform.FFreeTransformer->initOptionFormValue();
+            m_transform.FFreeTransformer->initParam();
         } else {
             // Whatever was lifted goes back before the controller is dropped.
-            FFreeTransformer->transformCancel();
+            m_transform.FFreeTransformer->transformCancel();
         }
     } else {
         ok = doSelectTransform();
     }
     if (!ok) {
         cannotTransformDialog();
-        FFreeTransformer.reset();
+        m_transform.FFreeTransformer.reset();
     }
     return ok;
 }
@@ -98,10 +100,10 @@ void TPaper::cannotTransformDialog() {
 // ---- pointer and keys --------------------------------------------------------------------
 
 void TPaper::doTransformDragStart(const sPos& pos) {
-    if (!FFreeTransformer) return;
+    if (!m_transform.FFreeTransformer) return;
     sPos p = pos;
     if (m_ownerDW != nullptr) m_ownerDW->convToCanvasPos(p, pos);
-    TSelectTransform& ft = *FFreeTransformer;
+    TSelectTransform& ft = *m_transform.FFreeTransformer;
     ft.setMarkerTypeInPos(toFPos(p));
     const int32_t marker = ft.markerTypeNow();
     if (marker == kMarkerNone) {
@@ -114,16 +116,16 @@ void TPaper::doTransformDragStart(const sPos& pos) {
 }
 
 void TPaper::doTransformDrag(const sPos& pos, int32_t dx, int32_t dy) {
-    if (!FFreeTransformer) return;
+    if (!m_transform.FFreeTransformer) return;
     sPos p = pos;
     if (m_ownerDW != nullptr) m_ownerDW->convToCanvasPos(p, pos);
-    FFreeTransformer->transform(toFPos(p), float(dx), float(dy), keysNow());
+    m_transform.FFreeTransformer->transform(toFPos(p), float(dx), float(dy), keysNow());
 }
 
 void TPaper::doTransformDragEnd() {
-    if (!FFreeTransformer) return;
+    if (!m_transform.FFreeTransformer) return;
     platform::WaitCursorScope wait;
-    TSelectTransform& ft = *FFreeTransformer;
+    TSelectTransform& ft = *m_transform.FFreeTransformer;
     if (ft.isTransformSelect()) ft.transformMask();
     if (ft.isTransformImage()) {
         ft.transformImage(false);
@@ -143,24 +145,24 @@ void TPaper::doTransformDragEnd() {
 }
 
 void TPaper::doTransformKeyMove(const sPos& ofs) {
-    if (!FFreeTransformer) return;
-    FFreeTransformer->setTransformOfs(ofs);
+    if (!m_transform.FFreeTransformer) return;
+    m_transform.FFreeTransformer->setTransformOfs(ofs);
     doTransformDragEnd();
-    FFreeTransformer->setTransformType(kTransAnchor);
-    FFreeTransformer->setOptionFormValue(float(ofs.X), float(ofs.Y));
-    FFreeTransformer->setTransformType(kTransNone);
+    m_transform.FFreeTransformer->setTransformType(kTransAnchor);
+    m_transform.FFreeTransformer->setOptionFormValue(float(ofs.X), float(ofs.Y));
+    m_transform.FFreeTransformer->setTransformType(kTransNone);
 }
 
 // ---- the end and playback ----------------------------------------------------------------
 
 void TPaper::doTransformEnd(bool apply) {
-    if (!FFreeTransformer) return;
+    if (!m_transform.FFreeTransformer) return;
     platform::WaitCursorScope wait;
-    if (apply && FFreeTransformer->isModify())
-        FFreeTransformer->transformApply(true);
+    if (apply && m_transform.FFreeTransformer->isModify())
+        m_transform.FFreeTransformer->transformApply(true);
     else
-        FFreeTransformer->transformCancel();
-    FFreeTransformer.reset();
+        m_transform.FFreeTransformer->transformCancel();
+    m_transform.FFreeTransformer.reset();
 }
 
 void TPaper::eventFreeTransform(const sFPos& topleft, const sFPos& topright,

@@ -68,15 +68,15 @@ TEST_F(PaperCreateTest, TransparentCanvasAndLayerOfItsOwnSize) {
 TEST_F(PaperCreateTest, OldestDocumentGetsASelectionTable) {
     // Other documents have none.
     create();
-    EXPECT_EQ(paper->m_select, nullptr);
+    EXPECT_EQ(paper->oldestSelect(), nullptr);
     paper->changePaperSize(flow.get(), 40, 30);
-    EXPECT_EQ(paper->m_select, nullptr);
+    EXPECT_EQ(paper->oldestSelect(), nullptr);
 }
 
 TEST_F(PaperCreateTest, SelectionTableFollowsThePaperSize) {
     ASSERT_TRUE(paper->LayerCreate("old.yhb", flow.get(), 30, 20));
-    ASSERT_NE(paper->m_select, nullptr);
-    TSelectMng& sel = *paper->m_select;
+    ASSERT_NE(paper->oldestSelect(), nullptr);
+    TSelectMng& sel = *paper->oldestSelect();
     EXPECT_EQ(sel.SelectImage()->m_dwWidth, 30);
     EXPECT_EQ(sel.SelectImage()->m_dwHeight, 20);
     EXPECT_TRUE(sel.SelectDisabled(0));

@@ -474,8 +474,8 @@ TEST_F(PaperOldEventsTest, APolygonRecordLeavesTheSelectionDisabled) {
     EXPECT_EQ(inst, 304);
     EXPECT_FALSE(refresh);
     EXPECT_EQ(pos(), int32_t(9 + 8 + 12));
-    ASSERT_NE(paper->m_select, nullptr);
-    EXPECT_TRUE(paper->m_select->SelectDisabled(0));
+    ASSERT_NE(paper->oldestSelect(), nullptr);
+    EXPECT_TRUE(paper->oldestSelect()->SelectDisabled(0));
 }
 
 }  // namespace

@@ -320,12 +320,12 @@ TEST_F(PaperStrokeTest, OldestLevelDropsTheUndoAndComesBackAtLevelTwo) {
     ASSERT_TRUE(paper->bltToLayer(idx, faint, 0, 0, 255));
     ASSERT_TRUE(paper->setFlow(flow.get(), idx, true));
     // A document of the oldest edition keeps its own selections until it moves on.
-    paper->m_select = std::make_unique<TSelectMng>(kSide, kSide);
+    paper->setOldestSelect(std::make_unique<TSelectMng>(kSide, kSide));
     app.level = PAINT_LEVEL_pV5;
     paper->changePaintModePV1toPV2();
     EXPECT_TRUE(paper->isDrawProcNew());
     EXPECT_NE(paper->undoMngrEx, nullptr);
-    EXPECT_EQ(paper->m_select, nullptr);
+    EXPECT_EQ(paper->oldestSelect(), nullptr);
     EXPECT_EQ(layerAt(5, 5), 0xFF112233u);
     EXPECT_EQ(flow->Alpha().getColor(5, 5), 255);
     // Then the managers were made and the main window's level taken.

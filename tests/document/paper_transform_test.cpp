@@ -92,7 +92,7 @@ TEST_F(PaperTransformTest, ALayerMovedByKeysIsRecordedUndoneRedoneAndReplayed) {
     EXPECT_EQ(app.tool.transDatY, 8.5f);
     EXPECT_TRUE(eventsSince(from).empty());
     paper->doTransformEnd(true);
-    EXPECT_EQ(paper->FFreeTransformer, nullptr);
+    EXPECT_EQ(paper->freeTransformer(), nullptr);
     const sFPos corners[4] = {{6, 7}, {10, 7}, {10, 10}, {6, 10}};
     expectOneEvent(from, 4, 56, transformBody(corners, true));
     // The content moved by whole pixels to (6, 7)-(10, 10); where it was is transparent.
@@ -129,7 +129,7 @@ TEST_F(PaperTransformTest, APointerDragInsideTheFrameMovesTheLayer) {
     ASSERT_TRUE(paper->doLayerTransform());
     // Paper (20, 20) lies inside the frame, more than 10 pixels from every marker: a move.
     paper->doTransformDragStart({30, 40});
-    EXPECT_EQ(paper->FFreeTransformer->transformType(), kTransMove);
+    EXPECT_EQ(paper->freeTransformer()->transformType(), kTransMove);
     paper->doTransformDrag({32, 43}, 2, 3);
     paper->doTransformDragEnd();
     // The window redraws the rounded bounds of the shown frame, (10, 11)-(58, 59).
@@ -256,7 +256,7 @@ TEST_F(PaperTransformTest, AnEmptySelectionKeepsItsPlaceWhenTheLayerMoves) {
     md->viewPos = {0, 4};
     paper->maskMngr->setCurIndex(0);
     ASSERT_TRUE(paper->doLayerTransform());
-    EXPECT_FALSE(paper->FFreeTransformer->isTransformSelect());
+    EXPECT_FALSE(paper->freeTransformer()->isTransformSelect());
     paper->doTransformKeyMove({2, 0});
     paper->doTransformEnd(true);
     EXPECT_EQ(md->viewPos.X, 0);
@@ -270,7 +270,7 @@ TEST_F(PaperTransformTest, StartsWithNothingToTransformAndEndsWithoutAChange) {
     ASSERT_TRUE(paper->doLayerTransform());
     uint32_t from = eventMark();
     paper->doTransformEnd(true);
-    EXPECT_EQ(paper->FFreeTransformer, nullptr);
+    EXPECT_EQ(paper->freeTransformer(), nullptr);
     EXPECT_TRUE(eventsSince(from).empty());
     EXPECT_EQ(shoot(*layer(0).imageTC), image);
     // A code that is no transform changes nothing.
@@ -282,7 +282,7 @@ TEST_F(PaperTransformTest, StartsWithNothingToTransformAndEndsWithoutAChange) {
     from = eventMark();
     EXPECT_FALSE(paper->canLayerTransform());
     EXPECT_FALSE(paper->doLayerTransform());
-    EXPECT_EQ(paper->FFreeTransformer, nullptr);
+    EXPECT_EQ(paper->freeTransformer(), nullptr);
     EXPECT_EQ(warnings.count, 1);
     EXPECT_EQ(warnings.last, "レイヤー内に何も含まれていないため変形できません。");
     EXPECT_EQ(warnings.captions.back(), "警告 (MERVANE Pensora VEX)");
@@ -290,8 +290,8 @@ TEST_F(PaperTransformTest, StartsWithNothingToTransformAndEndsWithoutAChange) {
     // With a selection that has content, the selection alone is transformed.
     selectBox({2, 2, 3, 3});
     ASSERT_TRUE(paper->doLayerTransform());
-    EXPECT_TRUE(paper->FFreeTransformer->isTransformSelect());
-    EXPECT_FALSE(paper->FFreeTransformer->isTransformImage());
+    EXPECT_TRUE(paper->freeTransformer()->isTransformSelect());
+    EXPECT_FALSE(paper->freeTransformer()->isTransformImage());
     EXPECT_EQ(warnings.count, 1);
     paper->doTransformEnd(false);
     EXPECT_EQ(maskShot(), expectedMask({2, 2, 5, 5}));

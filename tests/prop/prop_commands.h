@@ -544,11 +544,11 @@ inline const std::vector<SPropFamily>& families() {
              const bool apply = c.rnd.chance(90);
              c.say("free transform", layer, marker, by, apply);
              if (!(layer ? p.doLayerTransform() : p.doSelectTransform())) return false;
-             if (!p.FFreeTransformer) return false;
+             if (!p.freeTransformer()) return false;
              if (marker < 0) {
                  p.doTransformKeyMove(by);
              } else {
-                 const sFPos at = p.FFreeTransformer->getMarkerPoints(marker);
+                 const sFPos at = p.freeTransformer()->getMarkerPoints(marker);
                  const sPos from{int32_t(at.x), int32_t(at.y)};
                  p.doTransformDragStart(from);
                  p.doTransformDrag(sPos{from.X + by.X, from.Y + by.Y}, by.X, by.Y);
