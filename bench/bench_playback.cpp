@@ -77,7 +77,7 @@ class BenchDoc {
     bool create() {
         paper->changePaintModePV1toPV2();
         return paper->EventEditCreate("bench", flow.get(), kSide, kSide, 0, false, false) &&
-               paper->actPaintLevel == PAINT_LEVEL_pV5;
+               paper->getActPaintLevel() == PAINT_LEVEL_pV5;
     }
 
     // The strokes drawn live, recorded with undo as a user's strokes are.

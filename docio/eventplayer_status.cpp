@@ -408,7 +408,7 @@ bool CEventPlayer::playStrokeParam(int gen) {
     const ePaintLevel level = g4 ? PAINT_LEVEL_pV4 : PAINT_LEVEL_pV5;
     const ePaintLevel prev = pa.getActPaintLevel();
     if (prev != level && !pa.switchPaintLevel(level)) return true;
-    if (pa.strokeMngr != nullptr) pa.strokeMngr->setParam(&prm);
+    if (pa.strokeMngr() != nullptr) pa.strokeMngr()->setParam(&prm);
     if (prev != level) pa.switchPaintLevel(prev);
     return true;
 }
@@ -482,14 +482,14 @@ void CEventPlayer::GetPaintParam(CGradeMapObj*, CPenShapeObj*, SPenRenderAttr& a
     IPaperStrokeMngr* sm = nullptr;
     if (level == PAINT_LEVEL_pV4) {
         playPenRender->getRenderAttr(attr);
-        sm = pa.strokeMngr4.get();
+        sm = pa.strokeMngr4();
     } else if (level == PAINT_LEVEL_pV5) {
         // The level-4 renderer's map shows the level-5 fall-off.
         SGradeMapParam map;
         playPenRender5->getGradeParam(map);
         playPenRender->changeGradeParam(&map);
         playPenRender5->getRenderAttr(attr);
-        sm = pa.strokeMngr5.get();
+        sm = pa.strokeMngr5();
     } else {
         return;
     }

@@ -71,12 +71,12 @@ void CEventPlayer::saveShapeSettings() {
     // A figure whose start failed keeps the settings it saved; they are the user's, not the
     // figure's.
     if (shapeSaved) return;
-    if (ownerPaper.strokeMngr4 != nullptr) {
-        savedCorrection = uint8_t(ownerPaper.strokeMngr4->getCorrection());
+    if (ownerPaper.strokeMngr4() != nullptr) {
+        savedCorrection = uint8_t(ownerPaper.strokeMngr4()->getCorrection());
     }
-    if (ownerPaper.strokeMngr5 != nullptr) {
+    if (ownerPaper.strokeMngr5() != nullptr) {
         SStrokeParam prm;
-        ownerPaper.strokeMngr5->getParam(prm);
+        ownerPaper.strokeMngr5()->getParam(prm);
         savedInterpolate = uint8_t(prm.interpolateType);
         savedSmooth = prm.smooth;
     }
@@ -84,7 +84,7 @@ void CEventPlayer::saveShapeSettings() {
 }
 
 void CEventPlayer::switchShapeCorrection() {
-    IPaperStrokeMngr* m = ownerPaper.strokeMngr;
+    IPaperStrokeMngr* m = ownerPaper.strokeMngr();
     if (m == nullptr) return;
     if (ownerPaper.getActPaintLevel() == PAINT_LEVEL_pV5) {
         SStrokeParam prm;
@@ -100,15 +100,15 @@ void CEventPlayer::switchShapeCorrection() {
 void CEventPlayer::restoreShapeSettings() {
     if (!shapeSaved) return;
     shapeSaved = false;
-    if (ownerPaper.strokeMngr4 != nullptr) {
-        ownerPaper.strokeMngr4->setCorrection(eCorrectType(savedCorrection));
+    if (ownerPaper.strokeMngr4() != nullptr) {
+        ownerPaper.strokeMngr4()->setCorrection(eCorrectType(savedCorrection));
     }
-    if (ownerPaper.strokeMngr5 != nullptr) {
+    if (ownerPaper.strokeMngr5() != nullptr) {
         SStrokeParam prm;
-        ownerPaper.strokeMngr5->getParam(prm);
+        ownerPaper.strokeMngr5()->getParam(prm);
         prm.interpolateType = eInterpolateType(savedInterpolate);
         prm.smooth = savedSmooth;
-        ownerPaper.strokeMngr5->setParam(&prm);
+        ownerPaper.strokeMngr5()->setParam(&prm);
     }
 }
 

@@ -441,30 +441,30 @@ void TPaper::getGradType(SGradAttr& attr) const {
 }
 
 bool TPaper::switchPaintLevel(ePaintLevel level) {
-    if (level > maxPaintLevel) return false;
+    if (level > m_strokes.maxPaintLevel) return false;
     switch (level) {
         case PAINT_LEVEL_pV2:
             useDrawProcPV2();
-            strokeMngr = strokeMngr4.get();
+            m_strokes.strokeMngr = m_strokes.strokeMngr4.get();
             break;
         case PAINT_LEVEL_pV4:
             useDrawProcPV4();
-            strokeMngr = strokeMngr4.get();
+            m_strokes.strokeMngr = m_strokes.strokeMngr4.get();
             break;
         case PAINT_LEVEL_pV5:
             useDrawProcPV5();
-            strokeMngr = strokeMngr5.get();
+            m_strokes.strokeMngr = m_strokes.strokeMngr5.get();
             break;
         default:
             return false;
     }
     dispatchStrokeMngr(false);
-    actPaintLevel = level;
+    m_strokes.actPaintLevel = level;
     return true;
 }
 
 bool TPaper::getStrokeParam(SStrokeParam& param) const {
-    if (strokeMngr == nullptr) return false;
-    strokeMngr->getParam(param);
+    if (m_strokes.strokeMngr == nullptr) return false;
+    m_strokes.strokeMngr->getParam(param);
     return true;
 }

@@ -35,6 +35,7 @@
 #include "document/paperoldest.h"
 #include "document/paperowner.h"
 #include "document/paperstrokemngr.h"
+#include "document/paperstrokes.h"
 #include "document/papertransform.h"
 #include "document/transformwindow.h"
 #include "document/undomngrex.h"
@@ -73,10 +74,6 @@ class TPaper;
 
 // The mode of a document.
 enum TPaperMode : uint8_t { PM_NORMAL, PM_NETWORK, PM_SHUTDOWN };
-
-// A draw procedure of paint levels 1 and 2: renders the newest part of the stroke into the flow
-// image.
-using fptrDraw = void (*)(TPaper& paper, TFlowImage& flow, TStroke& stroke);
 
 // Fired when the document becomes ready (AValue true) or stops being so.
 using TPaperChangeReadyState = std::function<void(TPaper& Sender, bool AValue)>;
@@ -350,7 +347,7 @@ class TPaper final : public IEvDocLayers,
     void getGradationFX(TPoint& p0, TPoint& p1) const override;
     // The gradient attributes of the evaluator.
     void getGradType(SGradAttr& attr) const override;
-    ePaintLevel getActPaintLevel() const override { return actPaintLevel; }
+    ePaintLevel getActPaintLevel() const override { return m_strokes.actPaintLevel; }
     // A level above maxPaintLevel or other than PAINT_LEVEL_pV2, PAINT_LEVEL_pV4 and
     // PAINT_LEVEL_pV5 is refused (false, nothing changed); otherwise the level's draw
     // procedure is installed, the manager in use is level 4's (levels 2 and 4) or level 5's,
@@ -1196,11 +1193,21 @@ class TPaper final : public IEvDocLayers,
     // The free transform in progress; nil when none is pending.
     TSelectTransform* freeTransformer() const { return m_transform.FFreeTransformer.get(); }
 
+    // ---- paint level and stroke managers ----
+    // The record whole, to look at.
+    const SPaperStrokes& strokes() const { return m_strokes; }
+    // The stroke manager in use (nil for none), and those of levels 4 and 5 (nil until made).
+    IPaperStrokeMngr* strokeMngr() const { return m_strokes.strokeMngr; }
+    IPaperStrokeMngr* strokeMngr4() const { return m_strokes.strokeMngr4.get(); }
+    IPaperStrokeMngr* strokeMngr5() const { return m_strokes.strokeMngr5.get(); }
+    // The levels alone: no draw procedure installed, no manager handed on.
+    void setActPaintLevel(ePaintLevel lv) { m_strokes.actPaintLevel = lv; }
+    void setMaxPaintLevel(ePaintLevel lv) { m_strokes.maxPaintLevel = lv; }
+    // The oldest pen's last direction (-1: none yet).
+    void setDirWOld(int32_t dir) { m_strokes.m_bDirWold = dir; }
+
     // ---- fields, in declaration order ----
     std::string m_filename;
-    fptrDraw m_fnDraw = nullptr;  // none until a paint level installs its procedure
-    ePaintLevel maxPaintLevel = PAINT_LEVEL_pV2;
-    ePaintLevel actPaintLevel = PAINT_LEVEL_pV2;
     bool bVisCanvasCol = true;
     bool bVisBGPat = false;
     uint32_t m_canvascolor = 0xFFFFFFu;
@@ -1237,12 +1244,6 @@ class TPaper final : public IEvDocLayers,
     std::unique_ptr<CMaskMngr> maskMngr;
     std::unique_ptr<CUndoMngrEx> undoMngrEx;
     std::unique_ptr<CEventMngr> eventMngr;
-    IPaperStrokeMngr* strokeMngr = nullptr;  // the manager in use, one of the two below
-    std::unique_ptr<IPaperStrokeMngr> strokeMngr4;
-    std::unique_ptr<IPaperStrokeMngr> strokeMngr5;
-    bool m_bDirW = false;
-    int32_t m_bDirWold = -1;
-    sFPos m_lastPos;
     TPaperChangeReadyState FOnChangeReadyState;
     std::unique_ptr<TMTC> clipTempTC;
     TZoomCacheList zoom_vramCaches;
@@ -1382,6 +1383,7 @@ class TPaper final : public IEvDocLayers,
 
     SPaperOldest m_oldest;
     SPaperTransform m_transform;
+    SPaperStrokes m_strokes;
     IPaperOwner* m_ownerDW = nullptr;   // not owned
     IPaperMainWindow* m_app = nullptr;  // not owned
     std::unique_ptr<CPaperDrawWindow> m_drawWindow;

@@ -75,7 +75,7 @@ void TPaper::Draw2(TFlowImage& flow, TStroke& stroke) {
     const CBlockVMTC* layerImage = ld != nullptr ? ld->imageTC.get() : nullptr;
     const float opaque = stroke.getOpaque();
 
-    SSegmentWalk2 walk{m_bDirW, m_bDirWold, m_lastPos};
+    SSegmentWalk2 walk{m_strokes.m_bDirW, m_strokes.m_bDirWold, m_strokes.m_lastPos};
     walkStrokeSegment2(stroke, s2, s1, walk, [&](float x, float y, float alpha, float radius) {
         switch (stroke.m_drawMode) {
             case DM_PEN:
@@ -136,7 +136,7 @@ void TPaper::Draw2(TFlowImage& flow, TStroke& stroke) {
                 break;
         }
     });
-    m_bDirW = walk.dirW;
-    m_bDirWold = walk.dirWold;
-    m_lastPos = walk.lastPos;
+    m_strokes.m_bDirW = walk.dirW;
+    m_strokes.m_bDirWold = walk.dirWold;
+    m_strokes.m_lastPos = walk.lastPos;
 }

@@ -40,7 +40,7 @@ bool TPaper::refreshStrokeBox(TFlowImage& flow, platform::DeviceContext* dc, sBo
 bool TPaper::effectAlphaPaint(TFlowImage& flow, TStroke& stroke, const sBox& box) {
     const sBox lbox = toLayerBox(stroke.m_drawLayer, box);
     if (!isUsingAlphaPaint(stroke)) return false;
-    if (actPaintLevel > PAINT_LEVEL_pV2) {
+    if (m_strokes.actPaintLevel > PAINT_LEVEL_pV2) {
         flowBltAlphaPV4(flow, stroke, lbox);
     } else {
         flowBltAlphaPV2(flow, stroke, lbox);

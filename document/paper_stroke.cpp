@@ -20,7 +20,7 @@ IStrokeRender5* TPaper::getActivePenRender5() const {
 }
 
 bool TPaper::isUsingAlphaPaint(const TStroke& stroke) const {
-    switch (actPaintLevel) {
+    switch (m_strokes.actPaintLevel) {
         case PAINT_LEVEL_pV1:
         case PAINT_LEVEL_pV2:
             return stroke.m_drawMode == DM_PEN || stroke.m_drawMode == DM_BLUR2;
@@ -55,14 +55,14 @@ void drawProcPV5(TPaper& paper, TFlowImage& flow, TStroke& stroke) {
 }
 
 bool TPaper::isDrawProcNew() const {
-    return m_fnDraw != drawProcPV1;
+    return m_strokes.m_fnDraw != drawProcPV1;
 }
 
 void TPaper::Draw4(TFlowImage& flow, TStroke& stroke) {
-    if (strokeMngr == nullptr) return;
-    strokeMngr->setTarget(&flow, this);
-    strokeMngr->setObject(&stroke, true);
-    strokeMngr->stroker();
+    if (m_strokes.strokeMngr == nullptr) return;
+    m_strokes.strokeMngr->setTarget(&flow, this);
+    m_strokes.strokeMngr->setObject(&stroke, true);
+    m_strokes.strokeMngr->stroker();
 }
 
 void TPaper::Draw5(TFlowImage& flow, TStroke& stroke) {
@@ -72,11 +72,11 @@ void TPaper::Draw5(TFlowImage& flow, TStroke& stroke) {
 // ---- paint levels ----
 
 void TPaper::changeDrawProc(fptrDraw fn, ePaintLevel lv) {
-    m_fnDraw = fn;
+    m_strokes.m_fnDraw = fn;
     // Documents of the oldest level keep no document undo.
     if (fn == drawProcPV1) freeUndoMngr();
-    if (lv > maxPaintLevel) maxPaintLevel = lv;
-    actPaintLevel = lv;
+    if (lv > m_strokes.maxPaintLevel) m_strokes.maxPaintLevel = lv;
+    m_strokes.actPaintLevel = lv;
 }
 
 void TPaper::useDrawProcPV1() {
@@ -104,34 +104,36 @@ void TPaper::changePaintModePV1toPV2() {
         if (CLayerData* ld = getLayerData(i)) ld->fillAlpha(255);
     }
     if (TFlowImage* flow = getActiveFlow()) flow->Alpha().PixelFill(255);
-    maxPaintLevel = PAINT_LEVEL_pV2;
-    actPaintLevel = PAINT_LEVEL_pV2;
+    m_strokes.maxPaintLevel = PAINT_LEVEL_pV2;
+    m_strokes.actPaintLevel = PAINT_LEVEL_pV2;
     startPaintModePV5();
 }
 
 bool TPaper::startPaintModePV5() {
-    if (maxPaintLevel > PAINT_LEVEL_pV4) return true;
+    if (m_strokes.maxPaintLevel > PAINT_LEVEL_pV4) return true;
     TStroke* stroke = getActiveTStroke();
     if (m_app != nullptr) {
-        strokeMngr5 = m_app->createStrokeMngr(PAINT_LEVEL_pV5, stroke, getActivePenRender5());
-        strokeMngr4 = m_app->createStrokeMngr(PAINT_LEVEL_pV4, stroke, getActivePenRender());
+        m_strokes.strokeMngr5 =
+            m_app->createStrokeMngr(PAINT_LEVEL_pV5, stroke, getActivePenRender5());
+        m_strokes.strokeMngr4 =
+            m_app->createStrokeMngr(PAINT_LEVEL_pV4, stroke, getActivePenRender());
     }
-    const bool both = strokeMngr4 != nullptr && strokeMngr5 != nullptr;
-    if (both) maxPaintLevel = PAINT_LEVEL_pV5;
+    const bool both = m_strokes.strokeMngr4 != nullptr && m_strokes.strokeMngr5 != nullptr;
+    if (both) m_strokes.maxPaintLevel = PAINT_LEVEL_pV5;
     if (m_app != nullptr) switchPaintLevel(m_app->paintLevel());
     dispatchStrokeMngr(true);
-    if (strokeMngr4 != nullptr) strokeMngr4->setObject(stroke, false);
-    if (strokeMngr5 != nullptr) strokeMngr5->setObject(stroke, false);
+    if (m_strokes.strokeMngr4 != nullptr) m_strokes.strokeMngr4->setObject(stroke, false);
+    if (m_strokes.strokeMngr5 != nullptr) m_strokes.strokeMngr5->setObject(stroke, false);
     return both;
 }
 
 void TPaper::closePaintModePV5() {
-    if (strokeMngr == nullptr) return;
-    strokeMngr = nullptr;
-    strokeMngr5.reset();
-    strokeMngr4.reset();
-    maxPaintLevel = PAINT_LEVEL_pV2;
-    if (actPaintLevel > PAINT_LEVEL_pV2) actPaintLevel = PAINT_LEVEL_pV2;
+    if (m_strokes.strokeMngr == nullptr) return;
+    m_strokes.strokeMngr = nullptr;
+    m_strokes.strokeMngr5.reset();
+    m_strokes.strokeMngr4.reset();
+    m_strokes.maxPaintLevel = PAINT_LEVEL_pV2;
+    if (m_strokes.actPaintLevel > PAINT_LEVEL_pV2) m_strokes.actPaintLevel = PAINT_LEVEL_pV2;
 }
 
 // ---- managers ----
@@ -143,24 +145,24 @@ void TPaper::dispatchStrokeMngr(bool act) {
 }
 
 void TPaper::syncStroke() {
-    if (strokeMngr == nullptr) return;
+    if (m_strokes.strokeMngr == nullptr) return;
     if (m_ownerDW != nullptr && m_ownerDW->eventPlaying()) return;
-    if (strokeMngr4 != nullptr) strokeMngr4->syncStroke();
-    if (strokeMngr5 != nullptr) strokeMngr5->syncStroke();
+    if (m_strokes.strokeMngr4 != nullptr) m_strokes.strokeMngr4->syncStroke();
+    if (m_strokes.strokeMngr5 != nullptr) m_strokes.strokeMngr5->syncStroke();
 }
 
 void TPaper::setActiveObject() {
-    if (strokeMngr4 == nullptr || strokeMngr5 == nullptr) return;
+    if (m_strokes.strokeMngr4 == nullptr || m_strokes.strokeMngr5 == nullptr) return;
     TStroke* stroke = getActiveTStroke();
-    strokeMngr4->setRender(getActivePenRender());
-    strokeMngr4->setObject(stroke, false);
-    strokeMngr5->setRender(getActivePenRender5());
-    strokeMngr5->setObject(stroke, false);
+    m_strokes.strokeMngr4->setRender(getActivePenRender());
+    m_strokes.strokeMngr4->setObject(stroke, false);
+    m_strokes.strokeMngr5->setRender(getActivePenRender5());
+    m_strokes.strokeMngr5->setObject(stroke, false);
 }
 
 void TPaper::resetStrokeManagers() {
-    if (strokeMngr4 == nullptr || strokeMngr5 == nullptr) return;
-    for (IPaperStrokeMngr* m : {strokeMngr4.get(), strokeMngr5.get()}) {
+    if (m_strokes.strokeMngr4 == nullptr || m_strokes.strokeMngr5 == nullptr) return;
+    for (IPaperStrokeMngr* m : {m_strokes.strokeMngr4.get(), m_strokes.strokeMngr5.get()}) {
         m->setRender(nullptr);
         m->setObject(nullptr, false);
     }
@@ -201,7 +203,7 @@ void TPaper::EventStrokeBeginOld(TFlowImage& flow, TStroke& stroke, float x, flo
     if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeBegin(x, y, p);
     setFlow(&flow, stroke.m_drawLayer, false);
     stroke.InitBeginStrokeOld(*this, x, y, p, flow.Image());
-    m_bDirWold = -1;
+    m_strokes.m_bDirWold = -1;
     prepareStrokePixelFuncs(stroke, this);
     startStroking(m_ownerDW);
 }
@@ -211,7 +213,7 @@ void TPaper::eventStrokeBegin(TFlowImage& flow, TStroke& stroke, float x, float 
     if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeBegin(x, y, p);
     setFlow(&flow, stroke.m_drawLayer, false);
     stroke.initBeginStroke(*this, flow.Image(), flow.viewPos, x, y, p);
-    m_bDirWold = -1;
+    m_strokes.m_bDirWold = -1;
     prepareStrokePixelFuncs(stroke, this);
     startStroking(m_ownerDW);
 }
@@ -219,12 +221,12 @@ void TPaper::eventStrokeBegin(TFlowImage& flow, TStroke& stroke, float x, float 
 void TPaper::beginManagedStroke(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
                                 bool undo) {
     setFlow(&flow, stroke.m_drawLayer, false);
-    if (strokeMngr != nullptr) {
-        strokeMngr->reset(stroke.m_drawLayer, &flow, this, &stroke);
+    if (m_strokes.strokeMngr != nullptr) {
+        m_strokes.strokeMngr->reset(stroke.m_drawLayer, &flow, this, &stroke);
         const SStrokeData sd{x, y, p};
-        strokeMngr->start(sd);
+        m_strokes.strokeMngr->start(sd);
     }
-    m_bDirWold = -1;
+    m_strokes.m_bDirWold = -1;
     prepareStrokePixelFuncs(stroke, this);
     // Recorded after the managers started, unlike the oldest levels.
     if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeBegin(x, y, p);
@@ -246,7 +248,7 @@ void TPaper::EventStrokeAdd(TFlowImage& flow, TStroke& stroke, float mx, float m
     if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeAdd(mx, my, Press);
     countStroking(m_ownerDW);
     stroke.AddStroke(mx, my, Press);
-    if (m_fnDraw != nullptr) m_fnDraw(*this, flow, stroke);
+    if (m_strokes.m_fnDraw != nullptr) m_strokes.m_fnDraw(*this, flow, stroke);
     sBox box;
     stroke.GetMinimumMoveRange(box);
     refreshStrokeBox(flow, dc, box, stroke);
@@ -254,10 +256,10 @@ void TPaper::EventStrokeAdd(TFlowImage& flow, TStroke& stroke, float mx, float m
 
 void TPaper::addManagedSample(TFlowImage& flow, TStroke& stroke, const SStrokeData& sd,
                               platform::DeviceContext* dc) {
-    if (strokeMngr != nullptr) strokeMngr->add(sd);
-    if (m_fnDraw != nullptr) m_fnDraw(*this, flow, stroke);
+    if (m_strokes.strokeMngr != nullptr) m_strokes.strokeMngr->add(sd);
+    if (m_strokes.m_fnDraw != nullptr) m_strokes.m_fnDraw(*this, flow, stroke);
     sBox box;
-    if (strokeMngr != nullptr) strokeMngr->getUpdateBox(box);
+    if (m_strokes.strokeMngr != nullptr) m_strokes.strokeMngr->getUpdateBox(box);
     refreshStrokeBox(flow, dc, box, stroke);
 }
 
@@ -278,7 +280,7 @@ void TPaper::eventStrokeAdd5(TFlowImage& flow, TStroke& stroke, float x, float y
         return;
     }
     // Pen up: the sample goes in once for each point the smoothing holds back, and once more.
-    const int32_t n = strokeMngr != nullptr ? strokeMngr->getSmoothLevel() : -1;
+    const int32_t n = m_strokes.strokeMngr != nullptr ? m_strokes.strokeMngr->getSmoothLevel() : -1;
     for (int64_t i = 0; i <= int64_t(n); ++i) addManagedSample(flow, stroke, sd, dc);
 }
 
@@ -316,11 +318,11 @@ void TPaper::EventStrokeEnd(TFlowImage& flow, TStroke& stroke, platform::DeviceC
 
 void TPaper::endManagedStroke(TFlowImage& flow, TStroke& stroke, sBox& box, bool undo) {
     const CStrokingEndScope ending(m_ownerDW);
-    if (strokeMngr != nullptr) strokeMngr->getUpdateAllBox(box);
+    if (m_strokes.strokeMngr != nullptr) m_strokes.strokeMngr->getUpdateAllBox(box);
     const sBox lbox = finishStroke(flow, stroke, box, undo);
-    if (strokeMngr != nullptr) {
-        strokeMngr->clearFlowAlpha(&lbox, false);
-        strokeMngr->endStroke();
+    if (m_strokes.strokeMngr != nullptr) {
+        m_strokes.strokeMngr->clearFlowAlpha(&lbox, false);
+        m_strokes.strokeMngr->endStroke();
     }
 }
 

@@ -605,7 +605,7 @@ TEST_F(PlayerStatusTest, APenShapeComesOnceAndIsThenNamedByItsId) {
         std::vector<uint8_t> codes = playRecorded();
         EXPECT_NE(std::find(codes.begin(), codes.end(), c.object), codes.end()) << c.gen;
 
-        played->actPaintLevel = c.level;
+        played->setActPaintLevel(c.level);
         const CPenShapeObj* shown = player->getPlayPenShapeObj();
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->ShapeType(), pstImage);
@@ -634,7 +634,7 @@ TEST_F(PlayerStatusTest, APenShapeComesOnceAndIsThenNamedByItsId) {
 // Without a shape record the shown shape is the play pen shape.
 TEST_F(PlayerStatusTest, WithoutAShapeImageThePlayPenShapeIsShown) {
     prime();
-    played->actPaintLevel = PAINT_LEVEL_pV4;
+    played->setActPaintLevel(PAINT_LEVEL_pV4);
     EXPECT_EQ(player->getPlayPenShapeObj()->ShapeType(), pstStd);
 }
 
@@ -709,7 +709,7 @@ TEST_F(PlayerStatusTest, ThePlayedPenMethodGoesToTheToolPalette) {
     ASSERT_TRUE(rec.writeBasicStatus());
     ASSERT_TRUE(rec.writePen4Status());
     playRecorded();
-    played->actPaintLevel = PAINT_LEVEL_pV4;
+    played->setActPaintLevel(PAINT_LEVEL_pV4);
     SPenRenderAttr attr;
     SStrokeParam prm;
     player->GetPaintParam(nullptr, nullptr, attr, prm);
@@ -724,7 +724,7 @@ TEST_F(PlayerStatusTest, ThePlayedPenMethodGoesToTheToolPalette) {
     EXPECT_FALSE(tool.playUseTone);
 
     // Below level 4 nothing happens.
-    played->actPaintLevel = PAINT_LEVEL_pV2;
+    played->setActPaintLevel(PAINT_LEVEL_pV2);
     player->GetPaintParam(nullptr, nullptr, attr, prm);
     EXPECT_EQ(tool.playPenMtdCalls, 1);
 }

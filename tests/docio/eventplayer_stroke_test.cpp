@@ -589,8 +589,8 @@ TEST_F(StrokePlayerTest, AFigureGivesTheManagersSettingsBack) {
         {PAINT_LEVEL_pV4, 49, corRaw},
         {PAINT_LEVEL_pV2, 24, corAvr},
     };
-    IPaperStrokeMngr& m4 = *played->strokeMngr4;
-    IPaperStrokeMngr& m5 = *played->strokeMngr5;
+    IPaperStrokeMngr& m4 = *played->strokeMngr4();
+    IPaperStrokeMngr& m5 = *played->strokeMngr5();
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.group) * 10 + int(c.correction));
         SStrokeParam prm;
@@ -619,7 +619,7 @@ TEST_F(StrokePlayerTest, AFigureGivesTheManagersSettingsBack) {
 }
 
 TEST_F(StrokePlayerTest, AFigureWhoseStartFailedKeepsTheSettingsOfBeforeIt) {
-    IPaperStrokeMngr& m5 = *played->strokeMngr5;
+    IPaperStrokeMngr& m5 = *played->strokeMngr5();
     SStrokeParam prm;
     m5.getParam(prm);
     prm.interpolateType = iptBSpline;

@@ -20,7 +20,7 @@
 inline void recordStroke(TPaper& doc, TFlowImage& f, TStroke& pen, ePaintLevel level, bool figure,
                          const std::vector<SStrokeData>& pts) {
     ASSERT_TRUE(doc.switchPaintLevel(level));
-    IPaperStrokeMngr* m = doc.strokeMngr;
+    IPaperStrokeMngr* m = doc.strokeMngr();
     ASSERT_NE(m, nullptr);
     SStrokeParam before;
     m->getParam(before);

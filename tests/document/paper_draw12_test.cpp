@@ -100,10 +100,10 @@ TEST_F(PaperDraw12Test, LevelTwoPenStopsShortOfTheNewerSampleAndUndoesBitForBit)
     paper->EventStrokeAdd(*flow, stroke, 18, 10, 1, nullptr, true);
     EXPECT_EQ(stroke.m_penCount, 4);
     EXPECT_EQ(stroke.m_penPutCount, 4u);
-    EXPECT_TRUE(paper->m_bDirW);
-    EXPECT_EQ(paper->m_bDirWold, 1);
-    EXPECT_FLOAT_EQ(paper->m_lastPos.x, 14.5f);
-    EXPECT_FLOAT_EQ(paper->m_lastPos.y, 10.5f);
+    EXPECT_TRUE(paper->strokes().m_bDirW);
+    EXPECT_EQ(paper->strokes().m_bDirWold, 1);
+    EXPECT_FLOAT_EQ(paper->strokes().m_lastPos.x, 14.5f);
+    EXPECT_FLOAT_EQ(paper->strokes().m_lastPos.y, 10.5f);
     const SCoverCase cases[] = {
         {10, 10, true},   // on the first centre
         {13, 10, true},   // on the last centre

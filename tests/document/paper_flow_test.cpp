@@ -181,7 +181,7 @@ TEST_F(PaperFlowTest, OnlyThePenAndTheSecondBlurBlitAtTheOldestLevels) {
     sizePaper(kSide, kSide);
     const int32_t idx = filledLayer(kSide, kSide, 0xFFFFFFFF);
     for (ePaintLevel lv : {PAINT_LEVEL_pV1, PAINT_LEVEL_pV2}) {
-        paper->actPaintLevel = lv;
+        paper->setActPaintLevel(lv);
         for (const SModeCase& c : cases) {
             SCOPED_TRACE(int(c.mode));
             loadFlow(idx);
@@ -205,7 +205,7 @@ TEST_F(PaperFlowTest, NewerLevelsBlitWhenTheirRendererPaintsCoverage) {
     stroke.m_drawMode = DM_ERASE;  // the draw mode does not count at these levels
     stroke.m_drawColor = 0x00FF00;
     for (ePaintLevel lv : {PAINT_LEVEL_pV4, PAINT_LEVEL_pV5}) {
-        paper->actPaintLevel = lv;
+        paper->setActPaintLevel(lv);
         // The renderer of the level: one that paints coverage, one that paints colour, none.
         for (int kind : {0, 1, 2}) {
             const bool blits = kind == 0;
@@ -224,7 +224,7 @@ TEST_F(PaperFlowTest, NewerLevelsBlitWhenTheirRendererPaintsCoverage) {
         }
     }
     // While an event file plays, the player's renderers count instead.
-    paper->actPaintLevel = PAINT_LEVEL_pV5;
+    paper->setActPaintLevel(PAINT_LEVEL_pV5);
     app.render5 = &colour5;
     owner.playRender5 = &coverage5;
     owner.playing = true;

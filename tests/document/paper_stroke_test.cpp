@@ -159,7 +159,7 @@ class PaperStrokeTest : public PaperTest {
     void startLevel5() {
         app.level = PAINT_LEVEL_pV5;
         ASSERT_TRUE(paper->startPaintModePV5());
-        ASSERT_EQ(paper->actPaintLevel, PAINT_LEVEL_pV5);
+        ASSERT_EQ(paper->getActPaintLevel(), PAINT_LEVEL_pV5);
         log4.clear();
         log5.clear();
     }
@@ -212,25 +212,25 @@ TEST_F(PaperStrokeTest, SwitchPaintLevelStaysWithinTheMaximum) {
     };
     auto run = [&](const SSwitchCase& c) {
         SCOPED_TRACE(int(c.level));
-        const ePaintLevel act = paper->actPaintLevel;
-        const fptrDraw proc = paper->m_fnDraw;
-        const IPaperStrokeMngr* inUse = paper->strokeMngr;
+        const ePaintLevel act = paper->getActPaintLevel();
+        const fptrDraw proc = paper->strokes().m_fnDraw;
+        const IPaperStrokeMngr* inUse = paper->strokeMngr();
         EXPECT_EQ(paper->switchPaintLevel(c.level), c.ok);
         if (!c.ok) {
-            EXPECT_EQ(paper->actPaintLevel, act);
-            EXPECT_EQ(paper->m_fnDraw, proc);
-            EXPECT_EQ(paper->strokeMngr, inUse);
+            EXPECT_EQ(paper->getActPaintLevel(), act);
+            EXPECT_EQ(paper->strokes().m_fnDraw, proc);
+            EXPECT_EQ(paper->strokeMngr(), inUse);
             return;
         }
-        EXPECT_EQ(paper->actPaintLevel, c.level);
-        EXPECT_EQ(paper->m_fnDraw, c.proc);
+        EXPECT_EQ(paper->getActPaintLevel(), c.level);
+        EXPECT_EQ(paper->strokes().m_fnDraw, c.proc);
         const IPaperStrokeMngr* want = c.mngr == 4 ? m4 : c.mngr == 5 ? m5 : nullptr;
-        EXPECT_EQ(paper->strokeMngr, want);
+        EXPECT_EQ(paper->strokeMngr(), want);
     };
     for (const SSwitchCase& c : before) run(c);
-    EXPECT_EQ(paper->maxPaintLevel, PAINT_LEVEL_pV2);
+    EXPECT_EQ(paper->strokes().maxPaintLevel, PAINT_LEVEL_pV2);
     startLevel5();
-    EXPECT_EQ(paper->maxPaintLevel, PAINT_LEVEL_pV5);
+    EXPECT_EQ(paper->strokes().maxPaintLevel, PAINT_LEVEL_pV5);
     for (const SSwitchCase& c : after) run(c);
 }
 
@@ -245,11 +245,11 @@ TEST_F(PaperStrokeTest, StartPaintModeMakesBothManagersOnce) {
     EXPECT_EQ(madeWith[1], &stroke);
     EXPECT_EQ(madeRender[0], static_cast<IStrokeRender*>(&render5));
     EXPECT_EQ(madeRender[1], static_cast<IStrokeRender*>(&render4));
-    EXPECT_EQ(paper->maxPaintLevel, PAINT_LEVEL_pV5);
+    EXPECT_EQ(paper->strokes().maxPaintLevel, PAINT_LEVEL_pV5);
     // The main window's level, its draw procedure and manager.
-    EXPECT_EQ(paper->actPaintLevel, PAINT_LEVEL_pV4);
-    EXPECT_EQ(paper->m_fnDraw, &drawProcPV4);
-    EXPECT_EQ(paper->strokeMngr, m4);
+    EXPECT_EQ(paper->getActPaintLevel(), PAINT_LEVEL_pV4);
+    EXPECT_EQ(paper->strokes().m_fnDraw, &drawProcPV4);
+    EXPECT_EQ(paper->strokeMngr(), m4);
     // Both took the stroke settings and then the active stroke outside a stroke.
     const std::vector<std::string> want = {"syncStroke", "setObject 1 0"};
     EXPECT_EQ(log4, want);
@@ -264,11 +264,11 @@ TEST_F(PaperStrokeTest, StartPaintModeMakesBothManagersOnce) {
 
     paper->closePaintModePV5();
     EXPECT_EQ(destroyed, 2);
-    EXPECT_EQ(paper->strokeMngr, nullptr);
-    EXPECT_EQ(paper->strokeMngr4, nullptr);
-    EXPECT_EQ(paper->strokeMngr5, nullptr);
-    EXPECT_EQ(paper->maxPaintLevel, PAINT_LEVEL_pV2);
-    EXPECT_EQ(paper->actPaintLevel, PAINT_LEVEL_pV2);
+    EXPECT_EQ(paper->strokeMngr(), nullptr);
+    EXPECT_EQ(paper->strokeMngr4(), nullptr);
+    EXPECT_EQ(paper->strokeMngr5(), nullptr);
+    EXPECT_EQ(paper->strokes().maxPaintLevel, PAINT_LEVEL_pV2);
+    EXPECT_EQ(paper->getActPaintLevel(), PAINT_LEVEL_pV2);
     EXPECT_FALSE(paper->getStrokeParam(p));
     EXPECT_FALSE(paper->switchPaintLevel(PAINT_LEVEL_pV5));
 }
@@ -277,9 +277,9 @@ TEST_F(PaperStrokeTest, StartPaintModeWithoutOneManagerKeepsTheMaximum) {
     failLevel = PAINT_LEVEL_pV4;
     app.level = PAINT_LEVEL_pV5;
     EXPECT_FALSE(paper->startPaintModePV5());
-    EXPECT_EQ(paper->maxPaintLevel, PAINT_LEVEL_pV2);
-    EXPECT_EQ(paper->actPaintLevel, PAINT_LEVEL_pV2);
-    EXPECT_EQ(paper->strokeMngr, nullptr);
+    EXPECT_EQ(paper->strokes().maxPaintLevel, PAINT_LEVEL_pV2);
+    EXPECT_EQ(paper->getActPaintLevel(), PAINT_LEVEL_pV2);
+    EXPECT_EQ(paper->strokeMngr(), nullptr);
 }
 
 TEST_F(PaperStrokeTest, ManagersTakeSettingsAndRenderersOnlyOutsidePlayback) {
@@ -311,8 +311,8 @@ TEST_F(PaperStrokeTest, OldestLevelDropsTheUndoAndComesBackAtLevelTwo) {
     paper->useDrawProcPV1();
     EXPECT_FALSE(paper->isDrawProcNew());
     EXPECT_EQ(paper->undoMngrEx, nullptr);
-    EXPECT_EQ(paper->actPaintLevel, PAINT_LEVEL_pV1);
-    EXPECT_EQ(paper->maxPaintLevel, PAINT_LEVEL_pV2);
+    EXPECT_EQ(paper->getActPaintLevel(), PAINT_LEVEL_pV1);
+    EXPECT_EQ(paper->strokes().maxPaintLevel, PAINT_LEVEL_pV2);
     EXPECT_FALSE(paper->switchPaintLevel(PAINT_LEVEL_pV1));
 
     TMTC faint(kSide, kSide);
@@ -329,8 +329,8 @@ TEST_F(PaperStrokeTest, OldestLevelDropsTheUndoAndComesBackAtLevelTwo) {
     EXPECT_EQ(layerAt(5, 5), 0xFF112233u);
     EXPECT_EQ(flow->Alpha().getColor(5, 5), 255);
     // Then the managers were made and the main window's level taken.
-    EXPECT_EQ(paper->maxPaintLevel, PAINT_LEVEL_pV5);
-    EXPECT_EQ(paper->actPaintLevel, PAINT_LEVEL_pV5);
+    EXPECT_EQ(paper->strokes().maxPaintLevel, PAINT_LEVEL_pV5);
+    EXPECT_EQ(paper->getActPaintLevel(), PAINT_LEVEL_pV5);
 }
 
 // ---- strokes of levels 4 and 5 ----
@@ -346,7 +346,7 @@ TEST_F(PaperStrokeTest, LevelFiveStrokeStepByStep) {
     EXPECT_EQ(paper->eventMngr->StrokeCount(), 1u);
     EXPECT_TRUE(owner.nowStroking);
     EXPECT_EQ(owner.strokingCount, 0);
-    EXPECT_EQ(paper->m_bDirWold, -1);
+    EXPECT_EQ(paper->strokes().m_bDirWold, -1);
     EXPECT_EQ(flow->LayerIndex(), idx);
 
     struct SAdd {
@@ -575,10 +575,10 @@ TEST_F(PaperStrokeTest, LevelTwoRecordsTheBeginBeforeTheFlowLoads) {
 
 TEST_F(PaperStrokeTest, OldestLevelBeginLoadsTheFlowAndPreparesTheStroke) {
     paper->useDrawProcPV1();
-    paper->m_bDirWold = 1;
+    paper->setDirWOld(1);
     paper->EventStrokeBeginOld(*flow, stroke, 5, 6, 1, true);
     EXPECT_EQ(flow->LayerIndex(), idx);
-    EXPECT_EQ(paper->m_bDirWold, -1);
+    EXPECT_EQ(paper->strokes().m_bDirWold, -1);
     EXPECT_TRUE(owner.nowStroking);
     EXPECT_EQ(owner.strokingCount, 0);
     paper->EventStrokeAdd(*flow, stroke, 7, 8, 1, nullptr, true);

@@ -14,8 +14,8 @@ namespace {
 
 TEST_F(PaperTest, CreatesAnEmptyRecordingDocument) {
     EXPECT_EQ(paper->m_filename, "");
-    EXPECT_EQ(paper->maxPaintLevel, PAINT_LEVEL_pV2);
-    EXPECT_EQ(paper->actPaintLevel, PAINT_LEVEL_pV2);
+    EXPECT_EQ(paper->strokes().maxPaintLevel, PAINT_LEVEL_pV2);
+    EXPECT_EQ(paper->getActPaintLevel(), PAINT_LEVEL_pV2);
     EXPECT_EQ(paper->ownerDrawWindow(), &owner);
     EXPECT_TRUE(paper->bVisCanvasCol);
     EXPECT_FALSE(paper->bVisBGPat);
@@ -31,7 +31,7 @@ TEST_F(PaperTest, CreatesAnEmptyRecordingDocument) {
     EXPECT_EQ(paper->FDisplayFraction.Denominator, 1);
     EXPECT_EQ(paper->m_sin, 0.0f);
     EXPECT_EQ(paper->m_cos, 1.0f);
-    EXPECT_EQ(paper->m_bDirWold, -1);
+    EXPECT_EQ(paper->strokes().m_bDirWold, -1);
     ASSERT_NE(paper->m_vram, nullptr);
     EXPECT_FALSE(paper->m_vram->isEnable());
     ASSERT_NE(paper->m_rotation, nullptr);
@@ -388,7 +388,7 @@ TEST_F(PaperTest, AnswersTheRecorderAboutItsState) {
     EXPECT_FALSE(paper->switchPaintLevel(PAINT_LEVEL_pV1));
     EXPECT_EQ(paper->getActPaintLevel(), PAINT_LEVEL_pV2);
     EXPECT_TRUE(paper->switchPaintLevel(PAINT_LEVEL_pV2));
-    paper->maxPaintLevel = PAINT_LEVEL_pV5;
+    paper->setMaxPaintLevel(PAINT_LEVEL_pV5);
     EXPECT_TRUE(paper->switchPaintLevel(PAINT_LEVEL_pV4));
     EXPECT_EQ(paper->getActPaintLevel(), PAINT_LEVEL_pV4);
     EXPECT_FALSE(paper->switchPaintLevel(PAINT_LEVEL_pV1));

@@ -103,7 +103,7 @@ class StrokeEndTest : public PaperTest {
 };
 
 TEST_F(StrokeEndTest, LevelFiveStrokePaintsTheSamePixelsOnEveryRun) {
-    paper->actPaintLevel = PAINT_LEVEL_pV5;
+    paper->setActPaintLevel(PAINT_LEVEL_pV5);
     CPenRender5 render(&stroke);
     hardRoundTip(render, 3.0f);
     CStrokeMngr5 mngr(&stroke, &render);
@@ -115,7 +115,7 @@ TEST_F(StrokeEndTest, LevelFiveStrokePaintsTheSamePixelsOnEveryRun) {
 }
 
 TEST_F(StrokeEndTest, LevelFourStrokePaintsTheSamePixelsOnEveryRun) {
-    paper->actPaintLevel = PAINT_LEVEL_pV4;
+    paper->setActPaintLevel(PAINT_LEVEL_pV4);
     for (const uint8_t renderType : {uint8_t(0), uint8_t(1)}) {
         CPenRender render(&stroke);
         hardRoundTip(render, 3.0f);

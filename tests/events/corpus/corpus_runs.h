@@ -105,7 +105,7 @@ inline bool stroke(SCorpusDoc& d, ePaintLevel level, bool figure,
                    const std::vector<SStrokeData>& pts) {
     TPaper& p = *d.doc;
     if (!p.switchPaintLevel(level)) return false;
-    IPaperStrokeMngr* m = p.strokeMngr;
+    IPaperStrokeMngr* m = p.strokeMngr();
     if (m == nullptr) return false;
     SStrokeParam before;
     m->getParam(before);
