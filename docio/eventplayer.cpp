@@ -124,7 +124,7 @@ eEvStartStat CEventPlayer::startLoaded() {
     if (renderMode() && !viewerMode() && query) return ersErrProtected;
     mngr.fileProtected = query;
     mngr.fileLoaded = true;
-    ownerPaper.m_lockedMode = query;
+    ownerPaper.setLockedMode(query);
     mngr.curStatus = esPlaying;
     SEventHdr hdr;
     const eEvPlayStat r = playNextEvent(hdr);

@@ -73,7 +73,7 @@ IStrokeDrawWindow& TPaper::ownDrawWindow() const {
 
 TPaper::~TPaper() {
     if (activeDrawWindow() == m_drawWindow.get()) setActiveDrawWindow(nullptr);
-    m_ready = false;
+    m_state.m_ready = false;
     doChangeReadyState(false);
     closePaintModePV5();
     m_grad.reset();
@@ -144,7 +144,7 @@ void TPaper::markModified(bool sw) {
 }
 
 void TPaper::doChangeReadyState(bool v) {
-    if (FOnChangeReadyState) FOnChangeReadyState(*this, v);
+    if (m_state.FOnChangeReadyState) m_state.FOnChangeReadyState(*this, v);
 }
 
 // ---- owner and flow image ----

@@ -34,6 +34,7 @@
 #include "document/maskmngr.h"
 #include "document/paperoldest.h"
 #include "document/paperowner.h"
+#include "document/paperstate.h"
 #include "document/paperstrokemngr.h"
 #include "document/paperstrokes.h"
 #include "document/papertransform.h"
@@ -71,12 +72,6 @@ namespace platform {
 class DeviceContext;
 }
 class TPaper;
-
-// The mode of a document.
-enum TPaperMode : uint8_t { PM_NORMAL, PM_NETWORK, PM_SHUTDOWN };
-
-// Fired when the document becomes ready (AValue true) or stops being so.
-using TPaperChangeReadyState = std::function<void(TPaper& Sender, bool AValue)>;
 
 // The zoom ladder: 17 fractions in ascending order, 1/16 to 16/1.
 inline constexpr int32_t kZoomStepCount = 17;
@@ -1206,19 +1201,29 @@ class TPaper final : public IEvDocLayers,
     // The oldest pen's last direction (-1: none yet).
     void setDirWOld(int32_t dir) { m_strokes.m_bDirWold = dir; }
 
+    // ---- document state ----
+    // The record whole, to look at.
+    const SPaperState& state() const { return m_state; }
+    const std::string& fileName() const { return m_state.m_filename; }
+    void setFileName(const std::string& name) { m_state.m_filename = name; }
+    void setPaperMode(TPaperMode mode) { m_state.m_paperMode = mode; }
+    bool lockedMode() const { return m_state.m_lockedMode; }
+    void setLockedMode(bool locked) { m_state.m_lockedMode = locked; }
+    // The ready flag alone: setReady fires no notice.
+    bool isReady() const { return m_state.m_ready; }
+    void setReady(bool ready) { m_state.m_ready = ready; }
+    void setOnChangeReadyState(TPaperChangeReadyState fn) {
+        m_state.FOnChangeReadyState = std::move(fn);
+    }
+
     // ---- fields, in declaration order ----
-    std::string m_filename;
     bool bVisCanvasCol = true;
     bool bVisBGPat = false;
     uint32_t m_canvascolor = 0xFFFFFFu;
-    TPaperMode m_paperMode = PM_NORMAL;
     int32_t m_paperDPI = 0;
     sSize m_paperSize;
     bool bVisMask = false;
     bool bEnbMask = false;
-    bool m_noEventAddMode = false;
-    bool m_lockedMode = false;
-    bool m_ready = false;
     bool m_visGrid = false;
     sSize m_gridSize{25, 25};
     // The gradient evaluator, bound to the palette's selected colour ramp.
@@ -1244,7 +1249,6 @@ class TPaper final : public IEvDocLayers,
     std::unique_ptr<CMaskMngr> maskMngr;
     std::unique_ptr<CUndoMngrEx> undoMngrEx;
     std::unique_ptr<CEventMngr> eventMngr;
-    TPaperChangeReadyState FOnChangeReadyState;
     std::unique_ptr<TMTC> clipTempTC;
     TZoomCacheList zoom_vramCaches;
     // The ramp of a playing event file, rebuilt from the recorder's last read ramp whenever
@@ -1384,6 +1388,7 @@ class TPaper final : public IEvDocLayers,
     SPaperOldest m_oldest;
     SPaperTransform m_transform;
     SPaperStrokes m_strokes;
+    SPaperState m_state;
     IPaperOwner* m_ownerDW = nullptr;   // not owned
     IPaperMainWindow* m_app = nullptr;  // not owned
     std::unique_ptr<CPaperDrawWindow> m_drawWindow;

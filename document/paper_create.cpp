@@ -25,7 +25,7 @@ sRect toRect(const TRect& r) {
 bool TPaper::eventEditCreate(const std::string& name, TFlowImage* flow, int32_t pw, int32_t ph,
                              int32_t lw, int32_t lh, int32_t dpi, bool ctp, bool ltp) {
     platform::WaitCursorScope wait;
-    m_filename = name;
+    m_state.m_filename = name;
     m_paperDPI = dpi;
     bVisCanvasCol = !ctp;
     changePaperSize(flow, pw, ph);
@@ -46,7 +46,7 @@ bool TPaper::eventEditCreate(const std::string& name, TFlowImage* flow, int32_t 
     setGradation(TPoint{0, 0}, TPoint{pw, 0});
     if (eventMngr != nullptr) eventMngr->pushEventCreatePaperEx(pw, ph, lw, lh, dpi, ctp, ltp);
     eventBeginRecording();
-    m_ready = true;
+    m_state.m_ready = true;
     doChangeReadyState(true);
     invalidateView(false);
     return true;

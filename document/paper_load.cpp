@@ -126,7 +126,7 @@ bool TPaper::loadYhb(TFlowImage* flow, TStream& s, const std::string& filename,
         }
         EventLayerActive(flow != nullptr ? flow : getActiveFlow(), h.activeLayer);
     }
-    m_noEventAddMode = h.noEventAdd != 0;
+    m_state.m_noEventAddMode = h.noEventAdd != 0;
     if (h.eventLength > 0 && event != nullptr) {
         std::vector<uint8_t> part(h.eventLength);
         TEventChecker check;
@@ -134,12 +134,12 @@ bool TPaper::loadYhb(TFlowImage* flow, TStream& s, const std::string& filename,
         const bool read = s.SetPosition(size - int64_t(h.eventLength)) &&
                           s.ReadBuffer(part.data(), int64_t(part.size()));
         if (read && event->LoadFromMemory(part, check, protect)) {
-            if (protect) m_lockedMode = true;
+            if (protect) m_state.m_lockedMode = true;
             event->AddModeProcedure();
         } else {
             showWarningMsg(kMsgEventPartBroken);
             event->EventClear();
-            m_noEventAddMode = true;
+            m_state.m_noEventAddMode = true;
         }
     }
     return result;

@@ -290,7 +290,7 @@ bool TPaper::recordHolds(TMyMemory& m, int32_t at, uint16_t code) const {
 
 bool TPaper::oldAnalyzeCode(TFlowImage& flow, TEventPacket& packet, uint16_t code, bool& refresh,
                             platform::DeviceContext* window, TStroke& stroke) {
-    const bool net = m_paperMode == PM_NETWORK;
+    const bool net = m_state.m_paperMode == PM_NETWORK;
     const auto displaySize = [&]() {
         if (IPaperToolPalette* tool = toolPalette())
             tool->SetDisplaySize(this, m_paperSize.x, m_paperSize.y);
@@ -375,7 +375,7 @@ bool TPaper::oldAnalyzeCode(TFlowImage& flow, TEventPacket& packet, uint16_t cod
         }
         case 273:
             packet.PopEventLayerActive(layer);
-            if (m_paperMode == PM_NORMAL) {
+            if (m_state.m_paperMode == PM_NORMAL) {
                 EventLayerActive(&flow, layer);
             } else {
                 setFlow(&flow, layer, false);

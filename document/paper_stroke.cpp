@@ -310,7 +310,7 @@ void TPaper::EventStrokeEnd(TFlowImage& flow, TStroke& stroke, platform::DeviceC
     stroke.GetMinimumStrokeRange(box);
     const sBox lbox = finishStroke(flow, stroke, box, undo);
     if (isUsingAlphaPaint(stroke)) flow.Alpha().fillBox(lbox, 0);
-    if (m_paperMode == PM_NETWORK) {
+    if (m_state.m_paperMode == PM_NETWORK) {
         sBox b = box;
         refreshStrokeBox(flow, dc, b, stroke);
     }

@@ -179,12 +179,12 @@ void TPaper::rotPosAdd(sFPos& dst, const sFPos& src, const sFPos& ofs) const {
 
 std::string TPaper::GetCaption() const {
     std::string tags;
-    if (m_paperMode == PM_NETWORK) {
+    if (m_state.m_paperMode == PM_NETWORK) {
         tags += kTagNetwork;
         tags += " ";
     }
-    if (m_lockedMode) tags += kTagLocked;
-    std::string name = m_filename;
+    if (m_state.m_lockedMode) tags += kTagLocked;
+    std::string name = m_state.m_filename;
     if (!AppProfile().titleFullpath) {
         const size_t slash = name.find_last_of('/');
         if (slash != std::string::npos) name.erase(0, slash + 1);

@@ -50,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t code = loadLayeredImage(s, "fuzz.pvi", paper);
     fuzzing::check(code >= 0 && code <= 48, "a result code of the table");
     if (!parsed) {
-        fuzzing::check(code != cChunkOK && paper.getLayerCount() == 0 && !paper.m_ready,
+        fuzzing::check(code != cChunkOK && paper.getLayerCount() == 0 && !paper.isReady(),
                        "a refused header changes nothing");
         return 0;
     }
-    fuzzing::check(paper.m_ready && paper.getLayerCount() >= 1, "a loaded document has a layer");
+    fuzzing::check(paper.isReady() && paper.getLayerCount() >= 1, "a loaded document has a layer");
     fuzzing::check(paper.isIndexValid(paper.ActiveLayer()), "the active layer exists");
     fuzzing::check(paper.maskMngr != nullptr && paper.getActiveMaskData() != nullptr,
                    "the current mask exists");

@@ -44,12 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CountingEvents events;
     const bool ok = paper.loadYhb(&flow, s, "fuzz.yhb", &events);
     if (!parsed) {
-        fuzzing::check(!ok && paper.getLayerCount() == 0 && !paper.m_ready,
+        fuzzing::check(!ok && paper.getLayerCount() == 0 && !paper.isReady(),
                        "a file without a valid header changes nothing");
         return 0;
     }
     if (ok) {
-        fuzzing::check(paper.m_ready, "a loaded document is ready");
+        fuzzing::check(paper.isReady(), "a loaded document is ready");
         fuzzing::check(h.storage == 0 && paper.getLayerCount() == int32_t(h.maxLayer) + 1,
                        "a loaded document has the layers of the header");
         fuzzing::check(paper.m_paperSize.x == h.width && paper.m_paperSize.y == h.height,

@@ -104,7 +104,7 @@ void CPlaybackDriver::startPlaying(const std::string& fname, TEventType type) {
     if (render != nullptr && render->options().outputFolder.empty())
         render->options().outputFolder = parentFolder(fname);
     evType = type;
-    doc.m_filename = fileStem(fname);
+    doc.setFileName(fileStem(fname));
     m_eventPlaying = true;
     m_eventStop = false;
     m_info.fill(0);
@@ -138,7 +138,7 @@ bool CPlaybackDriver::openYHE(const std::string& fname) {
         return failOpen(fname, rcRenderPlayFailed, kWhyPlayFailed);
     }
     ++yheSteps;
-    if (protect) doc.m_lockedMode = true;
+    if (protect) doc.setLockedMode(true);
     view.fitToPaper();
     view.updateCaption();
     view.setPlayMode(true);
@@ -378,7 +378,7 @@ void CPlaybackDriver::endPlayback(eEvPlayStat, TReportReason reason, uint32_t st
     view.makePreview();
     TEventReportParam report;
     report.Reason = reason;
-    report.FileName = doc.m_filename;
+    report.FileName = doc.fileName();
     report.Time = now - eventPlayStartTime;
     report.Step = stepCount + 1;
     if (mngr.isProtected()) mngr.stopRecording();
@@ -465,10 +465,10 @@ bool CPlaybackDriver::exportEventDlg(bool lock) {
     if (!canSaveEvent() || mngr.isStroking()) return false;
     CAppProfile& prof = AppProfile();
     const std::string name =
-        doc.m_filename.empty() ? std::string() : fileStem(doc.m_filename) + ".pve";
+        doc.fileName().empty() ? std::string() : fileStem(doc.fileName()) + ".pve";
     std::string folder;
     std::error_code ec;
-    const std::string docFolder = parentFolder(doc.m_filename);
+    const std::string docFolder = parentFolder(doc.fileName());
     if ((prof.FileIODir & 1) != 0 && !docFolder.empty() &&
         std::filesystem::is_directory(docFolder, ec))
         folder = docFolder;

@@ -178,7 +178,7 @@ TEST_F(PaperPlayerTest, CreationRefusesSidesOutsideTheLimits) {
             loadPacket(2, code, b);
             EXPECT_FALSE(player->playPaper(code));
             EXPECT_EQ(played->getLayerCount(), 0);
-            EXPECT_FALSE(played->m_ready);
+            EXPECT_FALSE(played->isReady());
         }
     }
 }

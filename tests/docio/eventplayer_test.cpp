@@ -353,27 +353,27 @@ TEST_F(EventPlayerTest, AProtectedStreamIsRefusedByTheRenderOnly) {
     for (const Case& c : cases) {
         runMode().renderMode = c.render;
         runMode().viewerMode = c.viewer;
-        played->m_lockedMode = false;
+        played->setLockedMode(false);
         load(StreamBuilder{}.eventFlags(0x8000).create(16, 8).end());
         const eEvStartStat r = player->startLoaded();
         if (c.refused) {
             EXPECT_EQ(r, ersErrProtected);
             EXPECT_FALSE(player->isPlaying());
-            EXPECT_FALSE(played->m_lockedMode);
+            EXPECT_FALSE(played->lockedMode());
         } else {
             EXPECT_NE(r, ersErrProtected) << c.render << c.viewer;
             EXPECT_TRUE(playedMngr().isProtected());
-            EXPECT_TRUE(played->m_lockedMode);
+            EXPECT_TRUE(played->lockedMode());
         }
     }
 }
 
 TEST_F(EventPlayerTest, AnUnprotectedStreamLeavesTheDocumentUnlocked) {
-    played->m_lockedMode = true;
+    played->setLockedMode(true);
     load(StreamBuilder{}.eventFlags(0x0001).create(16, 8).end());
     EXPECT_NE(player->startLoaded(), ersErrQuery);
     EXPECT_FALSE(playedMngr().isProtected());
-    EXPECT_FALSE(played->m_lockedMode);
+    EXPECT_FALSE(played->lockedMode());
 }
 
 // The leading records play before the first event is judged: a stream that begins with

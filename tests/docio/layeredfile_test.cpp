@@ -80,7 +80,7 @@ class LayeredFileTest : public PlayerTest {
     // Whether the played document is still untouched.
     void expectUnchanged() {
         EXPECT_EQ(played->getLayerCount(), 0);
-        EXPECT_FALSE(played->m_ready);
+        EXPECT_FALSE(played->isReady());
         EXPECT_EQ(played->m_paperSize.x, 0);
     }
     // The document that the round trip test saves: a 70 x 40 paper with three layers (one
@@ -357,7 +357,7 @@ TEST_F(LayeredFileTest, WriteThenLoadReproducesTheDocument) {
     EXPECT_EQ(played->m_paperDPI, 350);
     EXPECT_FALSE(played->bVisCanvasCol);
     EXPECT_TRUE(played->bVisBGPat);
-    EXPECT_TRUE(played->m_ready);
+    EXPECT_TRUE(played->isReady());
 }
 
 // A layer smaller than the paper, placed away from its top-left corner by a canvas turn or a
@@ -501,7 +501,7 @@ TEST_F(LayeredFileTest, HeaderOnlyGivesOneStandardLayerAndOneEmptyMask) {
     EXPECT_EQ(played->getActiveMaskIndex(), 0);
     EXPECT_EQ(played->maskMngr->totalNum, 0);
     EXPECT_EQ(played->getPaperColor(), 0x00ABCDEFu);
-    EXPECT_TRUE(played->m_ready);
+    EXPECT_TRUE(played->isReady());
 }
 
 TEST_F(LayeredFileTest, HeaderIndicesBeyondTheListsFallBackToTheFirst) {

@@ -22,10 +22,10 @@ class PaperCreateTest : public PaperTest {
 
 TEST_F(PaperCreateTest, CreatesPaperAndFirstLayer) {
     std::vector<bool> ready;
-    paper->FOnChangeReadyState = [&](TPaper&, bool v) { ready.push_back(v); };
+    paper->setOnChangeReadyState([&](TPaper&, bool v) { ready.push_back(v); });
     const int32_t events = paper->eventMngr->getUndoCnt();
     ASSERT_TRUE(paper->EventEditCreate("新規.yhb", flow.get(), 800, 600, 350, false, false));
-    EXPECT_EQ(paper->m_filename, "新規.yhb");
+    EXPECT_EQ(paper->fileName(), "新規.yhb");
     EXPECT_EQ(paper->m_paperDPI, 350);
     EXPECT_TRUE(paper->bVisCanvasCol);
     EXPECT_EQ(paper->m_paperSize.x, 800);
@@ -47,10 +47,10 @@ TEST_F(PaperCreateTest, CreatesPaperAndFirstLayer) {
     EXPECT_EQ(p0.X, 0);
     EXPECT_EQ(p1.X, 800 << 16);
     EXPECT_EQ(p1.Y, 0);
-    EXPECT_TRUE(paper->m_ready);
+    EXPECT_TRUE(paper->isReady());
     ASSERT_EQ(ready.size(), 1u);
     EXPECT_TRUE(ready[0]);
-    paper->FOnChangeReadyState = nullptr;
+    paper->setOnChangeReadyState(nullptr);
     EXPECT_GT(paper->eventMngr->getUndoCnt(), events);
     EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
 }

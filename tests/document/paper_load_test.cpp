@@ -159,7 +159,7 @@ class PaperLoadTest : public PaperTest {
     }
     void expectUnchanged() {
         EXPECT_EQ(paper->getLayerCount(), 0);
-        EXPECT_FALSE(paper->m_ready);
+        EXPECT_FALSE(paper->isReady());
         EXPECT_EQ(paper->m_paperSize.x, 0);
     }
 };
@@ -168,8 +168,8 @@ TEST_F(PaperLoadTest, LoadsLayersBottomRowFirst) {
     FakeEvents ev;
     ev.protectFlag = true;
     ASSERT_TRUE(load(yhbfix::build(sample()), &ev));
-    EXPECT_TRUE(paper->m_ready);
-    EXPECT_EQ(paper->m_filename, "古い.yhb");
+    EXPECT_TRUE(paper->isReady());
+    EXPECT_EQ(paper->fileName(), "古い.yhb");
     EXPECT_EQ(paper->m_paperSize.x, 3);
     EXPECT_EQ(paper->m_paperSize.y, 2);
     EXPECT_EQ(paper->m_canvascolor, 0x00C0B0A0u);
@@ -193,8 +193,8 @@ TEST_F(PaperLoadTest, LoadsLayersBottomRowFirst) {
     EXPECT_EQ(paper->ActiveLayer(), 1);
     EXPECT_EQ(ev.got, Bytes({1, 2, 3, 4, 5}));
     EXPECT_EQ(ev.addMode, 1);
-    EXPECT_TRUE(paper->m_lockedMode);
-    EXPECT_FALSE(paper->m_noEventAddMode);
+    EXPECT_TRUE(paper->lockedMode());
+    EXPECT_FALSE(paper->state().m_noEventAddMode);
     EXPECT_EQ(warnings.count, 0);
 }
 
@@ -205,8 +205,8 @@ TEST_F(PaperLoadTest, BrokenEventPartKeepsTheImage) {
     EXPECT_EQ(paper->getLayerCount(), 2);
     EXPECT_EQ(ev.cleared, 1);
     EXPECT_EQ(ev.addMode, 0);
-    EXPECT_TRUE(paper->m_noEventAddMode);
-    EXPECT_FALSE(paper->m_lockedMode);
+    EXPECT_TRUE(paper->state().m_noEventAddMode);
+    EXPECT_FALSE(paper->lockedMode());
     EXPECT_EQ(warnings.last, "イベントデータ部が壊れています! イベント出力は無効です...");
 }
 
@@ -220,11 +220,11 @@ TEST_F(PaperLoadTest, OtherStorageKindMakesAnEmptyPaper) {
     f.maxLayer = 5;
     f.events.clear();
     EXPECT_FALSE(load(yhbfix::build(f)));
-    EXPECT_TRUE(paper->m_ready);
+    EXPECT_TRUE(paper->isReady());
     EXPECT_EQ(paper->m_paperSize.x, 40);
     ASSERT_EQ(paper->getLayerCount(), 1);
     EXPECT_EQ(layer(0).imageTC->width(), 40);
-    EXPECT_TRUE(paper->m_noEventAddMode);
+    EXPECT_TRUE(paper->state().m_noEventAddMode);
 }
 
 TEST_F(PaperLoadTest, AShortPixelBlockLeavesTheRestOfItsLayerEmpty) {
@@ -312,7 +312,7 @@ TEST_F(PaperLoadTest, FromAFileAndTheEntriesThatAreNotThere) {
     }
     EXPECT_TRUE(paper->LoadFromFile2(flow.get(), path, nullptr));
     EXPECT_EQ(paper->getLayerCount(), 2);
-    EXPECT_EQ(paper->m_filename, path);
+    EXPECT_EQ(paper->fileName(), path);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 

@@ -151,7 +151,7 @@ TEST_F(PaperOldEventsTest, AStrokeOfOnePointEndsInItsBeginCall) {
 TEST_F(PaperOldEventsTest, LayerActiveUnderTheNetworkOnlyLoadsTheFlow) {
     createWithTwoLayers();
     paper->EventLayerActive(flow.get(), 0);
-    paper->m_paperMode = PM_NETWORK;
+    paper->setPaperMode(PM_NETWORK);
     Stream s;
     w16(s, 273);
     w8(s, 1);

@@ -643,7 +643,7 @@ TEST_F(PaperStrokeTest, NetworkDocumentShowsTheWholeStrokeAtItsEnd) {
     stroke.m_drawMode = DM_ERASE;
     for (TPaperMode mode : {PM_NORMAL, PM_NETWORK}) {
         SCOPED_TRACE(int(mode));
-        paper->m_paperMode = mode;
+        paper->setPaperMode(mode);
         paper->eventStrokeBegin(*flow, stroke, 12, 12, 1, false);
         flow->Image().fillBox(0, 0, kSide, kSide, kInk);
         stroke.updtRangeAll = SUpdateRange{2, 2, 5, 5};

@@ -13,17 +13,17 @@
 namespace {
 
 TEST_F(PaperTest, CreatesAnEmptyRecordingDocument) {
-    EXPECT_EQ(paper->m_filename, "");
+    EXPECT_EQ(paper->fileName(), "");
     EXPECT_EQ(paper->strokes().maxPaintLevel, PAINT_LEVEL_pV2);
     EXPECT_EQ(paper->getActPaintLevel(), PAINT_LEVEL_pV2);
     EXPECT_EQ(paper->ownerDrawWindow(), &owner);
     EXPECT_TRUE(paper->bVisCanvasCol);
     EXPECT_FALSE(paper->bVisBGPat);
     EXPECT_EQ(paper->m_canvascolor, 0xFFFFFFu);
-    EXPECT_EQ(paper->m_paperMode, PM_NORMAL);
+    EXPECT_EQ(paper->state().m_paperMode, PM_NORMAL);
     EXPECT_EQ(paper->m_paperSize.x, 0);
     EXPECT_EQ(paper->m_paperSize.y, 0);
-    EXPECT_FALSE(paper->m_ready);
+    EXPECT_FALSE(paper->isReady());
     EXPECT_FALSE(paper->m_visGrid);
     EXPECT_EQ(paper->m_gridSize.x, 25);
     EXPECT_EQ(paper->m_gridSize.y, 25);
@@ -86,11 +86,11 @@ TEST_F(PaperTest, TheRecorderReadsTheMainWindowsPenRenderers) {
 TEST_F(PaperTest, DestructionReportsNotReady) {
     std::vector<bool> calls;
     const TPaper* self = paper.get();
-    paper->FOnChangeReadyState = [&](TPaper& sender, bool v) {
+    paper->setOnChangeReadyState([&](TPaper& sender, bool v) {
         EXPECT_EQ(&sender, self);
         calls.push_back(v);
-    };
-    paper->m_ready = true;
+    });
+    paper->setReady(true);
     flow.reset();
     owner.flow = nullptr;
     paper.reset();

@@ -365,20 +365,20 @@ TEST_F(PaperZoomTest, CaptionWithTags) {
         {PM_NORMAL, false, true, "/home/me/pics/a.pvi"},
         {PM_NETWORK, true, true, "/home/me/pics/a.pvi( ネットワーク 保護 )"},
     };
-    paper->m_filename = "/home/me/pics/a.pvi";
+    paper->setFileName("/home/me/pics/a.pvi");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.want);
-        paper->m_paperMode = c.mode;
-        paper->m_lockedMode = c.locked;
+        paper->setPaperMode(c.mode);
+        paper->setLockedMode(c.locked);
         profile.titleFullpath = c.fullPath;
         EXPECT_EQ(paper->GetCaption(), c.want);
     }
-    paper->m_paperMode = PM_NORMAL;
-    paper->m_lockedMode = false;
+    paper->setPaperMode(PM_NORMAL);
+    paper->setLockedMode(false);
     profile.titleFullpath = false;
-    paper->m_filename = "plain";
+    paper->setFileName("plain");
     EXPECT_EQ(paper->GetCaption(), "plain");
-    paper->m_filename = "";
+    paper->setFileName("");
     EXPECT_EQ(paper->GetCaption(), "");
 }
 
