@@ -293,8 +293,8 @@ SPviHeader makeImageHeader(const TPaper& paper) {
     h.height = paper.m_paperSize.y;
     h.version = cPviVersion;
     h.flags = cPviLayerCount | cPviMaskCount | cPviLayerCaption | cPviMaskCaption;
-    if (paper.bVisMask) h.flags |= cPviMaskVisible;
-    if (paper.bEnbMask) h.flags |= cPviMaskEnabled;
+    if (paper.getVisMask()) h.flags |= cPviMaskVisible;
+    if (paper.getEnbMask()) h.flags |= cPviMaskEnabled;
     if (!paper.bVisCanvasCol) h.flags |= cPviNoCanvas;
     if (paper.bVisBGPat) h.flags |= cPviBGPattern;
     h.paperColor = paper.getPaperColor();

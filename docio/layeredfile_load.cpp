@@ -154,8 +154,8 @@ void finishLoad(TPaper& paper, const SPviHeader& h, TFlowImage* flow) {
             const int32_t cur = masks->chkIndex(h.currentMask) ? h.currentMask : 0;
             masks->setCurIndex(cur);
             masks->createAnts(paper.m_paperSize, cur);
-            paper.bVisMask = (h.flags & cPviMaskVisible) != 0;
-            paper.bEnbMask = (h.flags & cPviMaskEnabled) != 0;
+            paper.setVisMask((h.flags & cPviMaskVisible) != 0);
+            paper.setEnbMask((h.flags & cPviMaskEnabled) != 0);
         }
     }
     const int32_t active = paper.isIndexValid(h.activeLayer) ? h.activeLayer : 0;

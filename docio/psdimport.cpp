@@ -287,8 +287,8 @@ int32_t loadFromReader(PsdLayeredReader& reader, const std::string& path, TPaper
         const int32_t count = masks->getMaskCount();
         masks->resetTotalNum(count);
         masks->setCurIndex(count);  // appends one empty mask and makes it current
-        paper.bVisMask = true;
-        paper.bEnbMask = true;
+        paper.setVisMask(true);
+        paper.setEnbMask(true);
     }
     paper.UpdateVRAM(false, true);
     return loaded ? cChunkOK : cPsdNothingLoaded;

@@ -68,7 +68,7 @@ class CSelectDeleteScope {
 }  // namespace
 
 bool canDeleteWithSelect(const TPaper& paper) {
-    return paper.hasActiveMaskImage() && paper.bEnbMask;
+    return paper.hasActiveMaskImage() && paper.getEnbMask();
 }
 
 bool doSelectFill(TPaper& paper, TFlowImage* flow, int32_t idx, uint32_t color, bool undo,

@@ -50,8 +50,8 @@ void pixelPutOverWhite(psBGRA dst, uint32_t col, uint32_t a) {
 TPaper::TPaper(IPaperOwner* dw, IPaperMainWindow* app)
     : m_ownerDW(dw), m_app(app), m_drawWindow(std::make_unique<CPaperDrawWindow>(*this)) {
     const IPaperToolPalette* tool = toolPalette();
-    m_grad = std::make_unique<CGradation>(tool != nullptr ? tool->GetSelectColorSlotGroupRef()
-                                                          : nullptr);
+    m_selection.m_grad = std::make_unique<CGradation>(
+        tool != nullptr ? tool->GetSelectColorSlotGroupRef() : nullptr);
     // The evaluator starts with the type of the palette's working gradient.
     dispatchGradType();
     m_vram = std::make_unique<TTC>(true);
@@ -76,7 +76,7 @@ TPaper::~TPaper() {
     m_state.m_ready = false;
     doChangeReadyState(false);
     closePaintModePV5();
-    m_grad.reset();
+    m_selection.m_grad.reset();
     rotScaler.reset();
     m_vram.reset();
     m_rotation.reset();
@@ -429,15 +429,15 @@ bool TPaper::getLayerAttr(int32_t idx, SEvLayerAttr& attr) const {
 }
 
 sRGBA TPaper::calcGradColor(TPoint pos) const {
-    return m_grad != nullptr ? m_grad->getColor(pos) : sRGBA{};
+    return m_selection.m_grad != nullptr ? m_selection.m_grad->getColor(pos) : sRGBA{};
 }
 
 void TPaper::getGradationFX(TPoint& p0, TPoint& p1) const {
-    m_grad->getPosFX(p0, p1);
+    m_selection.m_grad->getPosFX(p0, p1);
 }
 
 void TPaper::getGradType(SGradAttr& attr) const {
-    attr = m_grad->getGradAttr();
+    attr = m_selection.m_grad->getGradAttr();
 }
 
 bool TPaper::switchPaintLevel(ePaintLevel level) {

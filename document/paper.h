@@ -34,6 +34,7 @@
 #include "document/maskmngr.h"
 #include "document/paperoldest.h"
 #include "document/paperowner.h"
+#include "document/paperselection.h"
 #include "document/paperstate.h"
 #include "document/paperstrokemngr.h"
 #include "document/paperstrokes.h"
@@ -54,7 +55,6 @@
 #include "foundation/tmtc.h"
 #include "foundation/toolkinds.h"
 #include "foundation/ttc.h"
-#include "paint/gradation.h"
 #include "paint/strokepaper.h"
 
 class CFillMngr;
@@ -335,7 +335,7 @@ class TPaper final : public IEvDocLayers,
     bool getModGrad(std::vector<sCRSlot>& slots, SGradAttr& attr) const override;
     bool getVisCanvasCol() const override { return bVisCanvasCol; }
     bool getVisBGPat() const override { return bVisBGPat; }
-    bool getEnbMask() const override { return bEnbMask; }
+    bool getEnbMask() const override { return m_selection.bEnbMask; }
     // The gradient colour at paper point pos (transparent black without an evaluator).
     sRGBA calcGradColor(TPoint pos) const;
     // The gradient points of the evaluator.
@@ -1216,18 +1216,22 @@ class TPaper final : public IEvDocLayers,
         m_state.FOnChangeReadyState = std::move(fn);
     }
 
+    // ---- selection display and the gradient ----
+    // The record whole, to look at.
+    const SPaperSelection& selection() const { return m_selection; }
+    // The switches alone (getEnbMask above): nothing recorded, no ants made, no view refreshed.
+    bool getVisMask() const { return m_selection.bVisMask; }
+    void setVisMask(bool vis) { m_selection.bVisMask = vis; }
+    void setEnbMask(bool enb) { m_selection.bEnbMask = enb; }
+
     // ---- fields, in declaration order ----
     bool bVisCanvasCol = true;
     bool bVisBGPat = false;
     uint32_t m_canvascolor = 0xFFFFFFu;
     int32_t m_paperDPI = 0;
     sSize m_paperSize;
-    bool bVisMask = false;
-    bool bEnbMask = false;
     bool m_visGrid = false;
     sSize m_gridSize{25, 25};
-    // The gradient evaluator, bound to the palette's selected colour ramp.
-    std::unique_ptr<CGradation> m_grad;
     int32_t m_dx = 0;
     int32_t m_dy = 0;
     int32_t m_vx = 0;
@@ -1251,9 +1255,6 @@ class TPaper final : public IEvDocLayers,
     std::unique_ptr<CEventMngr> eventMngr;
     std::unique_ptr<TMTC> clipTempTC;
     TZoomCacheList zoom_vramCaches;
-    // The ramp of a playing event file, rebuilt from the recorder's last read ramp whenever
-    // the gradient type is set during playback.  (least form)
-    std::unique_ptr<CColorSlotGroup> m_playGradGroup;
 
   private:
     // ---- selections and masks (paper_select.cpp) ----
@@ -1389,6 +1390,7 @@ class TPaper final : public IEvDocLayers,
     SPaperTransform m_transform;
     SPaperStrokes m_strokes;
     SPaperState m_state;
+    SPaperSelection m_selection;
     IPaperOwner* m_ownerDW = nullptr;   // not owned
     IPaperMainWindow* m_app = nullptr;  // not owned
     std::unique_ptr<CPaperDrawWindow> m_drawWindow;

@@ -80,9 +80,9 @@ bool restoreFlowFromLayer(TFlowImage& flow, const CLayerData* ld, const sBox& lb
 bool TPaper::flowBltAlphaStd(TFlowImage& flow, TStroke& stroke, const sBox& lbox) {
     if (!restoreFlowFromLayer(flow, getLayerData(stroke.m_drawLayer), lbox)) return false;
     const sPos dpos{lbox.x, lbox.y};
-    if (stroke.m_bUseGradation && m_grad != nullptr) {
-        return bltGradationThroughAlpha(flow.Image(), flow.Alpha(), *m_grad, stroke.OpaqueDWORD(),
-                                        lbox, dpos, strokeColorPut);
+    if (stroke.m_bUseGradation && m_selection.m_grad != nullptr) {
+        return bltGradationThroughAlpha(flow.Image(), flow.Alpha(), *m_selection.m_grad,
+                                        stroke.OpaqueDWORD(), lbox, dpos, strokeColorPut);
     }
     return bltColorThroughAlpha(flow.Image(), flow.Alpha(), dpos, stroke.OpaqueDWORD(),
                                 stroke.m_drawColor, lbox);

@@ -33,15 +33,15 @@ void TPaper::setGradation(sFPos p0, sFPos p1) {
 }
 
 void TPaper::setGradationFX(TPoint p0, TPoint p1) {
-    if (m_grad != nullptr) m_grad->setPos(p0, p1);
+    if (m_selection.m_grad != nullptr) m_selection.m_grad->setPos(p0, p1);
 }
 
 // ---- gradient type and ramp ----
 
 bool TPaper::setGradType(int32_t gt, int32_t gm, int32_t gr, int32_t rep) {
-    if (m_grad == nullptr) return false;
-    m_grad->setGradGroup(getCurGradColorGroup());
-    return m_grad->setGradType(gt, gm, gr, rep);
+    if (m_selection.m_grad == nullptr) return false;
+    m_selection.m_grad->setGradGroup(getCurGradColorGroup());
+    return m_selection.m_grad->setGradType(gt, gm, gr, rep);
 }
 
 bool TPaper::dispatchGradType() {
@@ -60,8 +60,9 @@ bool TPaper::dispatchDefaultGradType() {
 
 const CColorSlotGroup* TPaper::getCurGradColorGroup() {
     if (m_ownerDW != nullptr && m_ownerDW->eventPlaying() && eventMngr != nullptr) {
-        if (m_playGradGroup == nullptr) m_playGradGroup = std::make_unique<CColorSlotGroup>();
-        CColorSlotGroup& g = *m_playGradGroup;
+        if (m_selection.m_playGradGroup == nullptr)
+            m_selection.m_playGradGroup = std::make_unique<CColorSlotGroup>();
+        CColorSlotGroup& g = *m_selection.m_playGradGroup;
         g.reset(0);
         const std::vector<sCRSlot>& slots = eventMngr->getCurGradGroup();
         for (size_t i = 0; i < slots.size(); ++i) {

@@ -163,8 +163,8 @@ bool TPaper::replaceActiveMask(TFlowImage& flow, int32_t idx, const sSize& sz, c
         obj.hold(std::move(replaced));
         pushMaskRecord(obj, udcnMaskReplace, idx, cur, uidOf(getActiveMaskData()), 0);
     }
-    bEnbMask = true;
-    bVisMask = true;
+    m_selection.bEnbMask = true;
+    m_selection.bVisMask = true;
     // The ants only show the selection: a selection left without an edge (one the combination
     // emptied) is made all the same, and its recorded event plays.
     maskMngr->createAnts(m_paperSize, -1);

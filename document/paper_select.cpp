@@ -81,7 +81,7 @@ eMaskAddType TPaper::getMaskAddType() const {
 }
 
 bool TPaper::showAnts(IAntDC* dc, const sSize& sz) {
-    return bVisMask && maskMngr && maskMngr->showAnts(dc, sz);
+    return m_selection.bVisMask && maskMngr && maskMngr->showAnts(dc, sz);
 }
 
 void TPaper::updateSelectWindow(int32_t midx) {
@@ -117,16 +117,16 @@ void TPaper::getAntsOfs(TPoint& ofs) const {
 }
 
 void TPaper::updateAnts(bool enb, bool vis) {
-    bEnbMask = enb;
-    bVisMask = vis;
+    m_selection.bEnbMask = enb;
+    m_selection.bVisMask = vis;
     createAnts(&m_paperSize);
     invalidateView(false);
 }
 
 bool TPaper::canSplitLayerWithMask() const {
     const CLayerData* ld = getActiveLayerData();
-    return m_ownerDW != nullptr && m_ownerDW->canAcceptEditCmd(false, false, false) && bEnbMask &&
-           ld != nullptr && ld->visible && hasActiveMaskImage();
+    return m_ownerDW != nullptr && m_ownerDW->canAcceptEditCmd(false, false, false) &&
+           m_selection.bEnbMask && ld != nullptr && ld->visible && hasActiveMaskImage();
 }
 
 bool TPaper::moveMask(const sPos& pos) {
@@ -145,7 +145,7 @@ bool TPaper::pushMaskRecord(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1,
 }
 
 int32_t TPaper::maskStateWord() const {
-    return LDATA::fromWords(bVisMask ? 1 : 0, bEnbMask ? 1 : 0).all;
+    return LDATA::fromWords(m_selection.bVisMask ? 1 : 0, m_selection.bEnbMask ? 1 : 0).all;
 }
 
 void TPaper::activateAfter(TFlowImage* flow, int32_t idx, int32_t midx) {
@@ -155,14 +155,14 @@ void TPaper::activateAfter(TFlowImage* flow, int32_t idx, int32_t midx) {
 // ---- the switches --------------------------------------------------------------------------
 
 bool TPaper::eventMaskVisible(bool sw, bool undo) {
-    setMaskSwitch(bVisMask, sw, 13, undo);
+    setMaskSwitch(m_selection.bVisMask, sw, 13, undo);
     invalidateView(false);
-    return bVisMask;
+    return m_selection.bVisMask;
 }
 
 bool TPaper::eventMaskEnable(bool sw, bool undo) {
-    setMaskSwitch(bEnbMask, sw, 14, undo);
-    return bEnbMask;
+    setMaskSwitch(m_selection.bEnbMask, sw, 14, undo);
+    return m_selection.bEnbMask;
 }
 
 void TPaper::setMaskSwitch(bool& flag, bool sw, uint8_t code, bool undo) {
@@ -198,8 +198,8 @@ bool TPaper::eventSelectAll(TFlowImage* flow, int32_t idx, bool undo) {
         obj.hold(std::move(replaced));
         pushMaskRecord(obj, udcnMaskReplace, idx, cur, uidOf(getActiveMaskData()), 0);
     }
-    bEnbMask = true;
-    bVisMask = true;
+    m_selection.bEnbMask = true;
+    m_selection.bVisMask = true;
     const bool ok = createAnts(&m_paperSize);
     invalidateView(false);
     updateSelectWindow(-1);
@@ -548,8 +548,8 @@ bool TPaper::selectFigure(
     }
     // The event follows the undo record.
     if (undo && eventMngr) record(getActiveMaskIndex());
-    bEnbMask = true;
-    bVisMask = true;
+    m_selection.bEnbMask = true;
+    m_selection.bVisMask = true;
     refreshView(flow, idx, box, true);
     updateSelectWindow(-1);
     return true;
@@ -634,7 +634,8 @@ bool TPaper::eventSelectSplitLayer(TFlowImage* flow, int32_t idx, int32_t midx, 
     const int32_t m = midx < 0 ? getActiveMaskIndex() : midx;
     const CMaskData* md = getMaskData(m);
     CLayerData* ld = getLayerData(idx);
-    if (!hasMask(md) || !bEnbMask || ld == nullptr || !ld->visible || !ld->imageTC) return false;
+    if (!hasMask(md) || !m_selection.bEnbMask || ld == nullptr || !ld->visible || !ld->imageTC)
+        return false;
     // A full list refuses the new layer: found out before the layer is cut.
     if (!layerMngr->canAddLayer()) return false;
     return guardedEdit([&] {
@@ -671,7 +672,7 @@ bool TPaper::eventSelectSplitLayer(TFlowImage* flow, int32_t idx, int32_t midx, 
 bool TPaper::eventEditCutLayer(TFlowImage* flow, int32_t idx, int32_t midx, bool undo) {
     const CMaskData* md = getMaskData(midx < 0 ? getActiveMaskIndex() : midx);
     CLayerData* ld = getLayerData(idx);
-    if (!hasMask(md) || !bEnbMask || ld == nullptr) return false;
+    if (!hasMask(md) || !m_selection.bEnbMask || ld == nullptr) return false;
     return guardedEdit([&] {
         platform::WaitCursorScope wait;
         if (undo) {

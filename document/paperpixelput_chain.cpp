@@ -59,7 +59,7 @@ uint32_t gradColor(int32_t x, int32_t y) {
 void refreshMaskContext() {
     strokeToneMngr = g_activeDrawWindow != nullptr ? g_activeDrawWindow->toneMngr() : nullptr;
     const TPaper* const paper = activePaper();
-    if (paper == nullptr || !paper->bEnbMask) {
+    if (paper == nullptr || !paper->getEnbMask()) {
         strokeMaskData = nullptr;
         return;
     }

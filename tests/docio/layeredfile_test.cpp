@@ -123,8 +123,8 @@ class LayeredFileTest : public PlayerTest {
         masks.renumberIndex();
         masks.setCurIndex(1);
         masks.resetTotalNum(5);
-        paper->bVisMask = true;
-        paper->bEnbMask = true;
+        paper->setVisMask(true);
+        paper->setEnbMask(true);
         paper->bVisBGPat = true;
         paper->changePaperColor(0x00336699);
         ASSERT_TRUE(paper->setActiveLayer(flow.get(), 2));
@@ -154,7 +154,7 @@ TEST_F(LayeredFileTest, HeaderBytesFieldByField) {
     ASSERT_EQ(paper->CreateLayer(1, LM_STD, 255, true), 1);
     paper->layerMngr->setDefaultCaption(1, 1);
     ASSERT_TRUE(paper->setActiveLayer(flow.get(), 1));
-    paper->bVisMask = true;
+    paper->setVisMask(true);
     paper->bVisBGPat = true;
     paper->changePaperColor(0x00C0FFEE);
     MemOut out;
@@ -348,8 +348,8 @@ TEST_F(LayeredFileTest, WriteThenLoadReproducesTheDocument) {
     EXPECT_EQ(played->getMaskData(2)->maskTC->getCommitCount(), 2);
     EXPECT_EQ(played->getActiveMaskIndex(), 1);
     EXPECT_EQ(played->maskMngr->totalNum, 5);
-    EXPECT_TRUE(played->bVisMask);
-    EXPECT_TRUE(played->bEnbMask);
+    EXPECT_TRUE(played->getVisMask());
+    EXPECT_TRUE(played->getEnbMask());
     EXPECT_TRUE(played->maskMngr->hasAnts());
 
     EXPECT_EQ(std::pair(played->m_paperSize.x, played->m_paperSize.y), std::pair(70, 40));

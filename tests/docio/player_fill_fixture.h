@@ -151,8 +151,8 @@ class PlayGroupsTest : public PlayerTest {
         EXPECT_EQ(snapMasks(*played), snapMasks(*paper));
         EXPECT_EQ(played->ActiveLayer(), paper->ActiveLayer());
         EXPECT_EQ(played->getActiveMaskIndex(), paper->getActiveMaskIndex());
-        EXPECT_EQ(played->bVisMask, paper->bVisMask);
-        EXPECT_EQ(played->bEnbMask, paper->bEnbMask);
+        EXPECT_EQ(played->getVisMask(), paper->getVisMask());
+        EXPECT_EQ(played->getEnbMask(), paper->getEnbMask());
     }
 
     TStroke pen{2};

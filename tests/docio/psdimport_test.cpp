@@ -81,8 +81,8 @@ class PsdImportTest : public PlayerTest {
         }
         EXPECT_FALSE(masks->getMask(int32_t(titles.size()))->hasMask());
         EXPECT_EQ(masks->getActiveMask(), masks->getMask(int32_t(titles.size())));
-        EXPECT_TRUE(played->bVisMask);
-        EXPECT_TRUE(played->bEnbMask);
+        EXPECT_TRUE(played->getVisMask());
+        EXPECT_TRUE(played->getEnbMask());
     }
     void expectTwoLayersWithMasks(std::vector<LayerSpec> layers);
     std::string dir;

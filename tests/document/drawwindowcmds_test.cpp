@@ -51,7 +51,7 @@ class DrawWindowCmdsTest : public PenPaperTest {
         const int32_t idx = paper->maskMngr->insertMask(0, std::move(md));
         ASSERT_GE(idx, 0);
         paper->maskMngr->curIndex = idx;
-        paper->bEnbMask = true;
+        paper->setEnbMask(true);
     }
     // base with col put in by put at coverage a, its alpha then alpha.
     static uint32_t putInto(uint32_t base, fptrPixelPut4core put, uint32_t col, uint32_t a,
@@ -118,7 +118,7 @@ TEST_F(DrawWindowCmdsTest, TheDeleteRefusesWithoutAnEnabledSelection) {
     } cases[] = {{"no selection", false, true}, {"masks disabled", true, false}};
     for (const auto& c : cases) {
         if (c.mask && paper->getMaskCount() == 0) select();
-        paper->bEnbMask = c.enabled;
+        paper->setEnbMask(c.enabled);
         EXPECT_FALSE(canDeleteWithSelect(*paper)) << c.what;
         EXPECT_FALSE(doSelectDelete(*paper, flow.get(), 0, 0x00FFFFFF, true, true)) << c.what;
         EXPECT_EQ(at(3, 2), kBase) << c.what;
@@ -190,7 +190,7 @@ TEST_F(DrawWindowTextTest, ASelectionLimitsTheTextPaintedIntoTheLayer) {
     auto md = std::make_unique<CMaskData>(0, kW, kH);
     md->maskTC->setPixel(2, 3, 255);
     paper->maskMngr->curIndex = paper->maskMngr->insertMask(0, std::move(md));
-    paper->bEnbMask = true;
+    paper->setEnbMask(true);
     writeText();
     ASSERT_TRUE(doFontDraw(*paper, *flow, pen, nullptr, false, false));
     EXPECT_EQ(at(2, 3), 0xFF000000u | kPen);

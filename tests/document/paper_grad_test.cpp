@@ -83,15 +83,15 @@ TEST_F(PaperGradTest, RampOfTheUserOrOfThePlayer) {
     app.tool.colorSlots = &user;
     EXPECT_EQ(paper->getCurGradColorGroup(), &user);
     EXPECT_TRUE(paper->setGradType(gtLinear, gmNormal, grTimes, 1));
-    EXPECT_EQ(paper->m_grad->getGradGroup(), &user);
+    EXPECT_EQ(paper->selection().m_grad->getGradGroup(), &user);
     // While an event file plays, the ramp is the one the player read, not the user's.
     owner.playing = true;
     const CColorSlotGroup* played = paper->getCurGradColorGroup();
     ASSERT_NE(played, nullptr);
     EXPECT_NE(played, &user);
-    EXPECT_EQ(played, paper->m_playGradGroup.get());
+    EXPECT_EQ(played, paper->selection().m_playGradGroup.get());
     EXPECT_TRUE(paper->setGradType(gtLinear, gmNormal, grTimes, 1));
-    EXPECT_EQ(paper->m_grad->getGradGroup(), played);
+    EXPECT_EQ(paper->selection().m_grad->getGradGroup(), played);
     owner.playing = false;
     EXPECT_EQ(paper->getCurGradColorGroup(), &user);
 }

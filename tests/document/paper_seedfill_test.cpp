@@ -95,8 +95,8 @@ TEST_F(PaperSeedFillTest, WandOnAUniformLayerSelectsTheWholePaper) {
     ASSERT_TRUE(paper->eventMagicWand(flow.get(), 0, sPos{5, 5}, matNew, false, true));
     for (const sPos p : {sPos{0, 0}, sPos{23, 0}, sPos{0, 15}, sPos{23, 15}, sPos{11, 7}})
         EXPECT_EQ(maskAt(p.X, p.Y), 255) << p.X << "," << p.Y;
-    EXPECT_TRUE(paper->bEnbMask);
-    EXPECT_TRUE(paper->bVisMask);
+    EXPECT_TRUE(paper->getEnbMask());
+    EXPECT_TRUE(paper->getVisMask());
     const std::vector<Packet> ev = recorded();
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0].code, 1);

@@ -87,19 +87,19 @@ TEST_F(PaperSelectTest, MaskSwitchesRecordTheStateWords) {
     };
     const Case cases[] = {{true, 13, 0x00000001}, {false, 14, 0x00010000}};
     for (const Case& c : cases) {
-        paper->bVisMask = false;
-        paper->bEnbMask = false;
+        paper->setVisMask(false);
+        paper->setEnbMask(false);
         const uint32_t from = mark();
         const bool got =
             c.visible ? paper->eventMaskVisible(true, true) : paper->eventMaskEnable(true, true);
         EXPECT_TRUE(got);
         expectOnePacket(from, c.code, B().u16(0).u16(0).i32(0).i32(c.after));
         ASSERT_TRUE(undo());
-        EXPECT_FALSE(paper->bVisMask);
-        EXPECT_FALSE(paper->bEnbMask);
+        EXPECT_FALSE(paper->getVisMask());
+        EXPECT_FALSE(paper->getEnbMask());
         ASSERT_TRUE(redo());
-        EXPECT_EQ(paper->bVisMask, c.visible);
-        EXPECT_EQ(paper->bEnbMask, !c.visible);
+        EXPECT_EQ(paper->getVisMask(), c.visible);
+        EXPECT_EQ(paper->getEnbMask(), !c.visible);
     }
 }
 
@@ -120,8 +120,8 @@ TEST_F(PaperSelectTest, SelectAllFillsTheLayerAndUndoGivesTheEmptyMaskBack) {
     ASSERT_TRUE(hasMask(all));
     EXPECT_EQ(all->getMaskValue(0, 0), 255);
     EXPECT_EQ(all->getMaskValue(39, 29), 255);
-    EXPECT_TRUE(paper->bEnbMask);
-    EXPECT_TRUE(paper->bVisMask);
+    EXPECT_TRUE(paper->getEnbMask());
+    EXPECT_TRUE(paper->getVisMask());
     // The flow alpha is left clear.
     EXPECT_EQ(flow->Alpha().PixelGet(5, 5), 0);
     ASSERT_TRUE(undo());
@@ -322,7 +322,7 @@ TEST_F(PaperSelectTest, MaskFromTheLayerAlphaIsInsertedAboveAndUndone) {
     CMaskData* made = masks().getMask(1);
     EXPECT_EQ(masks().curIndex, 1);
     EXPECT_EQ(made->getMaskValue(5, 5), 128);
-    EXPECT_TRUE(paper->bEnbMask);
+    EXPECT_TRUE(paper->getEnbMask());
     ASSERT_TRUE(undo());
     EXPECT_EQ(shootMasks(), before);
     EXPECT_EQ(masks().curIndex, 0);
@@ -396,7 +396,7 @@ TEST_F(PaperSelectTest, TheMaskValueUnderAWindowPoint) {
     EXPECT_EQ(paper->getViewMaskValue({105, 53}), 77);
     EXPECT_EQ(paper->getViewMaskValue({104, 53}), 0);
     // No ants are shown while the outline is hidden.
-    paper->bVisMask = false;
+    paper->setVisMask(false);
     EXPECT_FALSE(paper->showAnts(nullptr, {40, 30}));
 }
 
@@ -439,14 +439,14 @@ TEST_F(PaperSelectTest, TheOlderGrowingKeepsTheSizeAndPosition) {
 TEST_F(PaperSelectTest, SplittingNeedsTheWindowTheSwitchAVisibleLayerAndAMaskImage) {
     CMaskData* md = masks().getMask(0);
     ASSERT_TRUE(md->createMask(10, 10));
-    paper->bEnbMask = true;
+    paper->setEnbMask(true);
     EXPECT_TRUE(paper->canSplitLayerWithMask());
     owner.acceptEdit = false;
     EXPECT_FALSE(paper->canSplitLayerWithMask());
     owner.acceptEdit = true;
-    paper->bEnbMask = false;
+    paper->setEnbMask(false);
     EXPECT_FALSE(paper->canSplitLayerWithMask());
-    paper->bEnbMask = true;
+    paper->setEnbMask(true);
     layer(0).visible = false;
     EXPECT_FALSE(paper->canSplitLayerWithMask());
     layer(0).visible = true;
@@ -520,7 +520,7 @@ TEST_F(PaperSelectFigureTest, FiguresRecordTheirPacketAfterTheRecordAndUndoToThe
     for (const Case& c : cases) {
         paper->undoMngrEx->cleanAll();
         CMaskData* before = masks().getMask(0);
-        paper->bEnbMask = false;
+        paper->setEnbMask(false);
         const uint32_t from = mark();
         ASSERT_TRUE(c.run(*paper, flow.get())) << c.name;
         expectOnePacket(from, c.code, c.body);
@@ -528,7 +528,7 @@ TEST_F(PaperSelectFigureTest, FiguresRecordTheirPacketAfterTheRecordAndUndoToThe
         CMaskData* made = masks().getMask(0);
         ASSERT_TRUE(hasMask(made)) << c.name;
         EXPECT_EQ(made->getMaskValue(c.x, c.y), 255) << c.name;
-        EXPECT_TRUE(paper->bEnbMask);
+        EXPECT_TRUE(paper->getEnbMask());
         // The stroke's opacity is given back.
         EXPECT_EQ(strokeApp.strk.getOpaque(), 0.5f);
         ASSERT_TRUE(undo()) << c.name;
@@ -574,7 +574,7 @@ class PaperSelectLayerTest : public PaperSelectTest {
         ASSERT_TRUE(md->createMask(40, 30));
         sBox b{10, 5, 10, 10};
         ASSERT_TRUE(md->maskTC->fillArea(b, 255));
-        paper->bEnbMask = true;
+        paper->setEnbMask(true);
     }
     // Each layer object with every pixel.
     struct Shot {
@@ -632,7 +632,7 @@ TEST_F(PaperSelectLayerTest, SplitRecordsItsVersionAndUndoPutsTheLayerBack) {
 }
 
 TEST_F(PaperSelectLayerTest, SplitOrCutWithoutTheMaskEnabledChangesNothing) {
-    paper->bEnbMask = false;
+    paper->setEnbMask(false);
     const auto before = shootLayers();
     const uint32_t from = mark();
     EXPECT_FALSE(paper->eventSelectSplitLayer(flow.get(), 0, -1, 0, false, true));

@@ -370,7 +370,7 @@ TEST_F(PaperTest, AnswersTheRecorderAboutItsLayers) {
 }
 
 TEST_F(PaperTest, AnswersTheRecorderAboutItsState) {
-    paper->bEnbMask = true;
+    paper->setEnbMask(true);
     paper->changePaperColor(0x102030u);
     EXPECT_EQ(paper->getCanvasColor(), 0x102030u);
     EXPECT_TRUE(paper->getVisCanvasCol());
@@ -491,11 +491,11 @@ TEST_F(PaperTest, GradientFollowsThePalettesRampAndAnswersTheRecorder) {
     CColorSlotGroup ramp;
     app.tool.colorSlots = &ramp;
     TPaper doc(&owner, &app);
-    ASSERT_NE(doc.m_grad, nullptr);
-    EXPECT_EQ(doc.m_grad->getGradGroup(), &ramp);
+    ASSERT_NE(doc.selection().m_grad, nullptr);
+    EXPECT_EQ(doc.selection().m_grad->getGradGroup(), &ramp);
 
-    ASSERT_TRUE(doc.m_grad->setGradType(gtRot, gmReturn, grTimes, 3));
-    doc.m_grad->setPos({7 << 16, 9 << 16}, {-3 << 16, 40 << 16});
+    ASSERT_TRUE(doc.selection().m_grad->setGradType(gtRot, gmReturn, grTimes, 3));
+    doc.selection().m_grad->setPos({7 << 16, 9 << 16}, {-3 << 16, 40 << 16});
     SGradAttr attr;
     doc.getGradType(attr);
     EXPECT_EQ(attr.gradType, gtRot);

@@ -54,7 +54,7 @@ class PaperDrawWindowTest : public PaperTest {
         const int32_t m = paper->maskMngr->insertMask(0, std::move(md));
         ASSERT_GE(m, 0);
         paper->maskMngr->curIndex = m;
-        paper->bEnbMask = true;
+        paper->setEnbMask(true);
     }
     uint32_t at(int32_t x, int32_t y) { return layer(idx).imageTC->PixelGet(x, y); }
     // A level-2 pen of width 2 from (10, 10) to (18, 10): full coverage over x 9 .. 14 of

@@ -73,7 +73,7 @@ class StrokeChainTest : public PaperTest {
         ASSERT_GE(doc->layerMngr->addLayer(16, 16, LM_STD, false, 255, true), 0);
         doc->getLayerData(0)->viewPos = {2, 1};
         doc->layerMngr->setCurIndex(0);
-        doc->bEnbMask = true;
+        doc->setEnbMask(true);
         if (withMask) {
             auto md = std::make_unique<CMaskData>(0, 16, 16);
             md->viewPos = {5, 3};
@@ -472,7 +472,7 @@ TEST_F(StrokeChainTest, SetupChoosesThePutsByToneGradationAndMask) {
 
 TEST_F(StrokeChainTest, MasksAreSkippedWhileTheDocumentDisablesThem) {
     makeDocument(true);
-    doc->bEnbMask = false;
+    doc->setEnbMask(false);
     setActiveDrawWindow(&window);
     EXPECT_EQ(strokeMaskData, nullptr);
     TStroke s(2);

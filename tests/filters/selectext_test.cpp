@@ -253,8 +253,8 @@ TEST_F(SelectExtDocTest, RecordsTheEventAndUndoesAsOneMaskReplacement) {
                               "..######....", "..######....", "...####.....", "............",
                               "............", "............"};
     EXPECT_EQ(pictureOf(*grown), expanded);
-    EXPECT_TRUE(paper->bEnbMask);
-    EXPECT_TRUE(paper->bVisMask);
+    EXPECT_TRUE(paper->getEnbMask());
+    EXPECT_TRUE(paper->getVisMask());
 
     ASSERT_TRUE(undo());
     EXPECT_EQ(masks().getMask(0), old);
