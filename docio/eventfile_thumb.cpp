@@ -83,7 +83,7 @@ int32_t writePaperThumbnail(TStream& s, TPaper& paper, bool scrambled) {
     if (paper.m_vram == nullptr || !paper.m_vram->isEnable()) return cChunkNoMemory;
     const sSize doc = paper.m_paperSize;
     int32_t code = cChunkOK;
-    const bool grid = paper.m_visGrid;
+    const bool grid = paper.visGrid();
     try {
         // The view is reduced without the grid, which is drawn again afterwards.
         if (grid) paper.UpdateVRAM(false, true);

@@ -295,8 +295,8 @@ SPviHeader makeImageHeader(const TPaper& paper) {
     h.flags = cPviLayerCount | cPviMaskCount | cPviLayerCaption | cPviMaskCaption;
     if (paper.getVisMask()) h.flags |= cPviMaskVisible;
     if (paper.getEnbMask()) h.flags |= cPviMaskEnabled;
-    if (!paper.bVisCanvasCol) h.flags |= cPviNoCanvas;
-    if (paper.bVisBGPat) h.flags |= cPviBGPattern;
+    if (!paper.getVisCanvasCol()) h.flags |= cPviNoCanvas;
+    if (paper.getVisBGPat()) h.flags |= cPviBGPattern;
     h.paperColor = paper.getPaperColor();
     h.activeLayer = int16_t(paper.ActiveLayer());
     h.currentMask = int16_t(paper.getActiveMaskIndex());

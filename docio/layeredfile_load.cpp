@@ -186,7 +186,7 @@ int32_t loadLayeredImage(TStream& s, const std::string& path, TPaper& paper) {
         if (!paper.EventEditCreate(path, flow, h.width, h.height, h.dpi,
                                    (h.flags & cPviNoCanvas) != 0, true))
             return cChunkLayerCreate;
-        paper.bVisBGPat = (h.flags & cPviBGPattern) != 0;
+        paper.setVisBGPat((h.flags & cPviBGPattern) != 0);
         paper.DeleteLayer(0);
         paper.changePaperColor(h.paperColor);
         if (paper.maskMngr != nullptr) paper.maskMngr->deleteAll();

@@ -261,18 +261,18 @@ const IEvPenShapeObj* TPaper::GetActivePenShapeObj() const {
 // ---- view point and rotation ----
 
 void TPaper::SetDrawPoint(int32_t dx, int32_t dy) {
-    m_dx = dx;
-    m_dy = dy;
+    m_view.m_dx = dx;
+    m_view.m_dy = dy;
 }
 
 void TPaper::SetViewPoint(int32_t vx, int32_t vy) {
-    m_vx = vx;
-    m_vy = vy;
+    m_view.m_vx = vx;
+    m_view.m_vy = vy;
 }
 
 void TPaper::SetViewRotPoint(float x, float y) {
-    m_vrX = x;
-    m_vrY = y;
+    m_view.m_vrX = x;
+    m_view.m_vrY = y;
 }
 
 void TPaper::SetViewDegree(float deg) {
@@ -280,67 +280,71 @@ void TPaper::SetViewDegree(float deg) {
     if (std::fabs(deg) > 720.0f) deg = std::fmod(deg, 360.0f);
     while (deg > 0) deg -= 360.0f;
     while (deg <= -360.0f) deg += 360.0f;
-    m_degree = deg;
-    m_vr = static_cast<float>((long double)deg * std::numbers::pi_v<long double> / 180);
+    m_view.m_degree = deg;
+    m_view.m_vr = static_cast<float>((long double)deg * std::numbers::pi_v<long double> / 180);
     if (deg == 0.0f) {
-        m_sin = 0.0f;
-        m_cos = 1.0f;
+        m_view.m_sin = 0.0f;
+        m_view.m_cos = 1.0f;
     } else if (deg == -90.0f) {
-        m_sin = -1.0f;
-        m_cos = 0.0f;
+        m_view.m_sin = -1.0f;
+        m_view.m_cos = 0.0f;
     } else if (deg == -180.0f) {
-        m_sin = 0.0f;
-        m_cos = -1.0f;
+        m_view.m_sin = 0.0f;
+        m_view.m_cos = -1.0f;
     } else if (deg == -270.0f) {
-        m_sin = 1.0f;
-        m_cos = 0.0f;
+        m_view.m_sin = 1.0f;
+        m_view.m_cos = 0.0f;
     } else {
-        m_sin = static_cast<float>(std::sin((long double)m_vr));
-        m_cos = static_cast<float>(std::cos((long double)m_vr));
+        m_view.m_sin = static_cast<float>(std::sin((long double)m_view.m_vr));
+        m_view.m_cos = static_cast<float>(std::cos((long double)m_view.m_vr));
     }
 }
 
 void TPaper::SetViewRot(float rot) {
-    m_vr = rot;
-    m_degree = static_cast<float>((long double)rot * 180 / std::numbers::pi_v<long double>);
-    m_sin = static_cast<float>(std::sin((long double)rot));
-    m_cos = static_cast<float>(std::cos((long double)rot));
+    m_view.m_vr = rot;
+    m_view.m_degree = static_cast<float>((long double)rot * 180 / std::numbers::pi_v<long double>);
+    m_view.m_sin = static_cast<float>(std::sin((long double)rot));
+    m_view.m_cos = static_cast<float>(std::cos((long double)rot));
 }
 
 void TPaper::AddViewRotPoint(float x, float y) {
-    const double s = m_sin, c = m_cos;
-    m_vrX = static_cast<float>(std::nearbyint(double(m_vrX) - (double(x) * c - double(y) * s)));
-    m_vrY = static_cast<float>(std::nearbyint(double(m_vrY) - (double(x) * s + double(y) * c)));
+    const double s = m_view.m_sin, c = m_view.m_cos;
+    m_view.m_vrX =
+        static_cast<float>(std::nearbyint(double(m_view.m_vrX) - (double(x) * c - double(y) * s)));
+    m_view.m_vrY =
+        static_cast<float>(std::nearbyint(double(m_view.m_vrY) - (double(x) * s + double(y) * c)));
 }
 
 // ---- grid ----
 
 void TPaper::SetGrid(bool vis, int32_t w, int32_t h, bool mk) {
     (void)mk;
-    m_visGrid = vis;
-    m_gridSize = {w < 3 ? 2 : w, h < 3 ? 2 : h};
+    m_view.m_visGrid = vis;
+    m_view.m_gridSize = {w < 3 ? 2 : w, h < 3 ? 2 : h};
     platform::WaitCursorScope wait;
     invalidateView(false);
 }
 
 void TPaper::dispatchGridSize(bool mk) {
     const sSize g = AppProfile().gridSize;
-    SetGrid(m_visGrid, g.x, g.y, mk);
+    SetGrid(m_view.m_visGrid, g.x, g.y, mk);
 }
 
 void TPaper::showGrid(const sBox& box) {
-    if (!m_visGrid || m_vram == nullptr || m_gridSize.x <= 0 || m_gridSize.y <= 0) return;
+    if (!m_view.m_visGrid || m_vram == nullptr || m_view.m_gridSize.x <= 0 ||
+        m_view.m_gridSize.y <= 0)
+        return;
     const uint32_t col = AppProfile().GridColor;
     const int32_t a = static_cast<int32_t>(col >> 24);
     sRect r{box.x, box.y, clampToInt32(int64_t(box.x) + box.w),
             clampToInt32(int64_t(box.y) + box.h)};
     if (!m_vram->clipping(r)) return;
-    const fptrPixelPut4core put = bVisCanvasCol ? &pixelPutBlend : &pixelPutOverWhite;
+    const fptrPixelPut4core put = m_view.bVisCanvasCol ? &pixelPutBlend : &pixelPutOverWhite;
     for (int32_t x = r.x0; x < r.x1; ++x) {
-        if (x % m_gridSize.x == 0) m_vram->drawLine(x, r.y0, a, x, r.y1 - 1, a, col, put);
+        if (x % m_view.m_gridSize.x == 0) m_vram->drawLine(x, r.y0, a, x, r.y1 - 1, a, col, put);
     }
     for (int32_t y = r.y0; y < r.y1; ++y) {
-        if (y % m_gridSize.y == 0) m_vram->drawLine(r.x0, y, a, r.x1 - 1, y, a, col, put);
+        if (y % m_view.m_gridSize.y == 0) m_vram->drawLine(r.x0, y, a, r.x1 - 1, y, a, col, put);
     }
 }
 
@@ -355,9 +359,9 @@ void TPaper::showGrid() {
 
 bool TPaper::switchVisCanvasColor(bool sw, bool bg, bool updt) {
     if (m_canvascolor != 0xFFFFFFu) return false;
-    if (sw == bVisCanvasCol && bg == bVisBGPat) return false;
-    bVisCanvasCol = sw;
-    bVisBGPat = bg;
+    if (sw == m_view.bVisCanvasCol && bg == m_view.bVisBGPat) return false;
+    m_view.bVisCanvasCol = sw;
+    m_view.bVisBGPat = bg;
     if (updt) {
         platform::WaitCursorScope wait;
         dispatchCanvasView(ActiveLayer());
@@ -366,12 +370,12 @@ bool TPaper::switchVisCanvasColor(bool sw, bool bg, bool updt) {
 }
 
 bool TPaper::switchVisCanvasColor(bool sw) {
-    return switchVisCanvasColor(sw, bVisBGPat, true);
+    return switchVisCanvasColor(sw, m_view.bVisBGPat, true);
 }
 
 bool TPaper::switchVisBGPattern(bool bg) {
     platform::WaitCursorScope wait;
-    return switchVisCanvasColor(bVisCanvasCol, bg, true);
+    return switchVisCanvasColor(m_view.bVisCanvasCol, bg, true);
 }
 
 bool TPaper::changePaperColor(uint32_t color) {

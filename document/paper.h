@@ -39,6 +39,7 @@
 #include "document/paperstrokemngr.h"
 #include "document/paperstrokes.h"
 #include "document/papertransform.h"
+#include "document/paperview.h"
 #include "document/transformwindow.h"
 #include "document/undomngrex.h"
 #include "document/undopaper.h"
@@ -229,9 +230,9 @@ class TPaper final : public IEvDocLayers,
     std::string GetCaption() const;
 
     // ---- IAntView ----
-    float viewSin() const override { return m_sin; }
-    float viewCos() const override { return m_cos; }
-    bool viewReversed() const override { return bVisReverse; }
+    float viewSin() const override { return m_view.m_sin; }
+    float viewCos() const override { return m_view.m_cos; }
+    bool viewReversed() const override { return m_view.bVisReverse; }
 
     // ---- view ----
     // Invalidates the owning window's whole client area, erasing the background when clr.
@@ -254,7 +255,7 @@ class TPaper final : public IEvDocLayers,
     void drawOptionalImage(const sBox& box);
     void drawOptionalImage();
     // m_vram holds the grid (printing and thumbnails recompose it first).
-    bool isVramDirty() const { return m_visGrid; }
+    bool isVramDirty() const { return m_view.m_visGrid; }
     // Clipping groups, through the layer list.
     int32_t getClippingLayerCount(int32_t idx) const;
     bool isClippingLayer(int32_t idx) const;
@@ -333,8 +334,8 @@ class TPaper final : public IEvDocLayers,
     // The recorder's gradient: the ramp and attributes of the tool palette's working gradient;
     // false when the palette has none.
     bool getModGrad(std::vector<sCRSlot>& slots, SGradAttr& attr) const override;
-    bool getVisCanvasCol() const override { return bVisCanvasCol; }
-    bool getVisBGPat() const override { return bVisBGPat; }
+    bool getVisCanvasCol() const override { return m_view.bVisCanvasCol; }
+    bool getVisBGPat() const override { return m_view.bVisBGPat; }
     bool getEnbMask() const override { return m_selection.bEnbMask; }
     // The gradient colour at paper point pos (transparent black without an evaluator).
     sRGBA calcGradColor(TPoint pos) const;
@@ -1224,30 +1225,27 @@ class TPaper final : public IEvDocLayers,
     void setVisMask(bool vis) { m_selection.bVisMask = vis; }
     void setEnbMask(bool enb) { m_selection.bEnbMask = enb; }
 
+    // ---- view ----
+    // The record whole, to look at.
+    const SPaperView& view() const { return m_view; }
+    // The values alone (getVisCanvasCol, getVisBGPat and viewReversed above): nothing is
+    // recomposed or redrawn.
+    void setVisCanvasCol(bool vis) { m_view.bVisCanvasCol = vis; }
+    void setVisBGPat(bool vis) { m_view.bVisBGPat = vis; }
+    bool visGrid() const { return m_view.m_visGrid; }
+    void setVisGrid(bool vis) { m_view.m_visGrid = vis; }
+    void setViewReversed(bool rev) { m_view.bVisReverse = rev; }
+    // The fraction as it is, not brought onto the ladder (SetZoomFraction does).
+    void setDisplayFraction(const TFraction& f) { m_view.FDisplayFraction = f; }
+
     // ---- fields, in declaration order ----
-    bool bVisCanvasCol = true;
-    bool bVisBGPat = false;
     uint32_t m_canvascolor = 0xFFFFFFu;
     int32_t m_paperDPI = 0;
     sSize m_paperSize;
-    bool m_visGrid = false;
-    sSize m_gridSize{25, 25};
-    int32_t m_dx = 0;
-    int32_t m_dy = 0;
-    int32_t m_vx = 0;
-    int32_t m_vy = 0;
-    TFraction FDisplayFraction{1, 1};
-    float m_vr = 0;
-    float m_vrX = 0;
-    float m_vrY = 0;
-    float m_degree = 0;
-    float m_sin = 0;
-    float m_cos = 1.0f;
     std::unique_ptr<TTC> m_vram;
     std::unique_ptr<TTC> m_rotation;
     std::unique_ptr<TTC> m_mixTC;
     std::unique_ptr<TMTC> m_preview;
-    bool bVisReverse = false;
     std::unique_ptr<CScaleImageTMTC> rotScaler;
     std::unique_ptr<CLayerMngr> layerMngr;
     std::unique_ptr<CMaskMngr> maskMngr;
@@ -1349,7 +1347,7 @@ class TPaper final : public IEvDocLayers,
     // active layer's whole image.
     void refreshAfterUndo(TFlowImage* flow, int32_t idx, TRect& rect, udUpdateType ut, bool redo);
     // The view is rotated or mirrored.
-    bool isViewTurned() const { return m_vr != 0 || bVisReverse; }
+    bool isViewTurned() const { return m_view.m_vr != 0 || m_view.bVisReverse; }
     // The box of m_vram recomposed with flow standing in for layer act, onto the canvas colour
     // or over a transparent white background.
     void composeFlowBoxOnCanvas(TFlowImage& flow, const sBox& box, int32_t act);
@@ -1391,6 +1389,7 @@ class TPaper final : public IEvDocLayers,
     SPaperStrokes m_strokes;
     SPaperState m_state;
     SPaperSelection m_selection;
+    SPaperView m_view;
     IPaperOwner* m_ownerDW = nullptr;   // not owned
     IPaperMainWindow* m_app = nullptr;  // not owned
     std::unique_ptr<CPaperDrawWindow> m_drawWindow;

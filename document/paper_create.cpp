@@ -27,7 +27,7 @@ bool TPaper::eventEditCreate(const std::string& name, TFlowImage* flow, int32_t 
     platform::WaitCursorScope wait;
     m_state.m_filename = name;
     m_paperDPI = dpi;
-    bVisCanvasCol = !ctp;
+    m_view.bVisCanvasCol = !ctp;
     changePaperSize(flow, pw, ph);
     clearZoomCache();
     const bool newProc = isDrawProcNew();

@@ -23,7 +23,7 @@ bool TPaper::refreshStrokeBox(TFlowImage& flow, platform::DeviceContext* dc, sBo
                               TStroke& stroke) {
     effectAlphaPaint(flow, stroke, box);
     if (m_vram == nullptr || !m_vram->isEnable() || !m_vram->clipping(box)) return false;
-    if (bVisCanvasCol) {
+    if (m_view.bVisCanvasCol) {
         composeFlowBoxOnCanvas(flow, box, stroke.m_drawLayer);
     } else {
         composeFlowBoxOnWhite(flow, box, stroke.m_drawLayer);

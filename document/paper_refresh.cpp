@@ -7,7 +7,8 @@
 
 void TPaper::dispatchView(int32_t idx) {
     if (m_vram == nullptr) return;
-    if (!bVisCanvasCol && m_mixTC != nullptr && m_mixTC->isEnable()) m_mixTC->fillAll(0xCCCCCCu);
+    if (!m_view.bVisCanvasCol && m_mixTC != nullptr && m_mixTC->isEnable())
+        m_mixTC->fillAll(0xCCCCCCu);
     dispatchView(idx, sRect{0, 0, m_vram->m_dwWidth, m_vram->m_dwHeight});
 }
 

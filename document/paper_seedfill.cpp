@@ -91,13 +91,13 @@ std::unique_ptr<TMTC> TPaper::makeViewImage(int32_t idx, wandOptTarget target) c
             ld->imageTC->bltTo(*tc, -ld->viewPos.X, -ld->viewPos.Y, 255, true);
             return tc;
         }
-        tc->fillAll(canvasFill(m_canvascolor, bVisCanvasCol));
+        tc->fillAll(canvasFill(m_canvascolor, m_view.bVisCanvasCol));
         const sPos at{0, 0};
         for (int32_t i = 0; i < getLayerCount(); ++i) {
             const CLayerData* l = getLayerData(i);
             if (l == nullptr || l->imageTC == nullptr || !l->visible) continue;
             const sBox box{l->viewPos.X, l->viewPos.Y, m_paperSize.x, m_paperSize.y};
-            if (bVisCanvasCol)
+            if (m_view.bVisCanvasCol)
                 l->imageTC->layerBltTo(*tc, layerBltAttr(*l), at, box, false);
             else
                 l->mixToEx(*tc, at, box, kViewMixVersion);
@@ -114,13 +114,13 @@ bool TPaper::makeViewImage(TFlowImage& flow, sRect& ar) {
     if (flow.ImageType() == fitVramCache) return true;
     flow.changeSize(false);
     TMTC& tc = flow.Image();
-    tc.fillAll(canvasFill(m_canvascolor, bVisCanvasCol));
+    tc.fillAll(canvasFill(m_canvascolor, m_view.bVisCanvasCol));
     for (int32_t i = 0; i < getLayerCount(); ++i) {
         const CLayerData* l = getLayerData(i);
         if (l == nullptr || l->imageTC == nullptr || !l->visible) continue;
         const sPos at{-l->viewPos.X - ar.x0, -l->viewPos.Y - ar.y0};
         const sBox box{0, 0, l->imageTC->width(), l->imageTC->height()};
-        if (bVisCanvasCol)
+        if (m_view.bVisCanvasCol)
             l->imageTC->layerBltTo(tc, layerBltAttr(*l), at, box, false);
         else
             l->mixToEx(tc, at, box, kViewMixVersion);

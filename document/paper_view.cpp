@@ -39,14 +39,14 @@ sBox wholeBox(const TMTC& img) {
 
 SPaperViewState TPaper::viewState() const {
     SPaperViewState vs;
-    vs.FDisplayFraction = FDisplayFraction;
-    vs.m_vr = m_vr;
-    vs.m_degree = m_degree;
-    vs.m_sin = m_sin;
-    vs.m_cos = m_cos;
-    vs.bVisReverse = bVisReverse;
-    vs.bVisCanvasCol = bVisCanvasCol;
-    vs.bVisBGPat = bVisBGPat;
+    vs.FDisplayFraction = m_view.FDisplayFraction;
+    vs.m_vr = m_view.m_vr;
+    vs.m_degree = m_view.m_degree;
+    vs.m_sin = m_view.m_sin;
+    vs.m_cos = m_view.m_cos;
+    vs.bVisReverse = m_view.bVisReverse;
+    vs.bVisCanvasCol = m_view.bVisCanvasCol;
+    vs.bVisBGPat = m_view.bVisBGPat;
     vs.m_canvascolor = m_canvascolor;
     vs.rotateBackColor = rotateBackColor();
     vs.m_paperSize = m_paperSize;
@@ -58,10 +58,10 @@ SPaperViewState TPaper::viewState() const {
         vs.m_bSmoothZoom = false;
     }
     GetViewCenter(vs.clnSize.x, vs.clnSize.y, vs.viewCenter.X, vs.viewCenter.Y);
-    vs.m_dx = m_dx;
-    vs.m_dy = m_dy;
-    vs.m_vx = m_vx;
-    vs.m_vy = m_vy;
+    vs.m_dx = m_view.m_dx;
+    vs.m_dy = m_view.m_dy;
+    vs.m_vx = m_view.m_vx;
+    vs.m_vy = m_view.m_vy;
     vs.drawProcNew = isDrawProcNew();
     return vs;
 }
@@ -183,7 +183,7 @@ void TPaper::updatePreviewAll() {
 void TPaper::makePreviewImage(const sBox& box) {
     if (m_vram == nullptr || m_preview == nullptr) return;
     m_vram->FilterSmallenPart(*m_preview, box.x, box.y, box.w, box.h);
-    if (!bVisCanvasCol)
+    if (!m_view.bVisCanvasCol)
         paintTransparentBackground(*m_preview, boxToRect(box), sPos{0, 0}, viewState());
 }
 
@@ -262,7 +262,7 @@ bool TPaper::makeRotVRAM2() {
     if (m_vram == nullptr || m_rotation == nullptr || m_mixTC == nullptr || rotScaler == nullptr)
         return false;
     const SPaperViewState vs = viewState();
-    if (!vs.bVisCanvasCol && isZoomSimple() && m_vr == 0 && !bVisReverse &&
+    if (!vs.bVisCanvasCol && isZoomSimple() && m_view.m_vr == 0 && !m_view.bVisReverse &&
         !prepareMixOf(vs))
         return false;
     SPaperViewImages img{*m_vram, *m_rotation, *m_mixTC, *rotScaler, zoom_vramCaches};
@@ -277,19 +277,19 @@ void TPaper::updateViewPart(platform::DeviceContext& dc, int32_t a, int32_t b, i
     const sBox box = viewPartBox(vs, a, b, c, d);
     if (box.w > 0 && box.h > 0) {
         SPaperViewImages img{*m_vram, *m_rotation, *m_mixTC, *rotScaler, zoom_vramCaches};
-        if (bVisReverse || !isZoomSimple() || m_vr != 0) {
+        if (m_view.bVisReverse || !isZoomSimple() || m_view.m_vr != 0) {
             sBox win;
-            updateViewROT(img, *m_vram, box, vs, bVisReverse, win);
+            updateViewROT(img, *m_vram, box, vs, m_view.bVisReverse, win);
             drawImageBox(dc, *m_rotation, win);
-        } else if (bVisCanvasCol) {
+        } else if (m_view.bVisCanvasCol) {
             drawViewSTD(dc, *m_vram, vs, box);
         } else if (prepareMixOf(vs)) {
             sBox win;
             if (mixBltView(*m_mixTC, box, *m_vram, vs, &win)) drawImageBox(dc, *m_mixTC, win);
         }
     }
-    if (m_visGrid && m_ownerDW != nullptr) {
-        if (!isZoomSimple() || m_degree != 0) {
+    if (m_view.m_visGrid && m_ownerDW != nullptr) {
+        if (!isZoomSimple() || m_view.m_degree != 0) {
             m_ownerDW->showGrid();
         } else {
             m_ownerDW->showGrid(box);
@@ -303,8 +303,8 @@ void TPaper::updateViewPart(platform::DeviceContext& dc, const sRect& r) {
 
 void TPaper::blitVRAM(platform::DeviceContext* dc) {
     if (dc == nullptr || m_vram == nullptr || m_rotation == nullptr || m_mixTC == nullptr) return;
-    if (isZoomSimple() && m_vr == 0 && !bVisReverse) {
-        if (!bVisCanvasCol) {
+    if (isZoomSimple() && m_view.m_vr == 0 && !m_view.bVisReverse) {
+        if (!m_view.bVisCanvasCol) {
             drawImageBox(*dc, *m_mixTC, wholeBox(*m_mixTC));
         } else {
             drawViewSTD(*dc, *m_vram, viewState(), wholeBox(*m_vram));
@@ -348,7 +348,7 @@ void TPaper::updateZoomCache(const sBox& srcBox, const TMTC& src) {
 }
 
 int32_t TPaper::getUseZoomCacheIndex() const {
-    return ::getUseZoomCacheIndex(FDisplayFraction);
+    return ::getUseZoomCacheIndex(m_view.FDisplayFraction);
 }
 
 bool TPaper::isZoomSimple() const {

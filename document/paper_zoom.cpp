@@ -50,18 +50,18 @@ TFraction zoomStepDown(const TFraction& f) {
 // ---- zoom ----
 
 float TPaper::GetZoomScale() const {
-    return fractionToFloat(FDisplayFraction);
+    return fractionToFloat(m_view.FDisplayFraction);
 }
 
 float TPaper::SetZoomFraction(int32_t Numerator, int32_t Denominator) {
-    FDisplayFraction = {Numerator, Denominator};
+    m_view.FDisplayFraction = {Numerator, Denominator};
     const float v = GetZoomScale();
     if (v < kZoomMin) {
-        FDisplayFraction = kZoomSteps[0];
+        m_view.FDisplayFraction = kZoomSteps[0];
         return kZoomMin;
     }
     if (v > kZoomMax) {
-        FDisplayFraction = kZoomSteps[kZoomStepCount - 1];
+        m_view.FDisplayFraction = kZoomSteps[kZoomStepCount - 1];
         return kZoomMax;
     }
     return v;
@@ -76,26 +76,26 @@ bool TPaper::CanZoomOut() const {
 }
 
 void TPaper::ZoomIn() {
-    if (CanZoomIn()) FDisplayFraction = zoomStepUp(FDisplayFraction);
+    if (CanZoomIn()) m_view.FDisplayFraction = zoomStepUp(m_view.FDisplayFraction);
 }
 
 void TPaper::ZoomOut() {
-    if (CanZoomOut()) FDisplayFraction = zoomStepDown(FDisplayFraction);
+    if (CanZoomOut()) m_view.FDisplayFraction = zoomStepDown(m_view.FDisplayFraction);
 }
 
 void TPaper::ZoomReset() {
-    FDisplayFraction = {1, 1};
+    m_view.FDisplayFraction = {1, 1};
 }
 
 // ---- coordinates ----
 
 void TPaper::GetViewCenter(int32_t cw, int32_t ch, int32_t& mx, int32_t& my) const {
     if (isViewTurned()) {
-        mx = saturateToInt32(m_vrX);
-        my = saturateToInt32(m_vrY);
+        mx = saturateToInt32(m_view.m_vrX);
+        my = saturateToInt32(m_view.m_vrY);
         return;
     }
-    const int64_t n = FDisplayFraction.Numerator, q = FDisplayFraction.Denominator;
+    const int64_t n = m_view.FDisplayFraction.Numerator, q = m_view.FDisplayFraction.Denominator;
     if (n == 0 || q == 0) {
         // Not a zoom the ladder or SetZoomFraction makes: the factor as a single.
         const double s = GetZoomScale();
@@ -104,8 +104,8 @@ void TPaper::GetViewCenter(int32_t cw, int32_t ch, int32_t& mx, int32_t& my) con
             a = d <= 0 ? a + v : a - double(d) / s;
             return saturateToInt32(a);
         };
-        mx = centre(cw, m_dx, m_vx);
-        my = centre(ch, m_dy, m_vy);
+        mx = centre(cw, m_view.m_dx, m_view.m_vx);
+        my = centre(ch, m_view.m_dy, m_view.m_vy);
         return;
     }
     // (c div 2) / s worked on the fraction n / q itself and truncated toward zero: the single
@@ -116,37 +116,38 @@ void TPaper::GetViewCenter(int32_t cw, int32_t ch, int32_t& mx, int32_t& my) con
         const int64_t over = d <= 0 ? half * q + int64_t(v) * n : (half - d) * q;
         return clampToInt32(over / n);
     };
-    mx = centre(cw, m_dx, m_vx);
-    my = centre(ch, m_dy, m_vy);
+    mx = centre(cw, m_view.m_dx, m_view.m_vx);
+    my = centre(ch, m_view.m_dy, m_view.m_vy);
 }
 
 void TPaper::CursorCorrection(int32_t clw, int32_t clh, float& mx, float& my) const {
-    const double r = fractionToFloat({FDisplayFraction.Denominator, FDisplayFraction.Numerator});
+    const double r =
+        fractionToFloat({m_view.FDisplayFraction.Denominator, m_view.FDisplayFraction.Numerator});
     if (isViewTurned()) {
         double b = r * (double(mx) - double(clw / 2));
-        if (bVisReverse) b = -b;
+        if (m_view.bVisReverse) b = -b;
         const double a = r * (double(my) - double(clh / 2));
-        const double s = m_sin, c = m_cos;
-        mx = static_cast<float>(m_vrX + c * b - s * a);
-        my = static_cast<float>(m_vrY + s * b + c * a);
+        const double s = m_view.m_sin, c = m_view.m_cos;
+        mx = static_cast<float>(m_view.m_vrX + c * b - s * a);
+        my = static_cast<float>(m_view.m_vrY + s * b + c * a);
         return;
     }
-    mx = static_cast<float>(r * (double(mx) - m_dx + 0.5) + m_vx - 0.5);
-    my = static_cast<float>(r * (double(my) - m_dy + 0.5) + m_vy - 0.5);
+    mx = static_cast<float>(r * (double(mx) - m_view.m_dx + 0.5) + m_view.m_vx - 0.5);
+    my = static_cast<float>(r * (double(my) - m_view.m_dy + 0.5) + m_view.m_vy - 0.5);
 }
 
 void TPaper::convToViewPos(sFPos& pos) const {
     const double s = GetZoomScale();
     if (!isViewTurned()) {
-        pos.x = static_cast<float>(s * (double(pos.x) - m_vx) + m_dx);
-        pos.y = static_cast<float>(s * (double(pos.y) - m_vy) + m_dy);
+        pos.x = static_cast<float>(s * (double(pos.x) - m_view.m_vx) + m_view.m_dx);
+        pos.y = static_cast<float>(s * (double(pos.y) - m_view.m_vy) + m_view.m_dy);
         return;
     }
     const sSize cl = m_ownerDW != nullptr ? m_ownerDW->clnSize() : sSize{0, 0};
-    const double e = static_cast<float>(double(pos.x) - m_vrX - 0.5);
-    const double c = static_cast<float>(double(pos.y) - m_vrY - 0.5);
-    const double sn = m_sin, cs = m_cos;
-    const double along = bVisReverse ? -cs * e - sn * c : cs * e + sn * c;
+    const double e = static_cast<float>(double(pos.x) - m_view.m_vrX - 0.5);
+    const double c = static_cast<float>(double(pos.y) - m_view.m_vrY - 0.5);
+    const double sn = m_view.m_sin, cs = m_view.m_cos;
+    const double along = m_view.bVisReverse ? -cs * e - sn * c : cs * e + sn * c;
     pos.x = static_cast<float>(s * along + (cl.x / 2) + 0.5);
     pos.y = static_cast<float>((cl.y / 2) + s * (-sn * e + cs * c) + 0.5);
 }
@@ -163,7 +164,7 @@ void TPaper::rotPos(sFPos& pos) const {
 }
 
 void TPaper::rotPos(sFPos& dst, const sFPos& src) const {
-    const double s = m_sin, c = m_cos, x = src.x, y = src.y;
+    const double s = m_view.m_sin, c = m_view.m_cos, x = src.x, y = src.y;
     dst.x = static_cast<float>(c * x - s * y);
     dst.y = static_cast<float>(s * x + c * y);
 }

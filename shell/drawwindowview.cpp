@@ -578,7 +578,7 @@ void TDrawWindowView::dispatchReverse(bool first) {
     m_bar1.visible = false;
     m_bar2.visible = false;
     // The document has no setter of its mirror flag.
-    m_paper.bVisReverse = !m_paper.bVisReverse;
+    m_paper.setViewReversed(!m_paper.viewReversed());
     updateViewRect();
     updateViewNow(true, nullptr);
     m_host.paletteDisplayRotation(m_paper.viewState().m_degree);

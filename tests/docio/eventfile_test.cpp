@@ -344,11 +344,11 @@ INSTANTIATE_TEST_SUITE_P(Table, PaperThumbnailBox, testing::ValuesIn(kBoxes), Ca
 
 TEST_F(EventFileTest, ThumbnailKeepsTheGridShown) {
     record();
-    paper->m_visGrid = true;
+    paper->setVisGrid(true);
     Bytes buf(size_t(1) << 20);
     CFixedMemStream s(buf.data(), int64_t(buf.size()));
     ASSERT_EQ(writePaperThumbnail(s, *paper, true), cChunkOK);
-    EXPECT_TRUE(paper->m_visGrid);
+    EXPECT_TRUE(paper->visGrid());
     EXPECT_EQ(loadLE16(buf.data() + 8), 2);
 }
 

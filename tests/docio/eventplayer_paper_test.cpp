@@ -140,7 +140,7 @@ TEST_F(PaperPlayerTest, CreationTakesTransparencyFromTheAlphaBytes) {
         EXPECT_EQ(playPos(), 30u);
         EXPECT_EQ(sidesOf(played->m_paperSize), std::make_pair(20, 10));
         EXPECT_EQ(played->m_paperDPI, 144);
-        EXPECT_EQ(played->bVisCanvasCol, row.canvasShown);
+        EXPECT_EQ(played->getVisCanvasCol(), row.canvasShown);
         ASSERT_EQ(played->getLayerCount(), 1);
         const CBlockVMTC& img = *played->getLayerData(0)->imageTC;
         EXPECT_EQ(img.width(), 16);
@@ -157,7 +157,7 @@ TEST_F(PaperPlayerTest, PlainCreationHasAShownCanvasAndATransparentLayer) {
     ASSERT_TRUE(player->playPaper(0));
     EXPECT_EQ(sidesOf(played->m_paperSize), std::make_pair(1, 1));
     EXPECT_EQ(played->m_paperDPI, 0);
-    EXPECT_TRUE(played->bVisCanvasCol);
+    EXPECT_TRUE(played->getVisCanvasCol());
     ASSERT_EQ(played->getLayerCount(), 1);
     EXPECT_EQ(played->getLayerData(0)->imageTC->getColor(0, 0) >> 24, 0u);
 }

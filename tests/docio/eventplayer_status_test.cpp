@@ -351,8 +351,8 @@ TEST_F(PlayerStatusTest, TheBasicRecordsGiveTheDocumentItsColoursAndFlags) {
     const std::vector<uint8_t> codes = playRecorded();
     EXPECT_EQ(codes, (std::vector<uint8_t>{0, 2, 3, 4, 5, 8, 12}));
     EXPECT_EQ(player->getPlayStroke()->getBgColor(), 0x00A0B0C0u);
-    EXPECT_FALSE(played->bVisCanvasCol);
-    EXPECT_TRUE(played->bVisBGPat);
+    EXPECT_FALSE(played->getVisCanvasCol());
+    EXPECT_TRUE(played->getVisBGPat());
     EXPECT_EQ(played->eventMngr->getEvFlagsCache().flags, 0);
 }
 

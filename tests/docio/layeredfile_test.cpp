@@ -125,7 +125,7 @@ class LayeredFileTest : public PlayerTest {
         masks.resetTotalNum(5);
         paper->setVisMask(true);
         paper->setEnbMask(true);
-        paper->bVisBGPat = true;
+        paper->setVisBGPat(true);
         paper->changePaperColor(0x00336699);
         ASSERT_TRUE(paper->setActiveLayer(flow.get(), 2));
     }
@@ -155,7 +155,7 @@ TEST_F(LayeredFileTest, HeaderBytesFieldByField) {
     paper->layerMngr->setDefaultCaption(1, 1);
     ASSERT_TRUE(paper->setActiveLayer(flow.get(), 1));
     paper->setVisMask(true);
-    paper->bVisBGPat = true;
+    paper->setVisBGPat(true);
     paper->changePaperColor(0x00C0FFEE);
     MemOut out;
     ASSERT_EQ(writeImageHeader(out.s, makeImageHeader(*paper)), cChunkOK);
@@ -355,8 +355,8 @@ TEST_F(LayeredFileTest, WriteThenLoadReproducesTheDocument) {
     EXPECT_EQ(std::pair(played->m_paperSize.x, played->m_paperSize.y), std::pair(70, 40));
     EXPECT_EQ(played->getPaperColor(), 0x00336699u);
     EXPECT_EQ(played->m_paperDPI, 350);
-    EXPECT_FALSE(played->bVisCanvasCol);
-    EXPECT_TRUE(played->bVisBGPat);
+    EXPECT_FALSE(played->getVisCanvasCol());
+    EXPECT_TRUE(played->getVisBGPat());
     EXPECT_TRUE(played->isReady());
 }
 

@@ -117,7 +117,7 @@ class GroupPlayerTest : public PlayerTest {
         EXPECT_EQ(sidesOf(played->m_paperSize), sidesOf(paper->m_paperSize));
         EXPECT_EQ(played->m_paperDPI, paper->m_paperDPI);
         EXPECT_EQ(played->getPaperColor(), paper->getPaperColor());
-        EXPECT_EQ(played->bVisCanvasCol, paper->bVisCanvasCol);
+        EXPECT_EQ(played->getVisCanvasCol(), paper->getVisCanvasCol());
         EXPECT_EQ(played->ActiveLayer(), paper->ActiveLayer());
         EXPECT_EQ(played->getMaskCount(), paper->getMaskCount());
         EXPECT_EQ(ditherOf(*played), ditherOf(*paper));

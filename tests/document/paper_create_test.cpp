@@ -27,7 +27,7 @@ TEST_F(PaperCreateTest, CreatesPaperAndFirstLayer) {
     ASSERT_TRUE(paper->EventEditCreate("新規.yhb", flow.get(), 800, 600, 350, false, false));
     EXPECT_EQ(paper->fileName(), "新規.yhb");
     EXPECT_EQ(paper->m_paperDPI, 350);
-    EXPECT_TRUE(paper->bVisCanvasCol);
+    EXPECT_TRUE(paper->getVisCanvasCol());
     EXPECT_EQ(paper->m_paperSize.x, 800);
     EXPECT_EQ(paper->m_paperSize.y, 600);
     EXPECT_EQ(paper->m_vram->m_dwWidth, 800);
@@ -57,7 +57,7 @@ TEST_F(PaperCreateTest, CreatesPaperAndFirstLayer) {
 
 TEST_F(PaperCreateTest, TransparentCanvasAndLayerOfItsOwnSize) {
     ASSERT_TRUE(paper->eventEditCreate("b", flow.get(), 100, 50, 40, 30, 72, true, true));
-    EXPECT_FALSE(paper->bVisCanvasCol);
+    EXPECT_FALSE(paper->getVisCanvasCol());
     EXPECT_EQ(paper->m_paperSize.x, 100);
     EXPECT_EQ(layer(0).imageTC->width(), 40);
     EXPECT_EQ(layer(0).imageTC->height(), 30);

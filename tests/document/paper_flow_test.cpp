@@ -316,7 +316,7 @@ TEST_F(PaperFlowComposeTest, FlowStandsInForThePaintedLayer) {
             flow = std::make_unique<TFlowImage>(paper.get());
             owner.flow = flow.get();
             makeStack(kW, kH);
-            paper->bVisCanvasCol = canvas;
+            paper->setVisCanvasCol(canvas);
             paintFlow(act, 0xC0336699);
             const std::vector<uint8_t> layerBefore = layerBytes(act);
             const sBox box{2, 1, 15, 12};
@@ -342,7 +342,7 @@ TEST_F(PaperFlowComposeTest, SameBytesOnOneAndSeveralThreads) {
         layer(4).dither = 170;
         for (bool canvas : {true, false}) {
             SCOPED_TRACE(testing::Message() << dither << " " << canvas);
-            paper->bVisCanvasCol = canvas;
+            paper->setVisCanvasCol(canvas);
             expectSameOnAnyThreadCount([&] {
                 paintFlow(4, 0xA0804020);
                 paper->m_vram->fillAll(0);

@@ -17,20 +17,20 @@ TEST_F(PaperTest, CreatesAnEmptyRecordingDocument) {
     EXPECT_EQ(paper->strokes().maxPaintLevel, PAINT_LEVEL_pV2);
     EXPECT_EQ(paper->getActPaintLevel(), PAINT_LEVEL_pV2);
     EXPECT_EQ(paper->ownerDrawWindow(), &owner);
-    EXPECT_TRUE(paper->bVisCanvasCol);
-    EXPECT_FALSE(paper->bVisBGPat);
+    EXPECT_TRUE(paper->getVisCanvasCol());
+    EXPECT_FALSE(paper->getVisBGPat());
     EXPECT_EQ(paper->m_canvascolor, 0xFFFFFFu);
     EXPECT_EQ(paper->state().m_paperMode, PM_NORMAL);
     EXPECT_EQ(paper->m_paperSize.x, 0);
     EXPECT_EQ(paper->m_paperSize.y, 0);
     EXPECT_FALSE(paper->isReady());
-    EXPECT_FALSE(paper->m_visGrid);
-    EXPECT_EQ(paper->m_gridSize.x, 25);
-    EXPECT_EQ(paper->m_gridSize.y, 25);
-    EXPECT_EQ(paper->FDisplayFraction.Numerator, 1);
-    EXPECT_EQ(paper->FDisplayFraction.Denominator, 1);
-    EXPECT_EQ(paper->m_sin, 0.0f);
-    EXPECT_EQ(paper->m_cos, 1.0f);
+    EXPECT_FALSE(paper->visGrid());
+    EXPECT_EQ(paper->view().m_gridSize.x, 25);
+    EXPECT_EQ(paper->view().m_gridSize.y, 25);
+    EXPECT_EQ(paper->view().FDisplayFraction.Numerator, 1);
+    EXPECT_EQ(paper->view().FDisplayFraction.Denominator, 1);
+    EXPECT_EQ(paper->viewSin(), 0.0f);
+    EXPECT_EQ(paper->viewCos(), 1.0f);
     EXPECT_EQ(paper->strokes().m_bDirWold, -1);
     ASSERT_NE(paper->m_vram, nullptr);
     EXPECT_FALSE(paper->m_vram->isEnable());
@@ -104,7 +104,7 @@ TEST(PaperNoWindow, WorksWithoutWindowOrMainWindow) {
     EXPECT_EQ(paper.getActiveStroke(), nullptr);
     EXPECT_EQ(paper.GetActivePenShapeObj(), nullptr);
     paper.SetGrid(true, 4, 4, false);
-    EXPECT_EQ(paper.m_gridSize.x, 4);
+    EXPECT_EQ(paper.view().m_gridSize.x, 4);
     ASSERT_NE(paper.eventMngr, nullptr);
     EXPECT_TRUE(paper.eventMngr->isRecording());
 }
@@ -125,68 +125,68 @@ TEST_F(PaperTest, SetViewDegreeNormalisesAndTakesExactRightAngles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         paper->SetViewDegree(c.in);
-        EXPECT_EQ(paper->m_degree, c.degree);
-        EXPECT_EQ(paper->m_sin, c.sin);
-        EXPECT_EQ(paper->m_cos, c.cos);
+        EXPECT_EQ(paper->view().m_degree, c.degree);
+        EXPECT_EQ(paper->viewSin(), c.sin);
+        EXPECT_EQ(paper->viewCos(), c.cos);
     }
     // The radians of -270 degrees: -3 pi / 2 as a single.
     paper->SetViewDegree(90);
-    EXPECT_EQ(paper->m_vr, -4.71238898f);
+    EXPECT_EQ(paper->view().m_vr, -4.71238898f);
 }
 
 TEST_F(PaperTest, SetViewDegreeOfOtherAnglesTakesSineAndCosine) {
     paper->SetViewDegree(30);  // -330 degrees: sine 1/2, cosine sqrt(3)/2
-    EXPECT_EQ(paper->m_degree, -330.0f);
-    EXPECT_NEAR(paper->m_sin, 0.5, 1e-6);
-    EXPECT_NEAR(paper->m_cos, 0.8660254, 1e-6);
-    EXPECT_NEAR(paper->m_vr, -5.7595865, 1e-6);
+    EXPECT_EQ(paper->view().m_degree, -330.0f);
+    EXPECT_NEAR(paper->viewSin(), 0.5, 1e-6);
+    EXPECT_NEAR(paper->viewCos(), 0.8660254, 1e-6);
+    EXPECT_NEAR(paper->view().m_vr, -5.7595865, 1e-6);
     // A huge angle ends in range too.
     paper->SetViewDegree(1.0e30f);
-    EXPECT_GT(paper->m_degree, -360.0f);
-    EXPECT_LE(paper->m_degree, 0.0f);
+    EXPECT_GT(paper->view().m_degree, -360.0f);
+    EXPECT_LE(paper->view().m_degree, 0.0f);
 }
 
 TEST_F(PaperTest, SetViewRotKeepsItsAngleAsGiven) {
     const float halfPi = 1.57079637f;  // pi / 2 as a single, a little above pi / 2
     paper->SetViewRot(halfPi);
-    EXPECT_EQ(paper->m_vr, halfPi);
-    EXPECT_NEAR(paper->m_degree, 90.0, 1e-5);
-    EXPECT_EQ(paper->m_sin, 1.0f);
+    EXPECT_EQ(paper->view().m_vr, halfPi);
+    EXPECT_NEAR(paper->view().m_degree, 90.0, 1e-5);
+    EXPECT_EQ(paper->viewSin(), 1.0f);
     // No exact case: the cosine of the single just above pi / 2.
-    EXPECT_NE(paper->m_cos, 0.0f);
-    EXPECT_NEAR(paper->m_cos, -4.371139e-8, 1e-12);
+    EXPECT_NE(paper->viewCos(), 0.0f);
+    EXPECT_NEAR(paper->viewCos(), -4.371139e-8, 1e-12);
     // Not normalised.
     paper->SetViewRot(7.0f);
-    EXPECT_NEAR(paper->m_degree, 401.07045, 1e-3);
+    EXPECT_NEAR(paper->view().m_degree, 401.07045, 1e-3);
 }
 
 TEST_F(PaperTest, AddViewRotPointRoundsHalvesToEven) {
     paper->SetViewRotPoint(10, 20);
     paper->AddViewRotPoint(3.5f, -2.5f);  // unrotated: (10 - 3.5, 20 + 2.5)
-    EXPECT_EQ(paper->m_vrX, 6.0f);
-    EXPECT_EQ(paper->m_vrY, 22.0f);
+    EXPECT_EQ(paper->view().m_vrX, 6.0f);
+    EXPECT_EQ(paper->view().m_vrY, 22.0f);
     paper->AddViewRotPoint(-1.5f, 0.5f);  // (6 + 1.5, 22 - 0.5)
-    EXPECT_EQ(paper->m_vrX, 8.0f);
-    EXPECT_EQ(paper->m_vrY, 22.0f);
+    EXPECT_EQ(paper->view().m_vrX, 8.0f);
+    EXPECT_EQ(paper->view().m_vrY, 22.0f);
 
     // At -90 degrees (sine -1, cosine 0): x c - y s = y, x s + y c = -x.
     paper->SetViewDegree(-90);
     paper->SetViewRotPoint(10, 20);
     paper->AddViewRotPoint(4, 1.5f);
-    EXPECT_EQ(paper->m_vrX, 8.0f);   // round(10 - 1.5)
-    EXPECT_EQ(paper->m_vrY, 24.0f);  // round(20 + 4)
+    EXPECT_EQ(paper->view().m_vrX, 8.0f);   // round(10 - 1.5)
+    EXPECT_EQ(paper->view().m_vrY, 24.0f);  // round(20 + 4)
 }
 
 TEST_F(PaperTest, SettersStoreTheirValues) {
     paper->SetDrawPoint(-3, 4);
     paper->SetViewPoint(5, -6);
     paper->SetViewRotPoint(1.5f, 2.5f);
-    EXPECT_EQ(paper->m_dx, -3);
-    EXPECT_EQ(paper->m_dy, 4);
-    EXPECT_EQ(paper->m_vx, 5);
-    EXPECT_EQ(paper->m_vy, -6);
-    EXPECT_EQ(paper->m_vrX, 1.5f);
-    EXPECT_EQ(paper->m_vrY, 2.5f);
+    EXPECT_EQ(paper->view().m_dx, -3);
+    EXPECT_EQ(paper->view().m_dy, 4);
+    EXPECT_EQ(paper->view().m_vx, 5);
+    EXPECT_EQ(paper->view().m_vy, -6);
+    EXPECT_EQ(paper->view().m_vrX, 1.5f);
+    EXPECT_EQ(paper->view().m_vrY, 2.5f);
 }
 
 struct SGridCase {
@@ -202,9 +202,9 @@ TEST_F(PaperTest, SetGridKeepsCellsOfAtLeastTwo) {
         const int changes = cursor.changes();
         paper->SetGrid(true, c.w, c.h, false);
         ++n;
-        EXPECT_TRUE(paper->m_visGrid);
-        EXPECT_EQ(paper->m_gridSize.x, c.gw);
-        EXPECT_EQ(paper->m_gridSize.y, c.gh);
+        EXPECT_TRUE(paper->visGrid());
+        EXPECT_EQ(paper->view().m_gridSize.x, c.gw);
+        EXPECT_EQ(paper->view().m_gridSize.y, c.gh);
         EXPECT_EQ(owner.invalidateCalls, n);
         EXPECT_FALSE(owner.lastInvalidateErase);
         // The hourglass was shown and the arrow put back.
@@ -212,16 +212,16 @@ TEST_F(PaperTest, SetGridKeepsCellsOfAtLeastTwo) {
         EXPECT_EQ(cursor.currentCursor(), platform::IDC_ARROW);
     }
     paper->SetGrid(false, 9, 9, true);
-    EXPECT_FALSE(paper->m_visGrid);
+    EXPECT_FALSE(paper->visGrid());
 }
 
 TEST_F(PaperTest, DispatchGridSizeTakesTheSettings) {
     profile.gridSize = {1, 16};
     paper->SetGrid(true, 5, 5, false);
     paper->dispatchGridSize(false);
-    EXPECT_TRUE(paper->m_visGrid);
-    EXPECT_EQ(paper->m_gridSize.x, 2);
-    EXPECT_EQ(paper->m_gridSize.y, 16);
+    EXPECT_TRUE(paper->visGrid());
+    EXPECT_EQ(paper->view().m_gridSize.x, 2);
+    EXPECT_EQ(paper->view().m_gridSize.y, 16);
 }
 
 TEST_F(PaperTest, ShowGridDrawsMultiplesOfTheCellInsideTheBox) {
@@ -275,7 +275,7 @@ TEST_F(PaperTest, ShowGridBlendsAtTheColoursOpacity) {
     //  alpha 255: unchanged before the blend.
     paper->m_vram->fillAll(0);
     paper->m_vram->seek(2, 1)[3] = 0x80;
-    paper->bVisCanvasCol = false;
+    paper->setVisCanvasCol(false);
     paper->showGrid(row1);
     EXPECT_EQ(paper->m_vram->getColor(0, 1), 0xFFFF7F7Fu);
     EXPECT_EQ(paper->m_vram->getColor(1, 1), 0x00000000u);
@@ -287,8 +287,8 @@ TEST_F(PaperTest, ShowGridBlendsAtTheColoursOpacity) {
 
 TEST_F(PaperTest, SwitchVisCanvasColorOnlyForAWhiteCanvas) {
     EXPECT_TRUE(paper->switchVisCanvasColor(false, true, true));
-    EXPECT_FALSE(paper->bVisCanvasCol);
-    EXPECT_TRUE(paper->bVisBGPat);
+    EXPECT_FALSE(paper->getVisCanvasCol());
+    EXPECT_TRUE(paper->getVisBGPat());
     EXPECT_EQ(owner.invalidateCalls, 1);
     // The same again changes nothing.
     EXPECT_FALSE(paper->switchVisCanvasColor(false, true, true));
@@ -297,16 +297,16 @@ TEST_F(PaperTest, SwitchVisCanvasColorOnlyForAWhiteCanvas) {
     EXPECT_TRUE(paper->switchVisCanvasColor(true, true, false));
     EXPECT_EQ(owner.invalidateCalls, 1);
     EXPECT_TRUE(paper->switchVisBGPattern(false));
-    EXPECT_FALSE(paper->bVisBGPat);
+    EXPECT_FALSE(paper->getVisBGPat());
     EXPECT_TRUE(paper->switchVisCanvasColor(false));
-    EXPECT_FALSE(paper->bVisCanvasCol);
+    EXPECT_FALSE(paper->getVisCanvasCol());
     EXPECT_EQ(cursor.currentCursor(), platform::IDC_ARROW);
 
     // A canvas colour other than white: false, nothing changed.
     paper->changePaperColor(0xFFFFFEu);
     EXPECT_FALSE(paper->switchVisCanvasColor(true, true, true));
-    EXPECT_FALSE(paper->bVisCanvasCol);
-    EXPECT_FALSE(paper->bVisBGPat);
+    EXPECT_FALSE(paper->getVisCanvasCol());
+    EXPECT_FALSE(paper->getVisBGPat());
     EXPECT_EQ(paper->getPaperColor(), 0xFFFFFEu);
 }
 

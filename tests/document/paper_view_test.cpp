@@ -72,7 +72,7 @@ TEST_F(PaperViewTest, ComposesAndShowsAtHalfZoomTurned) {
 
 TEST_F(PaperViewTest, CanvasHiddenAtZoomOneShowsTheBackgroundUnderTransparentPaper) {
     paintedLayer(kLayerCol, kSide / 2);
-    paper->bVisCanvasCol = false;
+    paper->setVisCanvasCol(false);
     paper->UpdateVRAM(false, true);
     EXPECT_EQ(paper->m_vram->getColor(0, 0), kLayerCol);
     EXPECT_EQ(paper->m_vram->getColor(kSide - 1, 0), 0x00FFFFFFu);
@@ -87,7 +87,7 @@ TEST_F(PaperViewTest, CanvasHiddenAtZoomOneShowsTheBackgroundUnderTransparentPap
     EXPECT_EQ(dc.pixel(0, 0), kLayerCol);
     // Drawing one part with the canvas shown copies that part only (the alpha the transparent
     // composition left stays under the canvas colour).
-    paper->bVisCanvasCol = true;
+    paper->setVisCanvasCol(true);
     paper->UpdateVRAM(false, false);
     platform::MemoryDeviceContext part(40, 40, 0x01010101);
     paper->updateViewPart(part, 2, 3, 5, 7);
@@ -240,10 +240,8 @@ TEST_F(PaperViewTest, WindowShowsTheZoomedPaperPixelForPixel) {
                      << "," << c.dy << " scroll " << c.vx << "," << c.vy);
         owner.client = sSize{c.cw, c.ch};
         paper->SetZoomFraction(c.n, c.d);
-        paper->m_dx = c.dx;
-        paper->m_dy = c.dy;
-        paper->m_vx = c.vx;
-        paper->m_vy = c.vy;
+        paper->SetDrawPoint(c.dx, c.dy);
+        paper->SetViewPoint(c.vx, c.vy);
         ASSERT_EQ(paper->isZoomSimple(), !c.turned);
         ASSERT_TRUE(paper->makeRotVRAM2());
         platform::MemoryDeviceContext dc(c.cw, c.ch, kWindowFill);
@@ -287,10 +285,8 @@ TEST_F(PaperViewTest, LargePaperAtSixteenShowsTheWindowsPart) {
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "offset " << c.dx << "," << c.dy << " scroll " << c.vx << "," << c.vy);
-        paper->m_dx = c.dx;
-        paper->m_dy = c.dy;
-        paper->m_vx = c.vx;
-        paper->m_vy = c.vy;
+        paper->SetDrawPoint(c.dx, c.dy);
+        paper->SetViewPoint(c.vx, c.vy);
         platform::MemoryDeviceContext dc(40, 30, kWindowFill);
         paper->blitVRAM(&dc);
         platform::MemoryDeviceContext part(40, 30, kWindowFill);

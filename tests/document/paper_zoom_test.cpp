@@ -10,10 +10,10 @@ namespace {
 
 class PaperZoomTest : public PaperTest {
   protected:
-    void setZoom(int32_t n, int32_t d) { paper->FDisplayFraction = {n, d}; }
+    void setZoom(int32_t n, int32_t d) { paper->setDisplayFraction({n, d}); }
     void expectZoom(int32_t n, int32_t d) {
-        EXPECT_EQ(paper->FDisplayFraction.Numerator, n);
-        EXPECT_EQ(paper->FDisplayFraction.Denominator, d);
+        EXPECT_EQ(paper->view().FDisplayFraction.Numerator, n);
+        EXPECT_EQ(paper->view().FDisplayFraction.Denominator, d);
     }
 };
 
@@ -53,8 +53,8 @@ TEST_F(PaperZoomTest, ZoomInAndOutWalkEveryStepAndStopAtTheEnds) {
     paper->ZoomIn();
     expectZoom(16, 1);
     for (int32_t i = kZoomStepCount - 1; i > 0; --i) {
-        EXPECT_EQ(paper->FDisplayFraction.Numerator, kZoomSteps[i].Numerator);
-        EXPECT_EQ(paper->FDisplayFraction.Denominator, kZoomSteps[i].Denominator);
+        EXPECT_EQ(paper->view().FDisplayFraction.Numerator, kZoomSteps[i].Numerator);
+        EXPECT_EQ(paper->view().FDisplayFraction.Denominator, kZoomSteps[i].Denominator);
         paper->ZoomOut();
     }
     expectZoom(1, 16);
@@ -192,7 +192,7 @@ TEST_F(PaperZoomTest, ViewCenterRotatedOrMirroredIsTheRotationCentre) {
     EXPECT_EQ(mx, 12);
     EXPECT_EQ(my, -3);
     paper->SetViewDegree(0);
-    paper->bVisReverse = true;
+    paper->setViewReversed(true);
     mx = my = 0;
     paper->GetViewCenter(301, 200, mx, my);
     EXPECT_EQ(mx, 12);
@@ -222,7 +222,7 @@ TEST_F(PaperZoomTest, CursorCorrectionRotatedAndMirrored) {
     EXPECT_EQ(my, 15.0f);
     // Mirrored, unrotated: b = -(0.5 (60 - 50)) = -5; mx = 10 - 5, my = 20 + 5.
     paper->SetViewDegree(0);
-    paper->bVisReverse = true;
+    paper->setViewReversed(true);
     mx = 60;
     my = 40;
     paper->CursorCorrection(101, 61, mx, my);
@@ -263,7 +263,7 @@ TEST_F(PaperZoomTest, ConvToViewPosRotatedAndMirrored) {
     paper->convToViewPos(p);
     EXPECT_EQ(p.x, 41.5f);
     EXPECT_EQ(p.y, 33.5f);
-    paper->bVisReverse = true;
+    paper->setViewReversed(true);
     p = {12, 25};
     paper->convToViewPos(p);
     EXPECT_EQ(p.x, 59.5f);
@@ -387,7 +387,7 @@ TEST_F(PaperZoomTest, IsTheViewOfItsMaskAnts) {
     ASSERT_EQ(view, static_cast<IAntView*>(paper.get()));
     setZoom(3, 1);
     paper->SetViewDegree(-270);
-    paper->bVisReverse = true;
+    paper->setViewReversed(true);
     EXPECT_EQ(view->GetZoomScale(), 3.0f);
     EXPECT_EQ(view->viewSin(), 1.0f);
     EXPECT_EQ(view->viewCos(), 0.0f);
