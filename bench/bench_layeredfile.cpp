@@ -138,7 +138,7 @@ bool writePng(const std::string& path, const TTC& image) {
 }
 
 void runPng(benchmark::State& s) {
-    const TTC& image = *source().paper->m_vram;
+    const TTC& image = *source().paper->viewImage();
     const std::string file = benchFile("_composed.png");
     for (auto _ : s) {
         if (!writePng(file, image)) {

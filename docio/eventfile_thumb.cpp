@@ -80,7 +80,7 @@ int32_t writeThumbnailChunk(TStream& s, const SThumbnailHead& desc, const uint8_
 
 int32_t writePaperThumbnail(TStream& s, TPaper& paper, bool scrambled) {
     const int64_t start = s.Position();
-    if (paper.m_vram == nullptr || !paper.m_vram->isEnable()) return cChunkNoMemory;
+    if (paper.viewImage() == nullptr || !paper.viewImage()->isEnable()) return cChunkNoMemory;
     const sSize doc = paper.m_paperSize;
     int32_t code = cChunkOK;
     const bool grid = paper.visGrid();
@@ -90,7 +90,7 @@ int32_t writePaperThumbnail(TStream& s, TPaper& paper, bool scrambled) {
         TMTC thumb;
         const sSize box = paperThumbnailSize(doc);
         if (!thumb.Resize(box.x, box.y) || !thumb.isEnable() ||
-            !paper.m_vram->FilterSmallenHQ(thumb)) {
+            !paper.viewImage()->FilterSmallenHQ(thumb)) {
             code = cChunkNoMemory;
         } else {
             thumb.setAlphaAll(255);

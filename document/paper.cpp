@@ -54,13 +54,14 @@ TPaper::TPaper(IPaperOwner* dw, IPaperMainWindow* app)
         tool != nullptr ? tool->GetSelectColorSlotGroupRef() : nullptr);
     // The evaluator starts with the type of the palette's working gradient.
     dispatchGradType();
-    m_vram = std::make_unique<TTC>(true);
-    m_rotation = std::make_unique<TTC>(true);
-    m_mixTC = std::make_unique<TTC>(true);
-    rotScaler = std::make_unique<CScaleImageTMTC>(m_vram.get(), m_rotation.get());
-    m_preview = std::make_unique<TMTC>();
-    clipTempTC = std::make_unique<TMTC>();
-    for (auto& cache : zoom_vramCaches) cache = std::make_unique<TMTC>();
+    m_images.m_vram = std::make_unique<TTC>(true);
+    m_images.m_rotation = std::make_unique<TTC>(true);
+    m_images.m_mixTC = std::make_unique<TTC>(true);
+    m_images.rotScaler =
+        std::make_unique<CScaleImageTMTC>(m_images.m_vram.get(), m_images.m_rotation.get());
+    m_images.m_preview = std::make_unique<TMTC>();
+    m_images.clipTempTC = std::make_unique<TMTC>();
+    for (auto& cache : m_images.zoom_vramCaches) cache = std::make_unique<TMTC>();
     createLayerMngr();
     createMaskMngr();
     createUndoMngr();
@@ -77,13 +78,13 @@ TPaper::~TPaper() {
     doChangeReadyState(false);
     closePaintModePV5();
     m_selection.m_grad.reset();
-    rotScaler.reset();
-    m_vram.reset();
-    m_rotation.reset();
-    m_mixTC.reset();
-    m_preview.reset();
-    clipTempTC.reset();
-    for (auto& cache : zoom_vramCaches) cache.reset();
+    m_images.rotScaler.reset();
+    m_images.m_vram.reset();
+    m_images.m_rotation.reset();
+    m_images.m_mixTC.reset();
+    m_images.m_preview.reset();
+    m_images.clipTempTC.reset();
+    for (auto& cache : m_images.zoom_vramCaches) cache.reset();
     freeUndoMngr();
     freeMaskMngr();
     freeLayerMngr();
@@ -331,27 +332,29 @@ void TPaper::dispatchGridSize(bool mk) {
 }
 
 void TPaper::showGrid(const sBox& box) {
-    if (!m_view.m_visGrid || m_vram == nullptr || m_view.m_gridSize.x <= 0 ||
+    if (!m_view.m_visGrid || m_images.m_vram == nullptr || m_view.m_gridSize.x <= 0 ||
         m_view.m_gridSize.y <= 0)
         return;
     const uint32_t col = AppProfile().GridColor;
     const int32_t a = static_cast<int32_t>(col >> 24);
     sRect r{box.x, box.y, clampToInt32(int64_t(box.x) + box.w),
             clampToInt32(int64_t(box.y) + box.h)};
-    if (!m_vram->clipping(r)) return;
+    if (!m_images.m_vram->clipping(r)) return;
     const fptrPixelPut4core put = m_view.bVisCanvasCol ? &pixelPutBlend : &pixelPutOverWhite;
     for (int32_t x = r.x0; x < r.x1; ++x) {
-        if (x % m_view.m_gridSize.x == 0) m_vram->drawLine(x, r.y0, a, x, r.y1 - 1, a, col, put);
+        if (x % m_view.m_gridSize.x == 0)
+            m_images.m_vram->drawLine(x, r.y0, a, x, r.y1 - 1, a, col, put);
     }
     for (int32_t y = r.y0; y < r.y1; ++y) {
-        if (y % m_view.m_gridSize.y == 0) m_vram->drawLine(r.x0, y, a, r.x1 - 1, y, a, col, put);
+        if (y % m_view.m_gridSize.y == 0)
+            m_images.m_vram->drawLine(r.x0, y, a, r.x1 - 1, y, a, col, put);
     }
 }
 
 void TPaper::showGrid() {
-    if (m_vram == nullptr) return;
+    if (m_images.m_vram == nullptr) return;
     sBox all;
-    m_vram->getBox(all);
+    m_images.m_vram->getBox(all);
     showGrid(all);
 }
 

@@ -32,6 +32,7 @@
 #include "document/antview.h"
 #include "document/layermngr.h"
 #include "document/maskmngr.h"
+#include "document/paperimages.h"
 #include "document/paperoldest.h"
 #include "document/paperowner.h"
 #include "document/paperselection.h"
@@ -1238,21 +1239,20 @@ class TPaper final : public IEvDocLayers,
     // The fraction as it is, not brought onto the ladder (SetZoomFraction does).
     void setDisplayFraction(const TFraction& f) { m_view.FDisplayFraction = f; }
 
+    // ---- view images ----
+    // The record whole, to look at.
+    const SPaperImages& images() const { return m_images; }
+    // The composed image of the whole paper (nil only while the document is destroyed).
+    TTC* viewImage() const { return m_images.m_vram.get(); }
+
     // ---- fields, in declaration order ----
     uint32_t m_canvascolor = 0xFFFFFFu;
     int32_t m_paperDPI = 0;
     sSize m_paperSize;
-    std::unique_ptr<TTC> m_vram;
-    std::unique_ptr<TTC> m_rotation;
-    std::unique_ptr<TTC> m_mixTC;
-    std::unique_ptr<TMTC> m_preview;
-    std::unique_ptr<CScaleImageTMTC> rotScaler;
     std::unique_ptr<CLayerMngr> layerMngr;
     std::unique_ptr<CMaskMngr> maskMngr;
     std::unique_ptr<CUndoMngrEx> undoMngrEx;
     std::unique_ptr<CEventMngr> eventMngr;
-    std::unique_ptr<TMTC> clipTempTC;
-    TZoomCacheList zoom_vramCaches;
 
   private:
     // ---- selections and masks (paper_select.cpp) ----
@@ -1390,6 +1390,7 @@ class TPaper final : public IEvDocLayers,
     SPaperState m_state;
     SPaperSelection m_selection;
     SPaperView m_view;
+    SPaperImages m_images;
     IPaperOwner* m_ownerDW = nullptr;   // not owned
     IPaperMainWindow* m_app = nullptr;  // not owned
     std::unique_ptr<CPaperDrawWindow> m_drawWindow;

@@ -127,9 +127,9 @@ bool TPaper::doLayerVisible(int32_t idx, bool vis, bool undo) {
 }
 
 bool TPaper::refreshViewRect(int32_t idx, const sRect& r, bool prv) {
-    if (m_vram == nullptr) return false;
+    if (m_images.m_vram == nullptr) return false;
     sRect rc = r;
-    if (!clipRectToSize(rc, m_vram->m_dwWidth, m_vram->m_dwHeight)) return false;
+    if (!clipRectToSize(rc, m_images.m_vram->m_dwWidth, m_images.m_vram->m_dwHeight)) return false;
     const sBox box = rectToBox(rc);
     UpdateVRAMPart(box, true, true);
     if (prv) PreviewRefresh(true, idx, box);

@@ -199,9 +199,9 @@ bool TPaper::eventEditResize(TFlowImage* flow, int32_t w, int32_t h, pgType plac
 }
 
 bool TPaper::orgEventEditResize(TFlowImage* flow, int32_t width, int32_t height, int32_t place) {
-    if (!layerMngr || !m_vram || !isSizeOK(width, height)) return false;
+    if (!layerMngr || !m_images.m_vram || !isSizeOK(width, height)) return false;
     const sSize size{width, height};
-    const sSize work = m_vram->FPSZ();
+    const sSize work = m_images.m_vram->FPSZ();
     const pgType pg = place >= 0 && place <= pgtBR ? pgType(place) : pgtTL;
     try {
         TMTC copy(work.x, work.y);

@@ -339,7 +339,8 @@ bool TPaper::doRot90(bool right) {
         ld->updatePreview();
     }
     changePaperSize(getActiveFlow(), H, W);
-    return m_vram != nullptr && m_vram->FPSZ().x == H && m_vram->FPSZ().y == W;
+    return m_images.m_vram != nullptr && m_images.m_vram->FPSZ().x == H &&
+           m_images.m_vram->FPSZ().y == W;
 }
 
 bool TPaper::EventEditRotate(TFlowImage* flow, bool right, bool undo) {

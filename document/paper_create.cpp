@@ -80,7 +80,7 @@ void TPaper::changePaperSize(TFlowImage* flow, int32_t w, int32_t h) {
     }
     updateMaskPreview();
     if (flow != nullptr) flow->changeSize(false);
-    if (m_vram != nullptr) m_vram->Resize(w, h);
+    if (m_images.m_vram != nullptr) m_images.m_vram->Resize(w, h);
     resizeClippingImage(w, h);
     resizeZoomCache(w, h);
     if (m_ownerDW != nullptr) m_ownerDW->resetScrollBars();

@@ -22,7 +22,9 @@ sBox TPaper::toLayerBox(int32_t idx, const sBox& box) const {
 bool TPaper::refreshStrokeBox(TFlowImage& flow, platform::DeviceContext* dc, sBox& box,
                               TStroke& stroke) {
     effectAlphaPaint(flow, stroke, box);
-    if (m_vram == nullptr || !m_vram->isEnable() || !m_vram->clipping(box)) return false;
+    if (m_images.m_vram == nullptr || !m_images.m_vram->isEnable() ||
+        !m_images.m_vram->clipping(box))
+        return false;
     if (m_view.bVisCanvasCol) {
         composeFlowBoxOnCanvas(flow, box, stroke.m_drawLayer);
     } else {
@@ -104,11 +106,15 @@ bool TPaper::flowBltAlphaBlur2(TFlowImage& flow, TStroke& stroke, const sBox& lb
 }
 
 void TPaper::composeFlowBoxOnCanvas(TFlowImage& flow, const sBox& box, int32_t act) {
-    if (m_vram == nullptr || layerMngr == nullptr || clipTempTC == nullptr) return;
-    composeFlowOnCanvas(*m_vram, *clipTempTC, *layerMngr, flow.Image(), act, box, viewState());
+    if (m_images.m_vram == nullptr || layerMngr == nullptr || m_images.clipTempTC == nullptr)
+        return;
+    composeFlowOnCanvas(*m_images.m_vram, *m_images.clipTempTC, *layerMngr, flow.Image(), act, box,
+                        viewState());
 }
 
 void TPaper::composeFlowBoxOnWhite(TFlowImage& flow, const sBox& box, int32_t act) {
-    if (m_vram == nullptr || layerMngr == nullptr || clipTempTC == nullptr) return;
-    composeFlowTransparent(*m_vram, *clipTempTC, *layerMngr, flow.Image(), act, box);
+    if (m_images.m_vram == nullptr || layerMngr == nullptr || m_images.clipTempTC == nullptr)
+        return;
+    composeFlowTransparent(*m_images.m_vram, *m_images.clipTempTC, *layerMngr, flow.Image(), act,
+                           box);
 }

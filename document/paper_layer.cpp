@@ -60,10 +60,12 @@ uint64_t TPaper::UsedMemory(uint64_t& layer, uint64_t& undo) const {
     layer = layerMngr != nullptr ? layerMngr->calcMemSize() : 0;
     undo = calcUndoMemSize();
     uint64_t total = layer + undo;
-    if (m_vram != nullptr && m_vram->isEnable())
-        total += 9 * uint64_t(m_vram->m_dwWidth) * uint64_t(m_vram->m_dwHeight);
-    if (m_rotation != nullptr && m_rotation->isEnable()) total += m_rotation->getImageDataBytes();
-    if (m_mixTC != nullptr && m_mixTC->isEnable()) total += m_mixTC->getImageDataBytes();
+    if (m_images.m_vram != nullptr && m_images.m_vram->isEnable())
+        total += 9 * uint64_t(m_images.m_vram->m_dwWidth) * uint64_t(m_images.m_vram->m_dwHeight);
+    if (m_images.m_rotation != nullptr && m_images.m_rotation->isEnable())
+        total += m_images.m_rotation->getImageDataBytes();
+    if (m_images.m_mixTC != nullptr && m_images.m_mixTC->isEnable())
+        total += m_images.m_mixTC->getImageDataBytes();
     if (maskMngr != nullptr) total += maskMngr->calcMemSize();
     return total;
 }

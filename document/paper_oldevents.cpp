@@ -114,7 +114,7 @@ bool TPaper::EventLayerCombine(TFlowImage* flow) {
     int32_t first = 0;
     int32_t count = 0;
     if (!CanLayerCombine(mode, first, count)) return false;
-    const sSize vs = m_vram->FPSZ();
+    const sSize vs = m_images.m_vram->FPSZ();
     TMTC work(vs.x, vs.y);
     if (!work.isEnable()) return false;
     while (count > 1) {

@@ -6,10 +6,10 @@
 // ---- carrying a change to the view, the window and the thumbnails ----
 
 void TPaper::dispatchView(int32_t idx) {
-    if (m_vram == nullptr) return;
-    if (!m_view.bVisCanvasCol && m_mixTC != nullptr && m_mixTC->isEnable())
-        m_mixTC->fillAll(0xCCCCCCu);
-    dispatchView(idx, sRect{0, 0, m_vram->m_dwWidth, m_vram->m_dwHeight});
+    if (m_images.m_vram == nullptr) return;
+    if (!m_view.bVisCanvasCol && m_images.m_mixTC != nullptr && m_images.m_mixTC->isEnable())
+        m_images.m_mixTC->fillAll(0xCCCCCCu);
+    dispatchView(idx, sRect{0, 0, m_images.m_vram->m_dwWidth, m_images.m_vram->m_dwHeight});
 }
 
 void TPaper::dispatchView(int32_t idx, const sRect& r) {
@@ -23,13 +23,14 @@ void TPaper::dispatchView(int32_t idx, const sRect& r) {
 
 void TPaper::dispatchViewFast(int32_t idx, const sRect* r, bool prv) {
     CLayerData* ld = getLayerData(idx);
-    if (ld != nullptr && ld->imageTC != nullptr && m_vram != nullptr) {
+    if (ld != nullptr && ld->imageTC != nullptr && m_images.m_vram != nullptr) {
         ld->imageTC->setupTraceRect();
         const SRectTracer& t = ld->imageTC->getRectTrace();
         for (int32_t i = 0; i < t.cnt && i < SRectTracer::kMaxRects; ++i) {
             sRect rc = t.rects[i];
             moveRect(rc, -ld->viewPos.X, -ld->viewPos.Y);
-            if (!clipRectToSize(rc, m_vram->m_dwWidth, m_vram->m_dwHeight)) continue;
+            if (!clipRectToSize(rc, m_images.m_vram->m_dwWidth, m_images.m_vram->m_dwHeight))
+                continue;
             if (r != nullptr && !clipRect(rc, *r)) continue;
             UpdateVRAMPart(rectToBox(rc), true, true);
             if (m_ownerDW != nullptr) m_ownerDW->updateViewPart(rc);

@@ -69,16 +69,17 @@ SPaperViewState TPaper::viewState() const {
 // ---- composition ----
 
 void TPaper::UpdateVRAM(bool grid, bool updateCache) {
-    if (m_vram != nullptr) UpdateVRAMPart(wholeBox(*m_vram), grid, updateCache);
+    if (m_images.m_vram != nullptr) UpdateVRAMPart(wholeBox(*m_images.m_vram), grid, updateCache);
     invalidateView(false);
 }
 
 void TPaper::UpdateVRAMPart(const sBox& box, bool grid, bool updateCache) {
-    if (m_vram == nullptr || layerMngr == nullptr || clipTempTC == nullptr) return;
+    if (m_images.m_vram == nullptr || layerMngr == nullptr || m_images.clipTempTC == nullptr)
+        return;
     const SPaperViewState vs = viewState();
-    composeVRAM(*m_vram, *clipTempTC, *layerMngr, box, vs);
+    composeVRAM(*m_images.m_vram, *m_images.clipTempTC, *layerMngr, box, vs);
     if (grid) drawOptionalImage(box);
-    if (updateCache) ::updateZoomCache(zoom_vramCaches, *m_vram, box, vs);
+    if (updateCache) ::updateZoomCache(m_images.zoom_vramCaches, *m_images.m_vram, box, vs);
 }
 
 void TPaper::UpdateVRAMPart(int32_t x, int32_t y, int32_t w, int32_t h, bool grid,
@@ -99,7 +100,7 @@ void TPaper::drawOptionalImage(const sBox& /*box*/) {
 }
 
 void TPaper::drawOptionalImage() {
-    if (m_vram != nullptr) drawOptionalImage(wholeBox(*m_vram));
+    if (m_images.m_vram != nullptr) drawOptionalImage(wholeBox(*m_images.m_vram));
     invalidateView(false);
 }
 
@@ -118,18 +119,18 @@ bool TPaper::isClippingGroup(int32_t idx) const {
 }
 
 bool TPaper::resizeClippingImage(int32_t w, int32_t h) {
-    return clipTempTC != nullptr && clipTempTC->Resize(w, h);
+    return m_images.clipTempTC != nullptr && m_images.clipTempTC->Resize(w, h);
 }
 
 bool TPaper::updateClippingImage(int32_t idx, const sBox& box) {
-    if (layerMngr == nullptr || clipTempTC == nullptr) return false;
-    return ::updateClippingImage(*layerMngr, *clipTempTC, idx, box);
+    if (layerMngr == nullptr || m_images.clipTempTC == nullptr) return false;
+    return ::updateClippingImage(*layerMngr, *m_images.clipTempTC, idx, box);
 }
 
 bool TPaper::updateClippingImage_inFlow(const TMTC& flow, int32_t idx, const sBox& box,
                                         int32_t act) {
-    if (layerMngr == nullptr || clipTempTC == nullptr) return false;
-    return ::updateClippingImage_inFlow(*layerMngr, *clipTempTC, flow, idx, box, act);
+    if (layerMngr == nullptr || m_images.clipTempTC == nullptr) return false;
+    return ::updateClippingImage_inFlow(*layerMngr, *m_images.clipTempTC, flow, idx, box, act);
 }
 
 bool TPaper::updateClippingImage(const TMTC& clipBaseImage, int32_t idx, const sBox& box) {
@@ -181,10 +182,10 @@ void TPaper::updatePreviewAll() {
 }
 
 void TPaper::makePreviewImage(const sBox& box) {
-    if (m_vram == nullptr || m_preview == nullptr) return;
-    m_vram->FilterSmallenPart(*m_preview, box.x, box.y, box.w, box.h);
+    if (m_images.m_vram == nullptr || m_images.m_preview == nullptr) return;
+    m_images.m_vram->FilterSmallenPart(*m_images.m_preview, box.x, box.y, box.w, box.h);
     if (!m_view.bVisCanvasCol)
-        paintTransparentBackground(*m_preview, boxToRect(box), sPos{0, 0}, viewState());
+        paintTransparentBackground(*m_images.m_preview, boxToRect(box), sPos{0, 0}, viewState());
 }
 
 void TPaper::PreviewRefresh(bool vramonly, int32_t layer, const sBox& box) {
@@ -200,9 +201,10 @@ void TPaper::PreviewRefresh(bool vramonly, int32_t layer, const sBox& box) {
             if (!playing && toolPalette() != nullptr) toolPalette()->UpdateLayerView(layer);
         }
     }
-    if (m_preview != nullptr && m_preview->isEnable() && m_vram != nullptr && m_vram->isEnable()) {
-        const float gx = float(m_preview->m_dwWidth) / float(m_vram->m_dwWidth);
-        const float gy = float(m_preview->m_dwHeight) / float(m_vram->m_dwHeight);
+    if (m_images.m_preview != nullptr && m_images.m_preview->isEnable() &&
+        m_images.m_vram != nullptr && m_images.m_vram->isEnable()) {
+        const float gx = float(m_images.m_preview->m_dwWidth) / float(m_images.m_vram->m_dwWidth);
+        const float gy = float(m_images.m_preview->m_dwHeight) / float(m_images.m_vram->m_dwHeight);
         makePreviewImage(
             sBox{saturateToInt32(double(box.x) * gx), saturateToInt32(double(box.y) * gy),
                  saturateToInt32(double(box.w) * gx) + 1, saturateToInt32(double(box.h) * gy) + 1});
@@ -223,7 +225,7 @@ void TPaper::PreviewRefresh(bool vramonly, int32_t layer, int32_t x, int32_t y, 
 }
 
 void TPaper::PreviewRefresh(bool vramonly, int32_t layer) {
-    if (m_vram != nullptr) PreviewRefresh(vramonly, layer, wholeBox(*m_vram));
+    if (m_images.m_vram != nullptr) PreviewRefresh(vramonly, layer, wholeBox(*m_images.m_vram));
 }
 
 // ---- the window image and the window ----
@@ -250,7 +252,7 @@ void drawViewSTD(platform::DeviceContext& dc, const TMTC& vram, const SPaperView
 
 bool TPaper::prepareMixOf(const SPaperViewState& vs) {
     if (vs.bVisCanvasCol) return true;
-    TMTC& mix = *m_mixTC;
+    TMTC& mix = *m_images.m_mixTC;
     if (mix.isEnable() && mix.m_dwWidth == vs.clnSize.x && mix.m_dwHeight == vs.clnSize.y)
         return true;
     if (!mix.Resize(vs.clnSize.x, vs.clnSize.y)) return false;
@@ -259,33 +261,38 @@ bool TPaper::prepareMixOf(const SPaperViewState& vs) {
 }
 
 bool TPaper::makeRotVRAM2() {
-    if (m_vram == nullptr || m_rotation == nullptr || m_mixTC == nullptr || rotScaler == nullptr)
+    if (m_images.m_vram == nullptr || m_images.m_rotation == nullptr ||
+        m_images.m_mixTC == nullptr || m_images.rotScaler == nullptr)
         return false;
     const SPaperViewState vs = viewState();
     if (!vs.bVisCanvasCol && isZoomSimple() && m_view.m_vr == 0 && !m_view.bVisReverse &&
         !prepareMixOf(vs))
         return false;
-    SPaperViewImages img{*m_vram, *m_rotation, *m_mixTC, *rotScaler, zoom_vramCaches};
+    SPaperViewImages img{*m_images.m_vram, *m_images.m_rotation, *m_images.m_mixTC,
+                         *m_images.rotScaler, m_images.zoom_vramCaches};
     return ::makeRotVRAM2(img, vs);
 }
 
 void TPaper::updateViewPart(platform::DeviceContext& dc, int32_t a, int32_t b, int32_t c,
                             int32_t d) {
-    if (m_vram == nullptr || m_rotation == nullptr || m_mixTC == nullptr) return;
+    if (m_images.m_vram == nullptr || m_images.m_rotation == nullptr || m_images.m_mixTC == nullptr)
+        return;
     if (m_ownerDW != nullptr) m_ownerDW->EraseBrushGhost();
     const SPaperViewState vs = viewState();
     const sBox box = viewPartBox(vs, a, b, c, d);
     if (box.w > 0 && box.h > 0) {
-        SPaperViewImages img{*m_vram, *m_rotation, *m_mixTC, *rotScaler, zoom_vramCaches};
+        SPaperViewImages img{*m_images.m_vram, *m_images.m_rotation, *m_images.m_mixTC,
+                             *m_images.rotScaler, m_images.zoom_vramCaches};
         if (m_view.bVisReverse || !isZoomSimple() || m_view.m_vr != 0) {
             sBox win;
-            updateViewROT(img, *m_vram, box, vs, m_view.bVisReverse, win);
-            drawImageBox(dc, *m_rotation, win);
+            updateViewROT(img, *m_images.m_vram, box, vs, m_view.bVisReverse, win);
+            drawImageBox(dc, *m_images.m_rotation, win);
         } else if (m_view.bVisCanvasCol) {
-            drawViewSTD(dc, *m_vram, vs, box);
+            drawViewSTD(dc, *m_images.m_vram, vs, box);
         } else if (prepareMixOf(vs)) {
             sBox win;
-            if (mixBltView(*m_mixTC, box, *m_vram, vs, &win)) drawImageBox(dc, *m_mixTC, win);
+            if (mixBltView(*m_images.m_mixTC, box, *m_images.m_vram, vs, &win))
+                drawImageBox(dc, *m_images.m_mixTC, win);
         }
     }
     if (m_view.m_visGrid && m_ownerDW != nullptr) {
@@ -302,16 +309,18 @@ void TPaper::updateViewPart(platform::DeviceContext& dc, const sRect& r) {
 }
 
 void TPaper::blitVRAM(platform::DeviceContext* dc) {
-    if (dc == nullptr || m_vram == nullptr || m_rotation == nullptr || m_mixTC == nullptr) return;
+    if (dc == nullptr || m_images.m_vram == nullptr || m_images.m_rotation == nullptr ||
+        m_images.m_mixTC == nullptr)
+        return;
     if (isZoomSimple() && m_view.m_vr == 0 && !m_view.bVisReverse) {
         if (!m_view.bVisCanvasCol) {
-            drawImageBox(*dc, *m_mixTC, wholeBox(*m_mixTC));
+            drawImageBox(*dc, *m_images.m_mixTC, wholeBox(*m_images.m_mixTC));
         } else {
-            drawViewSTD(*dc, *m_vram, viewState(), wholeBox(*m_vram));
+            drawViewSTD(*dc, *m_images.m_vram, viewState(), wholeBox(*m_images.m_vram));
         }
         return;
     }
-    drawImageBox(*dc, *m_rotation, wholeBox(*m_rotation));
+    drawImageBox(*dc, *m_images.m_rotation, wholeBox(*m_images.m_rotation));
 }
 
 void TPaper::UpdateView(bool mk) {
@@ -328,23 +337,24 @@ void TPaper::UpdateView() {
 // ---- zoom caches ----
 
 bool TPaper::resizeZoomCache(int32_t w, int32_t h) {
-    return ::resizeZoomCache(zoom_vramCaches, w, h);
+    return ::resizeZoomCache(m_images.zoom_vramCaches, w, h);
 }
 
 void TPaper::clearZoomCache() {
-    ::clearZoomCache(zoom_vramCaches);
+    ::clearZoomCache(m_images.zoom_vramCaches);
 }
 
 void TPaper::updateZoomCache() {
-    if (m_vram != nullptr) updateZoomCache(wholeBox(*m_vram));
+    if (m_images.m_vram != nullptr) updateZoomCache(wholeBox(*m_images.m_vram));
 }
 
 void TPaper::updateZoomCache(const sBox& srcBox) {
-    if (m_vram != nullptr) ::updateZoomCache(zoom_vramCaches, *m_vram, srcBox, viewState());
+    if (m_images.m_vram != nullptr)
+        ::updateZoomCache(m_images.zoom_vramCaches, *m_images.m_vram, srcBox, viewState());
 }
 
 void TPaper::updateZoomCache(const sBox& srcBox, const TMTC& src) {
-    ::updateZoomCache(zoom_vramCaches, src, srcBox, viewState());
+    ::updateZoomCache(m_images.zoom_vramCaches, src, srcBox, viewState());
 }
 
 int32_t TPaper::getUseZoomCacheIndex() const {

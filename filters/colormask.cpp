@@ -163,14 +163,14 @@ bool applySelColorRange(TPaper& doc, TFlowImage& flow, int32_t idx, bool record,
                         const SPicCol* cols, const SColorMask& head, int32_t midx) {
     if (midx < 0) midx = doc.getActiveMaskIndex();
     const CLayerData* ld = doc.getLayerData(idx);
-    if (ld == nullptr || !doc.m_vram) return false;
+    if (ld == nullptr || !doc.viewImage()) return false;
     platform::WaitCursorScope wait;
     TChannel& alpha = flow.Alpha();
     alpha.PixelFill(0);
     doc.UpdateVRAM(false, true);
     uint32_t count = 0;
-    bool result =
-        renderColorRangeChannel(*ld, *doc.m_vram, alpha, count, cols, head, doc.getMaskData(midx));
+    bool result = renderColorRangeChannel(*ld, *doc.viewImage(), alpha, count, cols, head,
+                                          doc.getMaskData(midx));
     if (result && count > 0)
         result = replaceMaskByChannel(doc, alpha, idx, record, cols, head, midx);
     alpha.PixelFill(0);
@@ -186,8 +186,8 @@ bool replaceMaskByChannel(TPaper& doc, const TChannel& ch, int32_t idx, bool rec
     sPos pos;
     sSize sz;
     if (head.isVRAM) {
-        if (!doc.m_vram) return false;
-        sz = doc.m_vram->FPSZ();
+        if (!doc.viewImage()) return false;
+        sz = doc.viewImage()->FPSZ();
     } else {
         const CLayerData* ld = doc.getLayerData(idx);
         if (ld == nullptr || !ld->imageTC) return false;

@@ -338,7 +338,7 @@ sSize CPlaybackDriver::indexImageSize(const sSize& size) {
 void CPlaybackDriver::takeIndexImage(uint32_t played, uint32_t total) {
     const int32_t slot = indexImageSlot(played, total);
     if (slot < 0 || FIndexImages[size_t(slot)] != nullptr) return;
-    TTC& vram = *doc.m_vram;
+    TTC& vram = *doc.viewImage();
     const sSize sz = indexImageSize(vram.FPSZ());
     if (sz.x <= 0) return;
     auto img = std::make_unique<TMTC>(sz.x, sz.y);

@@ -67,7 +67,7 @@ CRenderOutput::CRenderOutput(SCommandLine& options, IRenderReporter& reporter,
     : opts(options), report(reporter), tick(clock) {}
 
 bool CRenderOutput::flattenedImage(TPaper& paper, TMTC& out) {
-    const TMTC& vram = *paper.m_vram;
+    const TMTC& vram = *paper.viewImage();
     const sSize sz = vram.FPSZ();
     if (!out.Resize(sz.x, sz.y) || sz.x <= 0 || sz.y <= 0) return false;
     // Pixel by pixel: the composed image's block may be laid out bottom row first.
@@ -95,9 +95,10 @@ bool CRenderOutput::writeImages(TPaper& paper, const std::string& evpath) {
     const int32_t dpi = paper.m_paperDPI;
     bool ok = true;
     if (opts.outputBmp > 0) {
-        ok = writeOutput(
-                 renderOutputPath(opts.outputFolder, evpath, ".bmp"),
-                 [&](const std::string& path) { return paper.m_vram->saveBitmap(path, dpi); }) &&
+        ok = writeOutput(renderOutputPath(opts.outputFolder, evpath, ".bmp"),
+                         [&](const std::string& path) {
+                             return paper.viewImage()->saveBitmap(path, dpi);
+                         }) &&
              ok;
     }
     if (opts.outputJpeg > 0 || opts.outputPng > 0) {

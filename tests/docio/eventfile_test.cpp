@@ -193,7 +193,7 @@ TEST_P(EventFileTrip, LoadsWhatWasSaved) {
     EXPECT_EQ(doc.x, 16);
     EXPECT_EQ(doc.y, 8);
     TMTC expected(256, 128);
-    ASSERT_TRUE(paper->m_vram->FilterSmallenHQ(expected));
+    ASSERT_TRUE(paper->viewImage()->FilterSmallenHQ(expected));
     expected.setAlphaAll(255);
     ASSERT_EQ(thumb.m_dwWidth, 256);
     ASSERT_EQ(thumb.m_dwHeight, 128);
@@ -224,7 +224,7 @@ TEST_F(EventFileTest, FileWithoutThumbnailLoadsTheSame) {
 TEST_F(EventFileTest, AFailedThumbnailLeavesNoTraceAndTheSaveGoesOn) {
     record();
     const Bytes before = streamOf(*paper->eventMngr);
-    paper->m_vram->freeMembers();  // no view to reduce
+    paper->viewImage()->freeMembers();  // no view to reduce
     const std::string path = pathOf("a.pe5");
     ASSERT_TRUE(saveEventFile(path, *paper, true, -1, 48, true));
     const Bytes f = fileBytes(path);

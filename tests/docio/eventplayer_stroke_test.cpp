@@ -124,7 +124,7 @@ class StrokePlayerTest : public PlayerTest {
     static void shapeDocument(TPaper& d) {
         d.m_paperSize = sSize{kSide, kSide};
         d.layerMngr->setPaperSize(kSide, kSide);
-        ASSERT_TRUE(d.m_vram->Resize(kSide, kSide));
+        ASSERT_TRUE(d.viewImage()->Resize(kSide, kSide));
         ASSERT_TRUE(d.resizeClippingImage(kSide, kSide));
         ASSERT_TRUE(d.resizeZoomCache(kSide, kSide));
         d.clearZoomCache();

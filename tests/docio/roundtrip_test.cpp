@@ -40,7 +40,7 @@ std::vector<SStrokeData> curve(float x0, float y0) {
 // Every byte of the composed view.
 std::vector<uint8_t> composed(TPaper& d) {
     d.UpdateVRAM(false, true);
-    return pixelBytes(*d.m_vram);
+    return pixelBytes(*d.viewImage());
 }
 
 // One more document in its own headless window, whose main window draws with pen.

@@ -94,16 +94,16 @@ constexpr uint32_t kViewBlue = 0x000000FFu;
 
 TEST_F(PaperAttrTest, OnlyTheBlocksALayerFillsAreRedrawn) {
     paper->UpdateVRAM(false, false);
-    ASSERT_EQ(paper->m_vram->getColor(5, 5), kViewWhite);
+    ASSERT_EQ(paper->viewImage()->getColor(5, 5), kViewWhite);
     // Changed behind the view's back: the red dot lies in block (0, 0) of the lower layer, the
     // blue one in block (1, 1) of the upper layer, whose other blocks hold nothing.
     ASSERT_TRUE(layer(0).imageTC->setPixel(5, 5, kRed));
     ASSERT_TRUE(layer(1).imageTC->setPixel(40, 40, kBlue));
     EXPECT_TRUE(paper->refreshLayerAreas(1, false));
-    EXPECT_EQ(paper->m_vram->getColor(40, 40), kViewBlue);
-    EXPECT_EQ(paper->m_vram->getColor(5, 5), kViewWhite);
+    EXPECT_EQ(paper->viewImage()->getColor(40, 40), kViewBlue);
+    EXPECT_EQ(paper->viewImage()->getColor(5, 5), kViewWhite);
     EXPECT_TRUE(paper->refreshLayerAreas(0, false));
-    EXPECT_EQ(paper->m_vram->getColor(5, 5), kViewRed);
+    EXPECT_EQ(paper->viewImage()->getColor(5, 5), kViewRed);
     // The upper layer placed at (100, 0): its block lies right of the 64-pixel view.
     layer(1).viewPos = {-100, 0};
     EXPECT_FALSE(paper->refreshLayerAreas(1, false));
@@ -117,8 +117,8 @@ TEST_F(PaperAttrTest, AGroupHeadRedrawsAndShowsItsWholeGroup) {
     ASSERT_TRUE(layer(0).imageTC->setPixel(5, 5, kRed));
     ASSERT_TRUE(layer(1).imageTC->setPixel(40, 40, kBlue));
     EXPECT_TRUE(paper->dispatchLayerView(0, false));
-    EXPECT_EQ(paper->m_vram->getColor(5, 5), kViewRed);
-    EXPECT_EQ(paper->m_vram->getColor(40, 40), kViewBlue);
+    EXPECT_EQ(paper->viewImage()->getColor(5, 5), kViewRed);
+    EXPECT_EQ(paper->viewImage()->getColor(40, 40), kViewBlue);
 
     // Hiding the head hides the member with it, as one event undone at once.
     const uint32_t from = mark();

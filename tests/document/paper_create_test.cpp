@@ -30,8 +30,8 @@ TEST_F(PaperCreateTest, CreatesPaperAndFirstLayer) {
     EXPECT_TRUE(paper->getVisCanvasCol());
     EXPECT_EQ(paper->m_paperSize.x, 800);
     EXPECT_EQ(paper->m_paperSize.y, 600);
-    EXPECT_EQ(paper->m_vram->m_dwWidth, 800);
-    EXPECT_EQ(paper->m_vram->m_dwHeight, 600);
+    EXPECT_EQ(paper->viewImage()->m_dwWidth, 800);
+    EXPECT_EQ(paper->viewImage()->m_dwHeight, 600);
     ASSERT_EQ(paper->getLayerCount(), 1);
     const CLayerData& ld = layer(0);
     EXPECT_EQ(ld.imageTC->width(), 800);

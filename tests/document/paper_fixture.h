@@ -68,7 +68,7 @@ class PaperTest : public ::testing::Test {
     void sizePaper(int32_t w, int32_t h) {
         paper->m_paperSize = sSize{w, h};
         paper->layerMngr->setPaperSize(w, h);
-        ASSERT_TRUE(paper->m_vram->Resize(w, h));
+        ASSERT_TRUE(paper->viewImage()->Resize(w, h));
         ASSERT_TRUE(paper->resizeClippingImage(w, h));
         ASSERT_TRUE(paper->resizeZoomCache(w, h));
         paper->clearZoomCache();

@@ -56,7 +56,7 @@ class PaperFlowTest : public PaperTest {
     }
     std::vector<uint8_t> cacheBytes() const {
         std::vector<uint8_t> all;
-        for (const auto& c : paper->zoom_vramCaches) {
+        for (const auto& c : paper->images().zoom_vramCaches) {
             if (!c->isEnable()) continue;
             const std::vector<uint8_t> b = pixelBytes(*c);
             all.insert(all.end(), b.begin(), b.end());
@@ -87,8 +87,8 @@ TEST_F(PaperFlowTest, StepShowsTheFlowInTheViewAndLeavesTheLayer) {
     EXPECT_EQ(box.h, 4);
     // The opaque blue of the flow put onto the white canvas (its alpha 0 kept); the transparent
     // rest shows the canvas.
-    EXPECT_EQ(paper->m_vram->getColor(2, 3), 0x000000FFu);
-    EXPECT_EQ(paper->m_vram->getColor(1, 1), 0x00FFFFFFu);
+    EXPECT_EQ(paper->viewImage()->getColor(2, 3), 0x000000FFu);
+    EXPECT_EQ(paper->viewImage()->getColor(1, 1), 0x00FFFFFFu);
     // The layer itself keeps its pixel until the stroke ends.
     EXPECT_EQ(layerAt(idx, 2, 3), 0x00FFFFFFu);
     EXPECT_NE(cacheBytes(), cachesBefore);
@@ -113,7 +113,7 @@ TEST_F(PaperFlowTest, StepOutsideThePaperPaintsTheFlowOnly) {
     stroke.m_drawMode = DM_PEN;
     stroke.m_drawColor = 0x0000FF;
     flow->Alpha().fillBox(9, 1, 1, 1, 255);
-    const std::vector<uint8_t> vramBefore = pixelBytes(*paper->m_vram);
+    const std::vector<uint8_t> vramBefore = pixelBytes(*paper->viewImage());
     const std::vector<uint8_t> cachesBefore = cacheBytes();
 
     platform::MemoryDeviceContext dc(kSide, kSide);
@@ -122,7 +122,7 @@ TEST_F(PaperFlowTest, StepOutsideThePaperPaintsTheFlowOnly) {
     // The coverage became the stroke's colour at full opacity.
     EXPECT_EQ(flowAt(9, 1), 0xFF0000FFu);
     EXPECT_EQ(flowAt(10, 1), 0xFFFFFFFFu);
-    EXPECT_EQ(pixelBytes(*paper->m_vram), vramBefore);
+    EXPECT_EQ(pixelBytes(*paper->viewImage()), vramBefore);
     EXPECT_EQ(cacheBytes(), cachesBefore);
     EXPECT_EQ(dc.drawCalls(), 0);
     sBox again{9, 0, 2, 2};
@@ -159,8 +159,8 @@ TEST_F(PaperFlowTest, OldestDrawProcedurePutsTheFlowByTheOldBlend) {
     EXPECT_TRUE(paper->refreshStrokeBox(*flow, nullptr, box, stroke));
     // Red at 255 x 128 / 255 = 128 over the white layer below: green and blue
     // 255 x (255 - 128) / 255 = 127.
-    EXPECT_EQ(paper->m_vram->getColor(2, 2), 0x00FF7F7Fu);
-    EXPECT_EQ(paper->m_vram->getColor(3, 2), 0x00FFFFFFu);
+    EXPECT_EQ(paper->viewImage()->getColor(2, 2), 0x00FF7F7Fu);
+    EXPECT_EQ(paper->viewImage()->getColor(3, 2), 0x00FFFFFFu);
 }
 
 struct SModeCase {
@@ -320,16 +320,16 @@ TEST_F(PaperFlowComposeTest, FlowStandsInForThePaintedLayer) {
             paintFlow(act, 0xC0336699);
             const std::vector<uint8_t> layerBefore = layerBytes(act);
             const sBox box{2, 1, 15, 12};
-            paper->m_vram->fillAll(0);
+            paper->viewImage()->fillAll(0);
             sBox b = box;
             EXPECT_TRUE(paper->refreshStrokeBox(*flow, nullptr, b, stroke));
-            const std::vector<uint8_t> withFlow = pixelBytes(*paper->m_vram);
+            const std::vector<uint8_t> withFlow = pixelBytes(*paper->viewImage());
             EXPECT_EQ(layerBytes(act), layerBefore);
 
             ASSERT_TRUE(paper->bltToLayer(act, flow->Image(), 0, 0, 255));
-            paper->m_vram->fillAll(0);
+            paper->viewImage()->fillAll(0);
             paper->UpdateVRAMPart(box, false, false);
-            EXPECT_EQ(pixelBytes(*paper->m_vram), withFlow);
+            EXPECT_EQ(pixelBytes(*paper->viewImage()), withFlow);
         }
     }
 }
@@ -345,10 +345,10 @@ TEST_F(PaperFlowComposeTest, SameBytesOnOneAndSeveralThreads) {
             paper->setVisCanvasCol(canvas);
             expectSameOnAnyThreadCount([&] {
                 paintFlow(4, 0xA0804020);
-                paper->m_vram->fillAll(0);
+                paper->viewImage()->fillAll(0);
                 sBox box{5, 3, W - 9, H - 4};
                 EXPECT_TRUE(paper->refreshStrokeBox(*flow, nullptr, box, stroke));
-                return pixelBytes(*paper->m_vram);
+                return pixelBytes(*paper->viewImage());
             });
         }
     }

@@ -99,7 +99,7 @@ TEST_F(PaperLayerTest, UsedMemoryAddsItsParts) {
     addLayer(kSide, kSide);
     ASSERT_TRUE(layer(0).imageTC->setPixel(3, 3, 0xFF000000u));
     ASSERT_TRUE(paper->UndoStock(0, udcnImageAll));
-    ASSERT_TRUE(paper->m_rotation->Resize(10, 10));
+    ASSERT_TRUE(paper->images().m_rotation->Resize(10, 10));
     uint64_t lay = 0, undo = 0;
     const uint64_t total = paper->UsedMemory(lay, undo);
     EXPECT_EQ(lay, paper->layerMngr->calcMemSize());
@@ -212,14 +212,14 @@ TEST_F(PaperLayerTest, RefreshViewWritesTheFlowAndRecomposesThePaperBox) {
     ASSERT_TRUE(paper->setActiveLayer(flow.get(), idx));
     layer(idx).viewPos = TPoint{10, 20};
     paper->UpdateVRAM(false, false);
-    const uint32_t before = paper->m_vram->getColor(0, 0);
+    const uint32_t before = paper->viewImage()->getColor(0, 0);
     flow->Image().fillBox(10, 20, 4, 4, 0xFF0000FFu);
     const int inval = owner.invalidateCalls;
     paper->refreshView(flow.get(), idx, sBox{10, 20, 4, 4}, true);
     EXPECT_EQ(layer(idx).imageTC->getColor(10, 20), 0xFF0000FFu);
     // Layer pixel (10, 20) is paper pixel (0, 0).
-    EXPECT_NE(paper->m_vram->getColor(0, 0), before);
-    EXPECT_EQ(paper->m_vram->getColor(0, 0) & 0x00FFFFFFu, 0x000000FFu);
+    EXPECT_NE(paper->viewImage()->getColor(0, 0), before);
+    EXPECT_EQ(paper->viewImage()->getColor(0, 0) & 0x00FFFFFFu, 0x000000FFu);
     EXPECT_GT(owner.invalidateCalls, inval);
     EXPECT_EQ(app.tool.updateMaskViewCalls, 1);  // from refreshView, not setActiveLayer
 }

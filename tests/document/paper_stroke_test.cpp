@@ -652,7 +652,8 @@ TEST_F(PaperStrokeTest, NetworkDocumentShowsTheWholeStrokeAtItsEnd) {
         paper->EventStrokeEnd(*flow, stroke, &dc, box, false);
         // The view shows the ink only after the network form's refresh.
         const bool shown = mode == PM_NETWORK;
-        EXPECT_EQ(paper->m_vram->getColor(3, 3) & 0xFFFFFF, shown ? kInk & 0xFFFFFF : 0xFFFFFFu);
+        EXPECT_EQ(paper->viewImage()->getColor(3, 3) & 0xFFFFFF,
+                  shown ? kInk & 0xFFFFFF : 0xFFFFFFu);
         EXPECT_EQ(dc.drawCalls() > 0, shown);
     }
 }

@@ -32,15 +32,15 @@ TEST_F(PaperTest, CreatesAnEmptyRecordingDocument) {
     EXPECT_EQ(paper->viewSin(), 0.0f);
     EXPECT_EQ(paper->viewCos(), 1.0f);
     EXPECT_EQ(paper->strokes().m_bDirWold, -1);
-    ASSERT_NE(paper->m_vram, nullptr);
-    EXPECT_FALSE(paper->m_vram->isEnable());
-    ASSERT_NE(paper->m_rotation, nullptr);
-    ASSERT_NE(paper->m_mixTC, nullptr);
-    EXPECT_TRUE(paper->m_vram->m_makeDC);
-    ASSERT_NE(paper->rotScaler, nullptr);
-    EXPECT_EQ(paper->rotScaler->srcImg, paper->m_vram.get());
-    EXPECT_EQ(paper->rotScaler->dstImg, paper->m_rotation.get());
-    for (const auto& cache : paper->zoom_vramCaches) {
+    ASSERT_NE(paper->viewImage(), nullptr);
+    EXPECT_FALSE(paper->viewImage()->isEnable());
+    ASSERT_NE(paper->images().m_rotation, nullptr);
+    ASSERT_NE(paper->images().m_mixTC, nullptr);
+    EXPECT_TRUE(paper->viewImage()->m_makeDC);
+    ASSERT_NE(paper->images().rotScaler, nullptr);
+    EXPECT_EQ(paper->images().rotScaler->srcImg, paper->viewImage());
+    EXPECT_EQ(paper->images().rotScaler->dstImg, paper->images().m_rotation.get());
+    for (const auto& cache : paper->images().zoom_vramCaches) {
         ASSERT_NE(cache, nullptr);
         EXPECT_FALSE(cache->isEnable());
     }
@@ -225,8 +225,8 @@ TEST_F(PaperTest, DispatchGridSizeTakesTheSettings) {
 }
 
 TEST_F(PaperTest, ShowGridDrawsMultiplesOfTheCellInsideTheBox) {
-    ASSERT_TRUE(paper->m_vram->Resize(8, 6));
-    paper->m_vram->fillAll(0xFF000000u);
+    ASSERT_TRUE(paper->viewImage()->Resize(8, 6));
+    paper->viewImage()->fillAll(0xFF000000u);
     profile.GridColor = 0xFF0000FFu;  // opaque: the colour is stored as it is
     paper->SetGrid(true, 3, 2, false);
     paper->showGrid(sBox{1, 1, 4, 3});  // columns 1..4, rows 1..3: column 3, row 2
@@ -235,54 +235,54 @@ TEST_F(PaperTest, ShowGridDrawsMultiplesOfTheCellInsideTheBox) {
             SCOPED_TRACE(testing::Message() << x << "," << y);
             const bool inBox = x >= 1 && x < 5 && y >= 1 && y < 4;
             const bool onGrid = inBox && (x == 3 || y == 2);
-            EXPECT_EQ(paper->m_vram->getColor(x, y), onGrid ? 0xFF0000FFu : 0xFF000000u);
+            EXPECT_EQ(paper->viewImage()->getColor(x, y), onGrid ? 0xFF0000FFu : 0xFF000000u);
         }
     }
     // The whole image: columns 0, 3, 6 and rows 0, 2, 4.
     paper->showGrid();
-    EXPECT_EQ(paper->m_vram->getColor(6, 5), 0xFF0000FFu);
-    EXPECT_EQ(paper->m_vram->getColor(7, 4), 0xFF0000FFu);
-    EXPECT_EQ(paper->m_vram->getColor(7, 5), 0xFF000000u);
-    EXPECT_EQ(paper->m_vram->getColor(1, 1), 0xFF000000u);
+    EXPECT_EQ(paper->viewImage()->getColor(6, 5), 0xFF0000FFu);
+    EXPECT_EQ(paper->viewImage()->getColor(7, 4), 0xFF0000FFu);
+    EXPECT_EQ(paper->viewImage()->getColor(7, 5), 0xFF000000u);
+    EXPECT_EQ(paper->viewImage()->getColor(1, 1), 0xFF000000u);
 }
 
 TEST_F(PaperTest, ShowGridDoesNothingWhenHiddenOrOutside) {
-    ASSERT_TRUE(paper->m_vram->Resize(4, 4));
+    ASSERT_TRUE(paper->viewImage()->Resize(4, 4));
     profile.GridColor = 0xFF0000FFu;
     paper->showGrid();  // the grid is not shown
-    EXPECT_EQ(paper->m_vram->getColor(0, 0), 0u);
+    EXPECT_EQ(paper->viewImage()->getColor(0, 0), 0u);
     paper->SetGrid(true, 2, 2, false);
     paper->showGrid(sBox{10, 10, 5, 5});
     paper->showGrid(sBox{1, 1, 0, 3});
     for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(paper->m_vram->getColor(x, y), 0u);
+        for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(paper->viewImage()->getColor(x, y), 0u);
 }
 
 TEST_F(PaperTest, ShowGridBlendsAtTheColoursOpacity) {
-    ASSERT_TRUE(paper->m_vram->Resize(3, 2));
+    ASSERT_TRUE(paper->viewImage()->Resize(3, 2));
     profile.GridColor = 0x80FF0000u;  // red at opacity 128
     paper->SetGrid(true, 2, 2, false);
     const sBox row1{0, 1, 3, 1};  // row 1 is no grid row: only columns 0 and 2 are drawn
     // Canvas shown: a plain blend, the alpha kept.  Red: 255 x 128 x 32897 >> 23 = 128.
     paper->showGrid(row1);
-    EXPECT_EQ(paper->m_vram->getColor(0, 1), 0x00800000u);
-    EXPECT_EQ(paper->m_vram->getColor(1, 1), 0x00000000u);
-    EXPECT_EQ(paper->m_vram->getColor(0, 0), 0x00000000u);
+    EXPECT_EQ(paper->viewImage()->getColor(0, 1), 0x00800000u);
+    EXPECT_EQ(paper->viewImage()->getColor(1, 1), 0x00000000u);
+    EXPECT_EQ(paper->viewImage()->getColor(0, 0), 0x00000000u);
     // Canvas hidden: the pixel first made opaque over white.
     //  alpha 0: white; blue and green (255 x (8388735 - 128 x 32897)) >> 23 = 127.
     //  alpha 128 of black: white blended to black gives 127; then blue and green
     //  (127 x 4177919) >> 23 = 63, red (255 x 128 x 32897 + 127 x 4177919) >> 23 = 191.
     //  alpha 255: unchanged before the blend.
-    paper->m_vram->fillAll(0);
-    paper->m_vram->seek(2, 1)[3] = 0x80;
+    paper->viewImage()->fillAll(0);
+    paper->viewImage()->seek(2, 1)[3] = 0x80;
     paper->setVisCanvasCol(false);
     paper->showGrid(row1);
-    EXPECT_EQ(paper->m_vram->getColor(0, 1), 0xFFFF7F7Fu);
-    EXPECT_EQ(paper->m_vram->getColor(1, 1), 0x00000000u);
-    EXPECT_EQ(paper->m_vram->getColor(2, 1), 0xFFBF3F3Fu);
-    paper->m_vram->fillAll(0xFF000000u);
+    EXPECT_EQ(paper->viewImage()->getColor(0, 1), 0xFFFF7F7Fu);
+    EXPECT_EQ(paper->viewImage()->getColor(1, 1), 0x00000000u);
+    EXPECT_EQ(paper->viewImage()->getColor(2, 1), 0xFFBF3F3Fu);
+    paper->viewImage()->fillAll(0xFF000000u);
     paper->showGrid(row1);
-    EXPECT_EQ(paper->m_vram->getColor(0, 1), 0xFF800000u);
+    EXPECT_EQ(paper->viewImage()->getColor(0, 1), 0xFF800000u);
 }
 
 TEST_F(PaperTest, SwitchVisCanvasColorOnlyForAWhiteCanvas) {

@@ -44,9 +44,9 @@ TEST_F(PaperViewTest, ComposesAndShowsAtHalfZoomTurned) {
     paper->UpdateVRAM(false, true);
     EXPECT_GT(owner.invalidateCalls, before);
     // Onto the white canvas at opacity 255: the layer's colour, m_vram's alpha (0) kept.
-    EXPECT_EQ(paper->m_vram->getColor(10, 50), 0x002040C0u);
+    EXPECT_EQ(paper->viewImage()->getColor(10, 50), 0x002040C0u);
     // The half cache averages four equal pixels.
-    EXPECT_EQ(paper->zoom_vramCaches[1]->getColor(5, 5), 0x002040C0u);
+    EXPECT_EQ(paper->images().zoom_vramCaches[1]->getColor(5, 5), 0x002040C0u);
 
     paper->SetZoomFraction(1, 2);
     paper->SetViewDegree(30);
@@ -55,10 +55,10 @@ TEST_F(PaperViewTest, ComposesAndShowsAtHalfZoomTurned) {
     EXPECT_TRUE(paper->NeedAntiAliasing());
     EXPECT_EQ(paper->getUseZoomCacheIndex(), 1);
     ASSERT_TRUE(paper->makeRotVRAM2());
-    ASSERT_EQ(paper->m_rotation->m_dwWidth, 40);
-    EXPECT_EQ(paper->m_rotation->getColor(20, 20) & 0xFFFFFF, 0x2040C0u);
+    ASSERT_EQ(paper->images().m_rotation->m_dwWidth, 40);
+    EXPECT_EQ(paper->images().m_rotation->getColor(20, 20) & 0xFFFFFF, 0x2040C0u);
     // 28 window pixels from the centre are 56 paper pixels: outside the paper.
-    EXPECT_EQ(paper->m_rotation->getColor(0, 0) & 0xFFFFFF, rotateBackColor() & 0xFFFFFF);
+    EXPECT_EQ(paper->images().m_rotation->getColor(0, 0) & 0xFFFFFF, rotateBackColor() & 0xFFFFFF);
 
     platform::MemoryDeviceContext dc(40, 40, 0x01010101);
     paper->updateViewPart(dc, -5, -5, 100, 100);
@@ -66,22 +66,22 @@ TEST_F(PaperViewTest, ComposesAndShowsAtHalfZoomTurned) {
     EXPECT_EQ(dc.pixel(20, 20) & 0xFFFFFF, 0x2040C0u);
     platform::MemoryDeviceContext all(40, 40, 0x01010101);
     paper->blitVRAM(&all);
-    EXPECT_EQ(all.pixel(0, 0), paper->m_rotation->getColor(0, 0));
-    EXPECT_EQ(all.pixel(20, 20), paper->m_rotation->getColor(20, 20));
+    EXPECT_EQ(all.pixel(0, 0), paper->images().m_rotation->getColor(0, 0));
+    EXPECT_EQ(all.pixel(20, 20), paper->images().m_rotation->getColor(20, 20));
 }
 
 TEST_F(PaperViewTest, CanvasHiddenAtZoomOneShowsTheBackgroundUnderTransparentPaper) {
     paintedLayer(kLayerCol, kSide / 2);
     paper->setVisCanvasCol(false);
     paper->UpdateVRAM(false, true);
-    EXPECT_EQ(paper->m_vram->getColor(0, 0), kLayerCol);
-    EXPECT_EQ(paper->m_vram->getColor(kSide - 1, 0), 0x00FFFFFFu);
+    EXPECT_EQ(paper->viewImage()->getColor(0, 0), kLayerCol);
+    EXPECT_EQ(paper->viewImage()->getColor(kSide - 1, 0), 0x00FFFFFFu);
     ASSERT_TRUE(paper->isZoomSimple());
     ASSERT_TRUE(paper->makeRotVRAM2());
-    ASSERT_EQ(paper->m_mixTC->m_dwWidth, 40);
-    EXPECT_EQ(paper->m_mixTC->getColor(0, 0), kLayerCol);
+    ASSERT_EQ(paper->images().m_mixTC->m_dwWidth, 40);
+    EXPECT_EQ(paper->images().m_mixTC->getColor(0, 0), kLayerCol);
     // The right half of the window is transparent paper over white.
-    EXPECT_EQ(paper->m_mixTC->getColor(39, 0), 0x00FFFFFFu);
+    EXPECT_EQ(paper->images().m_mixTC->getColor(39, 0), 0x00FFFFFFu);
     platform::MemoryDeviceContext dc(40, 40, 0x01010101);
     paper->blitVRAM(&dc);
     EXPECT_EQ(dc.pixel(0, 0), kLayerCol);
@@ -100,18 +100,18 @@ TEST_F(PaperViewTest, CanvasHiddenAtZoomOneShowsTheBackgroundUnderTransparentPap
 TEST_F(PaperViewTest, ThumbnailsFollowTheLayerAndTheComposedView) {
     const int32_t idx = paintedLayer(kLayerCol, kSide);
     paper->UpdateVRAM(false, false);
-    ASSERT_TRUE(paper->m_preview->Resize(16, 16));
+    ASSERT_TRUE(paper->images().m_preview->Resize(16, 16));
     const int calls = app.tool.updateLayerListCalls;
     paper->PreviewRefresh(false, idx, sBox{0, 0, 1, 1});
     EXPECT_EQ(app.tool.updateLayerListCalls, calls + 1);
     EXPECT_EQ(app.tool.lastLayerListIndex, idx);
     // A 1 x 1 box still refreshes one pixel of each thumbnail.
     EXPECT_EQ(layer(idx).previewTC->getColor(0, 0), kLayerCol);
-    EXPECT_EQ(paper->m_preview->getColor(0, 0), 0x002040C0u);
+    EXPECT_EQ(paper->images().m_preview->getColor(0, 0), 0x002040C0u);
     owner.playing = true;
     paper->PreviewRefresh(false, idx);
     EXPECT_EQ(app.tool.updateLayerListCalls, calls + 1);
-    EXPECT_EQ(paper->m_preview->getColor(15, 15), 0x002040C0u);
+    EXPECT_EQ(paper->images().m_preview->getColor(15, 15), 0x002040C0u);
     EXPECT_FALSE(paper->updatePreview(5));
 }
 
@@ -125,7 +125,7 @@ TEST_F(PaperViewTest, LayerTransfersAndClippingGetters) {
     tblLyrGrpAttr t{};
     EXPECT_EQ(paper->updtGrpLyrTbl(base, t), 255);
     ASSERT_TRUE(paper->updateClippingImage(base, sBox{0, 0, 4, 4}));
-    EXPECT_EQ(paper->clipTempTC->getColor(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(paper->images().clipTempTC->getColor(1, 1), 0xFF00FF00u);
 
     TMTC src(4, 4);
     src.fillAll(0xFF112233);
@@ -151,7 +151,7 @@ uint32_t paperCoord(int32_t x, int32_t y) {
 
 // m_vram of a w x h paper with every pixel its own paperCoord.
 void fillPaperCoords(TPaper& p) {
-    TMTC& v = *p.m_vram;
+    TMTC& v = *p.viewImage();
     std::vector<uint32_t> row(size_t(v.m_dwWidth));
     for (int32_t y = 0; y < v.m_dwHeight; ++y) {
         for (int32_t x = 0; x < v.m_dwWidth; ++x) row[size_t(x)] = paperCoord(x, y);

@@ -206,7 +206,7 @@ TEST_F(BatchRenderTest, TheProgramRendersAFileWithoutADisplay) {
         EXPECT_TRUE(std::filesystem::exists(out / f)) << f;
 
     paper->UpdateVRAM(false, true);
-    EXPECT_EQ(pngDifferences((out / "cli.png").string(), *paper->m_vram), 0);
+    EXPECT_EQ(pngDifferences((out / "cli.png").string(), *paper->viewImage()), 0);
 #endif
 }
 

@@ -93,7 +93,7 @@ TEST_P(CorpusRenderTest, TheProgramRendersTheRecordedDocument) {
     EXPECT_EQ(readUtf16Ascii(out / (stem + ".txt")), expectedCounts);
 
     rec.doc->UpdateVRAM(false, true);
-    EXPECT_EQ(pngDifferences((out / (stem + ".png")).string(), *rec.doc->m_vram), 0);
+    EXPECT_EQ(pngDifferences((out / (stem + ".png")).string(), *rec.doc->viewImage()), 0);
 #endif
 }
 
@@ -126,7 +126,7 @@ TEST_P(CorpusBatchRenderTest, TheBatchRenderGivesTheRecordedDocument) {
     const std::string stem = GetParam().name;
     EXPECT_EQ(readUtf16Ascii(dir / "out" / (stem + ".txt")), expectedCounts);
     rec.doc->UpdateVRAM(false, true);
-    EXPECT_EQ(pngDifferences((dir / "out" / (stem + ".png")).string(), *rec.doc->m_vram), 0);
+    EXPECT_EQ(pngDifferences((dir / "out" / (stem + ".png")).string(), *rec.doc->viewImage()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CorpusBatchRenderTest, ::testing::ValuesIn(corpus::runs()),

@@ -152,7 +152,7 @@ class CorpusTest : public PaperTest {
 
     static std::vector<uint8_t> composed(TPaper& d) {
         d.UpdateVRAM(false, true);
-        return pixelBytes(*d.m_vram);
+        return pixelBytes(*d.viewImage());
     }
     static std::vector<LayerSnap> layersOf(const TPaper& d) {
         std::vector<LayerSnap> v = snapLayers(d);

@@ -1,0 +1,22 @@
+#pragma once
+
+// The images a document's view is built in: the composed image of the paper, the window
+// images, the thumbnail, the clipping work image and the zoom caches.  Part of TPaper
+// (document/paper.h); the code is in paper_view.cpp and paper_flow.cpp.
+
+#include <memory>
+
+#include "document/zoomcache.h"
+#include "foundation/scaleimage.h"
+#include "foundation/tmtc.h"
+#include "foundation/ttc.h"
+
+struct SPaperImages {
+    std::unique_ptr<TTC> m_vram;
+    std::unique_ptr<TTC> m_rotation;
+    std::unique_ptr<TTC> m_mixTC;
+    std::unique_ptr<TMTC> m_preview;
+    std::unique_ptr<CScaleImageTMTC> rotScaler;
+    std::unique_ptr<TMTC> clipTempTC;
+    TZoomCacheList zoom_vramCaches;
+};
