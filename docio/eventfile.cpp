@@ -317,7 +317,7 @@ bool writeEventFileContent(TStream& s, TPaper& paper, CEventMngr& m, bool withTh
         progressIncStep(progress, 1);
     }
     progressSetMsg2(progress, fillText(kMsgSavingPart, kWordEventData));
-    return writeEventChunkData(s, m, paper.m_paperSize, flags, version, packed, progress) ==
+    return writeEventChunkData(s, m, paper.paperSize(), flags, version, packed, progress) ==
            cChunkOK;
 }
 
@@ -345,7 +345,7 @@ int32_t writeEventChunk(TStream& s, TPaper& paper, int32_t flags, int32_t versio
     if (m == nullptr) return cChunkNoRecorder;
     const CEventFinScope fin(paper, *m);
     if (!fin.pushed()) return cChunkNoRecorder;
-    return writeEventChunkData(s, *m, paper.m_paperSize, flags, version, packed, progress);
+    return writeEventChunkData(s, *m, paper.paperSize(), flags, version, packed, progress);
 }
 
 int32_t findEventChunk(TStream& s, SEventChunkHead& head) {

@@ -81,7 +81,7 @@ int32_t writeThumbnailChunk(TStream& s, const SThumbnailHead& desc, const uint8_
 int32_t writePaperThumbnail(TStream& s, TPaper& paper, bool scrambled) {
     const int64_t start = s.Position();
     if (paper.viewImage() == nullptr || !paper.viewImage()->isEnable()) return cChunkNoMemory;
-    const sSize doc = paper.m_paperSize;
+    const sSize doc = paper.paperSize();
     int32_t code = cChunkOK;
     const bool grid = paper.visGrid();
     try {

@@ -289,8 +289,8 @@ int32_t readImageHeader(TStream& s, SPviHeader& head) {
 
 SPviHeader makeImageHeader(const TPaper& paper) {
     SPviHeader h;
-    h.width = paper.m_paperSize.x;
-    h.height = paper.m_paperSize.y;
+    h.width = paper.paperSize().x;
+    h.height = paper.paperSize().y;
     h.version = cPviVersion;
     h.flags = cPviLayerCount | cPviMaskCount | cPviLayerCaption | cPviMaskCaption;
     if (paper.getVisMask()) h.flags |= cPviMaskVisible;
@@ -300,7 +300,7 @@ SPviHeader makeImageHeader(const TPaper& paper) {
     h.paperColor = paper.getPaperColor();
     h.activeLayer = int16_t(paper.ActiveLayer());
     h.currentMask = int16_t(paper.getActiveMaskIndex());
-    h.dpi = uint16_t(paper.m_paperDPI);
+    h.dpi = uint16_t(paper.paperDPI());
     h.layerCount = int16_t(paper.getLayerCount());
     h.layerCaption = paper.layerMngr != nullptr ? int16_t(paper.layerMngr->getTotalNum()) : 0;
     h.maskCount = int16_t(paper.getMaskCount());

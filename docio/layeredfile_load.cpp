@@ -153,7 +153,7 @@ void finishLoad(TPaper& paper, const SPviHeader& h, TFlowImage* flow) {
         } else {
             const int32_t cur = masks->chkIndex(h.currentMask) ? h.currentMask : 0;
             masks->setCurIndex(cur);
-            masks->createAnts(paper.m_paperSize, cur);
+            masks->createAnts(paper.paperSize(), cur);
             paper.setVisMask((h.flags & cPviMaskVisible) != 0);
             paper.setEnbMask((h.flags & cPviMaskEnabled) != 0);
         }

@@ -4,7 +4,7 @@
 #include "document/paperowner.h"
 
 sRect CPaperFltWindow::viewRect() const {
-    return sRect{0, 0, m_paper.m_paperSize.x, m_paper.m_paperSize.y};
+    return sRect{0, 0, m_paper.paperSize().x, m_paper.paperSize().y};
 }
 
 bool CPaperFltWindow::setModified(bool sw) {

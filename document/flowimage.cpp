@@ -61,7 +61,7 @@ bool TFlowImage::SetFlow(int32_t idx, CBlockVMTC* blk, bool force) {
     }
     if (loaded) m_imageType = fitActiveLayer;
     viewPos = ld->viewPos;
-    viewSize = m_paper->m_paperSize;
+    viewSize = m_paper->paperSize();
     if (IPaperStroke* stroke = m_paper->getActiveStroke()) stroke->SetDrawLayer(idx);
     return loaded;
 }
@@ -78,7 +78,7 @@ bool TFlowImage::changeSize(bool shrink) {
     m_imageType = fitEmpty;
     m_image->fillAll(kEmptyColor);
     viewPos = {0, 0};
-    viewSize = m_paper->m_paperSize;
+    viewSize = m_paper->paperSize();
     return true;
 }
 

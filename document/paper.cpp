@@ -361,7 +361,7 @@ void TPaper::showGrid() {
 // ---- canvas ----
 
 bool TPaper::switchVisCanvasColor(bool sw, bool bg, bool updt) {
-    if (m_canvascolor != 0xFFFFFFu) return false;
+    if (m_canvas.m_canvascolor != 0xFFFFFFu) return false;
     if (sw == m_view.bVisCanvasCol && bg == m_view.bVisBGPat) return false;
     m_view.bVisCanvasCol = sw;
     m_view.bVisBGPat = bg;
@@ -382,7 +382,7 @@ bool TPaper::switchVisBGPattern(bool bg) {
 }
 
 bool TPaper::changePaperColor(uint32_t color) {
-    m_canvascolor = color;
+    m_canvas.m_canvascolor = color;
     return true;
 }
 

@@ -32,6 +32,7 @@
 #include "document/antview.h"
 #include "document/layermngr.h"
 #include "document/maskmngr.h"
+#include "document/papercanvas.h"
 #include "document/paperimages.h"
 #include "document/paperoldest.h"
 #include "document/paperowner.h"
@@ -331,7 +332,7 @@ class TPaper final : public IEvDocLayers,
     bool getLayerAttr(int32_t idx, SEvLayerAttr& attr) const override;
 
     // ---- IEvPaperState ----
-    uint32_t getCanvasColor() const override { return m_canvascolor; }
+    uint32_t getCanvasColor() const override { return m_canvas.m_canvascolor; }
     // The recorder's gradient: the ramp and attributes of the tool palette's working gradient;
     // false when the palette has none.
     bool getModGrad(std::vector<sCRSlot>& slots, SGradAttr& attr) const override;
@@ -1172,14 +1173,14 @@ class TPaper final : public IEvDocLayers,
 
   public:
     // ---- IUndoPaper ----
-    uint32_t getPaperColor() const override { return m_canvascolor; }
+    uint32_t getPaperColor() const override { return m_canvas.m_canvascolor; }
     // m_canvascolor := color (nothing else).
     bool changePaperColor(uint32_t color) override;
     CLayerData* getUndoActiveLayer() override { return getActiveLayerData(); }
     CMaskMngr* getUndoMaskMngr() override { return maskMngr.get(); }
 
     // ---- IMaskOwner ----
-    sSize maskPaperSize() const override { return m_paperSize; }
+    sSize maskPaperSize() const override { return m_canvas.m_paperSize; }
     // The document itself, which the ants only read.
     IAntView* maskAntView() const override { return const_cast<TPaper*>(this); }
 
@@ -1245,10 +1246,15 @@ class TPaper final : public IEvDocLayers,
     // The composed image of the whole paper (nil only while the document is destroyed).
     TTC* viewImage() const { return m_images.m_vram.get(); }
 
+    // ---- paper ----
+    // The paper's size and resolution (getCanvasColor above); the setters change the value
+    // alone, nothing is resized.
+    const sSize& paperSize() const { return m_canvas.m_paperSize; }
+    void setPaperSize(const sSize& size) { m_canvas.m_paperSize = size; }
+    int32_t paperDPI() const { return m_canvas.m_paperDPI; }
+    void setPaperDPI(int32_t dpi) { m_canvas.m_paperDPI = dpi; }
+
     // ---- fields, in declaration order ----
-    uint32_t m_canvascolor = 0xFFFFFFu;
-    int32_t m_paperDPI = 0;
-    sSize m_paperSize;
     std::unique_ptr<CLayerMngr> layerMngr;
     std::unique_ptr<CMaskMngr> maskMngr;
     std::unique_ptr<CUndoMngrEx> undoMngrEx;
@@ -1391,6 +1397,7 @@ class TPaper final : public IEvDocLayers,
     SPaperSelection m_selection;
     SPaperView m_view;
     SPaperImages m_images;
+    SPaperCanvas m_canvas;
     IPaperOwner* m_ownerDW = nullptr;   // not owned
     IPaperMainWindow* m_app = nullptr;  // not owned
     std::unique_ptr<CPaperDrawWindow> m_drawWindow;

@@ -37,7 +37,7 @@ bool TPaper::eventBindLayerAll(TFlowImage* flow, int32_t tp, int32_t ver, bool u
         auto merged = std::make_unique<CLayerData>(0, false);
         if (!merged->createLayer(int32_t(w), int32_t(h), LM_STD)) throw std::bad_alloc();
         merged->viewPos = sPos{-r.x0, -r.y0};
-        merged->viewSize = m_paperSize;
+        merged->viewSize = m_canvas.m_paperSize;
         merged->title = bottom.title;
         merged->imageTC->clearImage(bottom.mode);
 
@@ -113,7 +113,7 @@ bool TPaper::eventBindLayerAll(TFlowImage* flow, int32_t tp, int32_t ver, bool u
         }
         EventLayerActive(flow, top);
         markModified(true);
-        PreviewRefresh(false, top, m_paperSize);
+        PreviewRefresh(false, top, m_canvas.m_paperSize);
         UpdateVRAM(true, true);
         return true;
     } catch (const std::bad_alloc&) {

@@ -80,7 +80,7 @@ std::unique_ptr<CBlockVMTC> newModeImage(int32_t w, int32_t h, TLayerMode mode) 
 
 bool TPaper::remakeAnts() {
     if (!maskMngr || !maskMngr->hasAnts()) return false;
-    maskMngr->createAnts(m_paperSize, -1);
+    maskMngr->createAnts(m_canvas.m_paperSize, -1);
     return true;
 }
 
@@ -131,7 +131,7 @@ bool TPaper::replaceLayerImages(
 
 bool TPaper::canResizeCanvas(const sSize& size, pgType place) const {
     if (!layerMngr || !isSizeOK(size.x, size.y)) return false;
-    const sRect c = canvasInOld(size, getAnchorOffset(size, m_paperSize, place));
+    const sRect c = canvasInOld(size, getAnchorOffset(size, m_canvas.m_paperSize, place));
     for (int32_t i = 0; i < getLayerCount(); ++i) {
         const CLayerData* ld = getLayerData(i);
         if (ld == nullptr || !ld->imageTC) return false;
@@ -145,7 +145,7 @@ bool TPaper::canResizeCanvas(const sSize& size, pgType place) const {
 bool TPaper::resizeCanvasInPlace(TFlowImage* flow, const sSize& size, pgType place) {
     if (!canResizeCanvas(size, place)) return false;
     platform::WaitCursorScope wait;
-    const sPos out = getAnchorOffset(size, m_paperSize, place);
+    const sPos out = getAnchorOffset(size, m_canvas.m_paperSize, place);
     const sRect c = canvasInOld(size, out);
     auto grow = [&](int32_t, CLayerData& ld, TPoint& vp) -> std::unique_ptr<CBlockVMTC> {
         sRect lr;
@@ -169,7 +169,7 @@ bool TPaper::eventEditResize(TFlowImage* flow, int32_t w, int32_t h, pgType plac
                              bool undo) {
     if (!layerMngr || !isSizeOK(w, h) || place > pgtBR) return false;
     const sSize size{w, h};
-    const sPos out = getAnchorOffset(size, m_paperSize, place);
+    const sPos out = getAnchorOffset(size, m_canvas.m_paperSize, place);
     std::unique_ptr<CLayerMngr> made;
     const bool withUndo = undo && isUndoEnable();
     // Every attribute goes into the new list whatever ver says: the replay resizes the layers

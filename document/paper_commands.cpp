@@ -77,7 +77,7 @@ bool TPaper::eventLayerCmd(TFlowImage* flow, int32_t index, udCmdName cn, bool u
     }
     markModified(true);
     UpdateVRAM(true, true);
-    PreviewRefresh(false, index, m_paperSize);
+    PreviewRefresh(false, index, m_canvas.m_paperSize);
     RefreshFlow(flow, index, false);
     return true;
 }
@@ -179,7 +179,7 @@ bool TPaper::replaceLayerWith(
     platform::WaitCursorScope wait;
     std::unique_ptr<CLayerData> made = make(*getLayerData(idx));
     if (!made) return false;
-    replaceLayerFitted(m_paperSize, made);
+    replaceLayerFitted(m_canvas.m_paperSize, made);
     std::unique_ptr<CLayerData> old = layerMngr->__replaceLayerData(idx, std::move(made));
     if (!old) return false;
     if (undo) {
@@ -198,7 +198,7 @@ bool TPaper::replaceLayerWith(
 bool TPaper::eventLayerRotate90(TFlowImage* flow, int32_t idx, bool right, bool undo) {
     return replaceLayerWith(
         flow, idx, undo,
-        [&](const CLayerData& ld) { return rotateLayer90(m_paperSize, ld, right); },
+        [&](const CLayerData& ld) { return rotateLayer90(m_canvas.m_paperSize, ld, right); },
         [&] {
             if (eventMngr) eventMngr->pushEventLayerCmd(idx, 0, right ? 36 : 37);
         });
@@ -208,7 +208,8 @@ bool TPaper::rotateLayerBy(TFlowImage* flow, int32_t idx, float deg, bool undo, 
     return replaceLayerWith(
         flow, idx, undo,
         [&](const CLayerData& ld) {
-            return current ? rotateLayer2(m_paperSize, ld, deg) : rotateLayer(m_paperSize, ld, deg);
+            return current ? rotateLayer2(m_canvas.m_paperSize, ld, deg)
+                           : rotateLayer(m_canvas.m_paperSize, ld, deg);
         },
         [&] {
             if (eventMngr)
@@ -229,7 +230,8 @@ bool TPaper::zoomLayerTo(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, bo
     return replaceLayerWith(
         flow, idx, undo,
         [&](const CLayerData& ld) {
-            return current ? zoomLayer2(m_paperSize, ld, w, h) : zoomLayer(m_paperSize, ld, w, h);
+            return current ? zoomLayer2(m_canvas.m_paperSize, ld, w, h)
+                           : zoomLayer(m_canvas.m_paperSize, ld, w, h);
         },
         [&] {
             if (eventMngr)
@@ -300,8 +302,8 @@ void TPaper::EventEdit180(TFlowImage* flow, bool all) {
 
 bool TPaper::doRot90(bool right) {
     if (!layerMngr) return false;
-    const int32_t W = m_paperSize.x;
-    const int32_t H = m_paperSize.y;
+    const int32_t W = m_canvas.m_paperSize.x;
+    const int32_t H = m_canvas.m_paperSize.y;
     const int32_t n = getLayerCount();
     // Every turned image is made before any layer changes, so that a failure leaves the
     // document as it was.

@@ -26,7 +26,7 @@ bool TPaper::eventEditCreate(const std::string& name, TFlowImage* flow, int32_t 
                              int32_t lw, int32_t lh, int32_t dpi, bool ctp, bool ltp) {
     platform::WaitCursorScope wait;
     m_state.m_filename = name;
-    m_paperDPI = dpi;
+    m_canvas.m_paperDPI = dpi;
     m_view.bVisCanvasCol = !ctp;
     changePaperSize(flow, pw, ph);
     clearZoomCache();
@@ -70,7 +70,7 @@ void TPaper::eventBeginRecording() {
 // ---- paper size and colour ----
 
 void TPaper::changePaperSize(TFlowImage* flow, int32_t w, int32_t h) {
-    m_paperSize = sSize{w, h};
+    m_canvas.m_paperSize = sSize{w, h};
     if (layerMngr != nullptr) layerMngr->setPaperSize(w, h);
     if (flow == nullptr) flow = getActiveFlow();
     if (m_oldest.m_select != nullptr) {
@@ -161,7 +161,7 @@ void TPaper::refreshAfterUndo(TFlowImage* flow, int32_t idx, TRect& rect, udUpda
         dispatchCanvasSize(flow, idx, hasUpdateFlag(ut, udutRepos));
         if (hasUpdateFlag(ut, udutAnts)) {
             invalidateView(false);
-            if (maskMngr != nullptr) maskMngr->createAnts(m_paperSize, -1);
+            if (maskMngr != nullptr) maskMngr->createAnts(m_canvas.m_paperSize, -1);
         }
         return;
     }
@@ -177,7 +177,7 @@ void TPaper::refreshAfterUndo(TFlowImage* flow, int32_t idx, TRect& rect, udUpda
     }
     if (hasUpdateFlag(ut, udutMask)) {
         if (hasUpdateFlag(ut, udutAnts) && maskMngr != nullptr)
-            maskMngr->createAnts(m_paperSize, -1);
+            maskMngr->createAnts(m_canvas.m_paperSize, -1);
         if (hasUpdateFlag(ut, udutLayer)) {
             ut = udUpdateType(ut & ~udutBit(udutMask));
         } else {

@@ -23,7 +23,7 @@
 // ---- range rectangles ----
 
 int32_t TPaper::unitLayerRects(int32_t idx, int32_t cnt, sRect& ar, const bool* vis) const {
-    ar = sRect{0, 0, m_paperSize.x, m_paperSize.y};
+    ar = sRect{0, 0, m_canvas.m_paperSize.x, m_canvas.m_paperSize.y};
     int32_t n = 0;
     const int64_t end = std::min<int64_t>(int64_t(idx) + cnt, getLayerCount());
     for (int64_t i = std::max(idx, 0); i < end; ++i) {
@@ -172,7 +172,7 @@ void TPaper::putMergedRun(TFlowImage* flow, int32_t at, int32_t cnt,
     }
     EventLayerActive(flow, at);
     markModified(true);
-    PreviewRefresh(false, at, m_paperSize);
+    PreviewRefresh(false, at, m_canvas.m_paperSize);
     UpdateVRAM(true, true);
 }
 
@@ -206,7 +206,7 @@ bool TPaper::eventLayerGroupBind(TFlowImage* flow, int32_t idx, int32_t cnt, boo
         auto merged = std::make_unique<CLayerData>(idx, false);
         if (!merged->createLayer(r.x1 - r.x0, r.y1 - r.y0, LM_STD)) return false;
         merged->viewPos = sPos{-r.x0, -r.y0};
-        merged->viewSize = m_paperSize;
+        merged->viewSize = m_canvas.m_paperSize;
         merged->title = head->title;
         merged->setGroupLevel(head->groupLevel);
         merged->imageTC->clearImage(head->mode);
@@ -250,9 +250,9 @@ bool TPaper::eventLayerCutOutside(TFlowImage* flow, int32_t idx, bool undo) {
     try {
         // The paper's part of the layer copied to (0, 0) of a paper-sized layer with all its
         // attributes.
-        std::unique_ptr<CLayerData> cut =
-            makeLayerOnCanvas(*ld, m_paperSize, layerMngr->getPreviewSize(), m_paperSize,
-                              sPos{0, 0}, sPos{-ld->viewPos.X, -ld->viewPos.Y}, -1);
+        std::unique_ptr<CLayerData> cut = makeLayerOnCanvas(
+            *ld, m_canvas.m_paperSize, layerMngr->getPreviewSize(), m_canvas.m_paperSize,
+            sPos{0, 0}, sPos{-ld->viewPos.X, -ld->viewPos.Y}, -1);
         if (cut == nullptr) return false;
         cut->imageTC->shrinkMemory();
         const int32_t newId = cut->uniqueID;
@@ -382,7 +382,7 @@ bool TPaper::eventGroupDelLayers(TFlowImage* flow, int32_t idx, int32_t cnt, boo
         pushUndo(held, udcnComplexDelGroupLayers, idx, cnt, getLayerCount(), n3);
     }
     markModified(true);
-    PreviewRefresh(false, active, m_paperSize);
+    PreviewRefresh(false, active, m_canvas.m_paperSize);
     UpdateVRAM(true, true);
     return true;
 }

@@ -25,7 +25,7 @@ int32_t TPaper::CreateLayer(int32_t idx, int32_t w, int32_t h, TLayerMode lm, in
 }
 
 int32_t TPaper::CreateLayer(int32_t idx, TLayerMode lm, int32_t trans, bool vis) {
-    return CreateLayer(idx, m_paperSize.x, m_paperSize.y, lm, trans, vis);
+    return CreateLayer(idx, m_canvas.m_paperSize.x, m_canvas.m_paperSize.y, lm, trans, vis);
 }
 
 bool TPaper::DeleteLayer(int32_t index) {

@@ -82,8 +82,8 @@ int32_t TPaper::calcLayerMoveState(const CLayerData& ld, int32_t dx, int32_t dy)
     const int64_t y0 = int64_t(r.y0) + dy;
     const int64_t y1 = int64_t(r.y1) + dy;
     int32_t t = 0;
-    if (x0 > 0 || x1 < m_paperSize.x) t |= 1;
-    if (y0 > 0 || y1 < m_paperSize.y) t |= 2;
+    if (x0 > 0 || x1 < m_canvas.m_paperSize.x) t |= 1;
+    if (y0 > 0 || y1 < m_canvas.m_paperSize.y) t |= 2;
     return t;
 }
 
@@ -136,8 +136,8 @@ CLayerData* TPaper::createNamedLayer(int32_t idx, int32_t w, int32_t h, TLayerMo
 }
 
 bool TPaper::eventLayerAdd(TFlowImage* flow, TLayerMode lm, bool undo) {
-    return eventLayerAdd(flow, ActiveLayer() + 1, m_paperSize.x, m_paperSize.y, lm, 255, true,
-                         undo);
+    return eventLayerAdd(flow, ActiveLayer() + 1, m_canvas.m_paperSize.x, m_canvas.m_paperSize.y,
+                         lm, 255, true, undo);
 }
 
 bool TPaper::eventLayerAdd(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, TLayerMode lm,
@@ -156,7 +156,7 @@ bool TPaper::eventLayerAdd(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, 
                  idOf(*layerMngr, prevActive));
     }
     EventLayerActive(flow, at);
-    sBox paper{0, 0, m_paperSize.x, m_paperSize.y};
+    sBox paper{0, 0, m_canvas.m_paperSize.x, m_canvas.m_paperSize.y};
     ld->imageTC->clearImage(paper, ld->mode);
     const bool newProc = isDrawProcNew();
     fillLayerMask(at, newProc ? 0 : 255);
@@ -210,7 +210,7 @@ bool TPaper::orgEventLayerCopy(TFlowImage* flow, int32_t index) {
         return false;
     }
     UpdateVRAM(true, true);
-    PreviewRefresh(false, index, m_paperSize);
+    PreviewRefresh(false, index, m_canvas.m_paperSize);
     EventLayerActive(flow, top);
     return true;
 }
@@ -252,7 +252,7 @@ bool TPaper::eventLayerCopy(TFlowImage* flow, int32_t index, bool undo) {
     }
     markModified(true);
     UpdateVRAM(true, true);
-    PreviewRefresh(false, index, m_paperSize);
+    PreviewRefresh(false, index, m_canvas.m_paperSize);
     EventLayerActive(flow, idx);
     return true;
 }
@@ -348,7 +348,7 @@ bool TPaper::bindBelow(TFlowImage* flow, int32_t idx, int32_t ver, uint8_t code,
     layerMngr->renumberIndex();
     EventLayerActive(flow, idx - 1);
     markModified(true);
-    PreviewRefresh(false, idx - 1, m_paperSize);
+    PreviewRefresh(false, idx - 1, m_canvas.m_paperSize);
     UpdateVRAM(true, true);
     return true;
 }
@@ -401,8 +401,8 @@ bool TPaper::moveLayerGrown(TFlowImage* flow, int32_t idx, int32_t t, int32_t dx
     calcLayerGrowForMove(*ld, t, dx, dy, pos, size, place);
     if (size.x > CBlockImage::kMaxSide || size.y > CBlockImage::kMaxSide) return false;
     try {
-        std::unique_ptr<CLayerData> grown =
-            makeLayerOnCanvas(*ld, size, layerMngr->getPreviewSize(), m_paperSize, pos, place, 1);
+        std::unique_ptr<CLayerData> grown = makeLayerOnCanvas(
+            *ld, size, layerMngr->getPreviewSize(), m_canvas.m_paperSize, pos, place, 1);
         if (grown == nullptr) return false;
         const int32_t newId = grown->uniqueID;
         std::unique_ptr<CLayerData> old = layerMngr->__replaceLayerData(idx, std::move(grown));

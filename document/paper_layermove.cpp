@@ -30,7 +30,7 @@ bool TPaper::moveSelect(int32_t midx, const sPos& ofs, bool updt) {
     md->viewPos.Y -= ofs.Y;
     maskMngr->updatePreview(md);
     if (updt) {
-        maskMngr->createAnts(m_paperSize, -1);
+        maskMngr->createAnts(m_canvas.m_paperSize, -1);
         updateSelectWindow(-1);
     }
     return true;
@@ -98,7 +98,7 @@ bool TPaper::moveLayerGroup(TFlowImage* flow, int32_t idx, int32_t midx, int32_t
             calcLayerGrowForMove(ld, t, ofs.X, ofs.Y, pos, size, place);
             if (size.x > CBlockImage::kMaxSide || size.y > CBlockImage::kMaxSide) return false;
             std::unique_ptr<CLayerData> grown = makeLayerOnCanvas(
-                ld, size, layerMngr->getPreviewSize(), m_paperSize, pos, place, 1);
+                ld, size, layerMngr->getPreviewSize(), m_canvas.m_paperSize, pos, place, 1);
             if (grown == nullptr) return false;
             items.push_back(std::move(grown));
         }

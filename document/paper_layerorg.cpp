@@ -36,7 +36,7 @@ bool TPaper::orgEventLayerMove(TFlowImage* flow, int32_t idx, int32_t x, int32_t
     setFlow(flow, idx, false);
     try {
         // The new image is made whole before the layer gives up its old one.
-        auto moved = std::make_unique<CBlockVMTC>(m_paperSize.x, m_paperSize.y);
+        auto moved = std::make_unique<CBlockVMTC>(m_canvas.m_paperSize.x, m_canvas.m_paperSize.y);
         if (!moved->isEnable()) return false;
         moved->clearImage(ld->mode);
         if (!isDrawProcNew()) moved->setAlphaAll(255);

@@ -28,16 +28,16 @@ bool isOffset(int64_t v) {
 }  // namespace
 
 bool TPaper::pastedLayerSize(const TMTC& tc, const SKlyHeader* hdr, sSize& size) const {
-    int64_t w = std::max(tc.m_dwWidth, m_paperSize.x);
-    int64_t h = std::max(tc.m_dwHeight, m_paperSize.y);
+    int64_t w = std::max(tc.m_dwWidth, m_canvas.m_paperSize.x);
+    int64_t h = std::max(tc.m_dwHeight, m_canvas.m_paperSize.y);
     if (hdr != nullptr) {
         if (!isOffset(hdr->viewPos.X) || !isOffset(hdr->viewPos.Y)) return false;
         if ((hdr->flags & 0x40) != 0) {
             if (!isOffset(hdr->imgSize.x) || !isOffset(hdr->imgSize.y)) return false;
-            w = std::max<int64_t>(
-                w, std::max<int64_t>(hdr->imgSize.x, int64_t(hdr->viewPos.X) + m_paperSize.x));
-            h = std::max<int64_t>(
-                h, std::max<int64_t>(hdr->imgSize.y, int64_t(hdr->viewPos.Y) + m_paperSize.y));
+            w = std::max<int64_t>(w, std::max<int64_t>(hdr->imgSize.x, int64_t(hdr->viewPos.X) +
+                                                                           m_canvas.m_paperSize.x));
+            h = std::max<int64_t>(h, std::max<int64_t>(hdr->imgSize.y, int64_t(hdr->viewPos.Y) +
+                                                                           m_canvas.m_paperSize.y));
         } else {
             w += hdr->viewPos.X;
             h += hdr->viewPos.Y;
@@ -88,7 +88,7 @@ bool TPaper::pasteNewLayer(TFlowImage* flow, const TMTC& tc, const SKlyHeader* h
     if (ld == nullptr) return false;
     layerMngr->setDefaultCaption(idx, 1);
     ld->viewPos = sPos{0, 0};
-    ld->viewSize = m_paperSize;
+    ld->viewSize = m_canvas.m_paperSize;
     ResizePreview(idx);
     sBox box{0, 0, tc.m_dwWidth, tc.m_dwHeight};
     sPos dpos{0, 0};

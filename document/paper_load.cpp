@@ -94,7 +94,7 @@ bool TPaper::loadYhb(TFlowImage* flow, TStream& s, const std::string& filename,
     }
 
     if (!EventEditCreate(filename, flow, h.width, h.height, 0, false, true)) return false;
-    m_canvascolor = h.canvasColor;
+    m_canvas.m_canvascolor = h.canvasColor;
     bool result = false;
     if (layered) {
         DeleteLayer(0);

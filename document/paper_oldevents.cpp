@@ -138,7 +138,7 @@ bool TPaper::EventLayerCombine(TFlowImage* flow) {
         if (!EventLayerDelete(flow, idx, false)) break;
         count = getVisibleLayerCount();
     }
-    PreviewRefresh(false, first, m_paperSize);
+    PreviewRefresh(false, first, m_canvas.m_paperSize);
     UpdateVRAM(true, true);
     EventLayerActive(flow, 0);
     return true;
@@ -151,7 +151,7 @@ void TPaper::orgEventLayerVisibleFlip(int32_t index) {
     for (int32_t i = 0; i < getLayerCount(); ++i) getLayerData(i)->visible = v;
     target->visible = !v;
     UpdateVRAM(true, true);
-    PreviewRefresh(true, index, m_paperSize);
+    PreviewRefresh(true, index, m_canvas.m_paperSize);
 }
 
 void TPaper::oldBoxRefresh(platform::DeviceContext* window, const sBox& box) {
@@ -293,7 +293,7 @@ bool TPaper::oldAnalyzeCode(TFlowImage& flow, TEventPacket& packet, uint16_t cod
     const bool net = m_state.m_paperMode == PM_NETWORK;
     const auto displaySize = [&]() {
         if (IPaperToolPalette* tool = toolPalette())
-            tool->SetDisplaySize(this, m_paperSize.x, m_paperSize.y);
+            tool->SetDisplaySize(this, m_canvas.m_paperSize.x, m_canvas.m_paperSize.y);
     };
     int32_t layer = 0;
     uint8_t r = 0, g = 0, b = 0;

@@ -85,18 +85,20 @@ std::unique_ptr<TMTC> TPaper::makeViewImage(int32_t idx, wandOptTarget target) c
     if (ld == nullptr || ld->imageTC == nullptr) return nullptr;
     try {
         auto tc = std::make_unique<TMTC>();
-        if (!tc->Resize(m_paperSize.x, m_paperSize.y) || !tc->isEnable()) return nullptr;
+        if (!tc->Resize(m_canvas.m_paperSize.x, m_canvas.m_paperSize.y) || !tc->isEnable())
+            return nullptr;
         if (target == wotLayer) {
             tc->fillAll(0);
             ld->imageTC->bltTo(*tc, -ld->viewPos.X, -ld->viewPos.Y, 255, true);
             return tc;
         }
-        tc->fillAll(canvasFill(m_canvascolor, m_view.bVisCanvasCol));
+        tc->fillAll(canvasFill(m_canvas.m_canvascolor, m_view.bVisCanvasCol));
         const sPos at{0, 0};
         for (int32_t i = 0; i < getLayerCount(); ++i) {
             const CLayerData* l = getLayerData(i);
             if (l == nullptr || l->imageTC == nullptr || !l->visible) continue;
-            const sBox box{l->viewPos.X, l->viewPos.Y, m_paperSize.x, m_paperSize.y};
+            const sBox box{l->viewPos.X, l->viewPos.Y, m_canvas.m_paperSize.x,
+                           m_canvas.m_paperSize.y};
             if (m_view.bVisCanvasCol)
                 l->imageTC->layerBltTo(*tc, layerBltAttr(*l), at, box, false);
             else
@@ -114,7 +116,7 @@ bool TPaper::makeViewImage(TFlowImage& flow, sRect& ar) {
     if (flow.ImageType() == fitVramCache) return true;
     flow.changeSize(false);
     TMTC& tc = flow.Image();
-    tc.fillAll(canvasFill(m_canvascolor, m_view.bVisCanvasCol));
+    tc.fillAll(canvasFill(m_canvas.m_canvascolor, m_view.bVisCanvasCol));
     for (int32_t i = 0; i < getLayerCount(); ++i) {
         const CLayerData* l = getLayerData(i);
         if (l == nullptr || l->imageTC == nullptr || !l->visible) continue;
@@ -142,11 +144,13 @@ bool TPaper::eventMagicWand(TFlowImage* flow, int32_t idx, const sPos& pos, eMas
         if (src == nullptr) return false;
         TChannel& alpha = flow->Alpha();
         CSeedFillTCWithAlpha filler(kSeedQueueMax, src.get(), &alpha,
-                                    sRect{0, 0, m_paperSize.x, m_paperSize.y});
+                                    sRect{0, 0, m_canvas.m_paperSize.x, m_canvas.m_paperSize.y});
         const sPos onPaper{pos.X - ld->viewPos.X, pos.Y - ld->viewPos.Y};
-        if (!runSeedFill(filler, alpha, onPaper, prof.wandLimit, anti, m_paperSize)) return false;
+        if (!runSeedFill(filler, alpha, onPaper, prof.wandLimit, anti, m_canvas.m_paperSize))
+            return false;
         if (ld->viewPos.X > 0 || ld->viewPos.Y > 0)
-            return __eventMagicWandEx(flow, idx, pos, sPos{0, 0}, m_paperSize, mat, anti, undo);
+            return __eventMagicWandEx(flow, idx, pos, sPos{0, 0}, m_canvas.m_paperSize, mat, anti,
+                                      undo);
         return __eventMagicWand_Old(flow, idx, pos, mat, anti, undo);
     });
 }
@@ -167,7 +171,7 @@ bool TPaper::replaceActiveMask(TFlowImage& flow, int32_t idx, const sSize& sz, c
     m_selection.bVisMask = true;
     // The ants only show the selection: a selection left without an edge (one the combination
     // emptied) is made all the same, and its recorded event plays.
-    maskMngr->createAnts(m_paperSize, -1);
+    maskMngr->createAnts(m_canvas.m_paperSize, -1);
     invalidateView(false);
     updateSelectWindow(-1);
     return true;
@@ -215,7 +219,7 @@ bool TPaper::eventSeedFill(TFlowImage* flow, int32_t idx, const sPos& pos, bool 
         // The pen puts the coverage into the flow's copy of the layer: the flow must hold it.
         setFlow(flow, idx, false);
         TChannel& alpha = flow->Alpha();
-        const sRect paper{0, 0, m_paperSize.x, m_paperSize.y};
+        const sRect paper{0, 0, m_canvas.m_paperSize.x, m_canvas.m_paperSize.y};
         const CMaskData* md = getActiveMaskData();
         std::unique_ptr<CSeedFillTC> filler;
         if (hasMask(md))
@@ -225,7 +229,8 @@ bool TPaper::eventSeedFill(TFlowImage* flow, int32_t idx, const sPos& pos, bool 
             filler =
                 std::make_unique<CSeedFillTCWithAlpha>(kSeedQueueMax, src.get(), &alpha, paper);
         const sPos onPaper{pos.X - ld->viewPos.X, pos.Y - ld->viewPos.Y};
-        if (!runSeedFill(*filler, alpha, onPaper, prof.fillLimit, anti, m_paperSize)) return false;
+        if (!runSeedFill(*filler, alpha, onPaper, prof.fillLimit, anti, m_canvas.m_paperSize))
+            return false;
         if (ld->viewPos.X > 0 || ld->viewPos.Y > 0) {
             // The coverage moved from paper to layer coordinates.
             const sSize lsz{ld->imageTC->width(), ld->imageTC->height()};

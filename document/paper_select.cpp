@@ -119,7 +119,7 @@ void TPaper::getAntsOfs(TPoint& ofs) const {
 void TPaper::updateAnts(bool enb, bool vis) {
     m_selection.bEnbMask = enb;
     m_selection.bVisMask = vis;
-    createAnts(&m_paperSize);
+    createAnts(&m_canvas.m_paperSize);
     invalidateView(false);
 }
 
@@ -200,7 +200,7 @@ bool TPaper::eventSelectAll(TFlowImage* flow, int32_t idx, bool undo) {
     }
     m_selection.bEnbMask = true;
     m_selection.bVisMask = true;
-    const bool ok = createAnts(&m_paperSize);
+    const bool ok = createAnts(&m_canvas.m_paperSize);
     invalidateView(false);
     updateSelectWindow(-1);
     return ok;
@@ -246,7 +246,7 @@ bool TPaper::eventSelectInvert(TFlowImage* flow, int32_t idx, bool undo) {
         }
     }
     maskMngr->updatePreview();
-    createAnts(&m_paperSize);
+    createAnts(&m_canvas.m_paperSize);
     invalidateView(false);
     updateSelectWindow(-1);
     return ok;
@@ -265,7 +265,7 @@ bool TPaper::eventMoveActiveMask(const sPos& ofs, bool undo) {
         pushMaskRecord(none, udcnMaskMovePos, idx, cur, ofs.X, ofs.Y);
     }
     maskMngr->updatePreview(md);
-    const bool ok = createAnts(&m_paperSize);
+    const bool ok = createAnts(&m_canvas.m_paperSize);
     updateSelectWindow(-1);
     invalidateView(false);
     return ok;
@@ -283,7 +283,7 @@ bool TPaper::eventSelectActivate(TFlowImage* flow, int32_t idx, int32_t midx, bo
         CUndoObj none;
         pushMaskRecord(none, udcnMaskActivate, idx, now, uidOf(getActiveMaskData()), old);
     }
-    createAnts(&m_paperSize);
+    createAnts(&m_canvas.m_paperSize);
     invalidateView(false);
     updateSelectWindowAll();
     return now == midx;
@@ -442,7 +442,7 @@ bool TPaper::eventSelectFromLayer(TFlowImage* flow, int32_t idx, int32_t midx, e
 bool TPaper::replaceInflated(int32_t idx, int32_t midx, std::unique_ptr<CMaskData> made, bool inf,
                              int32_t ver, bool undo) {
     const int32_t m = midx < 0 ? getActiveMaskIndex() : midx;
-    made->makePreview(m_paperSize.x, m_paperSize.y);
+    made->makePreview(m_canvas.m_paperSize.x, m_canvas.m_paperSize.y);
     const int32_t uid = made->uniqueID;
     // made receives the mask it replaced.
     if (!maskMngr->replaceMask(m, made)) return false;
@@ -585,7 +585,7 @@ bool TPaper::makeSelectFigure(
             obj.hold(std::move(replaced));
             pushMaskRecord(obj, udcnMaskReplace, idx, cur, uidOf(getActiveMaskData()), 0);
         }
-        maskMngr->createAnts(m_paperSize, -1);
+        maskMngr->createAnts(m_canvas.m_paperSize, -1);
         return true;
     });
 }

@@ -131,8 +131,8 @@ void TPaper::doTransformDragEnd() {
         ft.transformImage(false);
         if (ft.transformType() != kTransAnchor && m_ownerDW != nullptr) {
             sBox box = ft.getUpdateBox();
-            const int32_t x1 = std::min(box.x + box.w, m_paperSize.x);
-            const int32_t y1 = std::min(box.y + box.h, m_paperSize.y);
+            const int32_t x1 = std::min(box.x + box.w, m_canvas.m_paperSize.x);
+            const int32_t y1 = std::min(box.y + box.h, m_canvas.m_paperSize.y);
             box.x = std::max(box.x, 0);
             box.y = std::max(box.y, 0);
             box.w = x1 - box.x;

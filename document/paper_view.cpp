@@ -47,9 +47,9 @@ SPaperViewState TPaper::viewState() const {
     vs.bVisReverse = m_view.bVisReverse;
     vs.bVisCanvasCol = m_view.bVisCanvasCol;
     vs.bVisBGPat = m_view.bVisBGPat;
-    vs.m_canvascolor = m_canvascolor;
+    vs.m_canvascolor = m_canvas.m_canvascolor;
     vs.rotateBackColor = rotateBackColor();
-    vs.m_paperSize = m_paperSize;
+    vs.m_paperSize = m_canvas.m_paperSize;
     if (m_ownerDW != nullptr) {
         vs.clnSize = m_ownerDW->clnSize();
         vs.m_bSmoothZoom = m_ownerDW->smoothZoom();
@@ -168,7 +168,8 @@ bool TPaper::updatePreview(int32_t idx, int32_t dx, int32_t dy, int32_t dw, int3
     const CLayerData* ld = getLayerData(idx);
     if (ld == nullptr || ld->imageTC == nullptr || ld->previewTC == nullptr) return false;
     return ld->imageTC->FilterSmallenPart(*ld->previewTC, dx, dy, dw, dh, ld->viewPos.X,
-                                          ld->viewPos.Y, m_paperSize.x, m_paperSize.y);
+                                          ld->viewPos.Y, m_canvas.m_paperSize.x,
+                                          m_canvas.m_paperSize.y);
 }
 
 bool TPaper::updatePreview(int32_t idx) {

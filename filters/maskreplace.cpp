@@ -21,7 +21,7 @@ bool replaceMaskRecorded(TPaper& doc, const TChannel& ch, const sSize& sz, const
         obj.hold(std::move(old));
         doc.pushUndo(obj, udcnMaskReplace, idx, midx, now != nullptr ? now->uniqueID : 0, 0);
     }
-    doc.createAnts(&doc.m_paperSize);
+    doc.createAnts(&doc.paperSize());
     doc.updateSelectWindow(-1);
     doc.updateAnts(true, true);
     return true;

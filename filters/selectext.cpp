@@ -184,7 +184,7 @@ bool runSelExt(TPaper& doc, int32_t idx, int32_t midx, bool record, int32_t shap
     if (midx < 0) midx = doc.getActiveMaskIndex();
     if (count <= 0) return false;
     // A recorded count may reach 65535: beyond the paper's longer side nothing more is gained.
-    const int32_t side = std::max({doc.m_paperSize.x, doc.m_paperSize.y, 1});
+    const int32_t side = std::max({doc.paperSize().x, doc.paperSize().y, 1});
     count = std::min(count, side);
     platform::WaitCursorScope wait;
     TChannel ch;

@@ -92,7 +92,7 @@ void CRenderOutput::noteUnwritten(const std::string& path, const char* why) {
 }
 
 bool CRenderOutput::writeImages(TPaper& paper, const std::string& evpath) {
-    const int32_t dpi = paper.m_paperDPI;
+    const int32_t dpi = paper.paperDPI();
     bool ok = true;
     if (opts.outputBmp > 0) {
         ok = writeOutput(renderOutputPath(opts.outputFolder, evpath, ".bmp"),

@@ -138,8 +138,8 @@ TEST_F(PaperPlayerTest, CreationTakesTransparencyFromTheAlphaBytes) {
         loadPacket(2, 8, b);
         ASSERT_TRUE(player->playPaper(8));
         EXPECT_EQ(playPos(), 30u);
-        EXPECT_EQ(sidesOf(played->m_paperSize), std::make_pair(20, 10));
-        EXPECT_EQ(played->m_paperDPI, 144);
+        EXPECT_EQ(sidesOf(played->paperSize()), std::make_pair(20, 10));
+        EXPECT_EQ(played->paperDPI(), 144);
         EXPECT_EQ(played->getVisCanvasCol(), row.canvasShown);
         ASSERT_EQ(played->getLayerCount(), 1);
         const CBlockVMTC& img = *played->getLayerData(0)->imageTC;
@@ -155,8 +155,8 @@ TEST_F(PaperPlayerTest, CreationTakesTransparencyFromTheAlphaBytes) {
 TEST_F(PaperPlayerTest, PlainCreationHasAShownCanvasAndATransparentLayer) {
     loadPacket(2, 0, createBody(1, 1, 1, 1));
     ASSERT_TRUE(player->playPaper(0));
-    EXPECT_EQ(sidesOf(played->m_paperSize), std::make_pair(1, 1));
-    EXPECT_EQ(played->m_paperDPI, 0);
+    EXPECT_EQ(sidesOf(played->paperSize()), std::make_pair(1, 1));
+    EXPECT_EQ(played->paperDPI(), 0);
     EXPECT_TRUE(played->getVisCanvasCol());
     ASSERT_EQ(played->getLayerCount(), 1);
     EXPECT_EQ(played->getLayerData(0)->imageTC->getColor(0, 0) >> 24, 0u);
@@ -254,7 +254,7 @@ TEST_F(PaperPlayerTest, ResizeRefusesAnUnknownAnchor) {
     b.i32(30);
     b.i32(20);
     expectRefused(2, 2, b);
-    EXPECT_EQ(sidesOf(played->m_paperSize), std::make_pair(kW, kH));
+    EXPECT_EQ(sidesOf(played->paperSize()), std::make_pair(kW, kH));
 }
 
 // Showing only one layer reads a layer index that must name a layer.

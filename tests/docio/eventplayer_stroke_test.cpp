@@ -122,7 +122,7 @@ class StrokePlayerTest : public PlayerTest {
 
     // A white kSide x kSide paper with one layer and both stroke managers, at level 5.
     static void shapeDocument(TPaper& d) {
-        d.m_paperSize = sSize{kSide, kSide};
+        d.setPaperSize(sSize{kSide, kSide});
         d.layerMngr->setPaperSize(kSide, kSide);
         ASSERT_TRUE(d.viewImage()->Resize(kSide, kSide));
         ASSERT_TRUE(d.resizeClippingImage(kSide, kSide));

@@ -81,7 +81,7 @@ class LayeredFileTest : public PlayerTest {
     void expectUnchanged() {
         EXPECT_EQ(played->getLayerCount(), 0);
         EXPECT_FALSE(played->isReady());
-        EXPECT_EQ(played->m_paperSize.x, 0);
+        EXPECT_EQ(played->paperSize().x, 0);
     }
     // The document that the round trip test saves: a 70 x 40 paper with three layers (one
     // wider than the paper, one of fill colours only) and three masks.
@@ -352,9 +352,9 @@ TEST_F(LayeredFileTest, WriteThenLoadReproducesTheDocument) {
     EXPECT_TRUE(played->getEnbMask());
     EXPECT_TRUE(played->maskMngr->hasAnts());
 
-    EXPECT_EQ(std::pair(played->m_paperSize.x, played->m_paperSize.y), std::pair(70, 40));
+    EXPECT_EQ(std::pair(played->paperSize().x, played->paperSize().y), std::pair(70, 40));
     EXPECT_EQ(played->getPaperColor(), 0x00336699u);
-    EXPECT_EQ(played->m_paperDPI, 350);
+    EXPECT_EQ(played->paperDPI(), 350);
     EXPECT_FALSE(played->getVisCanvasCol());
     EXPECT_TRUE(played->getVisBGPat());
     EXPECT_TRUE(played->isReady());

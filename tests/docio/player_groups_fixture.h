@@ -114,8 +114,8 @@ class GroupPlayerTest : public PlayerTest {
 
     void expectSameDocuments() {
         expectSameLayers();
-        EXPECT_EQ(sidesOf(played->m_paperSize), sidesOf(paper->m_paperSize));
-        EXPECT_EQ(played->m_paperDPI, paper->m_paperDPI);
+        EXPECT_EQ(sidesOf(played->paperSize()), sidesOf(paper->paperSize()));
+        EXPECT_EQ(played->paperDPI(), paper->paperDPI());
         EXPECT_EQ(played->getPaperColor(), paper->getPaperColor());
         EXPECT_EQ(played->getVisCanvasCol(), paper->getVisCanvasCol());
         EXPECT_EQ(played->ActiveLayer(), paper->ActiveLayer());

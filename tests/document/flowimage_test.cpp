@@ -30,7 +30,7 @@ TEST_F(FlowImageTest, StartsEmpty) {
 }
 
 TEST_F(FlowImageTest, SetFlowGrowsAndLoadsTheLayer) {
-    paper->m_paperSize = {30, 20};
+    paper->setPaperSize({30, 20});
     const int32_t idx = addFilledLayer(40, 30, 0x80112233u);
     layer(idx).viewPos = {5, 6};
     EXPECT_TRUE(paper->setFlow(flow.get(), idx, false));
@@ -52,14 +52,14 @@ TEST_F(FlowImageTest, SetFlowGrowsAndLoadsTheLayer) {
 }
 
 TEST_F(FlowImageTest, SetFlowOfTheLoadedLayerWithoutForceCopiesNothing) {
-    paper->m_paperSize = {40, 30};
+    paper->setPaperSize({40, 30});
     const int32_t idx = addFilledLayer(40, 30, 0xFF0000FFu);
     ASSERT_TRUE(flow->SetFlow(idx, layer(idx).imageTC.get(), false));
     // Marks in the flow image and its alpha, a new layer position and paper size.
     image().fillAll(0x01020304u);
     alpha().PixelFill(9);
     layer(idx).viewPos = {-2, 3};
-    paper->m_paperSize = {11, 12};
+    paper->setPaperSize({11, 12});
     EXPECT_FALSE(flow->SetFlow(idx, layer(idx).imageTC.get(), false));
     EXPECT_EQ(image().getColor(3, 3), 0x01020304u);
     EXPECT_EQ(alpha().getColor(3, 3), 9);
@@ -147,7 +147,7 @@ TEST_F(FlowImageTest, SetFlowRefusesWhatIsNotThere) {
 
 TEST_F(FlowImageTest, ChangeSizeFollowsTheLargestLayer) {
     EXPECT_FALSE(flow->changeSize(false));  // no layer
-    paper->m_paperSize = {40, 30};
+    paper->setPaperSize({40, 30});
     const int32_t a = addFilledLayer(40, 30, 0xFF445566u);
     ASSERT_TRUE(paper->setFlow(flow.get(), a, false));
     alpha().PixelFill(7);

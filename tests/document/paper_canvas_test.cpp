@@ -40,7 +40,7 @@ class PaperCanvasTest : public PaperTest {
     }
     // Every layer's pixels, view position and paper size.
     std::vector<uint32_t> state() const {
-        std::vector<uint32_t> v{uint32_t(paper->m_paperSize.x), uint32_t(paper->m_paperSize.y)};
+        std::vector<uint32_t> v{uint32_t(paper->paperSize().x), uint32_t(paper->paperSize().y)};
         for (int32_t i = 0; i < paper->getLayerCount(); ++i) {
             const CLayerData* ld = paper->getLayerData(i);
             const std::vector<uint32_t> s = shoot(*ld->imageTC);
@@ -98,8 +98,8 @@ TEST_F(PaperCanvasTest, AResizeRecordsItsEventMovesTheMasksAndUndoesBitForBit) {
     ASSERT_TRUE(paper->eventEditResize(flow.get(), 50, 36, pgtC, 1, true));
     expectOneEvent(from, 2, 2, B().u8(pgtC).u8(1).i32(50).i32(36));
     EXPECT_EQ(owner.askCalls, 0);
-    EXPECT_EQ(paper->m_paperSize.x, 50);
-    EXPECT_EQ(paper->m_paperSize.y, 36);
+    EXPECT_EQ(paper->paperSize().x, 50);
+    EXPECT_EQ(paper->paperSize().y, 36);
     EXPECT_EQ(app.tool.displaySize.x, 50);
     EXPECT_EQ(app.tool.displaySize.y, 36);
     EXPECT_EQ(app.tool.previewMakeCalls, 1);
@@ -141,11 +141,11 @@ TEST_F(PaperCanvasTest, TheAntsFollowTheMasksToTheirNewPlace) {
     ASSERT_TRUE(md->maskTC->fillArea(b, 255));
     paper->updateAnts(true, true);
     AntSpots was;
-    ASSERT_TRUE(paper->showAnts(&was, paper->m_paperSize));
+    ASSERT_TRUE(paper->showAnts(&was, paper->paperSize()));
     // Centred on 50 x 36 the selection lies 5 right and 3 down: the outline moves with it.
     ASSERT_TRUE(paper->eventEditResize(flow.get(), 50, 36, pgtC, 0, true));
     AntSpots now;
-    ASSERT_TRUE(paper->showAnts(&now, paper->m_paperSize));
+    ASSERT_TRUE(paper->showAnts(&now, paper->paperSize()));
     EXPECT_EQ(now.minX, was.minX + 5);
     EXPECT_EQ(now.maxX, was.maxX + 5);
     EXPECT_EQ(now.minY, was.minY + 3);
@@ -179,8 +179,8 @@ TEST_F(PaperCanvasTest, EachAnchorPlacesTheOldImageAndInPlaceGivesTheSameLayers)
             const uint32_t from = eventMark();
             ASSERT_TRUE(paper->eventEditResize(flow.get(), c.w, c.h, c.place, 0, withUndo));
             EXPECT_EQ(eventsSince(from).size(), withUndo ? 1u : 0u);
-            EXPECT_EQ(paper->m_paperSize.x, c.w);
-            EXPECT_EQ(paper->m_paperSize.y, c.h);
+            EXPECT_EQ(paper->paperSize().x, c.w);
+            EXPECT_EQ(paper->paperSize().y, c.h);
             const CLayerData& ld = layer(0);
             EXPECT_EQ(ld.imageTC->width(), c.imgW) << int(c.place) << withUndo;
             EXPECT_EQ(ld.imageTC->height(), c.imgH) << int(c.place) << withUndo;
@@ -219,7 +219,7 @@ TEST_F(PaperCanvasTest, AReplayedResizeNeverAsksRecordsNothingAndDropsTheUndo) {
     EXPECT_TRUE(eventsSince(from).empty());
     EXPECT_EQ(owner.askCalls, 0);
     EXPECT_FALSE(paper->CanLayerUndo(0));
-    EXPECT_EQ(paper->m_paperSize.x, 44);
+    EXPECT_EQ(paper->paperSize().x, 44);
     EXPECT_EQ(layer(0).imageTC->width(), 44);
 }
 
@@ -288,7 +288,7 @@ TEST_F(PaperCanvasTest, AChangeWhoseRecordCannotBePushedStandsAndEmptiesTheUndoL
                                  : paper->eventEditResolutionHQ(flow.get(), 20, 15, 0, true);
         ASSERT_TRUE(ok);
         expectOneEvent(from, 2, c.code, c.body);
-        EXPECT_EQ(paper->m_paperSize.x, c.resize ? 50 : 20);
+        EXPECT_EQ(paper->paperSize().x, c.resize ? 50 : 20);
         EXPECT_FALSE(paper->CanLayerUndo(0));
         EXPECT_FALSE(paper->canLayerRedo(0));
     }
@@ -362,8 +362,8 @@ TEST_F(PaperCanvasTest, TheOldestResizePinsEveryLayerAndRecordsNothing) {
     // pgtBR from 40 x 30 to 44 x 33: offset (4, 3); the dot goes to (7, 8).
     ASSERT_TRUE(paper->orgEventEditResize(flow.get(), 44, 33, pgtBR));
     EXPECT_TRUE(eventsSince(from).empty());
-    EXPECT_EQ(paper->m_paperSize.x, 44);
-    EXPECT_EQ(paper->m_paperSize.y, 33);
+    EXPECT_EQ(paper->paperSize().x, 44);
+    EXPECT_EQ(paper->paperSize().y, 33);
     EXPECT_EQ(layer(0).imageTC->width(), 44);
     EXPECT_EQ(layer(0).imageTC->height(), 33);
     EXPECT_EQ(layer(0).viewSize.x, 44);
@@ -383,8 +383,8 @@ TEST_F(PaperCanvasTest, ACropRecordsItsEventMovesTheMasksAndUndoesBitForBit) {
     ASSERT_TRUE(paper->eventEditCrop(flow.get(), 0, box, true, 1));
     // Index and edition as two 16-bit words, then the box as four 32-bit integers.
     expectOneEvent(from, 2, 11, B().u16(0).u16(1).i32(2).i32(4).i32(20).i32(10));
-    EXPECT_EQ(paper->m_paperSize.x, 20);
-    EXPECT_EQ(paper->m_paperSize.y, 10);
+    EXPECT_EQ(paper->paperSize().x, 20);
+    EXPECT_EQ(paper->paperSize().y, 10);
     EXPECT_EQ(app.tool.displaySize.x, 20);
     EXPECT_EQ(app.tool.displaySize.y, 10);
     EXPECT_EQ(owner.updateCaptionCalls, captions + 1);
@@ -410,15 +410,15 @@ TEST_F(PaperCanvasTest, AReplayedCropRecordsNothingAndPushesNoUndo) {
     ASSERT_TRUE(paper->eventEditCrop(flow.get(), 1, sBox{30, 20, 10, 10}, false, 0));
     EXPECT_TRUE(eventsSince(from).empty());
     EXPECT_FALSE(paper->CanLayerUndo(0));
-    EXPECT_EQ(paper->m_paperSize.x, 10);
-    EXPECT_EQ(paper->m_paperSize.y, 10);
+    EXPECT_EQ(paper->paperSize().x, 10);
+    EXPECT_EQ(paper->paperSize().y, 10);
     // (39, 29) less (30, 20).
     EXPECT_EQ(layer(1).imageTC->getColor(9, 9), 0x80FF0000u);
     // A recorded box far off the paper gives empty layers of its size.
     ASSERT_TRUE(maskWithImage(10, 10) != nullptr);
     ASSERT_TRUE(paper->eventEditCrop(flow.get(), 0, sBox{INT32_MIN, INT32_MAX, 3, 2}, false, 0));
-    EXPECT_EQ(paper->m_paperSize.x, 3);
-    EXPECT_EQ(paper->m_paperSize.y, 2);
+    EXPECT_EQ(paper->paperSize().x, 3);
+    EXPECT_EQ(paper->paperSize().y, 2);
     EXPECT_EQ(layer(1).imageTC->getColor(0, 0), kClear);
     // The move (-box.x, -box.y) saturates to (INT32_MAX, -INT32_MAX); the mask at (1, 2) goes
     // to (1 - INT32_MAX, 2 + INT32_MAX), the latter saturated.
@@ -445,7 +445,7 @@ TEST_F(PaperCanvasTest, ACropWhoseRecordCannotBePushedStandsAndEmptiesTheUndoLis
     const uint32_t from = eventMark();
     ASSERT_TRUE(paper->eventEditCrop(flow.get(), 0, sBox{0, 0, 5, 6}, true, 0));
     expectOneEvent(from, 2, 11, B().u16(0).u16(0).i32(0).i32(0).i32(5).i32(6));
-    EXPECT_EQ(paper->m_paperSize.x, 5);
+    EXPECT_EQ(paper->paperSize().x, 5);
     EXPECT_EQ(layer(0).imageTC->getColor(3, 5), kDot);
     EXPECT_FALSE(paper->CanLayerUndo(0));
     EXPECT_FALSE(paper->canLayerRedo(0));
@@ -504,8 +504,8 @@ TEST_F(PaperResolutionTest, DoublingRecordsItsCodeScalesMasksAndUndoesBitForBit)
                                       : paper->eventEditResolutionHQ2(flow.get(), 16, 12, 3, true);
         ASSERT_TRUE(ok);
         expectOneEvent(from, 2, c.code, B().u16(3).i32(16).i32(12));
-        EXPECT_EQ(paper->m_paperSize.x, 16);
-        EXPECT_EQ(paper->m_paperSize.y, 12);
+        EXPECT_EQ(paper->paperSize().x, 16);
+        EXPECT_EQ(paper->paperSize().y, 12);
         // Doubling by area averaging copies each pixel into four: (3, 4) into (6..7, 8..9).
         const CBlockVMTC& img = *layer(0).imageTC;
         EXPECT_EQ(img.width(), 16);
@@ -610,14 +610,14 @@ TEST_F(PaperCanvasTest, ALayerOutsideTheListIsRefusedWhenRecorded) {
     EXPECT_TRUE(layer(1).visible);
     EXPECT_TRUE(paper->CanLayerUndo(0));
     EXPECT_TRUE(paper->eventEditCrop(flow.get(), 2, sBox{1, 1, 20, 10}, false, 0));
-    EXPECT_EQ(paper->m_paperSize.x, 20);
+    EXPECT_EQ(paper->paperSize().x, 20);
 }
 
 TEST_F(PaperResolutionTest, TheOldestResolutionChangeRecordsNothing) {
     const uint32_t from = eventMark();
     ASSERT_TRUE(paper->orgEventEditResolution(flow.get(), 4, 3));
     EXPECT_TRUE(eventsSince(from).empty());
-    EXPECT_EQ(paper->m_paperSize.x, 4);
+    EXPECT_EQ(paper->paperSize().x, 4);
     EXPECT_EQ(layer(0).imageTC->width(), 4);
     EXPECT_EQ(layer(0).imageTC->height(), 3);
     EXPECT_EQ(layer(0).viewSize.y, 3);

@@ -119,8 +119,8 @@ TEST_F(PaperCommandsTest, TurningTheCanvasRightAndItsUndo) {
     const uint32_t from = eventMark();
     ASSERT_TRUE(paper->EventEditRotate(flow.get(), true, true));
     expectOneEvent(from, 2, 4, B());
-    EXPECT_EQ(paper->m_paperSize.x, 200);
-    EXPECT_EQ(paper->m_paperSize.y, 300);
+    EXPECT_EQ(paper->paperSize().x, 200);
+    EXPECT_EQ(paper->paperSize().y, 300);
     // Turning right: new (i, j) is old (j, h - 1 - i); the dot at (3, 5) of a 300 x 200 image
     // goes to (199 - 5, 3), near the top-right.
     EXPECT_EQ(layer(0).imageTC->width(), 200);
@@ -129,8 +129,8 @@ TEST_F(PaperCommandsTest, TurningTheCanvasRightAndItsUndo) {
     EXPECT_EQ(layer(0).viewPos.X, 0);
     EXPECT_EQ(layer(0).viewPos.Y, 0);
     ASSERT_TRUE(undoStep());
-    EXPECT_EQ(paper->m_paperSize.x, 300);
-    EXPECT_EQ(paper->m_paperSize.y, 200);
+    EXPECT_EQ(paper->paperSize().x, 300);
+    EXPECT_EQ(paper->paperSize().y, 200);
     EXPECT_EQ(shoot(*layer(0).imageTC), before0);
     EXPECT_EQ(shoot(*layer(1).imageTC), before1);
 }
@@ -143,8 +143,8 @@ TEST_F(PaperCommandsTest, AFailedTurnLeavesTheDocumentAsItWas) {
     EXPECT_FALSE(paper->EventEditRotate(flow.get(), true, true));
     EXPECT_EQ(warnings.count, 1);
     EXPECT_TRUE(eventsSince(from).empty());
-    EXPECT_EQ(paper->m_paperSize.x, 300);
-    EXPECT_EQ(paper->m_paperSize.y, 200);
+    EXPECT_EQ(paper->paperSize().x, 300);
+    EXPECT_EQ(paper->paperSize().y, 200);
     EXPECT_EQ(shoot(*layer(0).imageTC), before0);
 }
 

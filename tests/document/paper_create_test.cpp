@@ -26,10 +26,10 @@ TEST_F(PaperCreateTest, CreatesPaperAndFirstLayer) {
     const int32_t events = paper->eventMngr->getUndoCnt();
     ASSERT_TRUE(paper->EventEditCreate("新規.yhb", flow.get(), 800, 600, 350, false, false));
     EXPECT_EQ(paper->fileName(), "新規.yhb");
-    EXPECT_EQ(paper->m_paperDPI, 350);
+    EXPECT_EQ(paper->paperDPI(), 350);
     EXPECT_TRUE(paper->getVisCanvasCol());
-    EXPECT_EQ(paper->m_paperSize.x, 800);
-    EXPECT_EQ(paper->m_paperSize.y, 600);
+    EXPECT_EQ(paper->paperSize().x, 800);
+    EXPECT_EQ(paper->paperSize().y, 600);
     EXPECT_EQ(paper->viewImage()->m_dwWidth, 800);
     EXPECT_EQ(paper->viewImage()->m_dwHeight, 600);
     ASSERT_EQ(paper->getLayerCount(), 1);
@@ -58,7 +58,7 @@ TEST_F(PaperCreateTest, CreatesPaperAndFirstLayer) {
 TEST_F(PaperCreateTest, TransparentCanvasAndLayerOfItsOwnSize) {
     ASSERT_TRUE(paper->eventEditCreate("b", flow.get(), 100, 50, 40, 30, 72, true, true));
     EXPECT_FALSE(paper->getVisCanvasCol());
-    EXPECT_EQ(paper->m_paperSize.x, 100);
+    EXPECT_EQ(paper->paperSize().x, 100);
     EXPECT_EQ(layer(0).imageTC->width(), 40);
     EXPECT_EQ(layer(0).imageTC->height(), 30);
     // A transparent first layer under the current draw procedure: alpha 0.
@@ -97,20 +97,20 @@ TEST_F(PaperCreateTest, PaperColourWithAndWithoutUndo) {
     create();
     const int32_t events = paper->eventMngr->getUndoCnt();
     paper->EventEditPC(0x00112233u, false);
-    EXPECT_EQ(paper->m_canvascolor, 0x00112233u);
+    EXPECT_EQ(paper->getCanvasColor(), 0x00112233u);
     EXPECT_EQ(paper->eventMngr->getUndoCnt(), events);
     EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
 
     paper->EventEditPC(0x00445566u, true);
-    EXPECT_EQ(paper->m_canvascolor, 0x00445566u);
+    EXPECT_EQ(paper->getCanvasColor(), 0x00445566u);
     EXPECT_EQ(paper->eventMngr->getUndoCnt(), events + 1);
     ASSERT_EQ(paper->undoMngrEx->getUndoCnt(), 1);
     TRect r;
     EXPECT_TRUE(paper->eventLayerUndo(flow.get(), 0, r));
-    EXPECT_EQ(paper->m_canvascolor, 0x00112233u);
+    EXPECT_EQ(paper->getCanvasColor(), 0x00112233u);
     EXPECT_EQ(paper->eventMngr->getUndoCnt(), events);
     EXPECT_TRUE(paper->eventLayerRedo(flow.get(), 0, r));
-    EXPECT_EQ(paper->m_canvascolor, 0x00445566u);
+    EXPECT_EQ(paper->getCanvasColor(), 0x00445566u);
     EXPECT_EQ(warnings.count, 0);
 }
 

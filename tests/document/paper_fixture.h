@@ -66,7 +66,7 @@ class PaperTest : public ::testing::Test {
     // The paper, the size new layers take, the composed view, the clipping image and the zoom
     // caches made w x h (the caches cleared).
     void sizePaper(int32_t w, int32_t h) {
-        paper->m_paperSize = sSize{w, h};
+        paper->setPaperSize(sSize{w, h});
         paper->layerMngr->setPaperSize(w, h);
         ASSERT_TRUE(paper->viewImage()->Resize(w, h));
         ASSERT_TRUE(paper->resizeClippingImage(w, h));

@@ -299,7 +299,7 @@ class PaperFlowComposeTest : public PaperFlowTest {
         stroke.m_drawMode = DM_ERASE;
     }
     std::vector<uint8_t> layerBytes(int32_t idx) {
-        TMTC copy(paper->m_paperSize);
+        TMTC copy(paper->paperSize());
         EXPECT_TRUE(paper->bltFromLayer(copy, idx, 0, 0, 255, false));
         return pixelBytes(copy);
     }

@@ -55,13 +55,13 @@ TEST_F(PaperListsTest, ACropIsUndoneAndRedoneThroughTheDocument) {
     ASSERT_TRUE(paper->eventLayerUndo(flow.get(), 0, r));
     EXPECT_EQ(paper->layerMngr.get(), old);
     EXPECT_EQ(paper->undoMngrEx->getOwnerObj(), old);
-    EXPECT_EQ(paper->m_paperSize.x, 40);
-    EXPECT_EQ(paper->m_paperSize.y, 30);
+    EXPECT_EQ(paper->paperSize().x, 40);
+    EXPECT_EQ(paper->paperSize().y, 30);
     EXPECT_EQ(mask->viewPos.X, 0);
     EXPECT_EQ(mask->viewPos.Y, 0);
     ASSERT_TRUE(paper->eventLayerRedo(flow.get(), 0, r));
     EXPECT_EQ(paper->layerMngr.get(), fresh);
-    EXPECT_EQ(paper->m_paperSize.x, 20);
+    EXPECT_EQ(paper->paperSize().x, 20);
     EXPECT_EQ(mask->viewPos.X, 10);
     EXPECT_EQ(mask->viewPos.Y, 5);
 }

@@ -160,7 +160,7 @@ class PaperLoadTest : public PaperTest {
     void expectUnchanged() {
         EXPECT_EQ(paper->getLayerCount(), 0);
         EXPECT_FALSE(paper->isReady());
-        EXPECT_EQ(paper->m_paperSize.x, 0);
+        EXPECT_EQ(paper->paperSize().x, 0);
     }
 };
 
@@ -170,9 +170,9 @@ TEST_F(PaperLoadTest, LoadsLayersBottomRowFirst) {
     ASSERT_TRUE(load(yhbfix::build(sample()), &ev));
     EXPECT_TRUE(paper->isReady());
     EXPECT_EQ(paper->fileName(), "古い.yhb");
-    EXPECT_EQ(paper->m_paperSize.x, 3);
-    EXPECT_EQ(paper->m_paperSize.y, 2);
-    EXPECT_EQ(paper->m_canvascolor, 0x00C0B0A0u);
+    EXPECT_EQ(paper->paperSize().x, 3);
+    EXPECT_EQ(paper->paperSize().y, 2);
+    EXPECT_EQ(paper->getCanvasColor(), 0x00C0B0A0u);
     ASSERT_EQ(paper->getLayerCount(), 2);
     const CLayerData& a = layer(0);
     EXPECT_EQ(a.mode, LM_STD);
@@ -221,7 +221,7 @@ TEST_F(PaperLoadTest, OtherStorageKindMakesAnEmptyPaper) {
     f.events.clear();
     EXPECT_FALSE(load(yhbfix::build(f)));
     EXPECT_TRUE(paper->isReady());
-    EXPECT_EQ(paper->m_paperSize.x, 40);
+    EXPECT_EQ(paper->paperSize().x, 40);
     ASSERT_EQ(paper->getLayerCount(), 1);
     EXPECT_EQ(layer(0).imageTC->width(), 40);
     EXPECT_TRUE(paper->state().m_noEventAddMode);

@@ -172,7 +172,7 @@ TEST_F(PaperOldEventsTest, RecordsNeedTheirPacketsAndNoMore) {
     feed(create(16, 16));
     EXPECT_TRUE(step());
     EXPECT_EQ(pos(), 6);
-    ASSERT_EQ(paper->m_paperSize.x, 16);
+    ASSERT_EQ(paper->paperSize().x, 16);
     feed(Stream{0x00, 0x01, uint8_t(LM_STD)});
     ASSERT_TRUE(step());
     ASSERT_EQ(paper->getLayerCount(), 2);
@@ -216,8 +216,8 @@ TEST_F(PaperOldEventsTest, RecordsNeedTheirPacketsAndNoMore) {
         feed(Stream{c.bytes.back()});
         EXPECT_EQ(step(), c.goOn);
         EXPECT_EQ(pos(), start + c.read);
-        EXPECT_EQ(paper->m_paperSize.x, c.paperSize.x);
-        EXPECT_EQ(paper->m_paperSize.y, c.paperSize.y);
+        EXPECT_EQ(paper->paperSize().x, c.paperSize.x);
+        EXPECT_EQ(paper->paperSize().y, c.paperSize.y);
     }
     EXPECT_EQ(paper->ActiveLayer(), 0);
 }
@@ -361,12 +361,12 @@ TEST_F(PaperOldEventsTest, AStreamOfPaperAndLayerCodesPlays) {
     while (step()) insts.push_back(inst);
     insts.push_back(inst);
     EXPECT_EQ(insts, (std::vector<uint16_t>{512, 256, 768, 275, 0xFFFF}));
-    EXPECT_EQ(paper->m_paperSize.x, 20);
-    EXPECT_EQ(paper->m_paperSize.y, 12);
+    EXPECT_EQ(paper->paperSize().x, 20);
+    EXPECT_EQ(paper->paperSize().y, 12);
     EXPECT_EQ(app.tool.displaySize.x, 20);
     EXPECT_EQ(app.tool.displaySize.y, 12);
     EXPECT_EQ(paper->getLayerCount(), 2);
-    EXPECT_EQ(paper->m_canvascolor, 0x00010203u);
+    EXPECT_EQ(paper->getCanvasColor(), 0x00010203u);
     EXPECT_EQ(layer(0).trans, 128);
     EXPECT_EQ(pos(), int32_t(s.size()));
 }
@@ -415,12 +415,12 @@ TEST_F(PaperOldEventsTest, HostileRecordsAreRefused) {
         SCOPED_TRACE(c.name);
         packet.EventClear();
         const int32_t start = pos();
-        const sSize size = paper->m_paperSize;
+        const sSize size = paper->paperSize();
         feed(c.bytes);
         EXPECT_EQ(step(), c.goOn);
         EXPECT_EQ(paper->getLayerCount(), 2);
-        EXPECT_EQ(paper->m_paperSize.x, size.x);
-        EXPECT_EQ(paper->m_paperSize.y, size.y);
+        EXPECT_EQ(paper->paperSize().x, size.x);
+        EXPECT_EQ(paper->paperSize().y, size.y);
         EXPECT_FALSE(owner.nowStroking);
         if (!c.consumed) {
             EXPECT_EQ(pos(), start);

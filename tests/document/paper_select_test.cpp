@@ -36,7 +36,7 @@ class PaperSelectTest : public PaperTest {
   protected:
     void SetUp() override {
         PaperTest::SetUp();
-        paper->m_paperSize = {40, 30};
+        paper->setPaperSize({40, 30});
         paper->layerMngr->setPaperSize(40, 30);
         addLayer(40, 30);
         paper->layerMngr->setCurIndex(0);
@@ -471,7 +471,7 @@ class PaperSelectFigureTest : public PaperSelectTest {
         paper = std::make_unique<TPaper>(&owner, &strokeApp);
         flow = std::make_unique<TFlowImage>(paper.get());
         owner.flow = flow.get();
-        paper->m_paperSize = {40, 30};
+        paper->setPaperSize({40, 30});
         paper->layerMngr->setPaperSize(40, 30);
         addLayer(40, 30);
         paper->layerMngr->setCurIndex(0);

@@ -19,10 +19,10 @@ TEST_F(PaperTest, CreatesAnEmptyRecordingDocument) {
     EXPECT_EQ(paper->ownerDrawWindow(), &owner);
     EXPECT_TRUE(paper->getVisCanvasCol());
     EXPECT_FALSE(paper->getVisBGPat());
-    EXPECT_EQ(paper->m_canvascolor, 0xFFFFFFu);
+    EXPECT_EQ(paper->getCanvasColor(), 0xFFFFFFu);
     EXPECT_EQ(paper->state().m_paperMode, PM_NORMAL);
-    EXPECT_EQ(paper->m_paperSize.x, 0);
-    EXPECT_EQ(paper->m_paperSize.y, 0);
+    EXPECT_EQ(paper->paperSize().x, 0);
+    EXPECT_EQ(paper->paperSize().y, 0);
     EXPECT_FALSE(paper->isReady());
     EXPECT_FALSE(paper->visGrid());
     EXPECT_EQ(paper->view().m_gridSize.x, 25);
@@ -401,8 +401,8 @@ TEST_F(PaperTest, AnswersTheUndoManager) {
     EXPECT_EQ(paper->getUndoActiveLayer(), paper->getLayerData(0));
     EXPECT_EQ(paper->getUndoMaskMngr(), paper->maskMngr.get());
     EXPECT_TRUE(paper->changePaperColor(0xABCDEFu));
-    EXPECT_EQ(paper->m_canvascolor, 0xABCDEFu);
-    paper->m_paperSize = {12, 34};
+    EXPECT_EQ(paper->getCanvasColor(), 0xABCDEFu);
+    paper->setPaperSize({12, 34});
     EXPECT_EQ(paper->maskPaperSize().x, 12);
     EXPECT_EQ(paper->maskPaperSize().y, 34);
 }

@@ -92,8 +92,8 @@ struct SPropCtx {
 
     TPaper& p() const { return *d.doc; }
     TFlowImage* f() const { return d.f(); }
-    int32_t w() const { return p().m_paperSize.x; }
-    int32_t h() const { return p().m_paperSize.y; }
+    int32_t w() const { return p().paperSize().x; }
+    int32_t h() const { return p().paperSize().y; }
     // A layer of the document, now and then one that is not there.
     int32_t layer() {
         const int32_t n = p().getLayerCount();

@@ -46,8 +46,8 @@ class AttachFileTest : public PlayerTest {
         loadRecordedStream();
         ASSERT_EQ(player->startLoaded(), ersOK);
         EXPECT_EQ(playToEnd(), epsEnd);
-        EXPECT_EQ(played->m_paperSize.x, paper->m_paperSize.x);
-        EXPECT_EQ(played->m_paperSize.y, paper->m_paperSize.y);
+        EXPECT_EQ(played->paperSize().x, paper->paperSize().x);
+        EXPECT_EQ(played->paperSize().y, paper->paperSize().y);
         expectSameLayers();
     }
 
@@ -60,9 +60,9 @@ TEST_F(AttachFileTest, PictureBecomesTheFirstLayerAndReplays) {
     TMTC img;
     picture(img, 5, 3);
     ASSERT_TRUE(attachFile(*paper, flow.get(), view, kWnd, "/tmp/pic.png", img, 144, false, false));
-    EXPECT_EQ(paper->m_paperSize.x, 5);
-    EXPECT_EQ(paper->m_paperSize.y, 3);
-    EXPECT_EQ(paper->m_paperDPI, 144);
+    EXPECT_EQ(paper->paperSize().x, 5);
+    EXPECT_EQ(paper->paperSize().y, 3);
+    EXPECT_EQ(paper->paperDPI(), 144);
     ASSERT_EQ(paper->layerMngr->getLayerCount(), 1);
     const CLayerData& ld = *paper->getLayerData(0);
     EXPECT_EQ(ld.imageTC->width(), 5);
@@ -89,8 +89,8 @@ TEST_F(AttachFileTest, ClipboardHeadAndBoxPlaceTheLayer) {
     picture(img, 8, 6);
     ASSERT_TRUE(attachFile(*paper, flow.get(), view, kWnd, "", img, 0, true, true));
     // The box (1, 1, 3, 2) moved by the view position (2, 1): (3, 2) to (6, 4).
-    EXPECT_EQ(paper->m_paperSize.x, 3);
-    EXPECT_EQ(paper->m_paperSize.y, 2);
+    EXPECT_EQ(paper->paperSize().x, 3);
+    EXPECT_EQ(paper->paperSize().y, 2);
     const CLayerData& ld = *paper->getLayerData(paper->ActiveLayer());
     EXPECT_EQ(ld.viewPos.X, 3);
     EXPECT_EQ(ld.viewPos.Y, 2);
@@ -104,7 +104,7 @@ TEST_F(AttachFileTest, WithoutClipboardAttributesTheDefaultsHold) {
     TMTC img;
     picture(img, 4, 4);
     ASSERT_TRUE(attachFile(*paper, flow.get(), view, kWnd, "", img, 0, true, true));
-    EXPECT_EQ(paper->m_paperSize.x, 4);
+    EXPECT_EQ(paper->paperSize().x, 4);
     const CLayerData& ld = *paper->getLayerData(0);
     EXPECT_EQ(ld.viewPos.X, 0);
     EXPECT_EQ(ld.trans, 255);

@@ -146,7 +146,7 @@ class RenderOutputTest : public RenderTest {
         img.fillAll(kBottom);
         ASSERT_TRUE(img.fillBox(0, 0, 6, 2, kTop, 255));
         ASSERT_TRUE(paper->bltToLayer(i, img, 0, 0, 255));
-        paper->m_paperDPI = 72;
+        paper->setPaperDPI(72);
     }
     SCommandLine options() const {
         SCommandLine opt;

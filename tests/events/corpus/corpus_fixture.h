@@ -161,7 +161,7 @@ class CorpusTest : public PaperTest {
     }
     // Everything of a document that a replay must give back.
     static SDocState stateOf(TPaper& d) {
-        return {d.m_paperSize,   d.getPaperColor(),      layersOf(d), snapMasks(d),
+        return {d.paperSize(),   d.getPaperColor(),      layersOf(d), snapMasks(d),
                 d.ActiveLayer(), d.getActiveMaskIndex(), composed(d)};
     }
     // The two states are the same; the first difference of each part is named.
