@@ -99,7 +99,7 @@ class BenchDoc {
 
     // The committed events of the stream, closed with the end packet.
     bool takeStream(std::vector<uint8_t>& bytes, uint32_t& count) {
-        CEventMngr& m = *paper->eventMngr;
+        CEventMngr& m = *paper->eventMngr();
         if (!m.pushEventFin()) return false;
         bytes.resize(m.getTopEventPos());
         count = m.EventCount();
@@ -120,7 +120,7 @@ class BenchDoc {
 
     // The stream loaded as an event file's would be.
     bool loadStream(const std::vector<uint8_t>& bytes, uint32_t count) {
-        CEventMngr& m = *paper->eventMngr;
+        CEventMngr& m = *paper->eventMngr();
         return m.restart() && m.writeDataEx(bytes.data(), uint32_t(bytes.size())) == bytes.size() &&
                m.setupPlayPos(uint32_t(bytes.size()), count);
     }
@@ -237,7 +237,7 @@ struct SCorpusFiles {
                 return;
             }
             files.push_back(path);
-            events += d.doc->eventMngr->EventCount() + 1;  // and the closing event
+            events += d.doc->eventMngr()->EventCount() + 1;  // and the closing event
             bytes += double(std::filesystem::file_size(path));
         }
     }

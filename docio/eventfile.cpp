@@ -301,7 +301,7 @@ class CEventFinScope {
 
 // Whether the document's stream may be written: a manager that records a stream without fault.
 CEventMngr* savableMngr(TPaper& paper) {
-    CEventMngr* m = paper.eventMngr.get();
+    CEventMngr* m = paper.eventMngr();
     if (m == nullptr || m->Status() != esRecording || !m->canSaveStream()) return nullptr;
     return m;
 }
@@ -392,8 +392,8 @@ int32_t readEventChunk(TStream& s, CEventMngr& mngr, IProgressWindow* progress) 
 }
 
 int32_t readEventChunk(TStream& s, TPaper& paper, IProgressWindow* progress) {
-    if (paper.eventMngr == nullptr) return cChunkNoRecorder;
-    return readEventChunk(s, *paper.eventMngr, progress);
+    if (paper.eventMngr() == nullptr) return cChunkNoRecorder;
+    return readEventChunk(s, *paper.eventMngr(), progress);
 }
 
 // ---- files ----
@@ -431,7 +431,7 @@ bool saveEventFile(const std::string& path, TPaper& paper, bool withThumbnail, i
 
 int32_t loadEventFile(const std::string& path, TPaper& paper) {
     if (!platform::fileExists(path)) return cChunkNoFile;
-    CEventMngr* m = paper.eventMngr.get();
+    CEventMngr* m = paper.eventMngr();
     if (m == nullptr || !m->isInitOK()) return cChunkNoRecorder;
     std::unique_ptr<IProgressWindow> progress =
         startProgressDlg(1, fillText(kMsgLoading, kWordEvents, fileNameOf(path)),

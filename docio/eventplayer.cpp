@@ -52,7 +52,7 @@ constexpr bEvEnbF kStatusCacheFlags = statusCacheFlags();
 
 }  // namespace
 
-CEventPlayer::CEventPlayer(TPaper& paper) : ownerPaper(paper), mngr(*paper.eventMngr) {}
+CEventPlayer::CEventPlayer(TPaper& paper) : ownerPaper(paper), mngr(*paper.eventMngr()) {}
 
 CEventPlayer::~CEventPlayer() = default;
 

@@ -34,7 +34,7 @@ bool CEventPlayer::playImage(uint8_t code) {
         if (ld != nullptr && ld->imageTC != nullptr &&
             (ld->imageTC->width() != sz.x || ld->imageTC->height() != sz.y)) {
             if (p.CreateLayer(0, sz.x, sz.y, TLayerMode(3), 255, true) != 0) return false;
-            p.layerMngr->deleteAt(1);
+            p.layerMngr()->deleteAt(1);
         }
         if (flow != nullptr) flow->changeSize(false);
     }

@@ -302,9 +302,9 @@ SPviHeader makeImageHeader(const TPaper& paper) {
     h.currentMask = int16_t(paper.getActiveMaskIndex());
     h.dpi = uint16_t(paper.paperDPI());
     h.layerCount = int16_t(paper.getLayerCount());
-    h.layerCaption = paper.layerMngr != nullptr ? int16_t(paper.layerMngr->getTotalNum()) : 0;
+    h.layerCaption = paper.layerMngr() != nullptr ? int16_t(paper.layerMngr()->getTotalNum()) : 0;
     h.maskCount = int16_t(paper.getMaskCount());
-    h.maskCaption = paper.maskMngr != nullptr ? int16_t(paper.maskMngr->totalNum) : 0;
+    h.maskCaption = paper.maskMngr() != nullptr ? int16_t(paper.maskMngr()->totalNum) : 0;
     return h;
 }
 

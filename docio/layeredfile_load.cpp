@@ -56,7 +56,7 @@ int32_t readEventPart(TStream& s, int64_t start, TPaper& paper, IProgressWindow*
     if (progress != nullptr) progress->setMsg2("イベントデータをロードしています...");
     if (!s.SetPosition(start)) return cChunkSeekFailed;
     const int32_t code = readEventChunk(s, paper, progress);
-    CEventMngr* events = paper.eventMngr.get();
+    CEventMngr* events = paper.eventMngr();
     if (code != cChunkOK) {
         s.SetPosition(start + int64_t(SChunkHead::cBytes));
         showWarningMsg(kMsgEventsDropped);
@@ -141,9 +141,9 @@ int32_t readChunks(TStream& s, TPaper& paper, bool wide, IProgressWindow* progre
 // The end of loading: caption counters, the layer and the mask a document needs, the current
 // mask and layer.
 void finishLoad(TPaper& paper, const SPviHeader& h, TFlowImage* flow) {
-    if (paper.layerMngr != nullptr && (h.flags & cPviLayerCaption) != 0)
-        paper.layerMngr->resetTotalNum(h.layerCaption);
-    CMaskMngr* masks = paper.maskMngr.get();
+    if (paper.layerMngr() != nullptr && (h.flags & cPviLayerCaption) != 0)
+        paper.layerMngr()->resetTotalNum(h.layerCaption);
+    CMaskMngr* masks = paper.maskMngr();
     if (masks != nullptr && (h.flags & cPviMaskCaption) != 0) masks->resetTotalNum(h.maskCaption);
     if (paper.getLayerCount() == 0) paper.CreateLayer(0, LM_STD, 255, true);
     if (masks != nullptr) {
@@ -189,7 +189,7 @@ int32_t loadLayeredImage(TStream& s, const std::string& path, TPaper& paper) {
         paper.setVisBGPat((h.flags & cPviBGPattern) != 0);
         paper.DeleteLayer(0);
         paper.changePaperColor(h.paperColor);
-        if (paper.maskMngr != nullptr) paper.maskMngr->deleteAll();
+        if (paper.maskMngr() != nullptr) paper.maskMngr()->deleteAll();
 
         SChunkTally tally;
         int32_t code = readChunks(s, paper, h.wideTitles(), progress.get(), tally);

@@ -76,7 +76,7 @@ int32_t readMaskChunk(TStream& s, const SChunkHead& head, TPaper& paper, bool wi
             if (const int32_t c = readMaskBlocks(s, *md->maskTC); c != cChunkOK) return c;
             md->maskTC->shrinkMemory();
         }
-        CMaskMngr* list = paper.maskMngr.get();
+        CMaskMngr* list = paper.maskMngr();
         if (list == nullptr) return cChunkNoMaskList;
         list->updatePreview(md.get());
         if (list->insertAt(list->getMaskCount(), std::move(md)) < 0) return cChunkMaskInsert;

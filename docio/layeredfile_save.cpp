@@ -27,7 +27,7 @@ int32_t writeDocument(TStream& s, TPaper& paper) {
     for (int32_t i = 0; i < paper.getMaskCount(); ++i) {
         if (const int32_t c = writeMaskChunk(s, *paper.getMaskData(i)); c != cChunkOK) return c;
     }
-    const CEventMngr* events = paper.eventMngr.get();
+    const CEventMngr* events = paper.eventMngr();
     if (events != nullptr && events->isRecording() && events->getTopEventPos() > 0) {
         const int32_t c = writeEventChunk(s, paper, -1, -1, true, nullptr);
         // No event data to write is no failure of the document.

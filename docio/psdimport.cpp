@@ -198,7 +198,7 @@ int32_t loadBackground(LoadContext& cx) {
 
 // The extra channels as masks: 0, 29, 35, 58 when none was made.
 int32_t loadMasks(LoadContext& cx) {
-    CMaskMngr* list = cx.paper.maskMngr.get();
+    CMaskMngr* list = cx.paper.maskMngr();
     if (list == nullptr) return cChunkNoMaskList;
     std::vector<uint8_t> names(cx.reader.imageResource(kResAlphaNames, nullptr, 0));
     names.resize(cx.reader.imageResource(kResAlphaNames, names.data(), names.size()));
@@ -251,7 +251,7 @@ int32_t loadFromReader(PsdLayeredReader& reader, const std::string& path, TPaper
         std::max(head.layers, 1) + extra, "画像ロード中 (" + fileNameOf(path) + ")", "");
     LoadContext cx{reader, paper, head, dlg.get()};
 
-    if (paper.maskMngr != nullptr) paper.maskMngr->deleteAll();
+    if (paper.maskMngr() != nullptr) paper.maskMngr()->deleteAll();
     TFlowImage* flow = paper.getActiveFlow();
     if (!paper.EventEditCreate(path, flow, head.width, head.height, head.dpi, true, true))
         return cChunkLayerCreate;
@@ -274,16 +274,16 @@ int32_t loadFromReader(PsdLayeredReader& reader, const std::string& path, TPaper
     if (code != cChunkOK) showWarningMsg(setLoadFailedText("レイヤ", code));
 
     if (paper.isIndexValid(head.activeLayer)) paper.EventLayerActive(flow, head.activeLayer);
-    if (paper.layerMngr != nullptr) {
-        paper.layerMngr->resetTotalNum(head.captionNumber >= 1 ? head.captionNumber - 1
-                                                               : head.layers - 1);
+    if (paper.layerMngr() != nullptr) {
+        paper.layerMngr()->resetTotalNum(head.captionNumber >= 1 ? head.captionNumber - 1
+                                                                 : head.layers - 1);
     }
     if (extra > 0) {
         cx.say(loadingText("チャンネル"));
         const int32_t m = loadMasks(cx);
         if (m != cChunkOK) showWarningMsg(setLoadFailedText("マスク", m));
     }
-    if (CMaskMngr* masks = paper.maskMngr.get()) {
+    if (CMaskMngr* masks = paper.maskMngr()) {
         const int32_t count = masks->getMaskCount();
         masks->resetTotalNum(count);
         masks->setCurIndex(count);  // appends one empty mask and makes it current

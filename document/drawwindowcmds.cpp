@@ -95,11 +95,11 @@ bool doSelectDelete(TPaper& paper, TFlowImage* flow, int32_t idx, uint32_t color
     {
         const CSelectDeleteScope deleting(*stroke);
         ok = doSelectFill(paper, flow, idx, color, undo, false);
-        if (ok && rec && paper.eventMngr != nullptr) {
+        if (ok && rec && paper.eventMngr() != nullptr) {
             const uint32_t old = stroke->getDrawColor();
             stroke->SetDrawColor(color);
             paper.syncStroke();
-            paper.eventMngr->pushEventFillCmd(idx, color, sFPos{}, sFPos{}, 5);
+            paper.eventMngr()->pushEventFillCmd(idx, color, sFPos{}, sFPos{}, 5);
             stroke->SetDrawColor(old);
         }
     }

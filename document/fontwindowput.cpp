@@ -37,8 +37,8 @@ bool putFontText(IPaperOwner& dw, TPaper& paper, TFlowImage& flow, TStroke& pen,
         return false;
     }
     const sBox box = rectToBox(r);
-    if (paper.eventMngr != nullptr)
-        paper.eventMngr->pushEventAlphaFont(
+    if (paper.eventMngr() != nullptr)
+        paper.eventMngr()->pushEventAlphaFont(
             idx, paper.getActiveMaskIndex(), flow.Alpha(), &t.dstPos, matNew, t.text, job.logFont,
             uint16_t(t.spacing), uint16_t(t.leading), t.trgtMask ? 17 : 16);
     const bool put = dw.doFontDraw(pen, &box, t.trgtMask, true);

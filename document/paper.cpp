@@ -92,12 +92,12 @@ TPaper::~TPaper() {
 }
 
 void TPaper::createLayerMngr() {
-    layerMngr = std::make_unique<CLayerMngr>(kLayerListCapacity);
+    m_lists.layerMngr = std::make_unique<CLayerMngr>(kLayerListCapacity);
 }
 
 void TPaper::createMaskMngr() {
     try {
-        maskMngr = std::make_unique<CMaskMngr>(this, kMaskListCapacity);
+        m_lists.maskMngr = std::make_unique<CMaskMngr>(this, kMaskListCapacity);
     } catch (const std::exception&) {
         debugOut("failed to create maskMngr!");
     }
@@ -106,9 +106,10 @@ void TPaper::createMaskMngr() {
 void TPaper::createUndoMngr() {
     try {
         const int32_t n = AppProfile().undoMax;
-        undoMngrEx = std::make_unique<CUndoMngrEx>(this, layerMngr.get(), n, n, kUndoAutoExtCnt);
+        m_lists.undoMngrEx =
+            std::make_unique<CUndoMngrEx>(this, m_lists.layerMngr.get(), n, n, kUndoAutoExtCnt);
         // The document's undo manager takes the place of the layers' own.
-        layerMngr->freeUndoMngrAll();
+        m_lists.layerMngr->freeUndoMngrAll();
     } catch (const std::exception&) {
         debugOut("failed to create undoMngrEx!");
     }
@@ -116,7 +117,7 @@ void TPaper::createUndoMngr() {
 
 void TPaper::createEventMngr() {
     try {
-        eventMngr = std::make_unique<CEventMngr>(this, kEventStreamBytes, kEventUnitBytes);
+        m_lists.eventMngr = std::make_unique<CEventMngr>(this, kEventStreamBytes, kEventUnitBytes);
     } catch (const std::exception&) {
         debugOut("failed to create eventMngr!");
         return;
@@ -129,10 +130,10 @@ void TPaper::createEventMngr() {
         m_app != nullptr ? dynamic_cast<IEvPenRender*>(m_app->FpenRender()) : nullptr;
     IEvPenRender* render5 =
         m_app != nullptr ? dynamic_cast<IEvPenRender*>(m_app->FPenRender5()) : nullptr;
-    eventMngr->setDocLayers(this);
-    eventMngr->setPaintSources(this, stroke, render4, render5, tone, this);
+    m_lists.eventMngr->setDocLayers(this);
+    m_lists.eventMngr->setPaintSources(this, stroke, render4, render5, tone, this);
     const uint32_t n = getEventBufferCount();
-    eventMngr->startRecording(stroke, tone, n, n);
+    m_lists.eventMngr->startRecording(stroke, tone, n, n);
 }
 
 uint32_t TPaper::getEventBufferCount() {
@@ -175,15 +176,15 @@ IPaperStroke* TPaper::getActiveStroke() const {
 // ---- layers ----
 
 int32_t TPaper::ActiveLayer() const {
-    return layerMngr != nullptr ? layerMngr->getCurIndex() : -1;
+    return m_lists.layerMngr != nullptr ? m_lists.layerMngr->getCurIndex() : -1;
 }
 
 int32_t TPaper::getLayerCount() const {
-    return layerMngr != nullptr ? layerMngr->getLayerCount() : 0;
+    return m_lists.layerMngr != nullptr ? m_lists.layerMngr->getLayerCount() : 0;
 }
 
 CLayerData* TPaper::getLayerData(int32_t idx) const {
-    return layerMngr != nullptr ? layerMngr->getLayer(idx) : nullptr;
+    return m_lists.layerMngr != nullptr ? m_lists.layerMngr->getLayer(idx) : nullptr;
 }
 
 bool TPaper::getMaxSize(sSize& size) const {
@@ -219,11 +220,11 @@ bool TPaper::chkOldMaskMode(int32_t idx, TLayerMode lm) {
 // ---- masks and pen shape ----
 
 int32_t TPaper::getActiveMaskIndex() const {
-    return maskMngr != nullptr ? maskMngr->curIndex : -1;
+    return m_lists.maskMngr != nullptr ? m_lists.maskMngr->curIndex : -1;
 }
 
 CMaskData* TPaper::getActiveMaskData() const {
-    return maskMngr != nullptr ? maskMngr->getActiveMask() : nullptr;
+    return m_lists.maskMngr != nullptr ? m_lists.maskMngr->getActiveMask() : nullptr;
 }
 
 uint32_t TPaper::layerModeBgColor(int32_t idx) const {
@@ -241,7 +242,7 @@ bool TPaper::isEventPlaying() const {
 }
 
 int32_t TPaper::getEventFileVersion() const {
-    return eventMngr != nullptr ? eventMngr->getFileVersion() : 255;
+    return m_lists.eventMngr != nullptr ? m_lists.eventMngr->getFileVersion() : 255;
 }
 
 uint32_t TPaper::activeMaskEffect(int32_t x, int32_t y, uint32_t a) const {

@@ -34,6 +34,7 @@
 #include "document/maskmngr.h"
 #include "document/papercanvas.h"
 #include "document/paperimages.h"
+#include "document/paperlists.h"
 #include "document/paperoldest.h"
 #include "document/paperowner.h"
 #include "document/paperselection.h"
@@ -487,7 +488,7 @@ class TPaper final : public IEvDocLayers,
 
     // ---- undo stocking and queries (paper_undo.cpp) ----
     // Whether the document's undo manager is in use (it exists), and whether it takes records.
-    bool isUsingNewUndo() const { return undoMngrEx != nullptr; }
+    bool isUsingNewUndo() const { return m_lists.undoMngrEx != nullptr; }
     bool isUndoEnable() const;
     // The old pixels stocked before an edit: the whole image box of layer index, or box of it
     // (x, y, w, h), as a record of udcn in the document's undo manager, or, without one, in the
@@ -1177,7 +1178,7 @@ class TPaper final : public IEvDocLayers,
     // m_canvascolor := color (nothing else).
     bool changePaperColor(uint32_t color) override;
     CLayerData* getUndoActiveLayer() override { return getActiveLayerData(); }
-    CMaskMngr* getUndoMaskMngr() override { return maskMngr.get(); }
+    CMaskMngr* getUndoMaskMngr() override { return m_lists.maskMngr.get(); }
 
     // ---- IMaskOwner ----
     sSize maskPaperSize() const override { return m_canvas.m_paperSize; }
@@ -1254,11 +1255,17 @@ class TPaper final : public IEvDocLayers,
     int32_t paperDPI() const { return m_canvas.m_paperDPI; }
     void setPaperDPI(int32_t dpi) { m_canvas.m_paperDPI = dpi; }
 
+    // ---- owned containers ----
+    // The layer list, the mask list, the document's undo manager and the event recorder; each
+    // nil when it could not be made (the undo manager also under the oldest draw procedure).
+    CLayerMngr* layerMngr() const { return m_lists.layerMngr.get(); }
+    CMaskMngr* maskMngr() const { return m_lists.maskMngr.get(); }
+    CUndoMngrEx* undoMngrEx() const { return m_lists.undoMngrEx.get(); }
+    CEventMngr* eventMngr() const { return m_lists.eventMngr.get(); }
+    // The document's undo manager dropped.
+    void freeUndoMngr() { m_lists.undoMngrEx.reset(); }
+
     // ---- fields, in declaration order ----
-    std::unique_ptr<CLayerMngr> layerMngr;
-    std::unique_ptr<CMaskMngr> maskMngr;
-    std::unique_ptr<CUndoMngrEx> undoMngrEx;
-    std::unique_ptr<CEventMngr> eventMngr;
 
   private:
     // ---- selections and masks (paper_select.cpp) ----
@@ -1320,10 +1327,9 @@ class TPaper final : public IEvDocLayers,
     void createEventMngr();
     // The recorder's undo and redo steps: max(undoMax + 34, 8).
     static uint32_t getEventBufferCount();
-    void freeLayerMngr() { layerMngr.reset(); }
-    void freeMaskMngr() { maskMngr.reset(); }
-    void freeUndoMngr() { undoMngrEx.reset(); }
-    void freeEventMngr() { eventMngr.reset(); }
+    void freeLayerMngr() { m_lists.layerMngr.reset(); }
+    void freeMaskMngr() { m_lists.maskMngr.reset(); }
+    void freeEventMngr() { m_lists.eventMngr.reset(); }
     void freeSelectMng() { m_oldest.m_select.reset(); }
     // The view redrawn for layer idx after a change of the canvas display.
     void dispatchCanvasView(int32_t idx);
@@ -1398,6 +1404,7 @@ class TPaper final : public IEvDocLayers,
     SPaperView m_view;
     SPaperImages m_images;
     SPaperCanvas m_canvas;
+    SPaperLists m_lists;
     IPaperOwner* m_ownerDW = nullptr;   // not owned
     IPaperMainWindow* m_app = nullptr;  // not owned
     std::unique_ptr<CPaperDrawWindow> m_drawWindow;

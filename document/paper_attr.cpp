@@ -13,7 +13,7 @@
 #include "foundation/recttracer.h"
 
 int32_t TPaper::getVisibleLayerCount() const {
-    return layerMngr ? layerMngr->getVisibleCount() : 0;
+    return m_lists.layerMngr ? m_lists.layerMngr->getVisibleCount() : 0;
 }
 
 bool TPaper::EventLayerVisible(int32_t index, bool vis, bool undo) {
@@ -21,7 +21,7 @@ bool TPaper::EventLayerVisible(int32_t index, bool vis, bool undo) {
     if (ld == nullptr) return false;
     if (ld->visible == vis) return true;
     if (undo) {
-        if (eventMngr) eventMngr->pushEventLayerVisible(index, vis);
+        if (m_lists.eventMngr) m_lists.eventMngr->pushEventLayerVisible(index, vis);
         pushUndo(ld, vis ? 1 : 0, 0, udcnValueLayerVisible);
     }
     ld->visible = vis;
@@ -38,8 +38,8 @@ bool TPaper::EventLayerTrans(int32_t index, uint8_t alpha, bool undo) {
     CLayerData* ld = getLayerData(index);
     if (ld == nullptr) return false;
     if (undo) {
-        if (eventMngr) eventMngr->pushEventLayerTrans(index, alpha);
-        const int32_t n = layerMngr->countGroupMember(index, true);
+        if (m_lists.eventMngr) m_lists.eventMngr->pushEventLayerTrans(index, alpha);
+        const int32_t n = m_lists.layerMngr->countGroupMember(index, true);
         if (n > 0)
             pushUndo(ld, alpha, n, udcnValueLayerGroupTrans);
         else
@@ -54,7 +54,8 @@ bool TPaper::eventLayerDither(int32_t idx, bool enb, uint8_t diz, bool undo) {
     CLayerData* ld = getLayerData(idx);
     if (ld == nullptr) return false;
     if (undo) {
-        if (eventMngr) eventMngr->pushEventLayerDither(idx, enb, diz, ld->dizRand.val);
+        if (m_lists.eventMngr)
+            m_lists.eventMngr->pushEventLayerDither(idx, enb, diz, ld->dizRand.val);
         pushUndo(ld, int32_t((enb ? 1u : 0u) | (uint32_t(diz) << 8)), int32_t(ld->dizRand.val),
                  udcnValueLayerDither);
     }
@@ -70,7 +71,7 @@ bool TPaper::EventLayerMode(int32_t index, TLayerMode mode, bool undo) {
     // records nothing.
     if (ld == nullptr || !isValidLayerMode(mode)) return false;
     if (undo) {
-        if (eventMngr) eventMngr->pushEventLayerMode(index, mode);
+        if (m_lists.eventMngr) m_lists.eventMngr->pushEventLayerMode(index, mode);
         pushUndo(ld, int32_t(mode), 0, udcnValueLayerMode);
     }
     ld->setLayerMode(mode);
@@ -80,24 +81,24 @@ bool TPaper::EventLayerMode(int32_t index, TLayerMode mode, bool undo) {
 
 bool TPaper::recordGlobalVis(int32_t idx, int32_t dt, uint8_t code, udCmdName cn, bool undo) {
     if (!undo) return true;
-    if (eventMngr) eventMngr->pushEventGlobalVis(idx, dt, code);
+    if (m_lists.eventMngr) m_lists.eventMngr->pushEventGlobalVis(idx, dt, code);
     CUndoObj none;
     pushUndo(none, cn, idx, dt, 0, 0);
     return true;
 }
 
 bool TPaper::eventLayerVisOnly(int32_t idx, bool undo) {
-    if (!layerMngr || !isIndexValid(idx)) return false;
+    if (!m_lists.layerMngr || !isIndexValid(idx)) return false;
     const CLayerData* act = getActiveLayerData();
     if (getVisibleLayerCount() <= 1 && act != nullptr && act->visible) return false;
     recordGlobalVis(idx, 0, 25, udcnComplexVisOnlyLayer, undo);
-    if (layerMngr->visOnly(idx)) UpdateVRAM(true, true);
+    if (m_lists.layerMngr->visOnly(idx)) UpdateVRAM(true, true);
     return true;
 }
 
 bool TPaper::eventLayerVisAll(int32_t idx, bool vis, bool undo) {
     // The record needs the layer the command was given on; a replay does not.
-    if (!layerMngr || (undo && !isIndexValid(idx))) return false;
+    if (!m_lists.layerMngr || (undo && !isIndexValid(idx))) return false;
     const int32_t visible = getVisibleLayerCount();
     if (vis) {
         // Streams older than version 37 compared with the highest index.
@@ -107,21 +108,21 @@ bool TPaper::eventLayerVisAll(int32_t idx, bool vis, bool undo) {
         return false;
     }
     recordGlobalVis(idx, vis ? 1 : 0, 24, udcnComplexVisAllLayer, undo);
-    layerMngr->visAll(vis);
+    m_lists.layerMngr->visAll(vis);
     UpdateVRAM(true, true);
     return true;
 }
 
 void TPaper::eventLayerVisFlip(int32_t idx, bool undo) {
-    if (!layerMngr || getLayerCount() == 0 || (undo && !isIndexValid(idx))) return;
+    if (!m_lists.layerMngr || getLayerCount() == 0 || (undo && !isIndexValid(idx))) return;
     recordGlobalVis(idx, 0, 26, udcnComplexVisFlipLayer, undo);
-    layerMngr->visFlip();
+    m_lists.layerMngr->visFlip();
     UpdateVRAM(true, true);
 }
 
 bool TPaper::doLayerVisible(int32_t idx, bool vis, bool undo) {
-    if (!layerMngr) return false;
-    const int32_t n = layerMngr->countGroupMember(idx, true);
+    if (!m_lists.layerMngr) return false;
+    const int32_t n = m_lists.layerMngr->countGroupMember(idx, true);
     if (n > 0) return eventLayerGroupVisible(idx, n + 1, vis, undo);
     return EventLayerVisible(idx, vis, undo);
 }
@@ -152,7 +153,7 @@ bool TPaper::refreshLayerAreas(int32_t idx, bool prv) {
 
 bool TPaper::dispatchLayerView(int32_t idx, bool prv) {
     if (!isIndexValid(idx)) return false;
-    const int32_t n = layerMngr->countGroupMember(idx, true);
+    const int32_t n = m_lists.layerMngr->countGroupMember(idx, true);
     if (n <= 0) return refreshLayerAreas(idx, prv);
     sRect all;
     if (findMaxRect(idx, n + 1, all) <= 0) return false;

@@ -41,10 +41,10 @@ bool TPaper::eventBindLayerAll(TFlowImage* flow, int32_t tp, int32_t ver, bool u
         merged->title = bottom.title;
         merged->imageTC->clearImage(bottom.mode);
 
-        layerMngr->renumberIndex();
+        m_lists.layerMngr->renumberIndex();
         tblLyrGrpAttr tbl{};
         for (int32_t i = top; i <= MaxLayer();) {
-            const int32_t n = layerMngr->countClipMember(i);
+            const int32_t n = m_lists.layerMngr->countClipMember(i);
             CLayerData& ld = *getLayerData(i);
             const uint8_t e = updtGrpLyrTbl(i, tbl);
             if (e == 0 || !ld.visible || ld.imageTC == nullptr) {
@@ -55,7 +55,7 @@ bool TPaper::eventBindLayerAll(TFlowImage* flow, int32_t tp, int32_t ver, bool u
             // which keeps the base's own opacity.
             std::unique_ptr<CLayerData> clipped;
             if (n > 0) {
-                clipped = layerMngr->bindClipGroup(i);
+                clipped = m_lists.layerMngr->bindClipGroup(i);
                 if (clipped == nullptr) return false;
             }
             sRect lr;
@@ -81,9 +81,9 @@ bool TPaper::eventBindLayerAll(TFlowImage* flow, int32_t tp, int32_t ver, bool u
         taken.push_back(nullptr);
         for (int32_t i = top + 1; i <= MaxLayer();) {
             if (getLayerData(i)->visible) {
-                taken.push_back(layerMngr->popAt(i));
+                taken.push_back(m_lists.layerMngr->popAt(i));
             } else {
-                i += layerMngr->countClipMember(i) + 1;
+                i += m_lists.layerMngr->countClipMember(i) + 1;
             }
         }
         if (tp == 0) {
@@ -93,19 +93,20 @@ bool TPaper::eventBindLayerAll(TFlowImage* flow, int32_t tp, int32_t ver, bool u
         merged->imageTC->shrinkMemory();
         merged->resizePreview();
         merged->updatePreview();
-        if (undo && eventMngr != nullptr) {
+        if (undo && m_lists.eventMngr != nullptr) {
             // The merge version's flags (its high half: the main window's merge passes
             // 0x30003) go into the third byte, which older recorders left 0, so that the
             // replay merges as this merge did.
-            eventMngr->pushEventGlobalData2(10, prevActive, uint16_t(top),
-                                            uint32_t(tp & 0xFF) | (uint32_t(ver & 0xFF) << 8) |
-                                                ((uint32_t(ver) >> 16 & 0xFF) << 16),
-                                            0);
+            m_lists.eventMngr->pushEventGlobalData2(10, prevActive, uint16_t(top),
+                                                    uint32_t(tp & 0xFF) |
+                                                        (uint32_t(ver & 0xFF) << 8) |
+                                                        ((uint32_t(ver) >> 16 & 0xFF) << 16),
+                                                    0);
         }
         const int32_t mergedId = merged->uniqueID;
-        taken[0] = layerMngr->__replaceLayerData(0, std::move(merged));
-        layerMngr->chkCurIndex();
-        layerMngr->renumberIndex();
+        taken[0] = m_lists.layerMngr->__replaceLayerData(0, std::move(merged));
+        m_lists.layerMngr->chkCurIndex();
+        m_lists.layerMngr->renumberIndex();
         if (undo) {
             CUndoObj held;
             held.hold(std::make_unique<TLayerList>(std::move(taken)));

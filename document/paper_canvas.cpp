@@ -79,8 +79,8 @@ std::unique_ptr<CBlockVMTC> newModeImage(int32_t w, int32_t h, TLayerMode mode) 
 // ---- helpers ------------------------------------------------------------------------------
 
 bool TPaper::remakeAnts() {
-    if (!maskMngr || !maskMngr->hasAnts()) return false;
-    maskMngr->createAnts(m_canvas.m_paperSize, -1);
+    if (!m_lists.maskMngr || !m_lists.maskMngr->hasAnts()) return false;
+    m_lists.maskMngr->createAnts(m_canvas.m_paperSize, -1);
     return true;
 }
 
@@ -130,7 +130,7 @@ bool TPaper::replaceLayerImages(
 // ---- canvas resize ------------------------------------------------------------------------
 
 bool TPaper::canResizeCanvas(const sSize& size, pgType place) const {
-    if (!layerMngr || !isSizeOK(size.x, size.y)) return false;
+    if (!m_lists.layerMngr || !isSizeOK(size.x, size.y)) return false;
     const sRect c = canvasInOld(size, getAnchorOffset(size, m_canvas.m_paperSize, place));
     for (int32_t i = 0; i < getLayerCount(); ++i) {
         const CLayerData* ld = getLayerData(i);
@@ -167,17 +167,17 @@ bool TPaper::resizeCanvasInPlace(TFlowImage* flow, const sSize& size, pgType pla
 
 bool TPaper::eventEditResize(TFlowImage* flow, int32_t w, int32_t h, pgType place, int32_t ver,
                              bool undo) {
-    if (!layerMngr || !isSizeOK(w, h) || place > pgtBR) return false;
+    if (!m_lists.layerMngr || !isSizeOK(w, h) || place > pgtBR) return false;
     const sSize size{w, h};
     const sPos out = getAnchorOffset(size, m_canvas.m_paperSize, place);
     std::unique_ptr<CLayerMngr> made;
     const bool withUndo = undo && isUndoEnable();
     // Every attribute goes into the new list whatever ver says: the replay resizes the layers
     // in place, which keeps them all, and must give the recorded document.
-    if (withUndo) made = makeResizeLayerEx(*layerMngr, out, size, true);
+    if (withUndo) made = makeResizeLayerEx(*m_lists.layerMngr, out, size, true);
     bool ok = false;
     if (made) {
-        if (eventMngr) eventMngr->pushEventResize(w, h, place, ver);
+        if (m_lists.eventMngr) m_lists.eventMngr->pushEventResize(w, h, place, ver);
         __replaceLayerMngr(w, h, made);
         moveMask(out);
         CUndoObj obj;
@@ -190,7 +190,7 @@ bool TPaper::eventEditResize(TFlowImage* flow, int32_t w, int32_t h, pgType plac
     } else if (!withUndo || askRunWithoutUndo()) {
         ok = resizeCanvasInPlace(flow, size, place);
         if (ok) {
-            if (undo && eventMngr) eventMngr->pushEventResize(w, h, place, ver);
+            if (undo && m_lists.eventMngr) m_lists.eventMngr->pushEventResize(w, h, place, ver);
             EventEditUndoDispose();
         }
     }
@@ -199,7 +199,7 @@ bool TPaper::eventEditResize(TFlowImage* flow, int32_t w, int32_t h, pgType plac
 }
 
 bool TPaper::orgEventEditResize(TFlowImage* flow, int32_t width, int32_t height, int32_t place) {
-    if (!layerMngr || !m_images.m_vram || !isSizeOK(width, height)) return false;
+    if (!m_lists.layerMngr || !m_images.m_vram || !isSizeOK(width, height)) return false;
     const sSize size{width, height};
     const sSize work = m_images.m_vram->FPSZ();
     const pgType pg = place >= 0 && place <= pgtBR ? pgType(place) : pgtTL;
@@ -234,7 +234,7 @@ bool TPaper::orgEventEditResize(TFlowImage* flow, int32_t width, int32_t height,
 
 bool TPaper::resampleLayersInPlace(TFlowImage* flow, const sSize& size, int32_t kind,
                                    bool alphaWeighted) {
-    if (!layerMngr || (kind != 1 && kind != 2)) return false;
+    if (!m_lists.layerMngr || (kind != 1 && kind != 2)) return false;
     // Every layer's new size is checked before anything changes.
     const int32_t n = getLayerCount();
     std::vector<sSize> images(static_cast<size_t>(n));
@@ -276,34 +276,35 @@ bool TPaper::changeResolutionInPlaceHQ2(TFlowImage* flow, const sSize& size) {
 
 bool TPaper::changeResolution(TFlowImage* flow, int32_t w, int32_t h, int32_t ver, int32_t method,
                               bool undo) {
-    if (!layerMngr || !isSizeOK(w, h)) return false;
+    if (!m_lists.layerMngr || !isSizeOK(w, h)) return false;
     const sSize size{w, h};
-    const bool hasMaskImage = maskMngr && maskMngr->findLastIndexMaskImage() >= 0;
+    const bool hasMaskImage = m_lists.maskMngr && m_lists.maskMngr->findLastIndexMaskImage() >= 0;
     const bool withUndo = undo && isUndoEnable();
     std::unique_ptr<CLayerMngr> made;
     std::unique_ptr<CMaskMngr> masks;
     if (withUndo) {
         // Every attribute goes into the new list whatever ver says, as in the canvas resize.
         if (method == 0)
-            made = makeZoomLayerHQ(*layerMngr, size, true);
+            made = makeZoomLayerHQ(*m_lists.layerMngr, size, true);
         else if (method == 1)
-            made = makeZoomLayerScale(*layerMngr, size, true);
+            made = makeZoomLayerScale(*m_lists.layerMngr, size, true);
         else
-            made = makeZoomLayerScale2(*layerMngr, size, true);
+            made = makeZoomLayerScale2(*m_lists.layerMngr, size, true);
         if (made && hasMaskImage) {
-            masks = method == 0 ? maskMngr->makeZoomMaskOld(size) : maskMngr->makeZoomMaskHQ(size);
+            masks = method == 0 ? m_lists.maskMngr->makeZoomMaskOld(size)
+                                : m_lists.maskMngr->makeZoomMaskHQ(size);
             // Without the new masks the list would not fit the paper: no undo either.
             if (!masks) made.reset();
         }
     }
     auto record = [&] {
-        if (!undo || !eventMngr) return;
+        if (!undo || !m_lists.eventMngr) return;
         if (method == 0)
-            eventMngr->pushEventResolutionOld(w, h, ver);
+            m_lists.eventMngr->pushEventResolutionOld(w, h, ver);
         else if (method == 1)
-            eventMngr->pushEventResolutionHQ(w, h, ver);
+            m_lists.eventMngr->pushEventResolutionHQ(w, h, ver);
         else
-            eventMngr->pushEventResolutionHQ2(w, h, ver);
+            m_lists.eventMngr->pushEventResolutionHQ2(w, h, ver);
     };
     bool ok = false;
     if (made) {
@@ -333,8 +334,8 @@ bool TPaper::changeResolution(TFlowImage* flow, int32_t w, int32_t h, int32_t ve
         }
         if (fits) {
             const bool masksOK =
-                !hasMaskImage || (method == 0 ? maskMngr->changeResolutionOld(size)
-                                              : maskMngr->changeResolutionHQ(size));
+                !hasMaskImage || (method == 0 ? m_lists.maskMngr->changeResolutionOld(size)
+                                              : m_lists.maskMngr->changeResolutionHQ(size));
             ok = masksOK && (method == 0   ? changeResolutionInPlaceOld(flow, size)
                              : method == 1 ? changeResolutionInPlaceHQ(flow, size)
                                            : changeResolutionInPlaceHQ2(flow, size));
@@ -362,7 +363,7 @@ bool TPaper::eventEditResolutionHQ2(TFlowImage* flow, int32_t w, int32_t h, int3
 
 bool TPaper::orgEventEditResolution(TFlowImage* flow, int32_t width, int32_t height) {
     bool ok = false;
-    if (layerMngr && isSizeOK(width, height)) {
+    if (m_lists.layerMngr && isSizeOK(width, height)) {
         ok = true;
         try {
             for (int32_t i = 0; i < getLayerCount(); ++i) {

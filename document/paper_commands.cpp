@@ -72,7 +72,8 @@ bool TPaper::eventLayerCmd(TFlowImage* flow, int32_t index, udCmdName cn, bool u
     }
     if (undo) {
         const uint8_t code = layerCmdCode(cn);
-        if (code != 0 && eventMngr) eventMngr->pushEventLayerCmd(index, index, code);
+        if (code != 0 && m_lists.eventMngr)
+            m_lists.eventMngr->pushEventLayerCmd(index, index, code);
         UndoStock(index, cn);
     }
     markModified(true);
@@ -153,8 +154,8 @@ bool TPaper::eventLayerCmdEx(TFlowImage* flow, int32_t idx, int32_t midx, udCmdN
         return false;
     }
     if (undo) {
-        if (code != 0 && eventMngr)
-            eventMngr->pushEventLayerCmdEx(idx, midx, noprt ? 1u : 0u, 0, code);
+        if (code != 0 && m_lists.eventMngr)
+            m_lists.eventMngr->pushEventLayerCmdEx(idx, midx, noprt ? 1u : 0u, 0, code);
         undoStockPart(idx, box, udcnImageBox);
     }
     const sPos at{box.x, box.y};
@@ -175,12 +176,12 @@ bool TPaper::replaceLayerWith(
     TFlowImage* flow, int32_t idx, bool undo,
     const std::function<std::unique_ptr<CLayerData>(const CLayerData&)>& make,
     const std::function<void()>& record) {
-    if (!layerMngr || !layerMngr->chkIndex(idx)) return false;
+    if (!m_lists.layerMngr || !m_lists.layerMngr->chkIndex(idx)) return false;
     platform::WaitCursorScope wait;
     std::unique_ptr<CLayerData> made = make(*getLayerData(idx));
     if (!made) return false;
     replaceLayerFitted(m_canvas.m_paperSize, made);
-    std::unique_ptr<CLayerData> old = layerMngr->__replaceLayerData(idx, std::move(made));
+    std::unique_ptr<CLayerData> old = m_lists.layerMngr->__replaceLayerData(idx, std::move(made));
     if (!old) return false;
     if (undo) {
         record();
@@ -200,7 +201,7 @@ bool TPaper::eventLayerRotate90(TFlowImage* flow, int32_t idx, bool right, bool 
         flow, idx, undo,
         [&](const CLayerData& ld) { return rotateLayer90(m_canvas.m_paperSize, ld, right); },
         [&] {
-            if (eventMngr) eventMngr->pushEventLayerCmd(idx, 0, right ? 36 : 37);
+            if (m_lists.eventMngr) m_lists.eventMngr->pushEventLayerCmd(idx, 0, right ? 36 : 37);
         });
 }
 
@@ -212,9 +213,9 @@ bool TPaper::rotateLayerBy(TFlowImage* flow, int32_t idx, float deg, bool undo, 
                            : rotateLayer(m_canvas.m_paperSize, ld, deg);
         },
         [&] {
-            if (eventMngr)
-                eventMngr->pushEventLayerCmdEx(idx, 0, uint32_t(LDATA::fromFloat(deg).all), 0,
-                                               current ? 40 : 38);
+            if (m_lists.eventMngr)
+                m_lists.eventMngr->pushEventLayerCmdEx(idx, 0, uint32_t(LDATA::fromFloat(deg).all),
+                                                       0, current ? 40 : 38);
         });
 }
 
@@ -234,8 +235,9 @@ bool TPaper::zoomLayerTo(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, bo
                            : zoomLayer(m_canvas.m_paperSize, ld, w, h);
         },
         [&] {
-            if (eventMngr)
-                eventMngr->pushEventLayerCmdEx(idx, 0, uint32_t(w), uint32_t(h), current ? 41 : 39);
+            if (m_lists.eventMngr)
+                m_lists.eventMngr->pushEventLayerCmdEx(idx, 0, uint32_t(w), uint32_t(h),
+                                                       current ? 41 : 39);
         });
 }
 
@@ -249,7 +251,7 @@ bool TPaper::eventLayerZoom2(TFlowImage* flow, int32_t idx, int32_t w, int32_t h
 // ---- several layers -------------------------------------------------------------------------
 
 bool TPaper::runDocCmd(TFlowImage* flow, udCmdName cn, bool undo, bool visibleOnly) {
-    if (!layerMngr) return false;
+    if (!m_lists.layerMngr) return false;
     const int32_t n = getLayerCount();
     // The layers the command reaches, by id, so that its undo reaches these and no others.
     std::vector<int32_t> ids;
@@ -261,7 +263,7 @@ bool TPaper::runDocCmd(TFlowImage* flow, udCmdName cn, bool undo, bool visibleOn
     if (undo) {
         const uint8_t code = docCmdCode(cn, visibleOnly ? 16 : 32);
         if (code == 0) return false;
-        if (eventMngr) eventMngr->pushEventGlobalCmd(code);
+        if (m_lists.eventMngr) m_lists.eventMngr->pushEventGlobalCmd(code);
         pushUndoCmdLayers(getActiveLayerData(), cn, ids);
     }
     for (int32_t i = 0; i < n; ++i) {
@@ -301,7 +303,7 @@ void TPaper::EventEdit180(TFlowImage* flow, bool all) {
 // ---- the canvas turned ----------------------------------------------------------------------
 
 bool TPaper::doRot90(bool right) {
-    if (!layerMngr) return false;
+    if (!m_lists.layerMngr) return false;
     const int32_t W = m_canvas.m_paperSize.x;
     const int32_t H = m_canvas.m_paperSize.y;
     const int32_t n = getLayerCount();
@@ -348,7 +350,7 @@ bool TPaper::doRot90(bool right) {
 bool TPaper::EventEditRotate(TFlowImage* flow, bool right, bool undo) {
     if (!doRot90(right)) return false;
     if (undo) {
-        if (eventMngr) eventMngr->pushEventGlobalCmd(right ? 4 : 5);
+        if (m_lists.eventMngr) m_lists.eventMngr->pushEventGlobalCmd(right ? 4 : 5);
         CUndoObj self;
         self.refer<IUndoPaper>(this);
         pushUndo(self, udcnComplexRot90All, ActiveLayer(), right ? 1 : 0, 0, 0);

@@ -35,7 +35,7 @@ bool TPaper::eventEditCreate(const std::string& name, TFlowImage* flow, int32_t 
                                 : CreateLayer(0, pw, ph, LM_MUL, 255, true);
     CLayerData* ld = getLayerData(idx);
     if (ld == nullptr || ld->imageTC == nullptr) return false;
-    layerMngr->setDefaultCaption(idx, 1);
+    m_lists.layerMngr->setDefaultCaption(idx, 1);
     ld->imageTC->clearImage(ld->mode);
     const bool transparent = newProc && ltp;
     ld->fillAlpha(transparent ? 0 : 255);
@@ -44,7 +44,8 @@ bool TPaper::eventEditCreate(const std::string& name, TFlowImage* flow, int32_t 
     setActiveLayer(flow, idx);
     UpdateVRAM(false, false);
     setGradation(TPoint{0, 0}, TPoint{pw, 0});
-    if (eventMngr != nullptr) eventMngr->pushEventCreatePaperEx(pw, ph, lw, lh, dpi, ctp, ltp);
+    if (m_lists.eventMngr != nullptr)
+        m_lists.eventMngr->pushEventCreatePaperEx(pw, ph, lw, lh, dpi, ctp, ltp);
     eventBeginRecording();
     m_state.m_ready = true;
     doChangeReadyState(true);
@@ -64,14 +65,14 @@ bool TPaper::LayerCreate(const std::string& filename, TFlowImage* flow, int32_t 
 }
 
 void TPaper::eventBeginRecording() {
-    if (eventMngr != nullptr) eventMngr->pushEventBegin();
+    if (m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventBegin();
 }
 
 // ---- paper size and colour ----
 
 void TPaper::changePaperSize(TFlowImage* flow, int32_t w, int32_t h) {
     m_canvas.m_paperSize = sSize{w, h};
-    if (layerMngr != nullptr) layerMngr->setPaperSize(w, h);
+    if (m_lists.layerMngr != nullptr) m_lists.layerMngr->setPaperSize(w, h);
     if (flow == nullptr) flow = getActiveFlow();
     if (m_oldest.m_select != nullptr) {
         m_oldest.m_select->Resize(w, h);
@@ -88,7 +89,7 @@ void TPaper::changePaperSize(TFlowImage* flow, int32_t w, int32_t h) {
 
 void TPaper::EventEditPC(uint32_t color, bool undo) {
     if (undo) {
-        if (eventMngr != nullptr) eventMngr->pushEventPaperColor(color);
+        if (m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventPaperColor(color);
         CUndoObj self;
         self.refer<IUndoPaper>(this);
         pushUndo(self, udcnValuePaperColor, static_cast<int32_t>(color), 0, 0, 0);
@@ -115,23 +116,23 @@ void TPaper::dispatchCanvasSize(TFlowImage* flow, int32_t idx, bool repos) {
 bool TPaper::eventLayerUndo(TFlowImage* flow, int32_t index, TRect& rect) {
     if (!CanLayerUndo(index) || !isUsingNewUndo()) return false;
     platform::WaitCursorScope wait;
-    const bool recording = eventMngr != nullptr && eventMngr->isRecording();
-    if (recording && eventMngr->getUndoCnt() < undoMngrEx->getUndoCnt()) {
+    const bool recording = m_lists.eventMngr != nullptr && m_lists.eventMngr->isRecording();
+    if (recording && m_lists.eventMngr->getUndoCnt() < m_lists.undoMngrEx->getUndoCnt()) {
         showWarningMsg(kMsgEventStateRepaired);
-        undoMngrEx->cleanUndoLimit();
-        if (eventMngr->getUndoCnt() < undoMngrEx->getUndoCnt())
+        m_lists.undoMngrEx->cleanUndoLimit();
+        if (m_lists.eventMngr->getUndoCnt() < m_lists.undoMngrEx->getUndoCnt())
             showWarningMsg(kMsgEventRecordBroken);
     }
     int32_t idx = index;
     udUpdateType ut = 0;
-    if (!layerMngr->doUndo(*undoMngrEx, idx, rect, ut)) return false;
+    if (!m_lists.layerMngr->doUndo(*m_lists.undoMngrEx, idx, rect, ut)) return false;
     bool result = true;
     if (recording) {
-        if (!eventMngr->undoEvent()) {
+        if (!m_lists.eventMngr->undoEvent()) {
             showWarningMsg(kMsgUndoEventFailed);
             result = false;
         }
-        eventMngr->disableEnbStat(bEvEnbF{enbTrgtObj});
+        m_lists.eventMngr->disableEnbStat(bEvEnbF{enbTrgtObj});
     }
     refreshAfterUndo(flow, idx, rect, ut, false);
     return result;
@@ -140,14 +141,14 @@ bool TPaper::eventLayerUndo(TFlowImage* flow, int32_t index, TRect& rect) {
 bool TPaper::eventLayerRedo(TFlowImage* flow, int32_t index, TRect& rect) {
     if (!canLayerRedo(index) || !isUsingNewUndo()) return false;
     platform::WaitCursorScope wait;
-    const bool recording = eventMngr != nullptr && eventMngr->isRecording();
-    if (recording && eventMngr->getRedoCnt() < undoMngrEx->getRedoCnt())
+    const bool recording = m_lists.eventMngr != nullptr && m_lists.eventMngr->isRecording();
+    if (recording && m_lists.eventMngr->getRedoCnt() < m_lists.undoMngrEx->getRedoCnt())
         showWarningMsg(kMsgEventRecordBroken);
     int32_t idx = index;
     udUpdateType ut = 0;
-    if (!layerMngr->doRedo(*undoMngrEx, idx, rect, ut)) return false;
+    if (!m_lists.layerMngr->doRedo(*m_lists.undoMngrEx, idx, rect, ut)) return false;
     bool result = true;
-    if (recording && !eventMngr->redoEvent()) {
+    if (recording && !m_lists.eventMngr->redoEvent()) {
         showWarningMsg(kMsgRedoEventFailed);
         result = false;
     }
@@ -161,7 +162,7 @@ void TPaper::refreshAfterUndo(TFlowImage* flow, int32_t idx, TRect& rect, udUpda
         dispatchCanvasSize(flow, idx, hasUpdateFlag(ut, udutRepos));
         if (hasUpdateFlag(ut, udutAnts)) {
             invalidateView(false);
-            if (maskMngr != nullptr) maskMngr->createAnts(m_canvas.m_paperSize, -1);
+            if (m_lists.maskMngr != nullptr) m_lists.maskMngr->createAnts(m_canvas.m_paperSize, -1);
         }
         return;
     }
@@ -176,8 +177,8 @@ void TPaper::refreshAfterUndo(TFlowImage* flow, int32_t idx, TRect& rect, udUpda
         RefreshFlow(flow, redo ? ActiveLayer() : idx, &r, false);
     }
     if (hasUpdateFlag(ut, udutMask)) {
-        if (hasUpdateFlag(ut, udutAnts) && maskMngr != nullptr)
-            maskMngr->createAnts(m_canvas.m_paperSize, -1);
+        if (hasUpdateFlag(ut, udutAnts) && m_lists.maskMngr != nullptr)
+            m_lists.maskMngr->createAnts(m_canvas.m_paperSize, -1);
         if (hasUpdateFlag(ut, udutLayer)) {
             ut = udUpdateType(ut & ~udutBit(udutMask));
         } else {

@@ -18,12 +18,12 @@ const char* const kMsgCropNoMemory = "メモリ不足により切り抜きの実
 
 bool TPaper::eventEditCrop(TFlowImage* flow, int32_t idx, const sBox& box, bool undo, int32_t ver) {
     // The record needs the layer the command was given on; a replay does not.
-    if (!layerMngr || (undo && !isIndexValid(idx))) return false;
+    if (!m_lists.layerMngr || (undo && !isIndexValid(idx))) return false;
     if (box.w < 1 || box.w > CBlockImage::kMaxSide || box.h < 1 || box.h > CBlockImage::kMaxSide)
         return false;
     platform::WaitCursorScope wait;
     const sSize size{box.w, box.h};
-    std::unique_ptr<CLayerMngr> list = makeResizeLayer(*layerMngr, box, size, ver != 0);
+    std::unique_ptr<CLayerMngr> list = makeResizeLayer(*m_lists.layerMngr, box, size, ver != 0);
     if (!list) {
         showWarningMsg(kMsgCropNoMemory);
         updateMaskPreview();
@@ -33,7 +33,7 @@ bool TPaper::eventEditCrop(TFlowImage* flow, int32_t idx, const sBox& box, bool 
     // list now holds the layers as they were before the crop.
     moveMask(negatedPos(box.x, box.y));
     if (undo) {
-        if (eventMngr) eventMngr->pushEventCropEx(idx, box, ver);
+        if (m_lists.eventMngr) m_lists.eventMngr->pushEventCropEx(idx, box, ver);
         CUndoObj obj;
         obj.hold(std::move(list));
         SUndoPushData data;

@@ -82,7 +82,7 @@ bool TPaper::eventFillRect(TFlowImage* flow, int32_t idx, const sFPos& p0, const
     if (flow == nullptr) flow = getActiveFlow();
     sBox box;
     if (!fillRectOnLayer(flow, idx, undo, box, p0, p1)) return false;
-    if (rec && eventMngr != nullptr) eventMngr->pushEventFillCmd(idx, 0, p0, p1, 1);
+    if (rec && m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventFillCmd(idx, 0, p0, p1, 1);
     refreshView(flow, idx, box, true);
     return true;
 }
@@ -93,18 +93,19 @@ bool TPaper::eventFillPolygon(TFlowImage* flow, int32_t idx, const sFPos* plist,
     if (flow == nullptr) flow = getActiveFlow();
     sBox box;
     if (!fillPolygonOnLayer(flow, idx, undo, box, plist, n)) return false;
-    if (undo && eventMngr != nullptr) eventMngr->pushEventFillPoly(idx, n, plist);
+    if (undo && m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventFillPoly(idx, n, plist);
     refreshView(flow, idx, box, true);
     return true;
 }
 
 bool TPaper::eventFillEllipse(TFlowImage* flow, int32_t idx, int32_t ver, const sFPos& p0,
                               const sFPos& p1, bool undo) {
-    if (layerMngr == nullptr || !layerMngr->chkIndex(idx)) return false;
+    if (m_lists.layerMngr == nullptr || !m_lists.layerMngr->chkIndex(idx)) return false;
     if (flow == nullptr) flow = getActiveFlow();
     sBox box;
     if (!fillEllipseOnLayer(flow, idx, ver, undo, box, p0, p1)) return false;
-    if (undo && eventMngr != nullptr) eventMngr->pushEventFillCmd(idx, 0, p0, p1, 6);
+    if (undo && m_lists.eventMngr != nullptr)
+        m_lists.eventMngr->pushEventFillCmd(idx, 0, p0, p1, 6);
     refreshView(flow, idx, box, true);
     return true;
 }
@@ -118,8 +119,8 @@ bool TPaper::eventFillAll(TFlowImage* flow, int32_t idx, uint32_t color, bool un
     stroke->SetDrawColor(color);
     const sFPos p1{float(ld->imageTC->width()), float(ld->imageTC->height())};
     const bool filled = eventFillRect(flow, idx, sFPos{0, 0}, p1, undo, false);
-    if (filled && rec && eventMngr != nullptr)
-        eventMngr->pushEventFillCmd(idx, color, sFPos{}, sFPos{}, 0);
+    if (filled && rec && m_lists.eventMngr != nullptr)
+        m_lists.eventMngr->pushEventFillCmd(idx, color, sFPos{}, sFPos{}, 0);
     stroke->SetDrawColor(old);
     return filled;
 }
@@ -133,7 +134,8 @@ bool TPaper::eventLayerGradation(TFlowImage* flow, int32_t idx, const sFPos& p0,
     const bool old = stroke->getUseGradation();
     stroke->switchGradation(true, true);
     const bool filled = eventFillAll(flow, idx, stroke->getDrawColor(), undo, false);
-    if (filled && undo && eventMngr != nullptr) eventMngr->pushEventFillCmd(idx, 0, p0, p1, 2);
+    if (filled && undo && m_lists.eventMngr != nullptr)
+        m_lists.eventMngr->pushEventFillCmd(idx, 0, p0, p1, 2);
     stroke->switchGradation(old, true);
     return filled;
 }
@@ -145,7 +147,7 @@ bool TPaper::EventLayerClear(TFlowImage* flow, int32_t index, bool undo) {
     if (ld == nullptr || ld->imageTC == nullptr) return false;
     if (flow == nullptr) flow = getActiveFlow();
     if (undo) {
-        if (eventMngr != nullptr) eventMngr->pushEventLayerCmd(index, index, 2);
+        if (m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventLayerCmd(index, index, 2);
         UndoStock(index, udcnImageAll);
     }
     setFlow(flow, index, false);

@@ -106,15 +106,17 @@ bool TPaper::flowBltAlphaBlur2(TFlowImage& flow, TStroke& stroke, const sBox& lb
 }
 
 void TPaper::composeFlowBoxOnCanvas(TFlowImage& flow, const sBox& box, int32_t act) {
-    if (m_images.m_vram == nullptr || layerMngr == nullptr || m_images.clipTempTC == nullptr)
+    if (m_images.m_vram == nullptr || m_lists.layerMngr == nullptr ||
+        m_images.clipTempTC == nullptr)
         return;
-    composeFlowOnCanvas(*m_images.m_vram, *m_images.clipTempTC, *layerMngr, flow.Image(), act, box,
-                        viewState());
+    composeFlowOnCanvas(*m_images.m_vram, *m_images.clipTempTC, *m_lists.layerMngr, flow.Image(),
+                        act, box, viewState());
 }
 
 void TPaper::composeFlowBoxOnWhite(TFlowImage& flow, const sBox& box, int32_t act) {
-    if (m_images.m_vram == nullptr || layerMngr == nullptr || m_images.clipTempTC == nullptr)
+    if (m_images.m_vram == nullptr || m_lists.layerMngr == nullptr ||
+        m_images.clipTempTC == nullptr)
         return;
-    composeFlowTransparent(*m_images.m_vram, *m_images.clipTempTC, *layerMngr, flow.Image(), act,
-                           box);
+    composeFlowTransparent(*m_images.m_vram, *m_images.clipTempTC, *m_lists.layerMngr, flow.Image(),
+                           act, box);
 }

@@ -59,12 +59,12 @@ bool TPaper::dispatchDefaultGradType() {
 }
 
 const CColorSlotGroup* TPaper::getCurGradColorGroup() {
-    if (m_ownerDW != nullptr && m_ownerDW->eventPlaying() && eventMngr != nullptr) {
+    if (m_ownerDW != nullptr && m_ownerDW->eventPlaying() && m_lists.eventMngr != nullptr) {
         if (m_selection.m_playGradGroup == nullptr)
             m_selection.m_playGradGroup = std::make_unique<CColorSlotGroup>();
         CColorSlotGroup& g = *m_selection.m_playGradGroup;
         g.reset(0);
-        const std::vector<sCRSlot>& slots = eventMngr->getCurGradGroup();
+        const std::vector<sCRSlot>& slots = m_lists.eventMngr->getCurGradGroup();
         for (size_t i = 0; i < slots.size(); ++i) {
             if (!g.setColor(static_cast<int32_t>(i), slots[i])) break;
         }

@@ -59,8 +59,8 @@ int32_t TPaper::findMaxRect(sRect& ar) const {
 // ---- group queries ----
 
 bool TPaper::canGroup(int32_t idx, bool _in, bool mk) {
-    if (layerMngr == nullptr) return false;
-    return _in ? layerMngr->canGroupIn(idx, mk) : layerMngr->canGroupOut(idx, mk);
+    if (m_lists.layerMngr == nullptr) return false;
+    return _in ? m_lists.layerMngr->canGroupIn(idx, mk) : m_lists.layerMngr->canGroupOut(idx, mk);
 }
 
 bool TPaper::canGroup(bool _in, bool mk) {
@@ -68,12 +68,12 @@ bool TPaper::canGroup(bool _in, bool mk) {
 }
 
 bool TPaper::hasLayerGroup() const {
-    return layerMngr != nullptr && layerMngr->getMaxGroupLevel() > 0;
+    return m_lists.layerMngr != nullptr && m_lists.layerMngr->getMaxGroupLevel() > 0;
 }
 
 int32_t TPaper::getLayerGroupCount(int32_t idx) const {
-    if (layerMngr == nullptr || !isIndexValid(idx)) return 1;
-    return std::max(layerMngr->countGroupMember(idx, true), 0) + 1;
+    if (m_lists.layerMngr == nullptr || !isIndexValid(idx)) return 1;
+    return std::max(m_lists.layerMngr->countGroupMember(idx, true), 0) + 1;
 }
 
 int32_t TPaper::getActiveLayerGroupCount() const {
@@ -93,23 +93,25 @@ bool TPaper::canGroupDelLayers(int32_t idx) const {
 // ---- grouping ----
 
 bool TPaper::eventLayerGroup(TFlowImage* flow, int32_t idx, bool _in, bool undo) {
-    if (layerMngr == nullptr || !layerMngr->initGroupAry(true) || !canGroup(idx, _in, false))
+    if (m_lists.layerMngr == nullptr || !m_lists.layerMngr->initGroupAry(true) ||
+        !canGroup(idx, _in, false))
         return false;
     SDynArray before;
-    if (undo && !layerMngr->makeGroupAry(before)) return false;
+    if (undo && !m_lists.layerMngr->makeGroupAry(before)) return false;
     setFlow(flow, idx, false);
-    if (!layerMngr->doGroup(idx, _in, false)) return false;
+    if (!m_lists.layerMngr->doGroup(idx, _in, false)) return false;
     if (undo) {
         SDynArray after;
-        bool kept = layerMngr->makeGroupAry(after);
-        if (kept && eventMngr != nullptr)
-            eventMngr->pushEventGroupIn(idx, _in, before.num, before.data(), after.data());
+        bool kept = m_lists.layerMngr->makeGroupAry(after);
+        if (kept && m_lists.eventMngr != nullptr)
+            m_lists.eventMngr->pushEventGroupIn(idx, _in, before.num, before.data(), after.data());
         if (kept) {
             SUndoPushData data;
             data.table0.assign(before.data(), before.data() + before.num);
             data.table1.assign(after.data(), after.data() + after.num);
             CUndoObj none;
-            pushMaskRecord(none, udcnComplexLayerGroup, idx, layerMngr->index2id(idx), 0, 0, &data);
+            pushMaskRecord(none, udcnComplexLayerGroup, idx, m_lists.layerMngr->index2id(idx), 0, 0,
+                           &data);
         } else {
             // No record can describe the change: none may undo over it.
             disposeUndoAll();
@@ -127,12 +129,12 @@ bool TPaper::eventLayerGroupVisible(int32_t idx, int32_t cnt, bool vis, bool und
     const int32_t c = std::min(cnt, getLayerCount() - idx);
     const uint32_t d1 = uint32_t(vis ? 1 : 0) | (uint32_t(c) << 16);
     if (undo) {
-        if (eventMngr != nullptr)
-            eventMngr->pushEventGroupData2(16, idx, uint16_t(getLayerCount()), d1, 0);
+        if (m_lists.eventMngr != nullptr)
+            m_lists.eventMngr->pushEventGroupData2(16, idx, uint16_t(getLayerCount()), d1, 0);
         CUndoObj none;
         pushUndo(none, udcnComplexVisLayerGroup, idx, int32_t(d1), 0, 0);
     }
-    layerMngr->changeVis(idx, c, vis);
+    m_lists.layerMngr->changeVis(idx, c, vis);
     markModified(true);
     dispatchView(idx);
     if (IPaperToolPalette* tool = toolPalette()) tool->UpdateLayerView();
@@ -146,7 +148,7 @@ bool TPaper::eventLayerClipping(int32_t idx, bool undo) {
     if (ld == nullptr) return false;
     const bool clip = !ld->getUnderLyrClip();
     if (undo) {
-        if (eventMngr != nullptr) eventMngr->pushEventLayerClipping(idx, clip);
+        if (m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventLayerClipping(idx, clip);
         pushUndo(ld, clip ? 1 : 0, 0, udcnValueLayerClipping);
     }
     ld->ChangeUnderLyrClip(clip);
@@ -160,11 +162,11 @@ void TPaper::putMergedRun(TFlowImage* flow, int32_t at, int32_t cnt,
     auto list = std::make_unique<TLayerList>();
     list->reserve(size_t(cnt));
     // The merged layer takes the first layer's place, so that a full list has room for it.
-    list->push_back(layerMngr->__replaceLayerData(at, std::move(merged)));
+    list->push_back(m_lists.layerMngr->__replaceLayerData(at, std::move(merged)));
     for (int32_t k = at + cnt - 1; k > at; --k)
-        list->insert(list->begin() + 1, layerMngr->popAt(k));
-    layerMngr->chkCurIndex();
-    layerMngr->renumberIndex();
+        list->insert(list->begin() + 1, m_lists.layerMngr->popAt(k));
+    m_lists.layerMngr->chkCurIndex();
+    m_lists.layerMngr->renumberIndex();
     if (undo) {
         CUndoObj held;
         held.hold(std::move(list));
@@ -177,17 +179,18 @@ void TPaper::putMergedRun(TFlowImage* flow, int32_t at, int32_t cnt,
 }
 
 bool TPaper::eventBindClippingGroup(int32_t idx, bool undo) {
-    if (layerMngr == nullptr || !isIndexValid(idx)) return false;
-    const int32_t base = layerMngr->getClipParent(idx);
-    const int32_t n = layerMngr->countClipMember(base);
+    if (m_lists.layerMngr == nullptr || !isIndexValid(idx)) return false;
+    const int32_t base = m_lists.layerMngr->getClipParent(idx);
+    const int32_t n = m_lists.layerMngr->countClipMember(base);
     if (n <= 0) return false;
     platform::WaitCursorScope wait;
     try {
-        std::unique_ptr<CLayerData> merged = layerMngr->bindClipGroup(base);
+        std::unique_ptr<CLayerData> merged = m_lists.layerMngr->bindClipGroup(base);
         if (merged == nullptr) return false;
         const int32_t count = getLayerCount();
-        if (undo && eventMngr != nullptr)
-            eventMngr->pushEventLayerClippingGroupData(55, idx, uint16_t(n), uint32_t(count), 0);
+        if (undo && m_lists.eventMngr != nullptr)
+            m_lists.eventMngr->pushEventLayerClippingGroupData(55, idx, uint16_t(n),
+                                                               uint32_t(count), 0);
         putMergedRun(getActiveFlow(), base, n + 1, std::move(merged),
                      udcnComplexLayerBindClippingGroup, idx, undo);
         return true;
@@ -232,9 +235,9 @@ bool TPaper::eventLayerGroupBind(TFlowImage* flow, int32_t idx, int32_t cnt, boo
         merged->updatePreview();
         const int32_t count = getLayerCount();
         const int32_t headId = head->uniqueID;
-        if (undo && eventMngr != nullptr) {
-            eventMngr->pushEventGroupData2(12, idx, uint16_t(cnt),
-                                           uint32_t(head->groupLevel) | (uint32_t(count) << 16), 0);
+        if (undo && m_lists.eventMngr != nullptr) {
+            m_lists.eventMngr->pushEventGroupData2(
+                12, idx, uint16_t(cnt), uint32_t(head->groupLevel) | (uint32_t(count) << 16), 0);
         }
         putMergedRun(flow, idx, cnt, std::move(merged), udcnComplexBindLayerGroup, headId, undo);
         return true;
@@ -251,15 +254,16 @@ bool TPaper::eventLayerCutOutside(TFlowImage* flow, int32_t idx, bool undo) {
         // The paper's part of the layer copied to (0, 0) of a paper-sized layer with all its
         // attributes.
         std::unique_ptr<CLayerData> cut = makeLayerOnCanvas(
-            *ld, m_canvas.m_paperSize, layerMngr->getPreviewSize(), m_canvas.m_paperSize,
+            *ld, m_canvas.m_paperSize, m_lists.layerMngr->getPreviewSize(), m_canvas.m_paperSize,
             sPos{0, 0}, sPos{-ld->viewPos.X, -ld->viewPos.Y}, -1);
         if (cut == nullptr) return false;
         cut->imageTC->shrinkMemory();
         const int32_t newId = cut->uniqueID;
-        std::unique_ptr<CLayerData> old = layerMngr->__replaceLayerData(idx, std::move(cut));
+        std::unique_ptr<CLayerData> old =
+            m_lists.layerMngr->__replaceLayerData(idx, std::move(cut));
         if (old == nullptr) return false;
         if (undo) {
-            if (eventMngr != nullptr) eventMngr->pushEventLayerCmd(idx, idx, 8);
+            if (m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventLayerCmd(idx, idx, 8);
             CUndoObj held;
             held.hold(std::move(old));
             pushUndo(held, udcnComplexReplaceLayer, idx, newId, 1, 0);
@@ -274,18 +278,19 @@ bool TPaper::eventLayerCutOutside(TFlowImage* flow, int32_t idx, bool undo) {
 
 bool TPaper::eventLayerGroupInsert(TFlowImage* flow, int32_t src, int32_t cnt, int32_t dst,
                                    bool undo) {
-    if (layerMngr == nullptr || !layerMngr->canMoveLayers(dst, src, cnt, true)) return false;
+    if (m_lists.layerMngr == nullptr || !m_lists.layerMngr->canMoveLayers(dst, src, cnt, true))
+        return false;
     const int32_t level = getLayerData(src)->groupLevel;
-    const int32_t id = layerMngr->index2id(src);
-    const int32_t at = layerMngr->moveLayers(dst, src, cnt);
+    const int32_t id = m_lists.layerMngr->index2id(src);
+    const int32_t at = m_lists.layerMngr->moveLayers(dst, src, cnt);
     if (at < 0) {
         warnLayerEventNoMemory(undo);
         return false;
     }
     if (undo) {
-        if (eventMngr != nullptr) {
-            eventMngr->pushEventGroupData2(11, src, uint16_t(dst),
-                                           uint32_t(cnt & 0xFFFF) | (uint32_t(level) << 16), 0);
+        if (m_lists.eventMngr != nullptr) {
+            m_lists.eventMngr->pushEventGroupData2(
+                11, src, uint16_t(dst), uint32_t(cnt & 0xFFFF) | (uint32_t(level) << 16), 0);
         }
         const int32_t n0 = (src & 0xFFFF) | (dst << 16);
         const int32_t n1 = (level & 0xFFFF) | (getLayerData(at)->groupLevel << 16);
@@ -300,26 +305,26 @@ bool TPaper::eventLayerGroupInsert(TFlowImage* flow, int32_t src, int32_t cnt, i
 }
 
 bool TPaper::eventReleaseClippingGroup(int32_t idx, bool undo) {
-    if (layerMngr == nullptr || !isIndexValid(idx)) return false;
-    const int32_t base = layerMngr->getClipParent(idx);
+    if (m_lists.layerMngr == nullptr || !isIndexValid(idx)) return false;
+    const int32_t base = m_lists.layerMngr->getClipParent(idx);
     CLayerData* ld = getLayerData(base);
     const bool lc = ld->getUnderLyrClip();
-    int32_t n = layerMngr->countClipMember(base);
+    int32_t n = m_lists.layerMngr->countClipMember(base);
     const bool selfOff = n == 0 && base == 0 && lc;
     if (n == 0 && !selfOff) return false;
     if (selfOff) {
         // Layer 0 clipping itself has nothing below it: its own clipping is switched off.
         ld->ChangeUnderLyrClip(false);
-        n = layerMngr->countClipMember(base);
+        n = m_lists.layerMngr->countClipMember(base);
     }
     if (undo) {
-        if (eventMngr != nullptr)
-            eventMngr->pushEventLayerClippingGroupData(54, base, uint16_t(n),
-                                                       uint32_t(getLayerCount()), 0);
+        if (m_lists.eventMngr != nullptr)
+            m_lists.eventMngr->pushEventLayerClippingGroupData(54, base, uint16_t(n),
+                                                               uint32_t(getLayerCount()), 0);
         CUndoObj none;
         pushUndo(none, udcnComplexLayerReleaseClippingGroup, base, lc ? 1 : 0, n, 0);
     }
-    const bool released = n > 0 && layerMngr->releaseClipGroup(base);
+    const bool released = n > 0 && m_lists.layerMngr->releaseClipGroup(base);
     markModified(true);
     UpdateVRAM(true, true);
     return released || selfOff;
@@ -328,29 +333,29 @@ bool TPaper::eventReleaseClippingGroup(int32_t idx, bool undo) {
 // ---- deleting groups ----
 
 bool TPaper::doLayerDelete(TFlowImage* flow, int32_t idx, bool undo) {
-    if (layerMngr != nullptr && layerMngr->countGroupMember(idx, true) > 0)
+    if (m_lists.layerMngr != nullptr && m_lists.layerMngr->countGroupMember(idx, true) > 0)
         return eventLayerGroupDelete(flow, idx, undo);
     return EventLayerDelete(flow, idx, undo);
 }
 
 bool TPaper::eventLayerGroupDelete(TFlowImage* flow, int32_t idx, bool undo) {
-    if (layerMngr == nullptr) return false;
-    const int32_t m = layerMngr->countGroupMember(idx, true);
+    if (m_lists.layerMngr == nullptr) return false;
+    const int32_t m = m_lists.layerMngr->countGroupMember(idx, true);
     if (m <= 0) return EventLayerDelete(flow, idx, undo);
     if (!CanLayerDelete() || !isIndexValid(idx)) return false;
     const int32_t count = getLayerCount();
     bool held = false;
     if (undo) {
-        if (eventMngr != nullptr)
-            eventMngr->pushEventGroupData2(8, idx, uint16_t(m), uint32_t(count), 0);
-        const int32_t ids =
-            (layerMngr->index2id(idx) & 0xFFFF) | (layerMngr->index2id(ActiveLayer()) << 16);
+        if (m_lists.eventMngr != nullptr)
+            m_lists.eventMngr->pushEventGroupData2(8, idx, uint16_t(m), uint32_t(count), 0);
+        const int32_t ids = (m_lists.layerMngr->index2id(idx) & 0xFFFF) |
+                            (m_lists.layerMngr->index2id(ActiveLayer()) << 16);
         CUndoObj none;
         held = pushUndo(none, udcnComplexDelLayerGroup, idx, ids, (count & 0xFFFF) | (m << 16), 0);
     }
     // The members stay, one level up; the head goes into the record that undoes it.
-    layerMngr->modifyGroup(idx + 1, m, -1, false);
-    holdInTopUndo(held, layerMngr->removeAt(idx));
+    m_lists.layerMngr->modifyGroup(idx + 1, m, -1, false);
+    holdInTopUndo(held, m_lists.layerMngr->removeAt(idx));
     markModified(true);
     EventLayerActive(flow, ActiveLayer());
     UpdateVRAM(true, true);
@@ -363,22 +368,22 @@ bool TPaper::eventGroupDelLayers(TFlowImage* flow, int32_t idx, int32_t cnt, boo
     const int32_t count = getLayerCount();
     if (!canGroupDelLayers(idx) || cnt <= 1 || cnt != getLayerGroupCount(idx) || cnt >= count)
         return false;
-    if (undo && eventMngr != nullptr) {
-        eventMngr->pushEventGroupData2(
+    if (undo && m_lists.eventMngr != nullptr) {
+        m_lists.eventMngr->pushEventGroupData2(
             13, idx, uint16_t(cnt),
             uint32_t(getLayerData(idx)->groupLevel & 0xFFFF) | (uint32_t(count) << 16), 0);
     }
     auto list = std::make_unique<TLayerList>();
     list->reserve(size_t(cnt));
-    for (int32_t k = 0; k < cnt; ++k) list->push_back(layerMngr->popAt(idx));
-    layerMngr->chkCurIndex();
-    layerMngr->renumberIndex();
+    for (int32_t k = 0; k < cnt; ++k) list->push_back(m_lists.layerMngr->popAt(idx));
+    m_lists.layerMngr->chkCurIndex();
+    m_lists.layerMngr->renumberIndex();
     const int32_t active = std::max(idx - 1, 0);
     EventLayerActive(flow, active);
     if (undo) {
         CUndoObj held;
         held.hold(std::move(list));
-        const int32_t n3 = (active & 0xFFFF) | (layerMngr->index2id(active) << 16);
+        const int32_t n3 = (active & 0xFFFF) | (m_lists.layerMngr->index2id(active) << 16);
         pushUndo(held, udcnComplexDelGroupLayers, idx, cnt, getLayerCount(), n3);
     }
     markModified(true);

@@ -9,14 +9,15 @@
 
 int32_t TPaper::CreateLayer(int32_t idx, int32_t w, int32_t h, TLayerMode lm, int32_t trans,
                             bool vis) {
-    if (layerMngr == nullptr) return -1;
+    if (m_lists.layerMngr == nullptr) return -1;
     int32_t level = 0;
     if (idx != 0) {
         const CLayerData* below = idx > 0 ? getLayerData(idx - 1) : nullptr;
         if (below == nullptr) below = getLayerData(MaxLayer());
         if (below != nullptr) level = below->groupLevel;
     }
-    const int32_t index = layerMngr->insertLayer(idx, w, h, lm, !isDrawProcNew(), trans, vis);
+    const int32_t index =
+        m_lists.layerMngr->insertLayer(idx, w, h, lm, !isDrawProcNew(), trans, vis);
     if (index >= 0) {
         chkOldMaskMode(index, lm);
         getLayerData(index)->setGroupLevel(level);
@@ -29,12 +30,12 @@ int32_t TPaper::CreateLayer(int32_t idx, TLayerMode lm, int32_t trans, bool vis)
 }
 
 bool TPaper::DeleteLayer(int32_t index) {
-    return layerMngr != nullptr && layerMngr->deleteLayer(index);
+    return m_lists.layerMngr != nullptr && m_lists.layerMngr->deleteLayer(index);
 }
 
 bool TPaper::CopyLayer(int32_t src, int32_t dest) {
-    if (layerMngr == nullptr || !layerMngr->copyLayer(dest, src)) return false;
-    return layerMngr->copyCaption(dest, src);
+    if (m_lists.layerMngr == nullptr || !m_lists.layerMngr->copyLayer(dest, src)) return false;
+    return m_lists.layerMngr->copyCaption(dest, src);
 }
 
 bool TPaper::ClearLayer(int32_t index, const sBox& box) {
@@ -46,18 +47,18 @@ bool TPaper::ClearLayer(int32_t index, const sBox& box) {
 
 bool TPaper::ResizePreview(int32_t index) {
     const int32_t pm = layerPreviewMax();
-    return layerMngr != nullptr && layerMngr->resizeLayerPreview(index, pm, pm);
+    return m_lists.layerMngr != nullptr && m_lists.layerMngr->resizeLayerPreview(index, pm, pm);
 }
 
 // ---- memory ----
 
 uint64_t TPaper::calcUndoMemSize() const {
-    if (isUsingNewUndo()) return undoMngrEx->getUsedMemSize();
-    return layerMngr != nullptr ? layerMngr->calcUndoMemSize() : 0;
+    if (isUsingNewUndo()) return m_lists.undoMngrEx->getUsedMemSize();
+    return m_lists.layerMngr != nullptr ? m_lists.layerMngr->calcUndoMemSize() : 0;
 }
 
 uint64_t TPaper::UsedMemory(uint64_t& layer, uint64_t& undo) const {
-    layer = layerMngr != nullptr ? layerMngr->calcMemSize() : 0;
+    layer = m_lists.layerMngr != nullptr ? m_lists.layerMngr->calcMemSize() : 0;
     undo = calcUndoMemSize();
     uint64_t total = layer + undo;
     if (m_images.m_vram != nullptr && m_images.m_vram->isEnable())
@@ -66,7 +67,7 @@ uint64_t TPaper::UsedMemory(uint64_t& layer, uint64_t& undo) const {
         total += m_images.m_rotation->getImageDataBytes();
     if (m_images.m_mixTC != nullptr && m_images.m_mixTC->isEnable())
         total += m_images.m_mixTC->getImageDataBytes();
-    if (maskMngr != nullptr) total += maskMngr->calcMemSize();
+    if (m_lists.maskMngr != nullptr) total += m_lists.maskMngr->calcMemSize();
     return total;
 }
 
@@ -104,8 +105,8 @@ void TPaper::RefreshFlow(TFlowImage* flow, int32_t index, bool f2l) {
 }
 
 bool TPaper::setActiveLayer(TFlowImage* flow, int32_t index) {
-    if (layerMngr == nullptr || !layerMngr->chkIndex(index)) return false;
-    layerMngr->setCurIndex(index);
+    if (m_lists.layerMngr == nullptr || !m_lists.layerMngr->chkIndex(index)) return false;
+    m_lists.layerMngr->setCurIndex(index);
     CLayerData* ld = getLayerData(index);
     if (IPaperStroke* stroke = getActiveStroke())
         stroke->switchMaskProtection(ld->maskProtected, true);

@@ -51,23 +51,23 @@ void growAxisForMove(bool grow, int32_t d, int32_t& pos, int32_t& size, int32_t&
 // ---- queries ----
 
 bool TPaper::CanLayerAdd(int32_t chklm) const {
-    if (layerMngr == nullptr || !layerMngr->canAddLayer()) return false;
+    if (m_lists.layerMngr == nullptr || !m_lists.layerMngr->canAddLayer()) return false;
     return chklm < 0 || isValidLayerMode(chklm);
 }
 
 bool TPaper::CanLayerDelete() const {
-    return layerMngr != nullptr && layerMngr->getMaxIndex() > 0;
+    return m_lists.layerMngr != nullptr && m_lists.layerMngr->getMaxIndex() > 0;
 }
 
 bool TPaper::CanLayerCombLower(int32_t index) const {
-    if (layerMngr == nullptr) return false;
+    if (m_lists.layerMngr == nullptr) return false;
     if (!isDrawProcNew()) return index > 0 && index <= MaxLayer();
-    return layerMngr->canBindBelow(index);
+    return m_lists.layerMngr->canBindBelow(index);
 }
 
 bool TPaper::canBindLayerAll(int32_t& top, int32_t tp, int32_t ver) const {
-    top = layerMngr != nullptr ? layerMngr->getFirstVisIndex() : -1;
-    if (top != 0 || layerMngr->getVisibleCount() < 2) return false;
+    top = m_lists.layerMngr != nullptr ? m_lists.layerMngr->getFirstVisIndex() : -1;
+    if (top != 0 || m_lists.layerMngr->getVisibleCount() < 2) return false;
     if (tp != 0) return true;
     const TLayerMode lm = getLayerData(0)->mode;
     if (ver != 0) return lm == LM_MUL || lm == LM_STD;
@@ -108,13 +108,13 @@ void TPaper::refreshMovedLayer(TFlowImage* flow, int32_t idx) {
 }
 
 void TPaper::retractEvent(bool recorded) {
-    if (recorded && eventMngr != nullptr) eventMngr->removeLastEvent();
+    if (recorded && m_lists.eventMngr != nullptr) m_lists.eventMngr->removeLastEvent();
 }
 
 void TPaper::holdInTopUndo(bool pushed, std::unique_ptr<CLayerData> layer,
                            std::unique_ptr<CLayerData> sub) {
     CUndoData* top = nullptr;
-    if (!pushed || !undoMngrEx->getTopUndo(top) || top == nullptr) return;
+    if (!pushed || !m_lists.undoMngrEx->getTopUndo(top) || top == nullptr) return;
     top->dataObj.hold(std::move(layer));
     if (sub != nullptr) top->dataSubObj.hold(std::move(sub));
 }
@@ -130,7 +130,7 @@ CLayerData* TPaper::createNamedLayer(int32_t idx, int32_t w, int32_t h, TLayerMo
         warnLayerEventNoMemory(undo);
         return nullptr;
     }
-    layerMngr->setDefaultCaption(at, 1);
+    m_lists.layerMngr->setDefaultCaption(at, 1);
     chgGroupLevelOnInsertLayer(at);
     return ld;
 }
@@ -149,11 +149,11 @@ bool TPaper::eventLayerAdd(TFlowImage* flow, int32_t idx, int32_t w, int32_t h, 
     if (ld == nullptr) return false;
     const int32_t at = ld->index;
     if (undo) {
-        if (eventMngr != nullptr)
-            eventMngr->pushEventLayerCreate(at, w, h, lm, uint8_t(ld->trans), vis, false);
+        if (m_lists.eventMngr != nullptr)
+            m_lists.eventMngr->pushEventLayerCreate(at, w, h, lm, uint8_t(ld->trans), vis, false);
         CUndoObj none;
-        pushUndo(none, udcnComplexAddLayer, at, idOf(*layerMngr, at), prevActive,
-                 idOf(*layerMngr, prevActive));
+        pushUndo(none, udcnComplexAddLayer, at, idOf(*m_lists.layerMngr, at), prevActive,
+                 idOf(*m_lists.layerMngr, prevActive));
     }
     EventLayerActive(flow, at);
     sBox paper{0, 0, m_canvas.m_paperSize.x, m_canvas.m_paperSize.y};
@@ -182,11 +182,11 @@ bool TPaper::eventLayerAddEx(TFlowImage* flow, int32_t idx, int32_t w, int32_t h
         ld->previewTC->fillBox(0, 0, ld->previewTC->m_dwWidth, ld->previewTC->m_dwHeight, col,
                                col >> 24);
     if (undo) {
-        if (eventMngr != nullptr)
-            eventMngr->pushEventLayerCreateEx(at, w, h, lm, trans, col, str, vis, false);
+        if (m_lists.eventMngr != nullptr)
+            m_lists.eventMngr->pushEventLayerCreateEx(at, w, h, lm, trans, col, str, vis, false);
         CUndoObj none;
         pushUndo(none, udcnComplexAddLayer, at, ld->uniqueID, prevActive,
-                 idOf(*layerMngr, prevActive));
+                 idOf(*m_lists.layerMngr, prevActive));
     }
     markModified(true);
     refreshView(flow, at, false);
@@ -220,12 +220,12 @@ bool TPaper::EventLayerDelete(TFlowImage* flow, int32_t index, bool undo) {
     const int32_t prevActive = ActiveLayer();
     bool held = false;
     if (undo) {
-        if (eventMngr != nullptr) eventMngr->pushEventLayerCmd(index, index, 1);
+        if (m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventLayerCmd(index, index, 1);
         CUndoObj none;
-        held = pushUndo(none, udcnComplexDelLayer, index, idOf(*layerMngr, index),
-                        idOf(*layerMngr, prevActive), 0);
+        held = pushUndo(none, udcnComplexDelLayer, index, idOf(*m_lists.layerMngr, index),
+                        idOf(*m_lists.layerMngr, prevActive), 0);
     }
-    holdInTopUndo(held, layerMngr->removeAt(index));
+    holdInTopUndo(held, m_lists.layerMngr->removeAt(index));
     markModified(true);
     EventLayerActive(flow, ActiveLayer());
     UpdateVRAM(true, true);
@@ -245,10 +245,10 @@ bool TPaper::eventLayerCopy(TFlowImage* flow, int32_t index, bool undo) {
     ResizePreview(idx);
     if (CLayerData* ld = getLayerData(idx)) ld->updatePreview();
     if (undo) {
-        if (eventMngr != nullptr) eventMngr->pushEventLayerCmd(index, index, 3);
+        if (m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventLayerCmd(index, index, 3);
         CUndoObj none;
-        pushUndo(none, udcnComplexDupLayer, idx, idOf(*layerMngr, idx), index,
-                 idOf(*layerMngr, index));
+        pushUndo(none, udcnComplexDupLayer, idx, idOf(*m_lists.layerMngr, idx), index,
+                 idOf(*m_lists.layerMngr, index));
     }
     markModified(true);
     UpdateVRAM(true, true);
@@ -263,14 +263,14 @@ bool TPaper::EventLayerInsert(TFlowImage* flow, int32_t src, int32_t dst, bool u
     // nothing and is refused (its record could not be undone).
     if (!CanLayerAdd(-1) || !isIndexValid(src) || src == std::clamp(dst, 0, MaxLayer()))
         return false;
-    const int32_t id = idOf(*layerMngr, src);
-    const int32_t at = layerMngr->moveLayer(dst, src);
+    const int32_t id = idOf(*m_lists.layerMngr, src);
+    const int32_t at = m_lists.layerMngr->moveLayer(dst, src);
     if (at < 0) {
         warnLayerEventNoMemory(undo);
         return false;
     }
     if (undo) {
-        if (eventMngr != nullptr) eventMngr->pushEventLayerCmd(src, dst, 4);
+        if (m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventLayerCmd(src, dst, 4);
         CUndoObj none;
         pushUndo(none, udcnComplexMoveLayer, src, at, id, 0);
     }
@@ -286,7 +286,7 @@ bool TPaper::eventLayerName(TFlowImage* flow, int32_t idx, const std::string& na
     CLayerData* ld = getLayerData(idx);
     if (ld == nullptr) return false;
     if (undo) {
-        if (eventMngr != nullptr) eventMngr->pushEventLayerName(idx, name);
+        if (m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventLayerName(idx, name);
         pushUndo(ld, ld->title, name, udcnValueLayerName);
     }
     ld->title = name;
@@ -301,7 +301,7 @@ bool TPaper::eventLayerMaskProtected(int32_t idx, int32_t val, bool undo) {
     if (ld == nullptr) return false;
     const bool sw = val < 0 ? !ld->maskProtected : val > 0;
     if (undo) {
-        if (eventMngr != nullptr) eventMngr->pushEventLayerMaskProtected(idx, sw);
+        if (m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventLayerMaskProtected(idx, sw);
         pushUndo(ld, sw ? 1 : 0, 0, udcnValueLayerMaskProtected);
     }
     ld->maskProtected = sw;
@@ -328,24 +328,25 @@ bool TPaper::bindBelow(TFlowImage* flow, int32_t idx, int32_t ver, uint8_t code,
     bool recorded = false;
     bool pushed = false;
     if (undo) {
-        if (eventMngr != nullptr) {
-            recorded = code == 5
-                           ? eventMngr->pushEventLayerCmd(idx, idx - 1, 5)
-                           : eventMngr->pushEventLayerCmdEx(idx, idx - 1, uint32_t(ver), 0, 10);
+        if (m_lists.eventMngr != nullptr) {
+            recorded = code == 5 ? m_lists.eventMngr->pushEventLayerCmd(idx, idx - 1, 5)
+                                 : m_lists.eventMngr->pushEventLayerCmdEx(idx, idx - 1,
+                                                                          uint32_t(ver), 0, 10);
         }
         CUndoObj none;
-        pushed = pushUndo(none, udcnComplexBindLayer, idx, idx - 1, idOf(*layerMngr, idx), ver);
+        pushed =
+            pushUndo(none, udcnComplexBindLayer, idx, idx - 1, idOf(*m_lists.layerMngr, idx), ver);
     }
     std::unique_ptr<CLayerData> replaced;
-    if (!layerMngr->bindLayer(idx - 1, idx, uint32_t(ver), pushed, &replaced)) {
+    if (!m_lists.layerMngr->bindLayer(idx - 1, idx, uint32_t(ver), pushed, &replaced)) {
         // The list is as it was: the record and the event are taken back.
-        if (pushed) undoMngrEx->popUndo();
+        if (pushed) m_lists.undoMngrEx->popUndo();
         retractEvent(recorded);
         return false;
     }
-    holdInTopUndo(pushed, std::move(replaced), layerMngr->popAt(idx));
-    layerMngr->chkCurIndex();
-    layerMngr->renumberIndex();
+    holdInTopUndo(pushed, std::move(replaced), m_lists.layerMngr->popAt(idx));
+    m_lists.layerMngr->chkCurIndex();
+    m_lists.layerMngr->renumberIndex();
     EventLayerActive(flow, idx - 1);
     markModified(true);
     PreviewRefresh(false, idx - 1, m_canvas.m_paperSize);
@@ -359,14 +360,14 @@ bool TPaper::eventLayerMove(TFlowImage* flow, int32_t index, int32_t dx, int32_t
     CLayerData* ld = getLayerData(index);
     if (ld == nullptr || (dx == 0 && dy == 0)) return ld != nullptr;
     // A group head moves its whole group.
-    const int32_t members = layerMngr->countGroupMember(index, true);
+    const int32_t members = m_lists.layerMngr->countGroupMember(index, true);
     if (members > 0) return eventLayerGroupMove(flow, index, members + 1, sPos{dx, dy}, undo);
     const int32_t t = calcLayerMoveState(*ld, dx, dy);
     if (t != 0) return eventLayerMoveEx(flow, index, t, dx, dy, 1, undo);
     const sPos old = ld->viewPos;
     ld->moveParallel(sPos{dx, dy});
     if (undo) {
-        if (eventMngr != nullptr) eventMngr->pushEventLayerMove(index, dx, dy);
+        if (m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventLayerMove(index, dx, dy);
         pushUndo(ld, old.X, old.Y, udcnValueLayerPos);
     }
     refreshMovedLayer(flow, index);
@@ -402,10 +403,11 @@ bool TPaper::moveLayerGrown(TFlowImage* flow, int32_t idx, int32_t t, int32_t dx
     if (size.x > CBlockImage::kMaxSide || size.y > CBlockImage::kMaxSide) return false;
     try {
         std::unique_ptr<CLayerData> grown = makeLayerOnCanvas(
-            *ld, size, layerMngr->getPreviewSize(), m_canvas.m_paperSize, pos, place, 1);
+            *ld, size, m_lists.layerMngr->getPreviewSize(), m_canvas.m_paperSize, pos, place, 1);
         if (grown == nullptr) return false;
         const int32_t newId = grown->uniqueID;
-        std::unique_ptr<CLayerData> old = layerMngr->__replaceLayerData(idx, std::move(grown));
+        std::unique_ptr<CLayerData> old =
+            m_lists.layerMngr->__replaceLayerData(idx, std::move(grown));
         if (old == nullptr) return false;
         const sPos ofs{dx, dy};
         const bool withSelection = midx >= 0;
@@ -414,10 +416,11 @@ bool TPaper::moveLayerGrown(TFlowImage* flow, int32_t idx, int32_t t, int32_t dx
             CUndoObj held;
             held.hold(std::move(old));
             if (withSelection) {
-                if (eventMngr != nullptr) eventMngr->pushEventLayerSelectMoveEx(idx, midx, t, ofs);
+                if (m_lists.eventMngr != nullptr)
+                    m_lists.eventMngr->pushEventLayerSelectMoveEx(idx, midx, t, ofs);
                 // The layer and the mask named by index and the low 16 bits of their ids, their
                 // whole ids beside; the record owns the layer the grown copy replaced.
-                const CMaskData* md = maskMngr->getMask(midx);
+                const CMaskData* md = m_lists.maskMngr->getMask(midx);
                 const int32_t li = LDATA::fromWords(uint16_t(idx), uint16_t(newId)).all;
                 const int32_t mi = LDATA::fromWords(uint16_t(midx), uint16_t(md->uniqueID)).all;
                 SUndoPushData ids;
@@ -425,7 +428,8 @@ bool TPaper::moveLayerGrown(TFlowImage* flow, int32_t idx, int32_t t, int32_t dx
                 ids.maskID = md->uniqueID;
                 pushUndo(held, udcnComplexMoveLayerSelectPos, li, mi, dx, dy, ids);
             } else {
-                if (eventMngr != nullptr) eventMngr->pushEventLayerMoveEx(idx, t, dx, dy, ver);
+                if (m_lists.eventMngr != nullptr)
+                    m_lists.eventMngr->pushEventLayerMoveEx(idx, t, dx, dy, ver);
                 pushUndo(held, udcnComplexMoveLayerPos, idx, newId, 1, 0);
             }
         }

@@ -19,18 +19,18 @@
 #include "platform/cursor.h"
 
 bool TPaper::hasSelection(int32_t midx) const {
-    return maskMngr != nullptr && midx >= 0 && hasMask(maskMngr->getMask(midx));
+    return m_lists.maskMngr != nullptr && midx >= 0 && hasMask(m_lists.maskMngr->getMask(midx));
 }
 
 bool TPaper::moveSelect(int32_t midx, const sPos& ofs, bool updt) {
-    if (maskMngr == nullptr) return false;
-    CMaskData* md = maskMngr->getMask(midx < 0 ? getActiveMaskIndex() : midx);
+    if (m_lists.maskMngr == nullptr) return false;
+    CMaskData* md = m_lists.maskMngr->getMask(midx < 0 ? getActiveMaskIndex() : midx);
     if (md == nullptr) return false;
     md->viewPos.X -= ofs.X;
     md->viewPos.Y -= ofs.Y;
-    maskMngr->updatePreview(md);
+    m_lists.maskMngr->updatePreview(md);
     if (updt) {
-        maskMngr->createAnts(m_canvas.m_paperSize, -1);
+        m_lists.maskMngr->createAnts(m_canvas.m_paperSize, -1);
         updateSelectWindow(-1);
     }
     return true;
@@ -40,17 +40,18 @@ bool TPaper::eventLayerSelectMove(TFlowImage* flow, int32_t idx, int32_t midx, c
                                   bool undo) {
     CLayerData* ld = getLayerData(idx);
     if (ld == nullptr || (ofs.X == 0 && ofs.Y == 0)) return ld != nullptr;
-    if (maskMngr == nullptr || maskMngr->getMask(midx) == nullptr)
+    if (m_lists.maskMngr == nullptr || m_lists.maskMngr->getMask(midx) == nullptr)
         return eventLayerMove(flow, idx, ofs.X, ofs.Y, undo);
     // A group head moves its whole group with the selection.
-    const int32_t members = layerMngr->countGroupMember(idx, true);
+    const int32_t members = m_lists.layerMngr->countGroupMember(idx, true);
     if (members > 0) return eventLayerGroupSelectMove(flow, idx, midx, members + 1, ofs, undo);
     const int32_t t = calcLayerMoveState(*ld, ofs.X, ofs.Y);
     if (t > 0) return eventLayerSelectMoveEx(flow, idx, midx, t, ofs, undo);
     const bool result = moveSelect(midx, ofs, true);
     ld->moveParallel(ofs);
     if (undo) {
-        if (eventMngr != nullptr) eventMngr->pushEventLayerSelectMove(idx, midx, ofs);
+        if (m_lists.eventMngr != nullptr)
+            m_lists.eventMngr->pushEventLayerSelectMove(idx, midx, ofs);
         pushUndo(ld, ofs.X, ofs.Y, udcnValueLayerSelectPos);
     }
     refreshMovedLayer(flow, idx);
@@ -98,23 +99,23 @@ bool TPaper::moveLayerGroup(TFlowImage* flow, int32_t idx, int32_t midx, int32_t
             calcLayerGrowForMove(ld, t, ofs.X, ofs.Y, pos, size, place);
             if (size.x > CBlockImage::kMaxSide || size.y > CBlockImage::kMaxSide) return false;
             std::unique_ptr<CLayerData> grown = makeLayerOnCanvas(
-                ld, size, layerMngr->getPreviewSize(), m_canvas.m_paperSize, pos, place, 1);
+                ld, size, m_lists.layerMngr->getPreviewSize(), m_canvas.m_paperSize, pos, place, 1);
             if (grown == nullptr) return false;
             items.push_back(std::move(grown));
         }
         const bool withSelection = midx >= 0;
-        if (undo && eventMngr != nullptr) {
+        if (undo && m_lists.eventMngr != nullptr) {
             // With the selection the mask count rides in the high half of the layer count.
             const uint32_t counts = withSelection ? uint32_t(getLayerCount() & 0xFFFF) |
                                                         (uint32_t(getMaskCount()) << 16)
                                                   : uint32_t(getLayerCount());
-            eventMngr->pushEventGroupMovePos(withSelection ? 10 : 9, idx, midx, ofs, uint32_t(cnt),
-                                             counts);
+            m_lists.eventMngr->pushEventGroupMovePos(withSelection ? 10 : 9, idx, midx, ofs,
+                                                     uint32_t(cnt), counts);
         }
         for (int32_t k = 0; k < cnt; ++k) {
             if (items[size_t(k)] != nullptr) {
                 items[size_t(k)] =
-                    layerMngr->__replaceLayerData(idx + k, std::move(items[size_t(k)]));
+                    m_lists.layerMngr->__replaceLayerData(idx + k, std::move(items[size_t(k)]));
             } else {
                 getLayerData(idx + k)->moveParallel(ofs);
             }

@@ -24,7 +24,7 @@ bool TPaper::orgEventLayerAdd(TFlowImage* flow, TLayerMode lm) {
     if (!CanLayerAdd(-1) || !isValidLayerMode(lm)) return false;
     const int32_t at = CreateLayer(MaxLayer() + 1, lm, 255, true);
     if (!isIndexValid(at)) return false;
-    layerMngr->setDefaultCaption(at, 1);
+    m_lists.layerMngr->setDefaultCaption(at, 1);
     EventLayerActive(flow, MaxLayer());
     EventLayerClear(flow, ActiveLayer(), false);
     return true;

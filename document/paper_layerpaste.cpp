@@ -79,14 +79,15 @@ bool TPaper::eventPasteNewLayerA(TFlowImage* flow, const TMTC& tc, const SKlyHea
 bool TPaper::pasteNewLayer(TFlowImage* flow, const TMTC& tc, const SKlyHeader* hdr,
                            const std::string& nam, bool ansi, bool undo) {
     sSize size;
-    if (layerMngr == nullptr || !tc.isEnable() || !pastedLayerSize(tc, hdr, size)) return false;
+    if (m_lists.layerMngr == nullptr || !tc.isEnable() || !pastedLayerSize(tc, hdr, size))
+        return false;
     const int32_t prevActive = ActiveLayer();
-    const int32_t idx =
-        ansi ? layerMngr->addLayer(size.x, size.y, LM_STD, false, 255, true)
-             : layerMngr->addLayerAt(prevActive + 1, size.x, size.y, LM_STD, false, 255, true);
+    const int32_t idx = ansi ? m_lists.layerMngr->addLayer(size.x, size.y, LM_STD, false, 255, true)
+                             : m_lists.layerMngr->addLayerAt(prevActive + 1, size.x, size.y, LM_STD,
+                                                             false, 255, true);
     CLayerData* ld = getLayerData(idx);
     if (ld == nullptr) return false;
-    layerMngr->setDefaultCaption(idx, 1);
+    m_lists.layerMngr->setDefaultCaption(idx, 1);
     ld->viewPos = sPos{0, 0};
     ld->viewSize = m_canvas.m_paperSize;
     ResizePreview(idx);
@@ -96,12 +97,13 @@ bool TPaper::pasteNewLayer(TFlowImage* flow, const TMTC& tc, const SKlyHeader* h
     bltToLayer(idx, tc, dpos, box, 255);
     if (hdr != nullptr) setClipLayerAttr(*ld, *hdr, nam);
     if (undo) {
-        if (eventMngr != nullptr) eventMngr->pushEventImage(prevActive, tc, hdr, nam, ansi ? 1 : 4);
+        if (m_lists.eventMngr != nullptr)
+            m_lists.eventMngr->pushEventImage(prevActive, tc, hdr, nam, ansi ? 1 : 4);
         CUndoObj none;
-        pushUndo(none, udcnComplexPasteLayer, idx, layerMngr->index2id(idx), prevActive,
-                 layerMngr->index2id(prevActive));
+        pushUndo(none, udcnComplexPasteLayer, idx, m_lists.layerMngr->index2id(idx), prevActive,
+                 m_lists.layerMngr->index2id(prevActive));
     }
-    layerMngr->setCurIndex(idx);
+    m_lists.layerMngr->setCurIndex(idx);
     if (flow != nullptr) flow->SetFlow(idx, ld->imageTC.get(), true);
     RefreshFlow(flow, idx, false);
     markModified(true);
@@ -136,12 +138,13 @@ bool TPaper::pasteIntoLayer(TFlowImage* flow, int32_t idx, const TMTC& tc, const
     if (undo && hdr != nullptr) {
         auto copy = std::make_unique<CLayerData>(ld->index, false);
         if (!copy->createLayer(*ld)) return false;
-        old = layerMngr->__replaceLayerData(idx, std::move(copy));
+        old = m_lists.layerMngr->__replaceLayerData(idx, std::move(copy));
         if (!old) return false;
         ld = getLayerData(idx);
     }
     if (undo) {
-        if (eventMngr != nullptr) eventMngr->pushEventImage(idx, tc, hdr, name, code);
+        if (m_lists.eventMngr != nullptr)
+            m_lists.eventMngr->pushEventImage(idx, tc, hdr, name, code);
         if (hdr == nullptr) undoStockPart(idx, box, udcnImagePaste);
     }
     sPos dpos{0, 0};

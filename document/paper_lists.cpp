@@ -8,17 +8,17 @@
 
 bool TPaper::__replaceLayerMngr(int32_t w, int32_t h, std::unique_ptr<CLayerMngr>& lm) {
     if (!lm) return false;
-    std::swap(layerMngr, lm);
-    if (undoMngrEx) undoMngrEx->__replaceOwner(layerMngr.get());
+    std::swap(m_lists.layerMngr, lm);
+    if (m_lists.undoMngrEx) m_lists.undoMngrEx->__replaceOwner(m_lists.layerMngr.get());
     changePaperSize(nullptr, w, h);
     return true;
 }
 
 bool TPaper::__replaceMaskMngr(int32_t w, int32_t h, std::unique_ptr<CMaskMngr>& mm) {
     if (!mm) return false;
-    std::swap(maskMngr, mm);
+    std::swap(m_lists.maskMngr, mm);
     updateMaskPreview();
-    if (mm && mm->hasAnts()) maskMngr->createAnts({w, h}, -1);
+    if (mm && mm->hasAnts()) m_lists.maskMngr->createAnts({w, h}, -1);
     if (mm) mm->deleteAnts();
     return true;
 }

@@ -64,7 +64,7 @@ bool TPaper::LoadFromFile2(TFlowImage* flow, const std::string& filename,
 
 bool TPaper::loadYhb(TFlowImage* flow, TStream& s, const std::string& filename,
                      ILegacyEventPacket* event) {
-    if (layerMngr == nullptr) return false;
+    if (m_lists.layerMngr == nullptr) return false;
     const int64_t size = s.Size();
     uint8_t head[kYhbHeaderBytes];
     if (!s.SetPosition(0) || size < int64_t(kYhbHeaderBytes) || !s.ReadBuffer(head, sizeof head))
@@ -79,7 +79,7 @@ bool TPaper::loadYhb(TFlowImage* flow, TStream& s, const std::string& filename,
     // Everything the header and the records announce is checked before the document changes.
     const int32_t count = int32_t(h.maxLayer) + 1;
     const bool layered = h.storage == 0;
-    if (layered && count > layerMngr->getLimitNum()) {
+    if (layered && count > m_lists.layerMngr->getLimitNum()) {
         showWarningMsg(kMsgUnknownFormat);
         return false;
     }
@@ -98,7 +98,7 @@ bool TPaper::loadYhb(TFlowImage* flow, TStream& s, const std::string& filename,
     bool result = false;
     if (layered) {
         DeleteLayer(0);
-        layerMngr->resetTotalNum(0);
+        m_lists.layerMngr->resetTotalNum(0);
         result = s.SetPosition(int64_t(kYhbHeaderBytes));
         for (int32_t i = 0; i < count && result; ++i) {
             uint8_t rec[kYhbLayerRecordBytes];
@@ -113,7 +113,7 @@ bool TPaper::loadYhb(TFlowImage* flow, TStream& s, const std::string& filename,
                 result = false;
                 break;
             }
-            layerMngr->setDefaultCaption(idx, 1);
+            m_lists.layerMngr->setDefaultCaption(idx, 1);
             // A short pixel block leaves the rest of the layer empty.
             work.fillAll(0);
             CYhbRunDecoder dec(work, h.width, h.height);

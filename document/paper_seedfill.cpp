@@ -136,7 +136,7 @@ bool TPaper::makeViewImage(TFlowImage& flow, sRect& ar) {
 bool TPaper::eventMagicWand(TFlowImage* flow, int32_t idx, const sPos& pos, eMaskAddType mat,
                             bool anti, bool undo) {
     const CLayerData* ld = getLayerData(idx);
-    if (flow == nullptr || ld == nullptr || !maskMngr) return false;
+    if (flow == nullptr || ld == nullptr || !m_lists.maskMngr) return false;
     return guardedEdit([&] {
         platform::WaitCursorScope wait;
         const CAppProfile& prof = AppProfile();
@@ -160,9 +160,9 @@ bool TPaper::replaceActiveMask(TFlowImage& flow, int32_t idx, const sSize& sz, c
                                const std::function<void(int32_t cur)>& record) {
     const int32_t cur = getActiveMaskIndex();
     std::unique_ptr<CMaskData> replaced;
-    if (!maskMngr->replaceMask(cur, flow.Alpha(), sz, ofs, replaced, mat)) return false;
+    if (!m_lists.maskMngr->replaceMask(cur, flow.Alpha(), sz, ofs, replaced, mat)) return false;
     if (undo) {
-        if (eventMngr && record) record(cur);
+        if (m_lists.eventMngr && record) record(cur);
         CUndoObj obj;
         obj.hold(std::move(replaced));
         pushMaskRecord(obj, udcnMaskReplace, idx, cur, uidOf(getActiveMaskData()), 0);
@@ -171,7 +171,7 @@ bool TPaper::replaceActiveMask(TFlowImage& flow, int32_t idx, const sSize& sz, c
     m_selection.bVisMask = true;
     // The ants only show the selection: a selection left without an edge (one the combination
     // emptied) is made all the same, and its recorded event plays.
-    maskMngr->createAnts(m_canvas.m_paperSize, -1);
+    m_lists.maskMngr->createAnts(m_canvas.m_paperSize, -1);
     invalidateView(false);
     updateSelectWindow(-1);
     return true;
@@ -180,26 +180,28 @@ bool TPaper::replaceActiveMask(TFlowImage& flow, int32_t idx, const sSize& sz, c
 bool TPaper::__eventMagicWand_Old(TFlowImage* flow, int32_t idx, const sPos& pos, eMaskAddType mat,
                                   bool anti, bool undo) {
     const CLayerData* ld = getLayerData(idx);
-    if (flow == nullptr || ld == nullptr || ld->imageTC == nullptr || !maskMngr) return false;
+    if (flow == nullptr || ld == nullptr || ld->imageTC == nullptr || !m_lists.maskMngr)
+        return false;
     const CAppProfile& prof = AppProfile();
-    const bool ok = replaceActiveMask(
-        *flow, idx, {ld->imageTC->width(), ld->imageTC->height()}, ld->viewPos, mat, undo,
-        [&](int32_t cur) {
-            eventMngr->pushEventAlpha(idx, cur, flow->Alpha(), &pos, mat, uint8_t(prof.wandTarget),
-                                      uint16_t(prof.wandLimit), uint8_t(anti), 1);
-        });
+    const bool ok =
+        replaceActiveMask(*flow, idx, {ld->imageTC->width(), ld->imageTC->height()}, ld->viewPos,
+                          mat, undo, [&](int32_t cur) {
+                              m_lists.eventMngr->pushEventAlpha(
+                                  idx, cur, flow->Alpha(), &pos, mat, uint8_t(prof.wandTarget),
+                                  uint16_t(prof.wandLimit), uint8_t(anti), 1);
+                          });
     setFlow(flow, idx, true);
     return ok;
 }
 
 bool TPaper::__eventMagicWandEx(TFlowImage* flow, int32_t idx, const sPos& pos, const sPos& ofs,
                                 const sSize& sz, eMaskAddType mat, bool anti, bool undo) {
-    if (flow == nullptr || getLayerData(idx) == nullptr || !maskMngr) return false;
+    if (flow == nullptr || getLayerData(idx) == nullptr || !m_lists.maskMngr) return false;
     const CAppProfile& prof = AppProfile();
     const bool ok = replaceActiveMask(*flow, idx, sz, ofs, mat, undo, [&](int32_t cur) {
-        eventMngr->pushEventAlphaEx(idx, cur, flow->Alpha(), pos, ofs, sz, mat,
-                                    uint8_t(prof.wandTarget), uint16_t(prof.wandLimit),
-                                    uint8_t(anti), 3);
+        m_lists.eventMngr->pushEventAlphaEx(idx, cur, flow->Alpha(), pos, ofs, sz, mat,
+                                            uint8_t(prof.wandTarget), uint16_t(prof.wandLimit),
+                                            uint8_t(anti), 3);
     });
     if (flow->ImageType() != fitVramCache) setFlow(flow, idx, true);
     return ok;
@@ -258,10 +260,10 @@ bool TPaper::__eventSeedFill_Old(TFlowImage* flow, int32_t idx, const sPos& pos,
     const sBox box = rectToBox(r);
     if (undo) {
         const CAppProfile& prof = AppProfile();
-        if (eventMngr)
-            eventMngr->pushEventAlpha(idx, getActiveMaskIndex(), flow->Alpha(), &pos, matNew,
-                                      uint8_t(prof.fillTarget), uint16_t(prof.fillLimit),
-                                      uint8_t(anti), erase ? 4 : 0);
+        if (m_lists.eventMngr)
+            m_lists.eventMngr->pushEventAlpha(
+                idx, getActiveMaskIndex(), flow->Alpha(), &pos, matNew, uint8_t(prof.fillTarget),
+                uint16_t(prof.fillLimit), uint8_t(anti), erase ? 4 : 0);
         pushUndo(ld, box, udcnImageBox);
     }
     putCoverage(*this, *flow, *stroke, idx, box, erase);
@@ -274,7 +276,7 @@ bool TPaper::__eventSeedFillEx(TFlowImage* flow, int32_t idx, const sPos& pos, c
     TStroke* stroke = getActiveTStroke();
     if (stroke != nullptr) prepareStrokePixelFuncs(*stroke, this);
     if (flow == nullptr || ld == nullptr || ld->imageTC == nullptr || stroke == nullptr ||
-        !layerMngr)
+        !m_lists.layerMngr)
         return false;
     sRect r;
     if (!flow->Alpha().findRect(r)) return false;
@@ -284,15 +286,15 @@ bool TPaper::__eventSeedFillEx(TFlowImage* flow, int32_t idx, const sPos& pos, c
     if (grown == nullptr) return false;
     grown->copyAttr(*ld);
     const int32_t newId = grown->uniqueID;
-    std::unique_ptr<CLayerData> old = layerMngr->__replaceLayerData(idx, std::move(grown));
+    std::unique_ptr<CLayerData> old = m_lists.layerMngr->__replaceLayerData(idx, std::move(grown));
     if (old == nullptr) return false;
     setFlow(flow, idx, false);
     if (undo) {
         const CAppProfile& prof = AppProfile();
-        if (eventMngr)
-            eventMngr->pushEventAlphaEx(idx, getActiveMaskIndex(), flow->Alpha(), pos, ofs, sz,
-                                        matNew, uint8_t(prof.fillTarget), uint16_t(prof.fillLimit),
-                                        uint8_t(anti), erase ? 5 : 2);
+        if (m_lists.eventMngr)
+            m_lists.eventMngr->pushEventAlphaEx(
+                idx, getActiveMaskIndex(), flow->Alpha(), pos, ofs, sz, matNew,
+                uint8_t(prof.fillTarget), uint16_t(prof.fillLimit), uint8_t(anti), erase ? 5 : 2);
         CUndoObj held;
         held.hold(std::move(old));
         pushUndo(held, udcnComplexReplaceLayer, idx, newId, 1, 0);
@@ -306,7 +308,8 @@ bool TPaper::__eventSeedFillEx(TFlowImage* flow, int32_t idx, const sPos& pos, c
 bool TPaper::eventSelectText(TFlowImage* flow, int32_t idx, const sBox& box, bool undo) {
     (void)box;
     const CLayerData* ld = getLayerData(idx);
-    if (flow == nullptr || ld == nullptr || ld->imageTC == nullptr || !maskMngr) return false;
+    if (flow == nullptr || ld == nullptr || ld->imageTC == nullptr || !m_lists.maskMngr)
+        return false;
     platform::WaitCursorScope wait;
     const bool ok = replaceActiveMask(*flow, idx, {ld->imageTC->width(), ld->imageTC->height()},
                                       ld->viewPos, getMaskAddType(), undo, nullptr);

@@ -39,15 +39,15 @@ int32_t uidOf(const CMaskData* md) {
 // ---- queries and views ---------------------------------------------------------------------
 
 int32_t TPaper::getMaskCount() const {
-    return maskMngr ? maskMngr->getMaskCount() : 0;
+    return m_lists.maskMngr ? m_lists.maskMngr->getMaskCount() : 0;
 }
 
 CMaskData* TPaper::getMaskData(int32_t idx) const {
-    return maskMngr ? maskMngr->getMask(idx) : nullptr;
+    return m_lists.maskMngr ? m_lists.maskMngr->getMask(idx) : nullptr;
 }
 
 bool TPaper::hasActiveMask() const {
-    return maskMngr && maskMngr->hasActiveMask();
+    return m_lists.maskMngr && m_lists.maskMngr->hasActiveMask();
 }
 
 bool TPaper::hasActiveMaskImage() const {
@@ -55,7 +55,7 @@ bool TPaper::hasActiveMaskImage() const {
 }
 
 bool TPaper::isActiveMaskExtend() const {
-    return maskMngr && maskMngr->hasExtendSize(-1);
+    return m_lists.maskMngr && m_lists.maskMngr->hasExtendSize(-1);
 }
 
 int32_t TPaper::getViewMaskValue(const sPos& pos) const {
@@ -81,7 +81,7 @@ eMaskAddType TPaper::getMaskAddType() const {
 }
 
 bool TPaper::showAnts(IAntDC* dc, const sSize& sz) {
-    return m_selection.bVisMask && maskMngr && maskMngr->showAnts(dc, sz);
+    return m_selection.bVisMask && m_lists.maskMngr && m_lists.maskMngr->showAnts(dc, sz);
 }
 
 void TPaper::updateSelectWindow(int32_t midx) {
@@ -95,25 +95,26 @@ void TPaper::updateSelectWindowAll() {
 }
 
 void TPaper::updateMaskPreview() {
-    if (maskMngr) maskMngr->updatePreviewAll();
+    if (m_lists.maskMngr) m_lists.maskMngr->updatePreviewAll();
     updateSelectWindowAll();
 }
 
 bool TPaper::createAnts(const sSize* psz) {
-    if (!maskMngr) return false;
-    return psz != nullptr ? maskMngr->createAnts(*psz, -1) : maskMngr->createAntsEx(-1);
+    if (!m_lists.maskMngr) return false;
+    return psz != nullptr ? m_lists.maskMngr->createAnts(*psz, -1)
+                          : m_lists.maskMngr->createAntsEx(-1);
 }
 
 bool TPaper::walkAnts() {
-    return maskMngr && maskMngr->walkAnts();
+    return m_lists.maskMngr && m_lists.maskMngr->walkAnts();
 }
 
 void TPaper::setAntsOfs(const TPoint& ofs) {
-    if (maskMngr) maskMngr->setAntsOfs(ofs);
+    if (m_lists.maskMngr) m_lists.maskMngr->setAntsOfs(ofs);
 }
 
 void TPaper::getAntsOfs(TPoint& ofs) const {
-    if (maskMngr) maskMngr->getAntsOfs(ofs);
+    if (m_lists.maskMngr) m_lists.maskMngr->getAntsOfs(ofs);
 }
 
 void TPaper::updateAnts(bool enb, bool vis) {
@@ -130,8 +131,8 @@ bool TPaper::canSplitLayerWithMask() const {
 }
 
 bool TPaper::moveMask(const sPos& pos) {
-    if (!maskMngr || !maskMngr->moveMasks(pos)) return false;
-    maskMngr->updatePreviewAll();
+    if (!m_lists.maskMngr || !m_lists.maskMngr->moveMasks(pos)) return false;
+    m_lists.maskMngr->updatePreviewAll();
     remakeAnts();
     return true;
 }
@@ -172,7 +173,8 @@ void TPaper::setMaskSwitch(bool& flag, bool sw, uint8_t code, bool undo) {
     const int32_t after = maskStateWord();
     const int32_t idx = ActiveLayer();
     const int32_t cur = getActiveMaskIndex();
-    if (eventMngr) eventMngr->pushEventSelectCmdData2(idx, cur, before, after, code);
+    if (m_lists.eventMngr)
+        m_lists.eventMngr->pushEventSelectCmdData2(idx, cur, before, after, code);
     CUndoObj none;
     pushMaskRecord(none, udcnMaskState, idx, cur, before, after);
 }
@@ -181,19 +183,19 @@ void TPaper::setMaskSwitch(bool& flag, bool sw, uint8_t code, bool undo) {
 
 bool TPaper::eventSelectAll(TFlowImage* flow, int32_t idx, bool undo) {
     const CLayerData* ld = getLayerData(idx);
-    if (flow == nullptr || !maskMngr || ld == nullptr || !ld->imageTC) return false;
+    if (flow == nullptr || !m_lists.maskMngr || ld == nullptr || !ld->imageTC) return false;
     platform::WaitCursorScope wait;
     TChannel& alpha = flow->Alpha();
     const sBox whole{0, 0, alpha.FPSZ().x, alpha.FPSZ().y};
     alpha.fillBox(whole, 255);
     const int32_t cur = getActiveMaskIndex();
     std::unique_ptr<CMaskData> replaced;
-    const bool made = maskMngr->replaceMask(
+    const bool made = m_lists.maskMngr->replaceMask(
         cur, alpha, {ld->imageTC->width(), ld->imageTC->height()}, ld->viewPos, replaced, matNew);
     alpha.fillBox(whole, 0);
     if (!made) return false;
     if (undo) {
-        if (eventMngr) eventMngr->pushEventSelectCmd(idx, cur, 20);
+        if (m_lists.eventMngr) m_lists.eventMngr->pushEventSelectCmd(idx, cur, 20);
         CUndoObj obj;
         obj.hold(std::move(replaced));
         pushMaskRecord(obj, udcnMaskReplace, idx, cur, uidOf(getActiveMaskData()), 0);
@@ -211,9 +213,9 @@ bool TPaper::eventSelectDelete(TFlowImage* flow, int32_t idx, bool undo) {
     if (!hasActiveMaskImage()) return false;
     const int32_t cur = getActiveMaskIndex();
     std::unique_ptr<CMaskData> deleted;
-    const bool ok = maskMngr->deleteMask(cur, deleted);
+    const bool ok = m_lists.maskMngr->deleteMask(cur, deleted);
     if (ok && undo) {
-        if (eventMngr) eventMngr->pushEventSelectCmd(idx, cur, 1);
+        if (m_lists.eventMngr) m_lists.eventMngr->pushEventSelectCmd(idx, cur, 1);
         CUndoObj obj;
         obj.hold(std::move(deleted));
         pushMaskRecord(obj, udcnMaskReplace, idx, cur, uidOf(getActiveMaskData()), 0);
@@ -221,7 +223,7 @@ bool TPaper::eventSelectDelete(TFlowImage* flow, int32_t idx, bool undo) {
         // No record can describe the change: none may refer to the list as it was.
         disposeUndoAll();
     }
-    maskMngr->deleteAnts();
+    m_lists.maskMngr->deleteAnts();
     invalidateView(false);
     updateSelectWindow(-1);
     return ok;
@@ -233,9 +235,9 @@ bool TPaper::eventSelectInvert(TFlowImage* flow, int32_t idx, bool undo) {
     platform::WaitCursorScope wait;
     const int32_t cur = getActiveMaskIndex();
     std::unique_ptr<CMaskData> old;
-    const bool ok = maskMngr->invertMaskEx(cur, old);
+    const bool ok = m_lists.maskMngr->invertMaskEx(cur, old);
     if (ok && undo) {
-        if (eventMngr) eventMngr->pushEventSelectCmd(idx, cur, 3);
+        if (m_lists.eventMngr) m_lists.eventMngr->pushEventSelectCmd(idx, cur, 3);
         const int32_t uid = uidOf(getActiveMaskData());
         CUndoObj obj;
         if (old) {
@@ -245,7 +247,7 @@ bool TPaper::eventSelectInvert(TFlowImage* flow, int32_t idx, bool undo) {
             pushMaskRecord(obj, udcnMaskInvert, idx, cur, uid, 0);
         }
     }
-    maskMngr->updatePreview();
+    m_lists.maskMngr->updatePreview();
     createAnts(&m_canvas.m_paperSize);
     invalidateView(false);
     updateSelectWindow(-1);
@@ -260,11 +262,12 @@ bool TPaper::eventMoveActiveMask(const sPos& ofs, bool undo) {
     if (undo) {
         const int32_t idx = ActiveLayer();
         const int32_t cur = getActiveMaskIndex();
-        if (eventMngr) eventMngr->pushEventSelectCmdData2(idx, cur, ofs.X, ofs.Y, 8);
+        if (m_lists.eventMngr)
+            m_lists.eventMngr->pushEventSelectCmdData2(idx, cur, ofs.X, ofs.Y, 8);
         CUndoObj none;
         pushMaskRecord(none, udcnMaskMovePos, idx, cur, ofs.X, ofs.Y);
     }
-    maskMngr->updatePreview(md);
+    m_lists.maskMngr->updatePreview(md);
     const bool ok = createAnts(&m_canvas.m_paperSize);
     updateSelectWindow(-1);
     invalidateView(false);
@@ -275,11 +278,11 @@ bool TPaper::eventMoveActiveMask(const sPos& ofs, bool undo) {
 
 bool TPaper::eventSelectActivate(TFlowImage* flow, int32_t idx, int32_t midx, bool undo) {
     (void)flow;
-    if (!maskMngr) return false;
+    if (!m_lists.maskMngr) return false;
     const int32_t old = getActiveMaskIndex();
-    const int32_t now = maskMngr->setCurIndex(midx);
+    const int32_t now = m_lists.maskMngr->setCurIndex(midx);
     if (undo) {
-        if (eventMngr) eventMngr->pushEventSelectCmd(idx, midx, 5);
+        if (m_lists.eventMngr) m_lists.eventMngr->pushEventSelectCmd(idx, midx, 5);
         CUndoObj none;
         pushMaskRecord(none, udcnMaskActivate, idx, now, uidOf(getActiveMaskData()), old);
     }
@@ -296,7 +299,7 @@ bool TPaper::eventSelectName(TFlowImage* flow, int32_t idx, int32_t midx, const 
     CMaskData* md = getMaskData(midx);
     if (md == nullptr) return false;
     if (undo) {
-        if (eventMngr) eventMngr->pushEventSelectName(midx, name);
+        if (m_lists.eventMngr) m_lists.eventMngr->pushEventSelectName(midx, name);
         SUndoPushData data;
         data.name0 = md->title;
         data.name1 = name;
@@ -309,26 +312,28 @@ bool TPaper::eventSelectName(TFlowImage* flow, int32_t idx, int32_t midx, const 
 }
 
 bool TPaper::eventSelectInsert(TFlowImage* flow, int32_t idx, int32_t midx, bool undo) {
-    if (!maskMngr) return false;
+    if (!m_lists.maskMngr) return false;
     const int32_t old = getActiveMaskIndex();
-    return recordInserted(flow, idx, maskMngr->insertMask(midx < 0 ? old + 1 : midx), 0, old, undo);
+    return recordInserted(flow, idx, m_lists.maskMngr->insertMask(midx < 0 ? old + 1 : midx), 0,
+                          old, undo);
 }
 
 bool TPaper::eventSelectDuplicate(TFlowImage* flow, int32_t idx, int32_t midx, bool undo) {
-    if (!maskMngr) return false;
+    if (!m_lists.maskMngr) return false;
     const int32_t old = getActiveMaskIndex();
-    return recordInserted(flow, idx, maskMngr->duplicateMask(midx < 0 ? old : midx), 4, old, undo);
+    return recordInserted(flow, idx, m_lists.maskMngr->duplicateMask(midx < 0 ? old : midx), 4, old,
+                          undo);
 }
 
 bool TPaper::recordInserted(TFlowImage* flow, int32_t idx, int32_t r, uint8_t code, int32_t old,
                             bool undo) {
     if (r < 0) return false;
     if (undo) {
-        if (eventMngr) eventMngr->pushEventSelectCmd(idx, r, code);
+        if (m_lists.eventMngr) m_lists.eventMngr->pushEventSelectCmd(idx, r, code);
         CUndoObj none;
         // A new mask (code 0) takes the next default caption, a duplicate none.
         SUndoPushData data;
-        if (code == 0) data.caption = maskMngr->getTotalNum();
+        if (code == 0) data.caption = m_lists.maskMngr->getTotalNum();
         pushMaskRecord(none, udcnMaskInsert, idx, r, uidOf(getMaskData(r)),
                        LDATA::fromWords(uint16_t(old), uint16_t(r)).all, &data);
     }
@@ -341,10 +346,10 @@ bool TPaper::eventSelectRemove(TFlowImage* flow, int32_t idx, int32_t midx, bool
     const int32_t old = getActiveMaskIndex();
     if (midx < 0) midx = old;
     std::unique_ptr<CMaskData> removed;
-    if (!maskMngr->removeMask(midx, removed)) return false;
+    if (!m_lists.maskMngr->removeMask(midx, removed)) return false;
     const int32_t now = getActiveMaskIndex();
     if (undo) {
-        if (eventMngr) eventMngr->pushEventSelectCmd(idx, midx, 2);
+        if (m_lists.eventMngr) m_lists.eventMngr->pushEventSelectCmd(idx, midx, 2);
         const int32_t uid = uidOf(removed.get());
         CUndoObj obj;
         obj.hold(std::move(removed));
@@ -356,12 +361,12 @@ bool TPaper::eventSelectRemove(TFlowImage* flow, int32_t idx, int32_t midx, bool
 }
 
 bool TPaper::eventSelectCutOutside(TFlowImage* flow, int32_t idx, int32_t midx, bool undo) {
-    if (!maskMngr) return false;
+    if (!m_lists.maskMngr) return false;
     if (midx < 0) midx = getActiveMaskIndex();
     std::unique_ptr<CMaskData> replaced;
-    if (!maskMngr->cutOutside(midx, replaced)) return false;
+    if (!m_lists.maskMngr->cutOutside(midx, replaced)) return false;
     if (undo) {
-        if (eventMngr) eventMngr->pushEventSelectCmd(idx, midx, 6);
+        if (m_lists.eventMngr) m_lists.eventMngr->pushEventSelectCmd(idx, midx, 6);
         const int32_t cur = getActiveMaskIndex();
         CUndoObj obj;
         obj.hold(std::move(replaced));
@@ -373,11 +378,12 @@ bool TPaper::eventSelectCutOutside(TFlowImage* flow, int32_t idx, int32_t midx, 
 
 bool TPaper::eventSelectMove(TFlowImage* flow, int32_t idx, int32_t midxDst, int32_t midxSrc,
                              bool undo) {
-    if (!maskMngr) return false;
-    const int32_t r = maskMngr->moveMask(midxDst, midxSrc);
+    if (!m_lists.maskMngr) return false;
+    const int32_t r = m_lists.maskMngr->moveMask(midxDst, midxSrc);
     if (r < 0) return false;
     if (undo) {
-        if (eventMngr) eventMngr->pushEventSelectCmdData2(idx, midxSrc, midxDst, 0, 7);
+        if (m_lists.eventMngr)
+            m_lists.eventMngr->pushEventSelectCmdData2(idx, midxSrc, midxDst, 0, 7);
         CUndoObj none;
         pushMaskRecord(none, udcnMaskMove, idx, midxSrc, midxDst, uidOf(getMaskData(midxDst)));
     }
@@ -387,12 +393,13 @@ bool TPaper::eventSelectMove(TFlowImage* flow, int32_t idx, int32_t midxDst, int
 
 bool TPaper::eventSelectBind(TFlowImage* flow, int32_t idx, int32_t dst, int32_t src,
                              eMaskAddType mat, bool undo) {
-    if (!maskMngr) return false;
+    if (!m_lists.maskMngr) return false;
     platform::WaitCursorScope wait;
     std::unique_ptr<CMaskData> replaced;
-    if (!maskMngr->bindMask(dst, src, replaced, mat)) return false;
+    if (!m_lists.maskMngr->bindMask(dst, src, replaced, mat)) return false;
     if (undo) {
-        if (eventMngr) eventMngr->pushEventSelectCmdData2(idx, src, dst, int32_t(mat), 9);
+        if (m_lists.eventMngr)
+            m_lists.eventMngr->pushEventSelectCmdData2(idx, src, dst, int32_t(mat), 9);
         CUndoObj obj;
         obj.hold(std::move(replaced));
         pushMaskRecord(obj, udcnMaskBind, idx, src, dst, int32_t(mat));
@@ -408,7 +415,7 @@ bool TPaper::eventSelectFromLayer(TFlowImage* flow, int32_t idx, int32_t midx, e
     // Every caller passes matNew, and the event keeps no combine mode.
     (void)mad;
     const CLayerData* ld = getLayerData(idx);
-    if (!maskMngr || ld == nullptr) return false;
+    if (!m_lists.maskMngr || ld == nullptr) return false;
     const int32_t old = getActiveMaskIndex();
     if (midx < 0) midx = old;
     auto md = std::make_unique<CMaskData>(getMaskCount());
@@ -425,10 +432,11 @@ bool TPaper::eventSelectFromLayer(TFlowImage* flow, int32_t idx, int32_t midx, e
     }
     if (!made) return false;
     CMaskData* added = md.get();
-    const int32_t r = maskMngr->insertMask(midx + 1, std::move(md));
+    const int32_t r = m_lists.maskMngr->insertMask(midx + 1, std::move(md));
     if (r < 0) return false;
     if (undo) {
-        if (eventMngr) eventMngr->pushEventSelectCmdData2(idx, midx, int32_t(mlc), 0, 22);
+        if (m_lists.eventMngr)
+            m_lists.eventMngr->pushEventSelectCmdData2(idx, midx, int32_t(mlc), 0, 22);
         CUndoObj obj;
         obj.refer(added);
         pushMaskRecord(obj, udcnMaskInsert2, idx, r, added->uniqueID,
@@ -445,9 +453,10 @@ bool TPaper::replaceInflated(int32_t idx, int32_t midx, std::unique_ptr<CMaskDat
     made->makePreview(m_canvas.m_paperSize.x, m_canvas.m_paperSize.y);
     const int32_t uid = made->uniqueID;
     // made receives the mask it replaced.
-    if (!maskMngr->replaceMask(m, made)) return false;
+    if (!m_lists.maskMngr->replaceMask(m, made)) return false;
     if (undo) {
-        if (eventMngr) eventMngr->pushEventSelectCmdData2(idx, midx, inf ? 1 : 0, ver, 10);
+        if (m_lists.eventMngr)
+            m_lists.eventMngr->pushEventSelectCmdData2(idx, midx, inf ? 1 : 0, ver, 10);
         CUndoObj obj;
         obj.hold(std::move(made));
         pushMaskRecord(obj, udcnMaskReplace, idx, m, uid, 0);
@@ -547,7 +556,7 @@ bool TPaper::selectFigure(
         return false;
     }
     // The event follows the undo record.
-    if (undo && eventMngr) record(getActiveMaskIndex());
+    if (undo && m_lists.eventMngr) record(getActiveMaskIndex());
     m_selection.bEnbMask = true;
     m_selection.bVisMask = true;
     refreshView(flow, idx, box, true);
@@ -561,7 +570,7 @@ bool TPaper::makeSelectFigure(
     const std::function<int32_t(CFillMngr&, TChannel&)>& fill, sBox& box) {
     TStroke* stroke = getActiveTStroke();
     const CLayerData* ld = getLayerData(idx);
-    if (stroke == nullptr || flow == nullptr || !maskMngr || ld == nullptr || !ld->imageTC)
+    if (stroke == nullptr || flow == nullptr || !m_lists.maskMngr || ld == nullptr || !ld->imageTC)
         return false;
     return guardedEdit([&] {
         platform::WaitCursorScope wait;
@@ -577,15 +586,16 @@ bool TPaper::makeSelectFigure(
         if (fill(*filler, alpha) == 0) return false;
         const int32_t cur = getActiveMaskIndex();
         std::unique_ptr<CMaskData> replaced;
-        if (!maskMngr->replaceMask(cur, alpha, {ld->imageTC->width(), ld->imageTC->height()},
-                                   ld->viewPos, replaced, mat))
+        if (!m_lists.maskMngr->replaceMask(cur, alpha,
+                                           {ld->imageTC->width(), ld->imageTC->height()},
+                                           ld->viewPos, replaced, mat))
             return false;
         if (undo) {
             CUndoObj obj;
             obj.hold(std::move(replaced));
             pushMaskRecord(obj, udcnMaskReplace, idx, cur, uidOf(getActiveMaskData()), 0);
         }
-        maskMngr->createAnts(m_canvas.m_paperSize, -1);
+        m_lists.maskMngr->createAnts(m_canvas.m_paperSize, -1);
         return true;
     });
 }
@@ -599,7 +609,7 @@ bool TPaper::eventSelectRect(TFlowImage* flow, int32_t idx, const sFPos& p0, con
             return f->initBoxFill(p0, p1) ? std::move(f) : nullptr;
         },
         [](CFillMngr& f, TChannel& a) { return f.boxFill(a); },
-        [&](int32_t cur) { eventMngr->pushEventSelectDrawCmd(idx, cur, p0, p1, mat, 16); });
+        [&](int32_t cur) { m_lists.eventMngr->pushEventSelectDrawCmd(idx, cur, p0, p1, mat, 16); });
 }
 
 bool TPaper::eventSelectPolygon(TFlowImage* flow, int32_t idx, const sFPos* plist, int32_t n,
@@ -612,7 +622,7 @@ bool TPaper::eventSelectPolygon(TFlowImage* flow, int32_t idx, const sFPos* plis
             return f->initPolygonFill(plist, n) ? std::move(f) : nullptr;
         },
         [](CFillMngr& f, TChannel& a) { return static_cast<CPolygonFiller&>(f).polygonFill(a); },
-        [&](int32_t cur) { eventMngr->pushEventSelectPoly(idx, cur, n, plist, mat); });
+        [&](int32_t cur) { m_lists.eventMngr->pushEventSelectPoly(idx, cur, n, plist, mat); });
 }
 
 bool TPaper::eventSelectEllipse(TFlowImage* flow, int32_t idx, int32_t ver, const sFPos& p0,
@@ -624,7 +634,7 @@ bool TPaper::eventSelectEllipse(TFlowImage* flow, int32_t idx, int32_t ver, cons
             return f->initEllipseFill(p0, p1) ? std::move(f) : nullptr;
         },
         [](CFillMngr& f, TChannel& a) { return static_cast<CEllipseFiller&>(f).ellipseFill(a); },
-        [&](int32_t cur) { eventMngr->pushEventSelectDrawCmd(idx, cur, p0, p1, mat, 19); });
+        [&](int32_t cur) { m_lists.eventMngr->pushEventSelectDrawCmd(idx, cur, p0, p1, mat, 19); });
 }
 
 // ---- layers and masks ------------------------------------------------------------------------
@@ -637,7 +647,7 @@ bool TPaper::eventSelectSplitLayer(TFlowImage* flow, int32_t idx, int32_t midx, 
     if (!hasMask(md) || !m_selection.bEnbMask || ld == nullptr || !ld->visible || !ld->imageTC)
         return false;
     // A full list refuses the new layer: found out before the layer is cut.
-    if (!layerMngr->canAddLayer()) return false;
+    if (!m_lists.layerMngr->canAddLayer()) return false;
     return guardedEdit([&] {
         platform::WaitCursorScope wait;
         SUndoPushData data;
@@ -648,16 +658,16 @@ bool TPaper::eventSelectSplitLayer(TFlowImage* flow, int32_t idx, int32_t midx, 
         if (!part) return false;
         if (!copy) applyMaskToLayerAlpha(*ld, md, ver);
         CLayerData* partPtr = part.get();
-        const int32_t pos = layerMngr->insertLayer(idx + 1, std::move(part));
+        const int32_t pos = m_lists.layerMngr->insertLayer(idx + 1, std::move(part));
         if (pos < 0) {
             swapAlpha(data.alpha, *ld->imageTC);
             return false;
         }
         if (undo) {
-            if (eventMngr && ver == 0) eventMngr->pushEventSelectCmd(idx, midx, 11);
-            if (eventMngr && ver == 1) {
+            if (m_lists.eventMngr && ver == 0) m_lists.eventMngr->pushEventSelectCmd(idx, midx, 11);
+            if (m_lists.eventMngr && ver == 1) {
                 const int32_t v = (ver & 0xFFFF) | (copy ? 1 << 16 : 0);
-                eventMngr->pushEventSelectCmdData2(idx, midx, v, 0, 24);
+                m_lists.eventMngr->pushEventSelectCmdData2(idx, midx, v, 0, 24);
             }
             CUndoObj obj;
             obj.refer(partPtr);
@@ -679,7 +689,7 @@ bool TPaper::eventEditCutLayer(TFlowImage* flow, int32_t idx, int32_t midx, bool
             // Playback leaves the clipboard alone.
             if (m_ownerDW == nullptr || !m_ownerDW->copyLayerToClipboardWithMask(idx, midx))
                 return false;
-            if (eventMngr) eventMngr->pushEventLayerCmd(idx, midx, 9);
+            if (m_lists.eventMngr) m_lists.eventMngr->pushEventLayerCmd(idx, midx, 9);
             UndoStock(idx, udcnAlphaFill);
         }
         applyMaskToLayerAlpha(*ld, md, 0);
@@ -696,7 +706,7 @@ bool TPaper::changeLayerAlpha(TFlowImage* flow, int32_t idx, bool undo,
     if (ld == nullptr || !ld->imageTC) return false;
     setFlow(flow, idx, false);
     if (undo) {
-        if (eventMngr) record();
+        if (m_lists.eventMngr) record();
         UndoStock(idx, cn);
     }
     change(*ld);
@@ -707,13 +717,13 @@ bool TPaper::changeLayerAlpha(TFlowImage* flow, int32_t idx, bool undo,
 
 bool TPaper::eventLayerMaskFill(TFlowImage* flow, int32_t idx, uint32_t cc, bool undo) {
     return changeLayerAlpha(
-        flow, idx, undo, [&] { eventMngr->pushEventLayerCmd(idx, int32_t(cc), 24); }, udcnAlphaFill,
-        [&](CLayerData& ld) { ld.fillAlpha(cc); });
+        flow, idx, undo, [&] { m_lists.eventMngr->pushEventLayerCmd(idx, int32_t(cc), 24); },
+        udcnAlphaFill, [&](CLayerData& ld) { ld.fillAlpha(cc); });
 }
 
 bool TPaper::eventLayerMaskNega(TFlowImage* flow, int32_t idx, bool undo) {
     return changeLayerAlpha(
-        flow, idx, undo, [&] { eventMngr->pushEventLayerCmd(idx, 0, 25); }, udcnCmdNotAlpha,
+        flow, idx, undo, [&] { m_lists.eventMngr->pushEventLayerCmd(idx, 0, 25); }, udcnCmdNotAlpha,
         [](CLayerData& ld) { ld.notAlpha(); });
 }
 
@@ -721,6 +731,6 @@ bool TPaper::eventSelectCopyLayerMask(TFlowImage* flow, int32_t idx, int32_t mid
     const CMaskData* md = getMaskData(midx < 0 ? getActiveMaskIndex() : midx);
     if (md == nullptr) return false;
     return changeLayerAlpha(
-        flow, idx, undo, [&] { eventMngr->pushEventSelectCmd(idx, midx, 21); }, udcnAlphaFill,
-        [md](CLayerData& ld) { md->copyTo(ld); });
+        flow, idx, undo, [&] { m_lists.eventMngr->pushEventSelectCmd(idx, midx, 21); },
+        udcnAlphaFill, [md](CLayerData& ld) { md->copyTo(ld); });
 }

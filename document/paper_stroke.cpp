@@ -139,7 +139,7 @@ void TPaper::closePaintModePV5() {
 // ---- managers ----
 
 void TPaper::dispatchStrokeMngr(bool act) {
-    if (eventMngr != nullptr) eventMngr->updateStrokeMngr();
+    if (m_lists.eventMngr != nullptr) m_lists.eventMngr->updateStrokeMngr();
     const bool playing = m_ownerDW != nullptr && m_ownerDW->eventPlaying();
     if (act && !playing) syncStroke();
 }
@@ -200,7 +200,7 @@ void countStroking(IPaperOwner* owner) {
 
 void TPaper::EventStrokeBeginOld(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
                                  bool undo) {
-    if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeBegin(x, y, p);
+    if (undo && m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventStrokeBegin(x, y, p);
     setFlow(&flow, stroke.m_drawLayer, false);
     stroke.InitBeginStrokeOld(*this, x, y, p, flow.Image());
     m_strokes.m_bDirWold = -1;
@@ -210,7 +210,7 @@ void TPaper::EventStrokeBeginOld(TFlowImage& flow, TStroke& stroke, float x, flo
 
 void TPaper::eventStrokeBegin(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
                               bool undo) {
-    if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeBegin(x, y, p);
+    if (undo && m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventStrokeBegin(x, y, p);
     setFlow(&flow, stroke.m_drawLayer, false);
     stroke.initBeginStroke(*this, flow.Image(), flow.viewPos, x, y, p);
     m_strokes.m_bDirWold = -1;
@@ -229,7 +229,7 @@ void TPaper::beginManagedStroke(TFlowImage& flow, TStroke& stroke, float x, floa
     m_strokes.m_bDirWold = -1;
     prepareStrokePixelFuncs(stroke, this);
     // Recorded after the managers started, unlike the oldest levels.
-    if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeBegin(x, y, p);
+    if (undo && m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventStrokeBegin(x, y, p);
     startStroking(m_ownerDW);
 }
 
@@ -245,7 +245,7 @@ void TPaper::eventStrokeBegin5(TFlowImage& flow, TStroke& stroke, float x, float
 
 void TPaper::EventStrokeAdd(TFlowImage& flow, TStroke& stroke, float mx, float my, float Press,
                             platform::DeviceContext* dc, bool undo) {
-    if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeAdd(mx, my, Press);
+    if (undo && m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventStrokeAdd(mx, my, Press);
     countStroking(m_ownerDW);
     stroke.AddStroke(mx, my, Press);
     if (m_strokes.m_fnDraw != nullptr) m_strokes.m_fnDraw(*this, flow, stroke);
@@ -265,14 +265,14 @@ void TPaper::addManagedSample(TFlowImage& flow, TStroke& stroke, const SStrokeDa
 
 void TPaper::eventStrokeAdd4(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
                              platform::DeviceContext* dc, bool undo) {
-    if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeAdd(x, y, p);
+    if (undo && m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventStrokeAdd(x, y, p);
     countStroking(m_ownerDW);
     addManagedSample(flow, stroke, SStrokeData{x, y, p}, dc);
 }
 
 void TPaper::eventStrokeAdd5(TFlowImage& flow, TStroke& stroke, float x, float y, float p,
                              platform::DeviceContext* dc, bool undo) {
-    if (undo && eventMngr != nullptr) eventMngr->pushEventStrokeAdd(x, y, p);
+    if (undo && m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventStrokeAdd(x, y, p);
     countStroking(m_ownerDW);
     const SStrokeData sd{x, y, p};
     if (p != 0) {
@@ -288,7 +288,8 @@ sBox TPaper::finishStroke(TFlowImage& flow, TStroke& stroke, const sBox& box, bo
     const int32_t idx = stroke.m_drawLayer;
     sBox lbox = toLayerBox(idx, box);
     if (undo) {
-        const bool recorded = eventMngr != nullptr && eventMngr->pushEventStrokeEnd();
+        const bool recorded =
+            m_lists.eventMngr != nullptr && m_lists.eventMngr->pushEventStrokeEnd();
         if (lbox.w <= 0 || lbox.h <= 0) {
             // A stroke that put no dab changes no pixel: it leaves neither an event nor an
             // undo step, and the history stays as it was.

@@ -66,50 +66,50 @@ bool TPaper::pushUndo(CLayerData* ld, const sBox& box, udCmdName cn) {
     if (!isUsingNewUndo() || ld == nullptr) return false;
     // The manager widens its own copy of the box to the block grid.
     sBox b = box;
-    return keptInStep(*this, undoMngrEx->pushUndo(ld, b, cn));
+    return keptInStep(*this, m_lists.undoMngrEx->pushUndo(ld, b, cn));
 }
 
 bool TPaper::pushUndo(CLayerData* ld, int32_t v1, int32_t v2, udCmdName cn) {
     if (!isUsingNewUndo()) return false;
-    return keptInStep(*this, undoMngrEx->pushUndo(ld, v1, v2, cn));
+    return keptInStep(*this, m_lists.undoMngrEx->pushUndo(ld, v1, v2, cn));
 }
 
 bool TPaper::pushUndo(CLayerData* ld, const std::string& oldName, const std::string& newName,
                       udCmdName cn) {
     if (!isUsingNewUndo()) return false;
-    return keptInStep(*this, undoMngrEx->pushUndo(ld, oldName, newName, cn));
+    return keptInStep(*this, m_lists.undoMngrEx->pushUndo(ld, oldName, newName, cn));
 }
 
 bool TPaper::pushUndoCmdLayers(CLayerData* ld, udCmdName cn, const std::vector<int32_t>& ids) {
     if (!isUsingNewUndo()) return false;
-    return keptInStep(*this, undoMngrEx->pushUndoCmdLayers(ld, cn, ids));
+    return keptInStep(*this, m_lists.undoMngrEx->pushUndoCmdLayers(ld, cn, ids));
 }
 
 bool TPaper::pushUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3) {
     if (!isUsingNewUndo()) return false;
-    return keptInStep(*this, undoMngrEx->pushUndo(obj, cn, n0, n1, n2, n3));
+    return keptInStep(*this, m_lists.undoMngrEx->pushUndo(obj, cn, n0, n1, n2, n3));
 }
 
 bool TPaper::pushUndo(CUndoObj& obj, udCmdName cn, int32_t n0, int32_t n1, int32_t n2, int32_t n3,
                       SUndoPushData& data) {
     if (!isUsingNewUndo()) return false;
-    return keptInStep(*this, undoMngrEx->pushUndo(obj, cn, n0, n1, n2, n3, data));
+    return keptInStep(*this, m_lists.undoMngrEx->pushUndo(obj, cn, n0, n1, n2, n3, data));
 }
 
 // ---- queries ----
 
 bool TPaper::isUndoEnable() const {
-    return undoMngrEx != nullptr && undoMngrEx->isUndoEnable();
+    return m_lists.undoMngrEx != nullptr && m_lists.undoMngrEx->isUndoEnable();
 }
 
 bool TPaper::CanLayerUndo(int32_t index) const {
-    if (isUsingNewUndo()) return undoMngrEx->canUndo();
+    if (isUsingNewUndo()) return m_lists.undoMngrEx->canUndo();
     const CLayerData* ld = getLayerData(index);
     return ld != nullptr && ld->canUndo();
 }
 
 bool TPaper::canLayerRedo(int32_t idx) const {
-    if (isUsingNewUndo()) return undoMngrEx->canRedo();
+    if (isUsingNewUndo()) return m_lists.undoMngrEx->canRedo();
     const CLayerData* ld = getLayerData(idx);
     return ld != nullptr && ld->canRedo();
 }
@@ -123,13 +123,15 @@ int32_t TPaper::UndoBufferSize(int32_t index) const {
 // ---- housekeeping ----
 
 void TPaper::disposeRedo() {
-    if (undoMngrEx != nullptr) undoMngrEx->cleanRedoAll();
-    if (eventMngr != nullptr && eventMngr->isRecording()) eventMngr->clearRedo();
+    if (m_lists.undoMngrEx != nullptr) m_lists.undoMngrEx->cleanRedoAll();
+    if (m_lists.eventMngr != nullptr && m_lists.eventMngr->isRecording())
+        m_lists.eventMngr->clearRedo();
 }
 
 void TPaper::disposeUndoAll() {
-    if (undoMngrEx != nullptr) undoMngrEx->cleanAll();
-    if (eventMngr != nullptr && eventMngr->isRecording()) eventMngr->clearUndo();
+    if (m_lists.undoMngrEx != nullptr) m_lists.undoMngrEx->cleanAll();
+    if (m_lists.eventMngr != nullptr && m_lists.eventMngr->isRecording())
+        m_lists.eventMngr->clearUndo();
 }
 
 void TPaper::EventEditUndoDispose() {
@@ -141,14 +143,14 @@ void TPaper::EventEditUndoDispose() {
 }
 
 bool TPaper::dispatchUndoCount() {
-    if (undoMngrEx == nullptr) return false;
+    if (m_lists.undoMngrEx == nullptr) return false;
     const uint32_t n = getEventBufferCount();
-    const bool resized = eventMngr == nullptr || eventMngr->changeBufSize(n, n);
+    const bool resized = m_lists.eventMngr == nullptr || m_lists.eventMngr->changeBufSize(n, n);
     if (!resized) {
         showWarningMsg(kMsgUndoCountFailed);
         return false;
     }
     const int32_t limit = AppProfile().undoMax;
-    undoMngrEx->changeLimit(limit, limit);
+    m_lists.undoMngrEx->changeLimit(limit, limit);
     return true;
 }

@@ -74,10 +74,11 @@ void TPaper::UpdateVRAM(bool grid, bool updateCache) {
 }
 
 void TPaper::UpdateVRAMPart(const sBox& box, bool grid, bool updateCache) {
-    if (m_images.m_vram == nullptr || layerMngr == nullptr || m_images.clipTempTC == nullptr)
+    if (m_images.m_vram == nullptr || m_lists.layerMngr == nullptr ||
+        m_images.clipTempTC == nullptr)
         return;
     const SPaperViewState vs = viewState();
-    composeVRAM(*m_images.m_vram, *m_images.clipTempTC, *layerMngr, box, vs);
+    composeVRAM(*m_images.m_vram, *m_images.clipTempTC, *m_lists.layerMngr, box, vs);
     if (grid) drawOptionalImage(box);
     if (updateCache) ::updateZoomCache(m_images.zoom_vramCaches, *m_images.m_vram, box, vs);
 }
@@ -92,7 +93,7 @@ bool TPaper::fillCanvasColor(TMTC& tc, const sBox& box) const {
 }
 
 uint8_t TPaper::updtGrpLyrTbl(int32_t idx, tblLyrGrpAttr& ltbl) const {
-    return layerMngr != nullptr ? ::updtGrpLyrTbl(*layerMngr, idx, ltbl) : 0;
+    return m_lists.layerMngr != nullptr ? ::updtGrpLyrTbl(*m_lists.layerMngr, idx, ltbl) : 0;
 }
 
 void TPaper::drawOptionalImage(const sBox& /*box*/) {
@@ -107,15 +108,15 @@ void TPaper::drawOptionalImage() {
 // ---- clipping groups ----
 
 int32_t TPaper::getClippingLayerCount(int32_t idx) const {
-    return layerMngr != nullptr ? layerMngr->countClipMember(idx) : 0;
+    return m_lists.layerMngr != nullptr ? m_lists.layerMngr->countClipMember(idx) : 0;
 }
 
 bool TPaper::isClippingLayer(int32_t idx) const {
-    return layerMngr != nullptr && layerMngr->isClippingLayer(idx);
+    return m_lists.layerMngr != nullptr && m_lists.layerMngr->isClippingLayer(idx);
 }
 
 bool TPaper::isClippingGroup(int32_t idx) const {
-    return layerMngr != nullptr && layerMngr->isClippingGroup(idx);
+    return m_lists.layerMngr != nullptr && m_lists.layerMngr->isClippingGroup(idx);
 }
 
 bool TPaper::resizeClippingImage(int32_t w, int32_t h) {
@@ -123,14 +124,15 @@ bool TPaper::resizeClippingImage(int32_t w, int32_t h) {
 }
 
 bool TPaper::updateClippingImage(int32_t idx, const sBox& box) {
-    if (layerMngr == nullptr || m_images.clipTempTC == nullptr) return false;
-    return ::updateClippingImage(*layerMngr, *m_images.clipTempTC, idx, box);
+    if (m_lists.layerMngr == nullptr || m_images.clipTempTC == nullptr) return false;
+    return ::updateClippingImage(*m_lists.layerMngr, *m_images.clipTempTC, idx, box);
 }
 
 bool TPaper::updateClippingImage_inFlow(const TMTC& flow, int32_t idx, const sBox& box,
                                         int32_t act) {
-    if (layerMngr == nullptr || m_images.clipTempTC == nullptr) return false;
-    return ::updateClippingImage_inFlow(*layerMngr, *m_images.clipTempTC, flow, idx, box, act);
+    if (m_lists.layerMngr == nullptr || m_images.clipTempTC == nullptr) return false;
+    return ::updateClippingImage_inFlow(*m_lists.layerMngr, *m_images.clipTempTC, flow, idx, box,
+                                        act);
 }
 
 bool TPaper::updateClippingImage(const TMTC& clipBaseImage, int32_t idx, const sBox& box) {

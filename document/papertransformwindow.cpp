@@ -69,7 +69,7 @@ void CPaperTransformWindow::recordFreeTransform(int32_t code, const std::array<s
                                                 bool simple) {
     const int32_t idx = m_paper.ActiveLayer();
     const int32_t midx = m_paper.getActiveMaskIndex();
-    CEventMngr* ev = m_paper.eventMngr.get();
+    CEventMngr* ev = m_paper.eventMngr();
     if (code == 32) {
         const CMaskData* md = m_paper.getActiveMaskData();
         if (ev != nullptr)

@@ -195,8 +195,8 @@ bool replaceMaskByChannel(TPaper& doc, const TChannel& ch, int32_t idx, bool rec
         sz = {ld->imageTC->width(), ld->imageTC->height()};
     }
     return replaceMaskRecorded(doc, ch, sz, pos, idx, midx, record, [&] {
-        if (doc.eventMngr)
-            doc.eventMngr->pushEventAlphaColorRange(idx, midx, head, cols, ch, matNew);
+        if (doc.eventMngr())
+            doc.eventMngr()->pushEventAlphaColorRange(idx, midx, head, cols, ch, matNew);
     });
 }
 

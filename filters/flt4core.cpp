@@ -243,7 +243,7 @@ bool CFlt4Core::EventFilter(uint8_t code, const SFltFloor* obj) {
 
 CEventMngr* CFlt4Core::recorder() const {
     TPaper* paper = FDrawWindow != nullptr ? FDrawWindow->paper() : nullptr;
-    return paper != nullptr ? paper->eventMngr.get() : nullptr;
+    return paper != nullptr ? paper->eventMngr() : nullptr;
 }
 
 void CFlt4Core::reportEventNotRecorded() const {
@@ -301,7 +301,7 @@ bool CFlt4Core::PushEvent(uint8_t, const SFltFloor* obj) {
 bool CFlt4Core::PushUndo() {
     TPaper* paper = FDrawWindow != nullptr ? FDrawWindow->paper() : nullptr;
     if (paper == nullptr || FLayerData == nullptr || FBkupTC == nullptr) return false;
-    CUndoMngrEx* undo = paper->undoMngrEx.get();
+    CUndoMngrEx* undo = paper->undoMngrEx();
     if (undo == nullptr) return false;
     CUndoObj obj;
     obj.hold(std::move(FBkupTC));

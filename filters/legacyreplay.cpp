@@ -37,7 +37,7 @@ bool findTarget(IFltWindow* dw, int32_t idx, SReplayTarget& t) {
 // The backup handed to the undo list as the step of the filter; on success the list owns it.
 // A push that fails empties the undo and redo lists (their steps no longer meet the layer).
 void pushUndo(const SReplayTarget& t, int32_t idx, TFltBackup& bkup) {
-    CUndoMngrEx* undo = t.paper->undoMngrEx.get();
+    CUndoMngrEx* undo = t.paper->undoMngrEx();
     if (undo == nullptr || bkup == nullptr) return;
     CUndoObj obj;
     obj.hold(std::move(bkup));
@@ -75,7 +75,7 @@ bool replay(IFltWindow* dw, TFlowImage* flow, int32_t idx, TFltBackup& bkup, boo
         if (compact) t.layer->imageTC->shrinkMemory();
         updateAfterFilter(flow, dw, idx);
         if (push) {
-            CEventMngr* m = t.paper->eventMngr.get();
+            CEventMngr* m = t.paper->eventMngr();
             const bool recorded = m != nullptr && record(*m, t);
             pushUndo(t, idx, bkup);
             if (floor) ok = recorded;

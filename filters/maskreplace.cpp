@@ -11,9 +11,9 @@
 bool replaceMaskRecorded(TPaper& doc, const TChannel& ch, const sSize& sz, const sPos& pos,
                          int32_t idx, int32_t midx, bool record,
                          const std::function<void()>& recordEvent) {
-    if (!doc.maskMngr) return false;
+    if (!doc.maskMngr()) return false;
     std::unique_ptr<CMaskData> old;
-    if (!doc.maskMngr->replaceMask(midx, ch, sz, pos, old, matNew)) return false;
+    if (!doc.maskMngr()->replaceMask(midx, ch, sz, pos, old, matNew)) return false;
     if (record) {
         if (recordEvent) recordEvent();
         const CMaskData* now = doc.getMaskData(midx);

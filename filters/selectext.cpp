@@ -171,7 +171,7 @@ bool applySelExtMask(TPaper& doc, const TChannel& ch, int32_t idx, bool record, 
     const int32_t value =
         int32_t(((uint32_t(shape) & 0xFFFFu) << 16) | (uint32_t(count) & 0xFFFFu));
     return replaceMaskRecorded(doc, ch, ch.FPSZ(), ofs, idx, midx, record, [&] {
-        if (doc.eventMngr) doc.eventMngr->pushEventSelectCmdData2(idx, midx, value, 0, code);
+        if (doc.eventMngr()) doc.eventMngr()->pushEventSelectCmdData2(idx, midx, value, 0, code);
     });
 }
 

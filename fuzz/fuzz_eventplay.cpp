@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::quietWarnings();
     // A document in its own headless window, as the event corpus's tests make them.
     SCorpusDoc d;
-    CEventMngr& m = *d.doc->eventMngr;
+    CEventMngr& m = *d.doc->eventMngr();
     CFixedMemStream s(const_cast<uint8_t*>(data), int64_t(size));
     SEventChunkHead head;
     if (findEventChunk(s, head) != cChunkOK) return 0;

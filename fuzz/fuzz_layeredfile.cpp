@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzzing::check(paper.isReady() && paper.getLayerCount() >= 1, "a loaded document has a layer");
     fuzzing::check(paper.isIndexValid(paper.ActiveLayer()), "the active layer exists");
-    fuzzing::check(paper.maskMngr != nullptr && paper.getActiveMaskData() != nullptr,
+    fuzzing::check(paper.maskMngr() != nullptr && paper.getActiveMaskData() != nullptr,
                    "the current mask exists");
     return 0;
 }

@@ -77,12 +77,12 @@ bool attachFile(TPaper& paper, TFlowImage* flow, IPlaybackView& view, platform::
     const int32_t idx = paper.ActiveLayer();
     CLayerData* ld = paper.getLayerData(idx);
     if (ld == nullptr) return false;
-    if (paper.eventMngr != nullptr)
-        paper.eventMngr->pushEventImage(idx, tc, attrRead ? &hdr : nullptr, attrRead ? title : "",
-                                        kOpenImageCode);
+    if (paper.eventMngr() != nullptr)
+        paper.eventMngr()->pushEventImage(idx, tc, attrRead ? &hdr : nullptr, attrRead ? title : "",
+                                          kOpenImageCode);
     paper.bltToLayer(idx, tc, 0, 0, 255);
     paper.ResizePreview(idx);
-    paper.layerMngr->setCurIndex(idx);
+    paper.layerMngr()->setCurIndex(idx);
     if (attrRead) TPaper::setClipLayerAttr(*ld, hdr, title);
 
     paper.UpdateVRAM(true, true);

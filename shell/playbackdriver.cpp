@@ -216,8 +216,8 @@ void CPlaybackDriver::playedCounts(uint32_t& played, uint32_t& total) const {
         total = uint32_t(std::max(0, evPacket->Event().Writed()));
         return;
     }
-    played = doc.eventMngr->PlayCount();
-    total = doc.eventMngr->EventCount();
+    played = doc.eventMngr()->PlayCount();
+    total = doc.eventMngr()->EventCount();
 }
 
 eEvPlayStat CPlaybackDriver::stepYHE() {
@@ -274,7 +274,7 @@ eEvPlayStat CPlaybackDriver::step() {
         return epsError;
     }
     if (checkEventPlayWait(tick.nowMs())) return epsWait;
-    CEventMngr& mngr = *doc.eventMngr;
+    CEventMngr& mngr = *doc.eventMngr();
     const uint32_t stepCount = mngr.PlayCount();
     evPlayer->setPlayWait(AppProfile().eventWait > 0);
     eEvPlayStat r = evPlayer->playEventSingle();
@@ -370,7 +370,7 @@ void CPlaybackDriver::applyViewUpdates() {
 }
 
 void CPlaybackDriver::endPlayback(eEvPlayStat, TReportReason reason, uint32_t stepCount) {
-    CEventMngr& mngr = *doc.eventMngr;
+    CEventMngr& mngr = *doc.eventMngr();
     const uint32_t now = tick.nowMs();
     uint32_t played = 0, total = 0;
     playedCounts(played, total);
@@ -435,22 +435,22 @@ void CPlaybackDriver::pauseEventPlay(bool sw) {
 }
 
 bool CPlaybackDriver::isEventProtected() const {
-    return doc.eventMngr->isProtected();
+    return doc.eventMngr()->isProtected();
 }
 
 bool CPlaybackDriver::isEventRecording() const {
-    return !m_eventPlaying && doc.eventMngr->isRecording();
+    return !m_eventPlaying && doc.eventMngr()->isRecording();
 }
 
 bool CPlaybackDriver::canSaveEvent() const {
-    const CEventMngr& mngr = *doc.eventMngr;
+    const CEventMngr& mngr = *doc.eventMngr();
     return mngr.isRecording() && !mngr.isProtected() && view.canChangeView();
 }
 
 // ---- recording and export ----
 
 bool CPlaybackDriver::eventStopRecording(bool msg) {
-    CEventMngr& mngr = *doc.eventMngr;
+    CEventMngr& mngr = *doc.eventMngr();
     if (!mngr.isRecording()) return true;
     if (msg) {
         if (!view.askOkCancel(kAskStopRecording)) return false;
@@ -461,7 +461,7 @@ bool CPlaybackDriver::eventStopRecording(bool msg) {
 }
 
 bool CPlaybackDriver::exportEventDlg(bool lock) {
-    CEventMngr& mngr = *doc.eventMngr;
+    CEventMngr& mngr = *doc.eventMngr();
     if (!canSaveEvent() || mngr.isStroking()) return false;
     CAppProfile& prof = AppProfile();
     const std::string name =

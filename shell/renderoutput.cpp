@@ -149,9 +149,9 @@ bool CRenderOutput::writeEventCopy(TPaper& paper, CEventPlayer& player, const st
     }
     return writeOutput(path, [&](const std::string& to) {
         bool query = false;
-        if (!paper.eventMngr->setEventProtect(true, query)) return false;
+        if (!paper.eventMngr()->setEventProtect(true, query)) return false;
         const bool ok = saveEventFile(to, paper, true, -1, version, true);
-        paper.eventMngr->setEventProtect(false, query);
+        paper.eventMngr()->setEventProtect(false, query);
         return ok;
     });
 }

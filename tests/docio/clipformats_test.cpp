@@ -608,7 +608,7 @@ TEST_F(ClipFormatsTest, ClipboardPasteMakesANewLayerWithTheCopiedAttributes) {
     const int32_t src = addLayer(8, 8, LM_SCR);
     layer(src).title = "元";
     layer(src).trans = 128;
-    paper->layerMngr->setCurIndex(src);
+    paper->layerMngr()->setCurIndex(src);
     const int32_t before = paper->getLayerCount();
 
     // Nothing on the clipboard: no paste.

@@ -86,7 +86,7 @@ class EventFileTest : public PlayerTest {
     // A recording 16 x 8 document with its creation, begin and one more event.
     void record() {
         ASSERT_TRUE(paper->EventEditCreate("t", flow.get(), 16, 8, 0, false, false));
-        ASSERT_TRUE(paper->eventMngr->pushEventGlobalCmd(4));
+        ASSERT_TRUE(paper->eventMngr()->pushEventGlobalCmd(4));
     }
     // The committed bytes of a manager's stream.
     static Bytes streamOf(const CEventMngr& m) {

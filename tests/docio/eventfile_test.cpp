@@ -55,7 +55,7 @@ void expectClosingEvent(const Bytes& tail) {
 
 TEST_F(EventFileTest, PackedFileLayout) {
     record();
-    const CEventMngr& m = *paper->eventMngr;
+    const CEventMngr& m = *paper->eventMngr();
     const Bytes before = streamOf(m);
     const uint32_t events = m.EventCount();
     const std::string path = pathOf("a.pe5");
@@ -117,7 +117,7 @@ TEST_F(EventFileTest, PackedFileLayout) {
 
 TEST_F(EventFileTest, PlainFileLayout) {
     record();
-    const CEventMngr& m = *paper->eventMngr;
+    const CEventMngr& m = *paper->eventMngr();
     const Bytes before = streamOf(m);
     const uint32_t events = m.EventCount();
     const std::string path = pathOf("a.pes");
@@ -166,8 +166,8 @@ class EventFileTrip : public EventFileTest, public testing::WithParamInterface<T
 TEST_P(EventFileTrip, LoadsWhatWasSaved) {
     const TripCase& c = GetParam();
     record();
-    const Bytes before = streamOf(*paper->eventMngr);
-    const uint32_t events = paper->eventMngr->EventCount();
+    const Bytes before = streamOf(*paper->eventMngr());
+    const uint32_t events = paper->eventMngr()->EventCount();
     const std::string path = pathOf("trip.pe5");
     ASSERT_TRUE(saveEventFile(path, *paper, true, -1, c.version, c.packed));
     const Bytes f = fileBytes(path);
@@ -175,7 +175,7 @@ TEST_P(EventFileTrip, LoadsWhatWasSaved) {
     EXPECT_EQ(le16(f, eventChunkAt(f) + 16), c.stated);
 
     ASSERT_EQ(loadEventFile(path, *played), cChunkOK);
-    const CEventMngr& to = *played->eventMngr;
+    const CEventMngr& to = *played->eventMngr();
     const Bytes loaded = streamOf(to);
     ASSERT_EQ(loaded.size(), before.size() + 8);
     EXPECT_EQ(Bytes(loaded.begin(), loaded.begin() + long(before.size())), before);
@@ -209,9 +209,9 @@ TEST_F(EventFileTest, FileWithoutThumbnailLoadsTheSame) {
     ASSERT_TRUE(saveEventFile(pathOf("without.pe5"), *paper, false, -1, -1, true));
     EXPECT_EQ(tagAt(fileBytes(pathOf("without.pe5")), 0), "PEVP");
     ASSERT_EQ(loadEventFile(pathOf("with.pe5"), *played), cChunkOK);
-    const Bytes with = streamOf(*played->eventMngr);
+    const Bytes with = streamOf(*played->eventMngr());
     ASSERT_EQ(loadEventFile(pathOf("without.pe5"), *played), cChunkOK);
-    EXPECT_EQ(streamOf(*played->eventMngr), with);
+    EXPECT_EQ(streamOf(*played->eventMngr()), with);
     // No thumbnail to preview: the image stays as it was, the size still comes.
     TMTC thumb;
     sSize doc;
@@ -223,14 +223,14 @@ TEST_F(EventFileTest, FileWithoutThumbnailLoadsTheSame) {
 
 TEST_F(EventFileTest, AFailedThumbnailLeavesNoTraceAndTheSaveGoesOn) {
     record();
-    const Bytes before = streamOf(*paper->eventMngr);
+    const Bytes before = streamOf(*paper->eventMngr());
     paper->viewImage()->freeMembers();  // no view to reduce
     const std::string path = pathOf("a.pe5");
     ASSERT_TRUE(saveEventFile(path, *paper, true, -1, 48, true));
     const Bytes f = fileBytes(path);
     EXPECT_EQ(tagAt(f, 0), "PEVP");
     ASSERT_EQ(loadEventFile(path, *played), cChunkOK);
-    const Bytes loaded = streamOf(*played->eventMngr);
+    const Bytes loaded = streamOf(*played->eventMngr());
     ASSERT_EQ(loaded.size(), before.size() + 8);
     EXPECT_EQ(Bytes(loaded.begin(), loaded.begin() + long(before.size())), before);
 }
@@ -239,8 +239,8 @@ TEST_F(EventFileTest, StreamsLongerThanASegmentGoInSeveralBlocks) {
     record();
     TMTC big(150, 150);  // 90000 pixel bytes in one event
     big.fillAll(0xFF102030u);
-    ASSERT_TRUE(paper->eventMngr->pushEventImage(0, big, nullptr, "", 1));
-    const Bytes before = streamOf(*paper->eventMngr);
+    ASSERT_TRUE(paper->eventMngr()->pushEventImage(0, big, nullptr, "", 1));
+    const Bytes before = streamOf(*paper->eventMngr());
     ASSERT_GT(before.size(), 90000u);
     const std::string path = pathOf("big.pe5");
     ASSERT_TRUE(saveEventFile(path, *paper, false, 0x1234, -1, true));
@@ -266,10 +266,10 @@ TEST_F(EventFileTest, StreamsLongerThanASegmentGoInSeveralBlocks) {
 
     progress.shown.clear();
     ASSERT_EQ(loadEventFile(path, *played), cChunkOK);
-    const Bytes loaded = streamOf(*played->eventMngr);
+    const Bytes loaded = streamOf(*played->eventMngr());
     ASSERT_EQ(loaded.size(), length);
     EXPECT_EQ(Bytes(loaded.begin(), loaded.begin() + long(before.size())), before);
-    EXPECT_EQ(played->eventMngr->FileFlags(), 0x1234);
+    EXPECT_EQ(played->eventMngr()->FileFlags(), 0x1234);
     EXPECT_TRUE(wasShown([](const SProgressShown& s) {
         return s.msg1 == "イベントロード中 (big.pe5)" &&
                s.msg2 == "イベントデータをロードしています..." && s.steps == 1;
@@ -282,9 +282,9 @@ TEST_F(EventFileTest, StreamsLongerThanASegmentGoInSeveralBlocks) {
     f[second + 28 + 4] ^= 0xFF;
     writeFile(path, f);
     EXPECT_EQ(loadEventFile(path, *played), cChunkWrongSize);
-    EXPECT_EQ(played->eventMngr->EventCount(), 0u);
-    EXPECT_EQ(played->eventMngr->getTopEventPos(), 0u);
-    EXPECT_EQ(played->eventMngr->getCurLength(), 0u);
+    EXPECT_EQ(played->eventMngr()->EventCount(), 0u);
+    EXPECT_EQ(played->eventMngr()->getTopEventPos(), 0u);
+    EXPECT_EQ(played->eventMngr()->getCurLength(), 0u);
 }
 
 TEST_F(EventFileTest, ProgressOfASaveWithThumbnail) {
@@ -538,7 +538,7 @@ TEST_P(EventFileRefused, AnswersItsCodeAndKeepsNoPartOfTheStream) {
     c.change(f, eventChunkAt(f));
     writeFile(path, f);
 
-    const CEventMngr& to = *played->eventMngr;
+    const CEventMngr& to = *played->eventMngr();
     const uint32_t len = to.getCurLength();
     const uint32_t events = to.EventCount();
     EXPECT_EQ(loadEventFile(path, *played), c.code);
@@ -587,7 +587,7 @@ TEST_F(EventFileTest, ANotRecordingDocumentSavesNothing) {
     record();
     const std::string path = pathOf("old.pe5");
     writeFile(path, Bytes{'o', 'l', 'd'});
-    paper->eventMngr->stopRecording();
+    paper->eventMngr()->stopRecording();
     EXPECT_FALSE(saveEventFile(path, *paper, true, -1, -1, true));
     EXPECT_EQ(fileBytes(path), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(filesInFolder(), 1u);
@@ -598,7 +598,7 @@ TEST_F(EventFileTest, ABrokenStreamIsNeverWritten) {
     record();
     const std::string path = pathOf("old.pe5");
     writeFile(path, Bytes{'o', 'l', 'd'});
-    CEventMngr& m = *paper->eventMngr;
+    CEventMngr& m = *paper->eventMngr();
     const Bytes before = streamOf(m);
     m.markStreamBroken();
     EXPECT_FALSE(saveEventFile(path, *paper, true, -1, -1, true));
@@ -627,12 +627,12 @@ TEST_F(EventFileTest, ASaveReplacesTheOldFileWhole) {
     // A folder that is not there: nothing is created.
     EXPECT_FALSE(saveEventFile(pathOf("none/a.pe5"), *paper, false, -1, -1, false));
     EXPECT_EQ(filesInFolder(), 1u);
-    EXPECT_EQ(paper->eventMngr->Status(), esRecording);
+    EXPECT_EQ(paper->eventMngr()->Status(), esRecording);
 }
 
 TEST_F(EventFileTest, ChunkWritersReportShortWrites) {
     record();
-    CEventMngr& m = *paper->eventMngr;
+    CEventMngr& m = *paper->eventMngr();
     for (const int64_t n : {int64_t(0), int64_t(20), int64_t(60), int64_t(90)}) {
         Bytes buf(size_t(n) + 1);
         CFixedMemStream packed(buf.data(), n);  // takes only its first n bytes

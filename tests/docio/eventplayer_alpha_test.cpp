@@ -62,10 +62,11 @@ class OffsetLayerAlphaTest : public PlayCaseTest {
     void SetUp() override {
         PlayCaseTest::SetUp();
         for (TPaper* doc : {paper.get(), played.get()}) {
-            const int32_t idx = doc->layerMngr->addLayer(kW + 8, kH + 6, LM_STD, false, 255, true);
+            const int32_t idx =
+                doc->layerMngr()->addLayer(kW + 8, kH + 6, LM_STD, false, 255, true);
             ASSERT_EQ(idx, 1);
             doc->getLayerData(1)->viewPos = TPoint{4, 3};
-            doc->layerMngr->setCurIndex(1);
+            doc->layerMngr()->setCurIndex(1);
         }
         flow->changeSize(false);
         flow2->changeSize(false);

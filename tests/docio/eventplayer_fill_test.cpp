@@ -70,7 +70,7 @@ TEST_F(FillPlayerEdgeTest, OldEllipseCodeWithoutApplicationRecordUsesTheOlderFil
 // current filler (version 1).
 TEST_F(FillPlayerEdgeTest, OldEllipseCodeOfThisProgramUsesTheCurrentFiller) {
     const sFPos p0{-6.5f, -4.25f}, p1{20.75f, 15.5f};
-    ASSERT_TRUE(paper->eventMngr->pushEventFillCmd(0, 0, p0, p1, 3));
+    ASSERT_TRUE(paper->eventMngr()->pushEventFillCmd(0, 0, p0, p1, 3));
     ASSERT_TRUE(paper->eventFillEllipse(flow.get(), 0, 1, p0, p1, false));
     EXPECT_EQ(playRecorded(), (std::vector<PlayedPacket>{{6, 3, true}}));
     EXPECT_EQ(player->getAppVersion(), 505);

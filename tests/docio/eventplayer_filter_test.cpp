@@ -117,8 +117,8 @@ class FilterPlayerTest : public GroupPlayerTest {
     void recordAndPlayFile(const FilterCommand& c) {
         recordSetup();
         // The filters' events begin with every status record: the pen's come from these.
-        paper->eventMngr->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
-        const uint32_t mark = paper->eventMngr->getTopEventPos();
+        paper->eventMngr()->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
+        const uint32_t mark = paper->eventMngr()->getTopEventPos();
         seed(*paper, flow.get());
         ASSERT_TRUE(paper->setFlow(flow.get(), kIdx, true));
         const LayerSnap before = snapLayer(*paper->getLayerData(kIdx));
@@ -147,7 +147,7 @@ class FilterPlayerTest : public GroupPlayerTest {
     // and info records only the application record and the texture images, the others (the
     // pen's and the target's need a started player) stepped over by their length.
     bool playOneFilterPacket(SEventHdr& h) {
-        CEventMngr& m = *played->eventMngr;
+        CEventMngr& m = *played->eventMngr();
         const uint32_t pos = m.getPlayTopPos();
         uint8_t head[2] = {0, 0};
         if (m.readChunked(pos, head, 2) != 2) return false;
@@ -552,20 +552,20 @@ SFltFloor floorWith(uint8_t version, TMTC* t0, TMTC* t1) {
 bool recordFloor(IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b, uint8_t version) {
     const std::unique_ptr<TMTC> t0 = texture(0xFF204080u), t1 = texture(0xFF80C040u);
     const SFltFloor rec = floorWith(version, t0.get(), t1.get());
-    return w->paper()->eventMngr->pushEventFilterFloor(i, -1, rec) &&
+    return w->paper()->eventMngr()->pushEventFilterFloor(i, -1, rec) &&
            playFilterFloor(w, fl, i, b, false, rec);
 }
 
 void FilterPlayerTest::setupAndRecordFloor(uint8_t version, Bytes& bytes) {
     playSetup();
-    paper->eventMngr->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
+    paper->eventMngr()->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
     ASSERT_TRUE(paper->setFlow(flow.get(), kIdx, true));
     const uint32_t mark = eventMark();
     CPaperFltWindow win(*paper);
     TFltBackup bkup;
     ASSERT_TRUE(recordFloor(&win, flow.get(), kIdx, bkup, version));
     bytes.resize(eventMark() - mark);
-    ASSERT_EQ(paper->eventMngr->readChunked(mark, bytes.data(), uint32_t(bytes.size())),
+    ASSERT_EQ(paper->eventMngr()->readChunked(mark, bytes.data(), uint32_t(bytes.size())),
               bytes.size());
 }
 
@@ -595,7 +595,7 @@ bool recordGradateMap(IFltWindow* w, TFlowImage* fl, int32_t i, TFltBackup& b, b
     initEvFilterComplex(head, uint16_t(i), 0xFFFF, 1, uint16_t(chunk.size()));
     head.data[0] = LDATA(2);
     head.data[1] = LDATA::fromBytes(reverse ? 1 : 0, 0, 0, 0);
-    return w->paper()->eventMngr->pushEventFilterComplex(54, head, chunk.data()) &&
+    return w->paper()->eventMngr()->pushEventFilterComplex(54, head, chunk.data()) &&
            playFilterGradateMap(w, fl, i, b, false, false, reverse, ramp, attr);
 }
 
@@ -644,7 +644,7 @@ TEST_F(FilterPlayerTest, TheProtectionFollowsTheLayerOnlyAfterVersionTwoOhSix) {
     playSetup();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.major * 100 + c.minor);
-        const int32_t idx = played->layerMngr->addLayer(2, 1, LM_STD, false, 255, true);
+        const int32_t idx = played->layerMngr()->addLayer(2, 1, LM_STD, false, 255, true);
         ASSERT_GE(idx, 3);
         CBlockVMTC& img = *played->getLayerData(idx)->imageTC;
         ASSERT_TRUE(img.setPixel(0, 0, 0xFF000000u));
@@ -707,7 +707,7 @@ TEST_F(FilterPlayerTest, TheTexturesServeOneFloorAndTheNextUsesTheStandIn) {
         const int warned = warnings.count;
         loadStream(bytes, 1);
         SEventHdr h;
-        while (played->eventMngr->getPlayTopPos() < bytes.size() - second.size())
+        while (played->eventMngr()->getPlayTopPos() < bytes.size() - second.size())
             ASSERT_TRUE(playOneFilterPacket(h)) << int(h.group) << "," << int(h.code);
         EXPECT_EQ(h.group, 38);
         EXPECT_EQ(player->getPlayTexture(0), nullptr);
@@ -903,7 +903,7 @@ TEST_F(FilterPlayerTest, BrokenPacketsFailAndLeaveTheDocument) {
 // One of them through the playback step of a played stream: the step answers epsError.
 TEST_F(FilterPlayerTest, AFailedFilterPacketEndsTheStepWithAnError) {
     recordSetup();
-    const CEventMngr& from = *paper->eventMngr;
+    const CEventMngr& from = *paper->eventMngr();
     Bytes bytes(from.getTopEventPos());
     ASSERT_EQ(from.readChunked(0, bytes.data(), uint32_t(bytes.size())), bytes.size());
     // A mosaic on a layer the document does not have.

@@ -91,9 +91,9 @@ class ImagePlayerEdgeTest : public PlayGroupsTest {
     void expectSmallerOpenedImageReplacesTheBottomLayer(uint8_t code) {
         TMTC tc(9, 4);
         paintTestImage(tc);
-        ASSERT_TRUE(paper->eventMngr->pushEventImage(0, tc, nullptr, "", code));
+        ASSERT_TRUE(paper->eventMngr()->pushEventImage(0, tc, nullptr, "", code));
         ASSERT_EQ(paper->CreateLayer(0, 9, 4, TLayerMode(3), 255, true), 0);
-        ASSERT_TRUE(paper->layerMngr->deleteAt(1));
+        ASSERT_TRUE(paper->layerMngr()->deleteAt(1));
         if (code == 5)
             ASSERT_TRUE(paper->eventLayerPaste(flow.get(), 0, tc, nullptr, "", false));
         else
@@ -118,7 +118,7 @@ TEST_F(ImagePlayerEdgeTest, SmallerOpenedImageReplacesTheBottomLayerInTheOlderFo
 TEST_F(ImagePlayerEdgeTest, OpenedImageOfTheLayersSizeIsPastedIntoIt) {
     TMTC tc(kW, kH);
     paintTestImage(tc);
-    ASSERT_TRUE(paper->eventMngr->pushEventImage(0, tc, nullptr, "", 5));
+    ASSERT_TRUE(paper->eventMngr()->pushEventImage(0, tc, nullptr, "", 5));
     ASSERT_TRUE(paper->eventLayerPaste(flow.get(), 0, tc, nullptr, "", false));
     const int32_t id = played->getLayerData(0)->uniqueID;
     EXPECT_EQ(playRecorded(), (std::vector<PlayedPacket>{{12, 5, true}}));

@@ -283,9 +283,9 @@ TEST_F(LayerPlayerTest, NewLayerActivatesTheTargetLayerFirst) {
         ASSERT_TRUE(played->eventLayerAdd(flow2.get(), LM_STD, true));
         // The target record of layer 0 cached as a played stream leaves it.
         ASSERT_TRUE(played->setActiveLayer(flow2.get(), 0));
-        ASSERT_TRUE(played->eventMngr->writeBasicStatus());
+        ASSERT_TRUE(played->eventMngr()->writeBasicStatus());
         ASSERT_TRUE(played->setActiveLayer(flow2.get(), row.activeBefore));
-        CEventMngr& m = *played->eventMngr;
+        CEventMngr& m = *played->eventMngr();
         const uint32_t at = m.getCurLength();
         std::vector<uint8_t> bytes{4, 0};
         const ByteWriter body = addBody(1, 5, 4, LM_STD, 255, 1);

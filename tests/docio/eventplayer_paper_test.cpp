@@ -270,17 +270,17 @@ TEST_F(PaperPlayerTest, ShowOnlyRefusesAMissingLayer) {
 // playback to end.  A code the group does not have fails.
 TEST_F(PaperPlayerTest, BeginEndAndUnknownCodes) {
     loadPacket(2, 254, ByteWriter{});
-    ASSERT_TRUE(played->eventMngr->getMapToneObj().setAt(5, 1));
-    ASSERT_TRUE(played->eventMngr->getMapPenShapeObj().setAt(6, 2));
+    ASSERT_TRUE(played->eventMngr()->getMapToneObj().setAt(5, 1));
+    ASSERT_TRUE(played->eventMngr()->getMapPenShapeObj().setAt(6, 2));
     ASSERT_TRUE(player->playPaper(254));
     uint32_t v = 0;
-    EXPECT_FALSE(played->eventMngr->getMapToneObj().lookup(5, v));
-    EXPECT_FALSE(played->eventMngr->getMapPenShapeObj().lookup(6, v));
-    EXPECT_FALSE(played->eventMngr->isEnbStat(enbPlayEnding));
+    EXPECT_FALSE(played->eventMngr()->getMapToneObj().lookup(5, v));
+    EXPECT_FALSE(played->eventMngr()->getMapPenShapeObj().lookup(6, v));
+    EXPECT_FALSE(played->eventMngr()->isEnbStat(enbPlayEnding));
 
     loadPacket(2, 255, ByteWriter{});
     ASSERT_TRUE(player->playPaper(255));
-    EXPECT_TRUE(played->eventMngr->isEnbStat(enbPlayEnding));
+    EXPECT_TRUE(played->eventMngr()->isEnbStat(enbPlayEnding));
 
     for (uint8_t code : {uint8_t(13), uint8_t(20), uint8_t(36), uint8_t(253)}) {
         loadPacket(2, code, ByteWriter{});

@@ -121,7 +121,7 @@ TEST_F(SelectPlayerEdgeTest, GrowAndShrinkGoToTheWindowWithTheHalvesOfTheirValue
 // An 8-bit name (code 12) goes to the mask the body names.
 TEST_F(SelectPlayerEdgeTest, OldNameCodeTakesEightBitCharacters) {
     EXPECT_TRUE(playOne(10, 12, B().u16(0).u16(4).u8('a').u8('b').u8('c').u8(0)));
-    EXPECT_EQ(played->maskMngr->getMask(0)->title, "abc");
+    EXPECT_EQ(played->maskMngr()->getMask(0)->title, "abc");
 }
 
 // An ellipse of code 17 in a stream without an application record (program version 200) is
@@ -139,7 +139,8 @@ TEST_F(SelectPlayerEdgeTest, TransformOfTheSelectionPlaysItsCorners) {
     ASSERT_TRUE(paper->eventSelectRect(flow.get(), 0, sFPos{6, 5}, sFPos{17, 14}, matNew, true));
     const std::vector<MaskSnap> rectOnly = snapMasks(*paper);
     const sFPos c[4] = {{4, 3}, {22.5f, 6}, {19, 20}, {3, 15.25f}};
-    ASSERT_TRUE(paper->eventMngr->pushEventSelectFreeTransform(c[0], c[1], c[2], c[3], false, 32));
+    ASSERT_TRUE(
+        paper->eventMngr()->pushEventSelectFreeTransform(c[0], c[1], c[2], c[3], false, 32));
     paper->eventFreeTransform(c[0], c[1], c[2], c[3], false, 32);
     EXPECT_EQ(playRecorded(), (std::vector<PlayedPacket>{{10, 16, true}, {10, 32, true}}));
     expectSameDocuments();

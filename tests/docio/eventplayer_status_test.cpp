@@ -39,7 +39,7 @@ class PlayerStatusTest : public PlayerTest {
     void makePlayedLayers(int count) {
         ASSERT_TRUE(played->EventEditCreate("p", flow2.get(), 16, 8, 0, false, false));
         for (int i = 1; i < count; ++i)
-            ASSERT_GE(played->layerMngr->addLayer(16, 8, LM_STD, false, 255, true), 0);
+            ASSERT_GE(played->layerMngr()->addLayer(16, 8, LM_STD, false, 255, true), 0);
         ASSERT_TRUE(played->setActiveLayer(flow2.get(), count - 1));
     }
     // The player made, its play objects ready, over an empty stream.  Starting an empty
@@ -53,7 +53,7 @@ class PlayerStatusTest : public PlayerTest {
     // One status packet appended to the played stream and played; whether it was.  The play
     // position then stands behind it when it was played.
     bool play(uint8_t code, const Bytes& body) {
-        CEventMngr& m = *played->eventMngr;
+        CEventMngr& m = *played->eventMngr();
         const uint32_t at = m.getCurLength();
         Bytes packet{0, code};
         packet.insert(packet.end(), body.begin(), body.end());
@@ -85,8 +85,8 @@ class PlayerStatusTest : public PlayerTest {
             if (p.group == 0 && p.code == code) body = p.body;
         return body;
     }
-    uint32_t playPos() const { return played->eventMngr->getPlayTopPos(); }
-    uint32_t streamEnd() const { return played->eventMngr->getCurLength(); }
+    uint32_t playPos() const { return played->eventMngr()->getPlayTopPos(); }
+    uint32_t streamEnd() const { return played->eventMngr()->getCurLength(); }
 
     rectest::RecorderSources src;
     CEventMngr rec;
@@ -99,9 +99,9 @@ TEST_F(PlayerStatusTest, TheApplicationRecordOfThisProgramIsVersionFivePointFive
     prime();
     ASSERT_TRUE(rec.writeControlStatus());
     EXPECT_EQ(playRecorded(), (std::vector<uint8_t>{0}));
-    EXPECT_TRUE(played->eventMngr->isEnbStat(enbAppStat));
-    EXPECT_EQ(played->eventMngr->getAppStatCache().verMajor, 5);
-    EXPECT_EQ(played->eventMngr->getAppStatCache().verMinor, 5);
+    EXPECT_TRUE(played->eventMngr()->isEnbStat(enbAppStat));
+    EXPECT_EQ(played->eventMngr()->getAppStatCache().verMajor, 5);
+    EXPECT_EQ(played->eventMngr()->getAppStatCache().verMinor, 5);
     EXPECT_EQ(player->getAppVersion(), 505);
     EXPECT_EQ(warnings.count, 0);
 }
@@ -127,7 +127,7 @@ TEST_F(PlayerStatusTest, ARecordThatIsNotThereWholeFailsAndMovesNothing) {
     // The pen size record is 8 bytes; the stream ends after 5.
     EXPECT_FALSE(play(17, B().f32(3).u8(0)));
     EXPECT_EQ(playPos(), streamEnd() - 5);
-    EXPECT_FALSE(played->eventMngr->isEnbStat(enbPenSize));
+    EXPECT_FALSE(played->eventMngr()->isEnbStat(enbPenSize));
 }
 
 TEST_F(PlayerStatusTest, CodesWithoutARecordFail) {
@@ -175,13 +175,13 @@ TEST_F(PlayerStatusTest, ThePenRecordsGiveThePlayPenTheRecordedPen) {
     EXPECT_FALSE(s.getPenIfTrans());
     EXPECT_TRUE(s.getPenIfEdge());
     for (eEvEnbF f : {enbPenFlags, enbPenAttr, enbPenSize, enbPenEffect})
-        EXPECT_TRUE(played->eventMngr->isEnbStat(f)) << int(f);
+        EXPECT_TRUE(played->eventMngr()->isEnbStat(f)) << int(f);
 }
 
 TEST_F(PlayerStatusTest, APenAttributeRecordWithAnUnknownDrawModeFails) {
     prime();
     EXPECT_FALSE(play(16, B().u8(1).u8(2).u8(3).u8(9).f32(1)));
-    EXPECT_FALSE(played->eventMngr->isEnbStat(enbPenAttr));
+    EXPECT_FALSE(played->eventMngr()->isEnbStat(enbPenAttr));
 }
 
 // Generation 4 and 5 each give their own renderer the recorded values.
@@ -256,8 +256,8 @@ TEST_F(PlayerStatusTest, ARampOfWholeSlotsIsTakenAndOtherLengthsFail) {
         }
         EXPECT_EQ(play(40, body), c.ok) << c.slotlen;
         if (c.ok) {
-            EXPECT_EQ(played->eventMngr->getCurGradGroup().size(), c.slotlen / 24u);
-            EXPECT_EQ(played->eventMngr->getCurGradGroup()[0].id, 7);
+            EXPECT_EQ(played->eventMngr()->getCurGradGroup().size(), c.slotlen / 24u);
+            EXPECT_EQ(played->eventMngr()->getCurGradGroup()[0].id, 7);
         }
     }
 }
@@ -275,8 +275,8 @@ TEST_F(PlayerStatusTest, TheRecordedRampIsTheOneTheFillsOfTheStreamUse) {
     ASSERT_TRUE(rec.writeBasicStatus());
     const std::vector<uint8_t> codes = playRecorded();
     ASSERT_EQ(codes.back(), 40);
-    EXPECT_TRUE(played->eventMngr->isEnbStat(enbGradGroup));
-    EXPECT_EQ(played->eventMngr->getCurGradGroup(), src.grad.slots);
+    EXPECT_TRUE(played->eventMngr()->isEnbStat(enbGradGroup));
+    EXPECT_EQ(played->eventMngr()->getCurGradGroup(), src.grad.slots);
 }
 
 // Streams of versions before 282 (one without application record plays as 200) fill with the
@@ -353,7 +353,7 @@ TEST_F(PlayerStatusTest, TheBasicRecordsGiveTheDocumentItsColoursAndFlags) {
     EXPECT_EQ(player->getPlayStroke()->getBgColor(), 0x00A0B0C0u);
     EXPECT_FALSE(played->getVisCanvasCol());
     EXPECT_TRUE(played->getVisBGPat());
-    EXPECT_EQ(played->eventMngr->getEvFlagsCache().flags, 0);
+    EXPECT_EQ(played->eventMngr()->getEvFlagsCache().flags, 0);
 }
 
 // The records the recording document writes of its own state bring the played one there.
@@ -366,9 +366,9 @@ TEST_F(PlayerStatusTest, TheRecordingDocumentsStateGoesOverToThePlayedOne) {
     makePlayedLayers(3);
     prime();
     ASSERT_EQ(played->ActiveLayer(), 2);
-    const uint32_t from = paper->eventMngr->getCurLength();
-    ASSERT_TRUE(paper->eventMngr->writeBasicStatus());
-    const std::vector<uint8_t> codes = playStatusOf(*paper->eventMngr, from);
+    const uint32_t from = paper->eventMngr()->getCurLength();
+    ASSERT_TRUE(paper->eventMngr()->writeBasicStatus());
+    const std::vector<uint8_t> codes = playStatusOf(*paper->eventMngr(), from);
     // The application record went with the first event; the target record goes every time.
     EXPECT_NE(std::find(codes.begin(), codes.end(), 8), codes.end());
     EXPECT_EQ(played->getCanvasColor(), 0x00336699u);
@@ -408,13 +408,13 @@ TEST_F(PlayerStatusTest, TheFontTextIsCachedAsText) {
     prime();
     // "Ab" and its terminator: six bytes.
     ASSERT_TRUE(play(33, B().u16(6).u16('A').u16('b').u16(0)));
-    EXPECT_EQ(played->eventMngr->getFontText(), "Ab");
-    EXPECT_TRUE(played->eventMngr->isEnbStat(enbFontText));
+    EXPECT_EQ(played->eventMngr()->getFontText(), "Ab");
+    EXPECT_TRUE(played->eventMngr()->isEnbStat(enbFontText));
     // A count without room for the terminator, and a text whose counted units end without
     // it: the cached text stays.
     EXPECT_FALSE(play(33, B().u16(0)));
     EXPECT_FALSE(play(33, B().u16(4).u16('C').u16('d')));
-    EXPECT_EQ(played->eventMngr->getFontText(), "Ab");
+    EXPECT_EQ(played->eventMngr()->getFontText(), "Ab");
 }
 
 TEST_F(PlayerStatusTest, ColourRangeDataNeedsTheMaskAndWholeColours) {
@@ -489,7 +489,7 @@ TEST_F(PlayerToneTest, ATonePatternComesOnceAndIsThenNamedByItsId) {
     EXPECT_EQ(pat->ofs.Y, 3);
     EXPECT_EQ(pat->Fname, "dots");
     EXPECT_TRUE(pat->Fnega);
-    EXPECT_TRUE(played->eventMngr->isEnbStat(enbToneObj));
+    EXPECT_TRUE(played->eventMngr()->isEnbStat(enbToneObj));
 
     // The same pattern moved: only its id record, which moves the played one.
     pattern.ofs = TPoint{5, 1};
@@ -539,7 +539,7 @@ TEST_F(PlayerToneTest, AScreenToneIsMadeAgainFromItsAttributes) {
 
 TEST_F(PlayerToneTest, AnIdOfNoToneInTheStreamFails) {
     EXPECT_FALSE(play(37, B().u32(999).u8(0).u8(0).f32(0).u16(100).i32(0).i32(0)));
-    EXPECT_FALSE(played->eventMngr->isEnbStat(enbToneObj));
+    EXPECT_FALSE(played->eventMngr()->isEnbStat(enbToneObj));
 }
 
 // A tone object whose counts do not fit its image fails, and adds no pattern.

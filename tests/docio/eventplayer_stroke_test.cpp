@@ -123,12 +123,12 @@ class StrokePlayerTest : public PlayerTest {
     // A white kSide x kSide paper with one layer and both stroke managers, at level 5.
     static void shapeDocument(TPaper& d) {
         d.setPaperSize(sSize{kSide, kSide});
-        d.layerMngr->setPaperSize(kSide, kSide);
+        d.layerMngr()->setPaperSize(kSide, kSide);
         ASSERT_TRUE(d.viewImage()->Resize(kSide, kSide));
         ASSERT_TRUE(d.resizeClippingImage(kSide, kSide));
         ASSERT_TRUE(d.resizeZoomCache(kSide, kSide));
         d.clearZoomCache();
-        const int32_t i = d.layerMngr->addLayer(kSide, kSide, LM_STD, false, 255, true);
+        const int32_t i = d.layerMngr()->addLayer(kSide, kSide, LM_STD, false, 255, true);
         ASSERT_EQ(i, 0);
         TMTC white(kSide, kSide);
         white.fillAll(kWhite);
@@ -154,7 +154,7 @@ class StrokePlayerTest : public PlayerTest {
 
     // The stream in the played document's manager, the player kept.
     void putStream(const std::vector<uint8_t>& bytes, uint32_t count) {
-        CEventMngr& to = *played->eventMngr;
+        CEventMngr& to = *played->eventMngr();
         ASSERT_TRUE(to.restart());
         if (!bytes.empty()) {
             ASSERT_EQ(to.writeDataEx(bytes.data(), uint32_t(bytes.size())), bytes.size());
@@ -163,7 +163,7 @@ class StrokePlayerTest : public PlayerTest {
     }
     // The count events recorded on paper from stream position pos on.
     void putRecordedStream(uint32_t pos, uint32_t count = 1) {
-        const CEventMngr& from = *paper->eventMngr;
+        const CEventMngr& from = *paper->eventMngr();
         ASSERT_GT(from.getTopEventPos(), pos);
         std::vector<uint8_t> bytes(from.getTopEventPos() - pos);
         ASSERT_EQ(from.readChunked(pos, bytes.data(), uint32_t(bytes.size())), bytes.size());
@@ -174,7 +174,7 @@ class StrokePlayerTest : public PlayerTest {
     // player when that takes it; anything else passed over by its length).  False when the
     // packet fails or the stream has ended.
     bool playOne() {
-        CEventMngr& m = *played->eventMngr;
+        CEventMngr& m = *played->eventMngr();
         const uint32_t pos = m.getPlayTopPos();
         uint8_t h[2];
         if (m.readAt(pos, h, 2) != 2) return false;
@@ -201,7 +201,7 @@ class StrokePlayerTest : public PlayerTest {
     // point packet leaves are then drawn one by one, as the later steps draw them, and the
     // stroke ended behind the last one when its last packet has been read.
     bool playAll() {
-        CEventMngr& m = *played->eventMngr;
+        CEventMngr& m = *played->eventMngr();
         while (m.getPlayTopPos() < m.getCurLength()) {
             uint8_t h[2] = {0, 0};
             m.readAt(m.getPlayTopPos(), h, 2);
@@ -232,8 +232,8 @@ class StrokePlayerTest : public PlayerTest {
         ASSERT_FALSE(flag(enbPlayStroke));
         window.begins = window.ends = 0;
     }
-    bool flag(eEvEnbF f) const { return played->eventMngr->isEnbStat(f); }
-    uint32_t playPos() const { return played->eventMngr->getPlayTopPos(); }
+    bool flag(eEvEnbF f) const { return played->eventMngr()->isEnbStat(f); }
+    uint32_t playPos() const { return played->eventMngr()->getPlayTopPos(); }
     // Pixels of the layer that are not white.
     static int inked(const TPaper& d) {
         int n = 0;
@@ -294,9 +294,9 @@ TEST_F(StrokePlayerTest, AnEraserClickThatChangesNothingKeepsTheHistoryAndRecord
     const uint32_t from = eventMark();
     recordStroke(PAINT_LEVEL_pV5, false, curve());
     const std::vector<LayerSnap> drawn = snapLayers(*paper);
-    const int32_t undos = paper->undoMngrEx->getUndoCnt();
-    const int32_t events = paper->eventMngr->getUndoCnt();
-    const uint32_t length = paper->eventMngr->getCurLength();
+    const int32_t undos = paper->undoMngrEx()->getUndoCnt();
+    const int32_t events = paper->eventMngr()->getUndoCnt();
+    const uint32_t length = paper->eventMngr()->getCurLength();
     ASSERT_EQ(undos, 1);
     // One click of the eraser: a sample, then the pen up at the same point.  No dab is put.
     const TDrawMode mode = recPen.m_drawMode;
@@ -305,12 +305,12 @@ TEST_F(StrokePlayerTest, AnEraserClickThatChangesNothingKeepsTheHistoryAndRecord
     recPen.SetDrawMode(mode);
     EXPECT_EQ(snapLayers(*paper), drawn);
     EXPECT_EQ(warnings.count, 0);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undos);
-    EXPECT_EQ(paper->eventMngr->getUndoCnt(), events);
-    EXPECT_EQ(paper->eventMngr->getCurLength(), length);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undos);
+    EXPECT_EQ(paper->eventMngr()->getUndoCnt(), events);
+    EXPECT_EQ(paper->eventMngr()->getCurLength(), length);
     // A stroke after it records and plays as if the click had not been.
     recordStroke(PAINT_LEVEL_pV5, false, curve());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undos + 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undos + 1);
     putRecordedStream(from, 2);
     ASSERT_TRUE(playAll());
     expectSameLayers();
@@ -381,7 +381,7 @@ TEST_F(StrokePlayerTest, FortyPointsWithoutWaitAreOneStep) {
     EXPECT_EQ(window.strokingCount, 39);
     EXPECT_EQ(window.ends, 1);
     EXPECT_FALSE(flag(enbPlayStroke));
-    EXPECT_EQ(playPos(), played->eventMngr->getCurLength());
+    EXPECT_EQ(playPos(), played->eventMngr()->getCurLength());
     EXPECT_EQ(player->manager().PlayCount(), before + 1);
 }
 
@@ -569,10 +569,10 @@ TEST_F(StrokePlayerBareTest, PointsWithoutAStartNeedALayer) {
     ASSERT_EQ(played->getLayerCount(), 0);
     // The start plays the points as its first event: they fail unread.
     EXPECT_EQ(player->startLoaded(), ersErrOther);
-    EXPECT_EQ(played->eventMngr->getPlayTopPos(), 0u);
+    EXPECT_EQ(played->eventMngr()->getPlayTopPos(), 0u);
     ASSERT_NE(player->getPlayStroke(), nullptr);
     EXPECT_FALSE(player->startPlayStroke(16, 5));
-    EXPECT_FALSE(played->eventMngr->isEnbStat(enbPlayStroke));
+    EXPECT_FALSE(played->eventMngr()->isEnbStat(enbPlayStroke));
 }
 
 // ---- figures give the point correction back ----
@@ -682,7 +682,7 @@ TEST_F(StrokePlayerTest, BadStartPacketsFail) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.packet[0]) * 100 + int(c.packet[1]) * 10 + int(c.packet.size()));
         putStream(c.packet, 1);
-        CEventMngr& m = *played->eventMngr;
+        CEventMngr& m = *played->eventMngr();
         m.setPlayTopPos(2);
         EXPECT_FALSE(player->playStrokeStart(c.packet[0], c.packet[1]));
         EXPECT_EQ(playPos(), c.pos);

@@ -115,7 +115,7 @@ class EventPlayerTest : public PlayerTest {
         PlayerTest::TearDown();
     }
     void load(const StreamBuilder& s) { loadStream(s.bytes, s.events); }
-    CEventMngr& playedMngr() { return *played->eventMngr; }
+    CEventMngr& playedMngr() { return *played->eventMngr(); }
     uint32_t playPos() { return playedMngr().getPlayTopPos(); }
 
     const SRunMode savedRunMode = runMode();
@@ -520,21 +520,21 @@ TEST_F(EventPlayerTest, EditsAfterAPlaybackAreRecordedBehindThePlayedStream) {
     expectSameLayers();
     EXPECT_EQ(played->getPaperColor(), paper->getPaperColor());
     EXPECT_EQ(playedMngr().Status(), esRecording);
-    EXPECT_EQ(playedMngr().EventCount(), paper->eventMngr->EventCount() - 1);
+    EXPECT_EQ(playedMngr().EventCount(), paper->eventMngr()->EventCount() - 1);
 
     // Edited after the playback; the recording document, whose stream is closed, takes the same
     // edit without recording it.
     played->EventEditPC(0x123456, true);
     paper->EventEditPC(0x123456, true);
     ASSERT_TRUE(playedMngr().pushEventFin());
-    EXPECT_EQ(playedMngr().EventCount(), paper->eventMngr->EventCount() + 1);
+    EXPECT_EQ(playedMngr().EventCount(), paper->eventMngr()->EventCount() + 1);
 
     CHeadlessPaperOwner owner3;
     CHeadlessMainWindow app3;
     TPaper third(&owner3, &app3);
     TFlowImage flow3(&third);
     owner3.flow = &flow3;
-    CEventMngr& to = *third.eventMngr;
+    CEventMngr& to = *third.eventMngr();
     const CEventMngr& from = playedMngr();
     Bytes bytes(from.getTopEventPos());
     ASSERT_EQ(from.readChunked(0, bytes.data(), uint32_t(bytes.size())), bytes.size());

@@ -106,7 +106,7 @@ class LayeredFileTest : public PlayerTest {
         l2.viewPos = TPoint{10, 8};
         ASSERT_TRUE(l2.imageTC->setPixel(99, 63, 0x7F010203));
         ASSERT_TRUE(l2.imageTC->setPixel(40, 33, 0xFFFFFFFF));
-        paper->layerMngr->resetTotalNum(7);
+        paper->layerMngr()->resetTotalNum(7);
 
         auto m1 = std::make_unique<CMaskData>(1, 70, 40);
         ASSERT_TRUE(m1->maskTC->setPixel(3, 4, 200));
@@ -117,7 +117,7 @@ class LayeredFileTest : public PlayerTest {
         ASSERT_TRUE(m2->maskTC->setPixel(100, 20, 17));
         m2->viewPos = TPoint{20, 0};
         m2->title = "Two";
-        CMaskMngr& masks = *paper->maskMngr;
+        CMaskMngr& masks = *paper->maskMngr();
         ASSERT_EQ(masks.insertAt(1, std::move(m1)), 1);
         ASSERT_EQ(masks.insertAt(2, std::move(m2)), 2);
         masks.renumberIndex();
@@ -152,7 +152,7 @@ class LayeredFileTest : public PlayerTest {
 TEST_F(LayeredFileTest, HeaderBytesFieldByField) {
     ASSERT_TRUE(paper->EventEditCreate("doc", flow.get(), 300, 200, 350, true, true));
     ASSERT_EQ(paper->CreateLayer(1, LM_STD, 255, true), 1);
-    paper->layerMngr->setDefaultCaption(1, 1);
+    paper->layerMngr()->setDefaultCaption(1, 1);
     ASSERT_TRUE(paper->setActiveLayer(flow.get(), 1));
     paper->setVisMask(true);
     paper->setVisBGPat(true);
@@ -327,7 +327,7 @@ TEST_F(LayeredFileTest, WriteThenLoadReproducesTheDocument) {
     EXPECT_EQ(played->getLayerData(0)->imageTC->getCommitCount(), 2);
     EXPECT_EQ(played->getLayerData(2)->imageTC->getCommitCount(), 2);
     EXPECT_EQ(played->ActiveLayer(), 2);
-    EXPECT_EQ(played->layerMngr->getTotalNum(), 7);
+    EXPECT_EQ(played->layerMngr()->getTotalNum(), 7);
 
     ASSERT_EQ(played->getMaskCount(), 3);
     for (int32_t i = 0; i < 3; ++i) {
@@ -347,10 +347,10 @@ TEST_F(LayeredFileTest, WriteThenLoadReproducesTheDocument) {
     // Mask 2 is three blocks across: pixels in the second and the third, the first only its fill.
     EXPECT_EQ(played->getMaskData(2)->maskTC->getCommitCount(), 2);
     EXPECT_EQ(played->getActiveMaskIndex(), 1);
-    EXPECT_EQ(played->maskMngr->totalNum, 5);
+    EXPECT_EQ(played->maskMngr()->totalNum, 5);
     EXPECT_TRUE(played->getVisMask());
     EXPECT_TRUE(played->getEnbMask());
-    EXPECT_TRUE(played->maskMngr->hasAnts());
+    EXPECT_TRUE(played->maskMngr()->hasAnts());
 
     EXPECT_EQ(std::pair(played->paperSize().x, played->paperSize().y), std::pair(70, 40));
     EXPECT_EQ(played->getPaperColor(), 0x00336699u);
@@ -499,7 +499,7 @@ TEST_F(LayeredFileTest, HeaderOnlyGivesOneStandardLayerAndOneEmptyMask) {
     ASSERT_EQ(played->getMaskCount(), 1);
     EXPECT_FALSE(played->getMaskData(0)->hasMask());
     EXPECT_EQ(played->getActiveMaskIndex(), 0);
-    EXPECT_EQ(played->maskMngr->totalNum, 0);
+    EXPECT_EQ(played->maskMngr()->totalNum, 0);
     EXPECT_EQ(played->getPaperColor(), 0x00ABCDEFu);
     EXPECT_TRUE(played->isReady());
 }
@@ -843,12 +843,12 @@ TEST_F(LayeredFileTest, ThumbnailReaderGivesTheDocumentSizeAndHeaderCodes) {
 // The event chunk and the thumbnail go through the file with the document.
 TEST_F(LayeredFileTest, EventsAndThumbnailGoThroughTheFile) {
     ASSERT_TRUE(paper->EventEditCreate("doc", flow.get(), 64, 32, 72, false, true));
-    ASSERT_GT(paper->eventMngr->getTopEventPos(), 0u);
-    const uint32_t length = paper->eventMngr->getTopEventPos();
-    const uint32_t count = paper->eventMngr->EventCount();
+    ASSERT_GT(paper->eventMngr()->getTopEventPos(), 0u);
+    const uint32_t length = paper->eventMngr()->getTopEventPos();
+    const uint32_t count = paper->eventMngr()->EventCount();
     ASSERT_EQ(saveLayeredImageFile(path("doc.pvi"), *paper), cChunkOK);
     // The writer's closing event is gone again from the recording document.
-    EXPECT_EQ(paper->eventMngr->getTopEventPos(), length);
+    EXPECT_EQ(paper->eventMngr()->getTopEventPos(), length);
 
     TMTC image;
     sSize size;
@@ -859,9 +859,9 @@ TEST_F(LayeredFileTest, EventsAndThumbnailGoThroughTheFile) {
 
     ASSERT_EQ(loadLayeredImageFile(path("doc.pvi"), *played), cChunkOK);
     // The stored stream begins with the recorded one and holds its closing event too.
-    EXPECT_GE(played->eventMngr->EventCount(), count + 1);
+    EXPECT_GE(played->eventMngr()->EventCount(), count + 1);
     std::vector<uint8_t> a(length), b(length);
-    ASSERT_EQ(paper->eventMngr->readChunked(0, a.data(), length), length);
-    ASSERT_EQ(played->eventMngr->readChunked(0, b.data(), length), length);
+    ASSERT_EQ(paper->eventMngr()->readChunked(0, a.data(), length), length);
+    ASSERT_EQ(played->eventMngr()->readChunked(0, b.data(), length), length);
     EXPECT_EQ(a, b);
 }

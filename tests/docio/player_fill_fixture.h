@@ -33,8 +33,8 @@ struct MaskSnap {
 
 inline std::vector<MaskSnap> snapMasks(const TPaper& doc) {
     std::vector<MaskSnap> out;
-    for (int32_t i = 0; i < doc.maskMngr->getMaskCount(); ++i) {
-        const CMaskData& md = *doc.maskMngr->getMask(i);
+    for (int32_t i = 0; i < doc.maskMngr()->getMaskCount(); ++i) {
+        const CMaskData& md = *doc.maskMngr()->getMask(i);
         MaskSnap s{md.title, md.viewPos.X, md.viewPos.Y, 0, 0, {}};
         if (md.hasMask()) {
             s.w = md.maskTC->width();
@@ -69,7 +69,7 @@ class PlayGroupsTest : public PlayerTest {
         pen2.SetDrawColor(kPen);
         ASSERT_TRUE(paper->EventEditCreate("d", flow.get(), kW, kH, 0, false, false));
         ASSERT_TRUE(played->EventEditCreate("d", flow2.get(), kW, kH, 0, false, false));
-        paper->eventMngr->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
+        paper->eventMngr()->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
         owner2.playing = true;
     }
     void TearDown() override {
@@ -84,7 +84,7 @@ class PlayGroupsTest : public PlayerTest {
     // first packet that fails (which is answered too).
     std::vector<PlayedPacket> playOwnPackets() {
         std::vector<PlayedPacket> out;
-        CEventMngr& m = *played->eventMngr;
+        CEventMngr& m = *played->eventMngr();
         while (m.getPlayTopPos() < m.getCurLength()) {
             const uint32_t pos = m.getPlayTopPos();
             uint8_t head[2];
@@ -109,7 +109,7 @@ class PlayGroupsTest : public PlayerTest {
     void loadPrimed(const std::vector<uint8_t>& bytes, uint32_t count) {
         loadStream({}, 0);
         player->startLoaded();
-        CEventMngr& m = *played->eventMngr;
+        CEventMngr& m = *played->eventMngr();
         if (!bytes.empty()) {
             ASSERT_EQ(m.writeDataEx(bytes.data(), uint32_t(bytes.size())), bytes.size());
         }
@@ -117,7 +117,7 @@ class PlayGroupsTest : public PlayerTest {
     }
     // The recording document's events loaded into the played one and played; the answers.
     std::vector<PlayedPacket> playRecorded() {
-        const CEventMngr& from = *paper->eventMngr;
+        const CEventMngr& from = *paper->eventMngr();
         std::vector<uint8_t> bytes(from.getTopEventPos());
         if (!bytes.empty()) {
             EXPECT_EQ(from.readChunked(0, bytes.data(), uint32_t(bytes.size())), bytes.size());
@@ -142,7 +142,7 @@ class PlayGroupsTest : public PlayerTest {
     void expectEachFails(uint8_t group, const std::vector<BadPacket>& bad) {
         for (const BadPacket& b : bad) {
             EXPECT_FALSE(playOne(group, b.code, b.body)) << int(b.code);
-            EXPECT_EQ(played->eventMngr->getPlayTopPos(), 2u) << int(b.code);
+            EXPECT_EQ(played->eventMngr()->getPlayTopPos(), 2u) << int(b.code);
         }
     }
     // Layers, masks, the active layer and mask and the mask switches are the same.

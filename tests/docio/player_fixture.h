@@ -36,11 +36,11 @@ class PlayerTest : public PaperTest {
     }
 
     // Ends the recording document's stream with its closing event, as saving does.
-    void finishRecording() { ASSERT_TRUE(paper->eventMngr->pushEventFin()); }
+    void finishRecording() { ASSERT_TRUE(paper->eventMngr()->pushEventFin()); }
 
     // The committed events of the recording document, loaded into the played document.
     void loadRecordedStream() {
-        const CEventMngr& from = *paper->eventMngr;
+        const CEventMngr& from = *paper->eventMngr();
         std::vector<uint8_t> bytes(from.getTopEventPos());
         if (!bytes.empty()) {
             ASSERT_EQ(from.readChunked(0, bytes.data(), uint32_t(bytes.size())), bytes.size());
@@ -49,7 +49,7 @@ class PlayerTest : public PaperTest {
     }
     // A stream of count events loaded into the played document; the player made for it.
     void loadStream(const std::vector<uint8_t>& bytes, uint32_t count) {
-        CEventMngr& to = *played->eventMngr;
+        CEventMngr& to = *played->eventMngr();
         ASSERT_TRUE(to.restart());
         if (!bytes.empty()) {
             ASSERT_EQ(to.writeDataEx(bytes.data(), uint32_t(bytes.size())), bytes.size());

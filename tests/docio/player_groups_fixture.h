@@ -60,7 +60,7 @@ class GroupPlayerTest : public PlayerTest {
     // The packet at the play position: its head read, then played by its group's player.
     // Status and info records are stepped over.
     bool playOnePacket() {
-        CEventMngr& m = *played->eventMngr;
+        CEventMngr& m = *played->eventMngr();
         const uint32_t pos = m.getPlayTopPos();
         uint8_t h[2] = {0, 0};
         if (m.readChunked(pos, h, 2) != 2) return false;
@@ -84,8 +84,8 @@ class GroupPlayerTest : public PlayerTest {
     }
     // Every packet up to the stream position end.
     void playTo(uint32_t end) {
-        while (played->eventMngr->getPlayTopPos() < end) {
-            const uint32_t at = played->eventMngr->getPlayTopPos();
+        while (played->eventMngr()->getPlayTopPos() < end) {
+            const uint32_t at = played->eventMngr()->getPlayTopPos();
             ASSERT_TRUE(playOnePacket()) << "packet at " << at;
         }
     }
@@ -97,7 +97,7 @@ class GroupPlayerTest : public PlayerTest {
     void recordAndPlay(const std::function<void(TPaper&, TFlowImage*)>& command,
                        bool withSelection = false) {
         recordSetup();
-        const uint32_t mark = paper->eventMngr->getTopEventPos();
+        const uint32_t mark = paper->eventMngr()->getTopEventPos();
         seed(*paper, flow.get());
         if (withSelection) select(*paper, flow.get());
         command(*paper, flow.get());
@@ -149,14 +149,14 @@ class GroupPlayerTest : public PlayerTest {
         std::vector<uint8_t> bytes{group, code};
         bytes.insert(bytes.end(), body.data().begin(), body.data().end());
         loadStream(bytes, 1);
-        played->eventMngr->setPlayTopPos(2);
+        played->eventMngr()->setPlayTopPos(2);
     }
     // The packet (group, code) with body, played on the document as it stands, fails and
     // leaves every layer as it was.
     void expectRefused(uint8_t group, uint8_t code, const ByteWriter& body) {
         const std::vector<LayerSnap> before = snapLayers(*played);
         loadPacket(group, code, body);
-        played->eventMngr->setPlayTopPos(0);
+        played->eventMngr()->setPlayTopPos(0);
         EXPECT_FALSE(playOnePacket());
         EXPECT_EQ(snapLayers(*played), before);
     }
@@ -175,12 +175,12 @@ class GroupPlayerTest : public PlayerTest {
         recordSetup();
         seed(*paper, flow.get());
         loadRecordedStream();
-        playTo(played->eventMngr->getCurLength());
+        playTo(played->eventMngr()->getCurLength());
         seed(*played, flow2.get());
     }
     // The two sides of a size, comparable.
     static std::pair<int32_t, int32_t> sidesOf(const sSize& s) { return {s.x, s.y}; }
-    uint32_t playPos() const { return played->eventMngr->getPlayTopPos(); }
+    uint32_t playPos() const { return played->eventMngr()->getPlayTopPos(); }
 };
 
 // A command done through the recording document (false: it refused), one row of a table of

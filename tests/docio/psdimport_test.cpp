@@ -72,7 +72,7 @@ class PsdImportTest : public PlayerTest {
     }
     // One empty mask, current, after the n masks the file made; shown and enabled.
     void expectMasks(const std::vector<std::string>& titles) {
-        CMaskMngr* masks = played->maskMngr.get();
+        CMaskMngr* masks = played->maskMngr();
         ASSERT_NE(masks, nullptr);
         ASSERT_EQ(masks->getMaskCount(), int32_t(titles.size()) + 1);
         for (size_t i = 0; i < titles.size(); ++i) {
@@ -141,9 +141,9 @@ void PsdImportTest::expectTwoLayersWithMasks(std::vector<LayerSpec> layers) {
     EXPECT_EQ(pixel(1, 2, 1), 0xC8030404u);
 
     expectMasks({"A", "xy"});
-    EXPECT_EQ(played->maskMngr->getMask(0)->maskTC->getColor(1, 0), 10);
-    EXPECT_EQ(played->maskMngr->getMask(0)->maskTC->getColor(2, 1), 50);
-    EXPECT_EQ(played->maskMngr->getMask(1)->maskTC->getColor(0, 1), 77);
+    EXPECT_EQ(played->maskMngr()->getMask(0)->maskTC->getColor(1, 0), 10);
+    EXPECT_EQ(played->maskMngr()->getMask(0)->maskTC->getColor(2, 1), 50);
+    EXPECT_EQ(played->maskMngr()->getMask(1)->maskTC->getColor(0, 1), 77);
 }
 
 TEST_F(PsdImportTest, MergedImageAsBackground) {
@@ -198,7 +198,7 @@ TEST_F(PsdImportTest, MergedTransparencyIsNoMask) {
     l.channels = {{0, {1}}};
     ASSERT_EQ(load(psdfix::makeLayeredPsd(s, {l}, true)), cChunkOK);
     expectMasks({"M"});
-    EXPECT_EQ(played->maskMngr->getMask(0)->maskTC->getColor(0, 0), 99);
+    EXPECT_EQ(played->maskMngr()->getMask(0)->maskTC->getColor(0, 0), 99);
     // Without a transparency channel the layer's rectangle is opaque; red 1, no green or blue
     // channel.
     EXPECT_EQ(pixel(0, 0, 0) & 0xFFFF0000u, 0xFF010000u);

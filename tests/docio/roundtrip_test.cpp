@@ -184,7 +184,7 @@ TEST_F(RoundTripTest, EditsAfterAPlaybackSaveAndPlayAgain) {
     const std::string file = path("first.pe5");
     ASSERT_TRUE(saveEventFile(file, *paper, false, -1, -1, true));
     playFile(file);
-    ASSERT_TRUE(played->eventMngr->isRecording());
+    ASSERT_TRUE(played->eventMngr()->isRecording());
     ASSERT_TRUE(played->EventLayerTrans(0, 99, true));
     ASSERT_TRUE(paper->EventLayerTrans(0, 99, true));
     const std::string again = path("again.pe5");
@@ -214,7 +214,7 @@ TEST_F(RoundTripTest, ALayeredImageFileLoadsAndItsEventsPlay) {
     expectSameDocument(*paper, loaded);
 
     // The loaded events, played into the played document.
-    const CEventMngr& m = *loaded.eventMngr;
+    const CEventMngr& m = *loaded.eventMngr();
     ASSERT_GT(m.EventCount(), 0u);
     std::vector<uint8_t> bytes(m.getTopEventPos());
     ASSERT_EQ(m.readChunked(0, bytes.data(), uint32_t(bytes.size())), bytes.size());

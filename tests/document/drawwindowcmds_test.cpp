@@ -48,9 +48,9 @@ class DrawWindowCmdsTest : public PenPaperTest {
         auto md = std::make_unique<CMaskData>(0, kW, kH);
         md->maskTC->setPixel(3, 2, 255);
         md->maskTC->setPixel(4, 2, 128);
-        const int32_t idx = paper->maskMngr->insertMask(0, std::move(md));
+        const int32_t idx = paper->maskMngr()->insertMask(0, std::move(md));
         ASSERT_GE(idx, 0);
-        paper->maskMngr->curIndex = idx;
+        paper->maskMngr()->curIndex = idx;
         paper->setEnbMask(true);
     }
     // base with col put in by put at coverage a, its alpha then alpha.
@@ -189,7 +189,7 @@ TEST_F(DrawWindowTextTest, TheTextBecomesTheSelection) {
 TEST_F(DrawWindowTextTest, ASelectionLimitsTheTextPaintedIntoTheLayer) {
     auto md = std::make_unique<CMaskData>(0, kW, kH);
     md->maskTC->setPixel(2, 3, 255);
-    paper->maskMngr->curIndex = paper->maskMngr->insertMask(0, std::move(md));
+    paper->maskMngr()->curIndex = paper->maskMngr()->insertMask(0, std::move(md));
     paper->setEnbMask(true);
     writeText();
     ASSERT_TRUE(doFontDraw(*paper, *flow, pen, nullptr, false, false));

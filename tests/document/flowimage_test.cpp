@@ -113,7 +113,7 @@ TEST_F(FlowImageTest, SetFlowLeavesNothingOfAnEarlierLayer) {
     EXPECT_EQ(image().getColor(9, 11), 0xFF222222u);
     for (const sPos p : {sPos{10, 0}, sPos{49, 19}, sPos{0, 12}, sPos{9, 19}})
         EXPECT_EQ(image().getColor(p.X, p.Y), TFlowImage::kEmptyColor) << p.X << "," << p.Y;
-    ASSERT_TRUE(paper->layerMngr->deleteLayer(big));
+    ASSERT_TRUE(paper->layerMngr()->deleteLayer(big));
     EXPECT_TRUE(paper->setFlow(flow.get(), 0, false));
     EXPECT_EQ(image().m_dwWidth, 10);
     EXPECT_EQ(image().m_dwHeight, 12);
@@ -171,7 +171,7 @@ TEST_F(FlowImageTest, ChangeSizeFollowsTheLargestLayer) {
     EXPECT_EQ(flow->viewSize.y, 30);
 
     // Without shrink the image never gets smaller; with it, it fits the layers.
-    ASSERT_TRUE(paper->layerMngr->deleteLayer(1));
+    ASSERT_TRUE(paper->layerMngr()->deleteLayer(1));
     EXPECT_FALSE(flow->changeSize(false));
     EXPECT_EQ(image().m_dwHeight, 50);
     EXPECT_TRUE(flow->changeSize(true));

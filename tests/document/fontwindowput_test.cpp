@@ -53,7 +53,7 @@ class FontWindowPutTest : public PenPaperTest {
         window.flow = flow.get();
         font.name = "IPAPGothic";
         font.size = 12;
-        mark = paper->eventMngr->getCurLength();
+        mark = paper->eventMngr()->getCurLength();
     }
     SFontText text(const char* s, bool mask) const {
         SFontText t;

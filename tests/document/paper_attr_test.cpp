@@ -17,13 +17,13 @@ class PaperAttrTest : public PaperTest {
         sizePaper(64, 64);
         addLayer(64, 64);
         addLayer(64, 64);
-        paper->layerMngr->setCurIndex(0);
+        paper->layerMngr()->setCurIndex(0);
         flow->changeSize(false);
     }
-    uint32_t mark() const { return paper->eventMngr->getCurLength(); }
+    uint32_t mark() const { return paper->eventMngr()->getCurLength(); }
     size_t packetsSince(uint32_t from) const {
-        return rectest::eventPackets(
-                   rectest::walkPackets(*paper->eventMngr, from, paper->eventMngr->getCurLength()))
+        return rectest::eventPackets(rectest::walkPackets(*paper->eventMngr(), from,
+                                                          paper->eventMngr()->getCurLength()))
             .size();
     }
     bool undo() {
@@ -69,7 +69,7 @@ TEST_F(PaperAttrTest, AModePastTheLayerModesIsRefusedUnrecorded) {
         const uint32_t from = mark();
         EXPECT_FALSE(paper->EventLayerMode(1, TLayerMode(m), true));
         EXPECT_EQ(packetsSince(from), 0u);
-        EXPECT_FALSE(paper->undoMngrEx->canUndo());
+        EXPECT_FALSE(paper->undoMngrEx()->canUndo());
         EXPECT_EQ(layer(1).mode, LM_STD);
     }
     // The last mode is one.
@@ -81,7 +81,7 @@ TEST_F(PaperAttrTest, ShowingAShownLayerRecordsNothing) {
     const uint32_t from = mark();
     EXPECT_TRUE(paper->EventLayerVisible(0, true, true));
     EXPECT_EQ(packetsSince(from), 0u);
-    EXPECT_FALSE(paper->undoMngrEx->canUndo());
+    EXPECT_FALSE(paper->undoMngrEx()->canUndo());
     EXPECT_FALSE(paper->EventLayerTrans(5, 1, true));
 }
 
@@ -113,7 +113,7 @@ TEST_F(PaperAttrTest, OnlyTheBlocksALayerFillsAreRedrawn) {
 TEST_F(PaperAttrTest, AGroupHeadRedrawsAndShowsItsWholeGroup) {
     paper->UpdateVRAM(false, false);
     layer(1).groupLevel = 1;
-    ASSERT_EQ(paper->layerMngr->countGroupMember(0, true), 1);
+    ASSERT_EQ(paper->layerMngr()->countGroupMember(0, true), 1);
     ASSERT_TRUE(layer(0).imageTC->setPixel(5, 5, kRed));
     ASSERT_TRUE(layer(1).imageTC->setPixel(40, 40, kBlue));
     EXPECT_TRUE(paper->dispatchLayerView(0, false));

@@ -33,7 +33,7 @@ class PaperCanvasTest : public PaperTest {
         sizePaper(40, 30);
         addLayer(40, 30);
         addLayer(40, 30);
-        paper->layerMngr->setCurIndex(0);
+        paper->layerMngr()->setCurIndex(0);
         flow->changeSize(false);
         ASSERT_TRUE(layer(0).imageTC->setPixel(3, 5, kDot));
         ASSERT_TRUE(layer(1).imageTC->setPixel(39, 29, 0x80FF0000u));
@@ -54,17 +54,17 @@ class PaperCanvasTest : public PaperTest {
     }
     // A mask image of w x h at viewPos (1, 2), its box (0, 0, 4, 3) full, made current.
     CMaskData* maskWithImage(int32_t w, int32_t h) {
-        CMaskData* md = paper->maskMngr->getMask(0);
+        CMaskData* md = paper->maskMngr()->getMask(0);
         EXPECT_TRUE(md->createMask(w, h));
         sBox b{0, 0, 4, 3};
         EXPECT_TRUE(md->maskTC->fillArea(b, 255));
         md->viewPos = {1, 2};
-        paper->maskMngr->setCurIndex(0);
+        paper->maskMngr()->setCurIndex(0);
         return md;
     }
     // Mask 0's view position.
     void expectMaskAt(int32_t x, int32_t y) {
-        const CMaskData* md = paper->maskMngr->getMask(0);
+        const CMaskData* md = paper->maskMngr()->getMask(0);
         ASSERT_NE(md, nullptr);
         EXPECT_EQ(md->viewPos.X, x);
         EXPECT_EQ(md->viewPos.Y, y);
@@ -135,7 +135,7 @@ struct AntSpots : IAntDC {
 
 TEST_F(PaperCanvasTest, TheAntsFollowTheMasksToTheirNewPlace) {
     // A selection of (4, 4)-(8, 7) with its ants shown.
-    CMaskData* md = paper->maskMngr->getMask(0);
+    CMaskData* md = paper->maskMngr()->getMask(0);
     ASSERT_TRUE(md->createMask(40, 30));
     sBox b{4, 4, 4, 3};
     ASSERT_TRUE(md->maskTC->fillArea(b, 255));
@@ -224,7 +224,7 @@ TEST_F(PaperCanvasTest, AReplayedResizeNeverAsksRecordsNothingAndDropsTheUndo) {
 }
 
 TEST_F(PaperCanvasTest, WithoutUndoTheUsersResizeRunsInPlaceAndIsRecordedAfterwards) {
-    paper->undoMngrEx->changeLimit(0, 0);
+    paper->undoMngrEx()->changeLimit(0, 0);
     ASSERT_FALSE(paper->isUndoEnable());
     const uint32_t from = eventMark();
     ASSERT_TRUE(paper->eventEditResize(flow.get(), 40, 34, pgtBL, 2, true));
@@ -282,7 +282,7 @@ TEST_F(PaperCanvasTest, AChangeWhoseRecordCannotBePushedStandsAndEmptiesTheUndoL
                           {false, 9, B().u16(0).i32(20).i32(15)}};
     for (const Case& c : cases) {
         pushSomeUndo();
-        paper->undoMngrEx->failNextExRecords(1);
+        paper->undoMngrEx()->failNextExRecords(1);
         const uint32_t from = eventMark();
         const bool ok = c.resize ? paper->eventEditResize(flow.get(), 50, 36, pgtC, 0, true)
                                  : paper->eventEditResolutionHQ(flow.get(), 20, 15, 0, true);
@@ -441,7 +441,7 @@ TEST_F(PaperCanvasTest, AnExtremeCropIsUndoneAndRedoneWithSaturatedMoves) {
 
 TEST_F(PaperCanvasTest, ACropWhoseRecordCannotBePushedStandsAndEmptiesTheUndoLists) {
     pushSomeUndo();
-    paper->undoMngrEx->failNextExRecords(1);
+    paper->undoMngrEx()->failNextExRecords(1);
     const uint32_t from = eventMark();
     ASSERT_TRUE(paper->eventEditCrop(flow.get(), 0, sBox{0, 0, 5, 6}, true, 0));
     expectOneEvent(from, 2, 11, B().u16(0).u16(0).i32(0).i32(0).i32(5).i32(6));
@@ -484,7 +484,7 @@ class PaperResolutionTest : public PaperCanvasTest {
         sizePaper(8, 6);
         addLayer(8, 6);
         addLayer(8, 6);
-        paper->layerMngr->setCurIndex(0);
+        paper->layerMngr()->setCurIndex(0);
         flow->changeSize(false);
         ASSERT_TRUE(layer(0).imageTC->setPixel(3, 4, kDot));
     }
@@ -515,14 +515,14 @@ TEST_F(PaperResolutionTest, DoublingRecordsItsCodeScalesMasksAndUndoesBitForBit)
         EXPECT_EQ(img.getColor(5, 8), kClear);
         EXPECT_EQ(img.getColor(8, 9), kClear);
         // The mask list was scaled too: its image doubled.
-        EXPECT_EQ(paper->maskMngr->getMask(0)->maskTC->width(), 16);
+        EXPECT_EQ(paper->maskMngr()->getMask(0)->maskTC->width(), 16);
         const std::vector<uint32_t> after = state();
         ASSERT_TRUE(undoStep());
         EXPECT_EQ(state(), before);
-        EXPECT_EQ(paper->maskMngr->getMask(0)->maskTC->width(), 8);
+        EXPECT_EQ(paper->maskMngr()->getMask(0)->maskTC->width(), 8);
         ASSERT_TRUE(redoStep());
         EXPECT_EQ(state(), after);
-        EXPECT_EQ(paper->maskMngr->getMask(0)->maskTC->width(), 16);
+        EXPECT_EQ(paper->maskMngr()->getMask(0)->maskTC->width(), 16);
         ASSERT_TRUE(undoStep());
     }
 }
@@ -571,7 +571,7 @@ TEST_F(PaperResolutionTest, ARefusedChangeLeavesNoEventAndKeepsTheUndoLists) {
     EXPECT_TRUE(eventsSince(from).empty());
     EXPECT_TRUE(paper->CanLayerUndo(0));
     EXPECT_EQ(state(), before);
-    EXPECT_EQ(paper->maskMngr->getMask(0), md);
+    EXPECT_EQ(paper->maskMngr()->getMask(0), md);
     EXPECT_EQ(md->maskTC->width(), 8);
     // Replayed, it is refused without a question.
     EXPECT_FALSE(paper->eventEditResolutionOld(flow.get(), 16, 12, 0, false));
@@ -583,7 +583,7 @@ TEST_F(PaperResolutionTest, ARefusedChangeLeavesNoEventAndKeepsTheUndoLists) {
 // and in place alike: a mask without image keeps its place, as a crop left it.
 TEST_F(PaperResolutionTest, WithoutAMaskImageBothWaysLeaveTheMasks) {
     for (const bool withUndo : {true, false}) {
-        CMaskData* md = paper->maskMngr->getMask(0);
+        CMaskData* md = paper->maskMngr()->getMask(0);
         ASSERT_FALSE(md->hasMask());
         md->viewPos = {4, 3};
         ASSERT_TRUE(paper->eventEditResolutionHQ(flow.get(), 16, 12, 0, withUndo)) << withUndo;

@@ -23,7 +23,7 @@ class PaperCommandsTest : public PaperTest {
         sizePaper(300, 200);
         addLayer(300, 200);
         addLayer(300, 200);
-        paper->layerMngr->setCurIndex(0);
+        paper->layerMngr()->setCurIndex(0);
         flow->changeSize(false);
         // Something distinct in each layer: a dot near the top-left and a row on the bottom.
         for (int32_t i = 0; i < 2; ++i) {

@@ -23,7 +23,7 @@ class PaperCreateTest : public PaperTest {
 TEST_F(PaperCreateTest, CreatesPaperAndFirstLayer) {
     std::vector<bool> ready;
     paper->setOnChangeReadyState([&](TPaper&, bool v) { ready.push_back(v); });
-    const int32_t events = paper->eventMngr->getUndoCnt();
+    const int32_t events = paper->eventMngr()->getUndoCnt();
     ASSERT_TRUE(paper->EventEditCreate("新規.yhb", flow.get(), 800, 600, 350, false, false));
     EXPECT_EQ(paper->fileName(), "新規.yhb");
     EXPECT_EQ(paper->paperDPI(), 350);
@@ -51,8 +51,8 @@ TEST_F(PaperCreateTest, CreatesPaperAndFirstLayer) {
     ASSERT_EQ(ready.size(), 1u);
     EXPECT_TRUE(ready[0]);
     paper->setOnChangeReadyState(nullptr);
-    EXPECT_GT(paper->eventMngr->getUndoCnt(), events);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
+    EXPECT_GT(paper->eventMngr()->getUndoCnt(), events);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 0);
 }
 
 TEST_F(PaperCreateTest, TransparentCanvasAndLayerOfItsOwnSize) {
@@ -95,20 +95,20 @@ TEST_F(PaperCreateTest, SelectionTableFollowsThePaperSize) {
 
 TEST_F(PaperCreateTest, PaperColourWithAndWithoutUndo) {
     create();
-    const int32_t events = paper->eventMngr->getUndoCnt();
+    const int32_t events = paper->eventMngr()->getUndoCnt();
     paper->EventEditPC(0x00112233u, false);
     EXPECT_EQ(paper->getCanvasColor(), 0x00112233u);
-    EXPECT_EQ(paper->eventMngr->getUndoCnt(), events);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
+    EXPECT_EQ(paper->eventMngr()->getUndoCnt(), events);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 0);
 
     paper->EventEditPC(0x00445566u, true);
     EXPECT_EQ(paper->getCanvasColor(), 0x00445566u);
-    EXPECT_EQ(paper->eventMngr->getUndoCnt(), events + 1);
-    ASSERT_EQ(paper->undoMngrEx->getUndoCnt(), 1);
+    EXPECT_EQ(paper->eventMngr()->getUndoCnt(), events + 1);
+    ASSERT_EQ(paper->undoMngrEx()->getUndoCnt(), 1);
     TRect r;
     EXPECT_TRUE(paper->eventLayerUndo(flow.get(), 0, r));
     EXPECT_EQ(paper->getCanvasColor(), 0x00112233u);
-    EXPECT_EQ(paper->eventMngr->getUndoCnt(), events);
+    EXPECT_EQ(paper->eventMngr()->getUndoCnt(), events);
     EXPECT_TRUE(paper->eventLayerRedo(flow.get(), 0, r));
     EXPECT_EQ(paper->getCanvasColor(), 0x00445566u);
     EXPECT_EQ(warnings.count, 0);
@@ -154,8 +154,8 @@ TEST_F(PaperCreateTest, CanvasUndoRefitsTheWindowOnly) {
 }
 
 TEST_F(PaperCreateTest, OldestPlaybackUndoUsesTheLayersOwnUndo) {
-    paper->undoMngrEx.reset();
-    const int32_t idx = paper->layerMngr->addLayer(40, 40, LM_STD, true, 255, true);
+    paper->freeUndoMngr();
+    const int32_t idx = paper->layerMngr()->addLayer(40, 40, LM_STD, true, 255, true);
     TRect r;
     EXPECT_FALSE(paper->orgEventLayerUndo(flow.get(), idx, r));
     ASSERT_TRUE(layer(idx).imageTC->setPixel(2, 2, 0xFF102030u));

@@ -26,7 +26,7 @@ class PaperFillTest : public PenPaperTest {
     void SetUp() override {
         PenPaperTest::SetUp();
         makePenPaper("f", kW, kH, kPen);
-        events = paper->eventMngr->EventCount();
+        events = paper->eventMngr()->EventCount();
     }
 
     uint32_t events = 0;
@@ -59,13 +59,13 @@ TEST_F(PaperFillTest, FillAllRecordsOnlyWithRec) {
     ASSERT_TRUE(paper->eventFillAll(flow.get(), 0, 0x00102030u, true, false));
     EXPECT_EQ(at(0, 0), 0xFF102030u);
     EXPECT_EQ(at(kW - 1, kH - 1), 0xFF102030u);
-    EXPECT_EQ(paper->eventMngr->EventCount(), events);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 1);
+    EXPECT_EQ(paper->eventMngr()->EventCount(), events);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 1);
     EXPECT_EQ(pen.getDrawColor(), kPen);  // restored
 
     ASSERT_TRUE(paper->eventFillAll(flow.get(), 0, 0x00405060u, false, true));
     EXPECT_EQ(at(5, 5), 0xFF405060u);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 1);
     const std::vector<Packet> ev = recorded();
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0].code, 0);
@@ -77,13 +77,13 @@ TEST_F(PaperFillTest, EllipseAndPolygonRecordWithUndo) {
     EXPECT_FALSE(paper->eventFillEllipse(flow.get(), 1, 0, sFPos{0, 0}, sFPos{8, 8}, true));
     ASSERT_TRUE(paper->eventFillEllipse(flow.get(), 0, 0, sFPos{10, 10}, sFPos{30, 30}, false));
     EXPECT_EQ(at(20, 20), 0xFF000000u | kPen);
-    EXPECT_EQ(paper->eventMngr->EventCount(), events);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
+    EXPECT_EQ(paper->eventMngr()->EventCount(), events);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 0);
     ASSERT_TRUE(paper->eventFillEllipse(flow.get(), 0, 1, sFPos{10, 10}, sFPos{30, 30}, true));
     const sFPos tri[3] = {{40, 2}, {60, 2}, {50, 20}};
     ASSERT_TRUE(paper->eventFillPolygon(flow.get(), 0, tri, 3, true));
     EXPECT_EQ(at(50, 6), 0xFF000000u | kPen);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 2);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 2);
     const std::vector<Packet> ev = recorded();
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(ev[0].group, 6);
@@ -102,13 +102,13 @@ TEST_F(PaperFillTest, AFigureThatFillsNoPixelLeavesNoUndoStep) {
     ASSERT_TRUE(paper->eventFillPolygon(flow.get(), 0, tri, 3, true));
     TRect r;
     ASSERT_TRUE(paper->eventLayerUndo(flow.get(), 0, r));
-    ASSERT_EQ(paper->undoMngrEx->getRedoCnt(), 1);
+    ASSERT_EQ(paper->undoMngrEx()->getRedoCnt(), 1);
     const std::vector<uint32_t> before = pixels();
-    const uint32_t undoSteps = uint32_t(paper->undoMngrEx->getUndoCnt());
+    const uint32_t undoSteps = uint32_t(paper->undoMngrEx()->getUndoCnt());
     const size_t recordedBefore = recorded().size();
     EXPECT_FALSE(paper->eventFillPolygon(flow.get(), 0, line, 3, true));
-    EXPECT_EQ(uint32_t(paper->undoMngrEx->getUndoCnt()), undoSteps);
-    EXPECT_EQ(paper->undoMngrEx->getRedoCnt(), 1);
+    EXPECT_EQ(uint32_t(paper->undoMngrEx()->getUndoCnt()), undoSteps);
+    EXPECT_EQ(paper->undoMngrEx()->getRedoCnt(), 1);
     EXPECT_EQ(recorded().size(), recordedBefore);
     EXPECT_EQ(pixels(), before);
 }
@@ -119,11 +119,11 @@ TEST_F(PaperFillTest, GradationSetOnlyOrFilled) {
     paper->getGradationFX(p0, p1);
     EXPECT_EQ(p0.X, 0x10000);
     EXPECT_EQ(p1.Y, 0x40000);
-    EXPECT_EQ(paper->eventMngr->EventCount(), events);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
+    EXPECT_EQ(paper->eventMngr()->EventCount(), events);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 0);
     ASSERT_TRUE(paper->eventLayerGradation(flow.get(), 0, sFPos{0, 0}, sFPos{kW, 0}, false, true));
     EXPECT_FALSE(pen.getUseGradation());  // restored
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 1);
     EXPECT_TRUE(rectest::hasPacket(recorded(), 6, 2));
 }
 
@@ -135,7 +135,7 @@ TEST_F(PaperFillTest, LayerClearEvents) {
     // Colour back to the mode's, alpha 0 under the current draw procedure.
     EXPECT_EQ(at(7, 7), bg);
     EXPECT_EQ(flow->Image().getColor(7, 7), bg);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 1);
     const std::vector<Packet> ev = recorded();
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0].body, Bytes(B().u16(0).u16(0)));
@@ -156,8 +156,8 @@ TEST_F(PaperFillTest, OldestEditionFillAndPartClear) {
     const uint32_t bg = getLayerModeBgColor(LM_STD) & 0x00FFFFFFu;
     EXPECT_EQ(at(3, 3), bg);
     EXPECT_EQ(at(20, 20), 0x00010203u);  // the whole alpha made 0
-    EXPECT_EQ(paper->eventMngr->EventCount(), events);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
+    EXPECT_EQ(paper->eventMngr()->EventCount(), events);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 0);
     EXPECT_FALSE(paper->orgEventLayerFill(flow.get(), 2, 0));
     EXPECT_FALSE(paper->orgEventLayerClearPart(flow.get(), -1, 0, 0, 1, 1));
 }

@@ -67,7 +67,7 @@ class PaperTest : public ::testing::Test {
     // caches made w x h (the caches cleared).
     void sizePaper(int32_t w, int32_t h) {
         paper->setPaperSize(sSize{w, h});
-        paper->layerMngr->setPaperSize(w, h);
+        paper->layerMngr()->setPaperSize(w, h);
         ASSERT_TRUE(paper->viewImage()->Resize(w, h));
         ASSERT_TRUE(paper->resizeClippingImage(w, h));
         ASSERT_TRUE(paper->resizeZoomCache(w, h));
@@ -75,7 +75,7 @@ class PaperTest : public ::testing::Test {
     }
     // A visible layer of w x h on top, in mode lm; its index.
     int32_t addLayer(int32_t w, int32_t h, TLayerMode lm = LM_STD) {
-        const int32_t idx = paper->layerMngr->addLayer(w, h, lm, false, 255, true);
+        const int32_t idx = paper->layerMngr()->addLayer(w, h, lm, false, 255, true);
         EXPECT_GE(idx, 0);
         return idx;
     }
@@ -100,13 +100,13 @@ class PaperTest : public ::testing::Test {
         int32_t idx = -1;
         TRect r;
         udUpdateType ut = 0;
-        return paper->layerMngr->doUndo(*paper->undoMngrEx, idx, r, ut);
+        return paper->layerMngr()->doUndo(*paper->undoMngrEx(), idx, r, ut);
     }
     bool redo() {
         int32_t idx = -1;
         TRect r;
         udUpdateType ut = 0;
-        return paper->layerMngr->doRedo(*paper->undoMngrEx, idx, r, ut);
+        return paper->layerMngr()->doRedo(*paper->undoMngrEx(), idx, r, ut);
     }
     // The document's undo of layer idx gives its w x h bytes before back, the redo after.
     void expectUndoRedoBitForBit(int32_t idx, int32_t w, int32_t h,
@@ -121,10 +121,10 @@ class PaperTest : public ::testing::Test {
 
     // The stream's length now; the event packets recorded since; exactly one of (group, code)
     // with that body since from.
-    uint32_t eventMark() const { return paper->eventMngr->getCurLength(); }
+    uint32_t eventMark() const { return paper->eventMngr()->getCurLength(); }
     std::vector<rectest::Packet> eventsSince(uint32_t from) const {
         return rectest::eventPackets(
-            rectest::walkPackets(*paper->eventMngr, from, paper->eventMngr->getCurLength()));
+            rectest::walkPackets(*paper->eventMngr(), from, paper->eventMngr()->getCurLength()));
     }
     void expectOneEvent(uint32_t from, uint8_t group, uint8_t code, const rectest::Bytes& body) {
         const std::vector<rectest::Packet> p = eventsSince(from);

@@ -45,7 +45,7 @@ TEST_F(PaperGroupTest, GroupQueries) {
     EXPECT_TRUE(paper->hasLayerGroup());
     EXPECT_EQ(paper->getLayerGroupCount(1), 2);
     EXPECT_EQ(paper->getLayerGroupCount(7), 1);
-    paper->layerMngr->setCurIndex(1);
+    paper->layerMngr()->setCurIndex(1);
     EXPECT_EQ(paper->getActiveLayerGroupCount(), 2);
     EXPECT_TRUE(paper->canGroupDelLayers(1));
     // Layer 1 is visible in LM_STD and heads a group of two.
@@ -258,7 +258,7 @@ TEST_F(PaperGroupMergeTest, DeletingAGroupHeadKeepsItsMembers) {
 
 TEST_F(PaperGroupMergeTest, DeletingAWholeGroup) {
     layer(2).setGroupLevel(1);
-    paper->layerMngr->setCurIndex(1);
+    paper->layerMngr()->setCurIndex(1);
     const uint32_t from = mark();
     ASSERT_TRUE(paper->eventGroupDelLayers(flow.get(), 1, 2, true));
     // index 1, 2 layers, level 0 in the low and 3 layers in the high half, 0
@@ -288,7 +288,7 @@ TEST_F(PaperGroupMergeTest, DeletingLayersTakesExactlyTheGroupAtTheIndex) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int32_t i = 0; i < 3; ++i) layer(i).setGroupLevel(i == c.member ? 1 : 0);
-        paper->layerMngr->setCurIndex(c.active);
+        paper->layerMngr()->setCurIndex(c.active);
         ASSERT_TRUE(paper->canGroupDelLayers(c.idx));
         const uint32_t from = mark();
         EXPECT_FALSE(paper->eventGroupDelLayers(flow.get(), c.idx, c.cnt, true));
@@ -298,7 +298,7 @@ TEST_F(PaperGroupMergeTest, DeletingLayersTakesExactlyTheGroupAtTheIndex) {
     // The group at index 0 as a whole goes.
     layer(1).setGroupLevel(1);
     layer(2).setGroupLevel(0);
-    paper->layerMngr->setCurIndex(0);
+    paper->layerMngr()->setCurIndex(0);
     ASSERT_TRUE(paper->eventGroupDelLayers(flow.get(), 0, 2, true));
     EXPECT_EQ(paper->getLayerCount(), 1);
 }

@@ -44,7 +44,7 @@ void noPrepare(TPaper&, TFlowImage*) {}
 // Layer 2 a member of the group headed by layer 1.
 void groupOfTwo(TPaper& p, TFlowImage*) {
     p.getLayerData(2)->setGroupLevel(1);
-    p.layerMngr->setCurIndex(1);
+    p.layerMngr()->setCurIndex(1);
 }
 
 // The whole paper selected in mask 0.
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Events, PaperGroupUndoTest, ::testing::ValuesIn(kCases)
 
 TEST_F(PaperEventsTest, MovingWithTheSelectionUndoneMovesTheMaskBack) {
     ASSERT_TRUE(paper->eventSelectAll(flow.get(), paper->ActiveLayer(), false));
-    const CMaskData* md = paper->maskMngr->getMask(0);
+    const CMaskData* md = paper->maskMngr()->getMask(0);
     ASSERT_NE(md, nullptr);
     const sPos start = md->viewPos;
     ASSERT_TRUE(paper->eventLayerSelectMove(flow.get(), 1, 0, {4, -3}, true));
@@ -120,9 +120,9 @@ class PaperGroupSelectMoveTest : public PaperEventsTest {
         groupOfTwo(*paper, flow.get());
         selectAll(*paper, flow.get());
         ASSERT_EQ(paper->getMaskCount(), 1);
-        start = paper->maskMngr->getMask(0)->viewPos;
+        start = paper->maskMngr()->getMask(0)->viewPos;
     }
-    sPos maskPos() const { return paper->maskMngr->getMask(0)->viewPos; }
+    sPos maskPos() const { return paper->maskMngr()->getMask(0)->viewPos; }
     sPos start;
 };
 
@@ -161,7 +161,7 @@ TEST_F(PaperGroupSelectMoveTest, MovingTheHeadWithTheSelectionMovesTheGroup) {
 }
 
 TEST_F(PaperGroupSelectMoveTest, AMaskWithoutContentMovesOnlyTheGroup) {
-    paper->maskMngr->getMask(0)->maskTC.reset();
+    paper->maskMngr()->getMask(0)->maskTC.reset();
     const uint32_t from = mark();
     ASSERT_TRUE(paper->eventLayerGroupSelectMove(flow.get(), 1, 0, 2, {4, 0}, true));
     // The group move's event: head 1, no mask, (4, 0), 2 layers, 3 layers.
@@ -169,7 +169,7 @@ TEST_F(PaperGroupSelectMoveTest, AMaskWithoutContentMovesOnlyTheGroup) {
                    Bytes{1, 0, 0xFF, 0xFF, 4, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0});
     EXPECT_EQ(maskPos().X, start.X);
     CUndoData* top = nullptr;
-    ASSERT_TRUE(paper->undoMngrEx->getTopUndo(top));
+    ASSERT_TRUE(paper->undoMngrEx()->getTopUndo(top));
     EXPECT_EQ(top->cmdName, udcnComplexMoveLayerGroupPos);
 }
 

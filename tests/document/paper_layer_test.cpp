@@ -85,7 +85,7 @@ TEST_F(PaperLayerTest, DeleteCopyAndClear) {
 }
 
 TEST_F(PaperLayerTest, PreviewResizedToTheListSize) {
-    paper->layerMngr->setPaperSize(kSide, kSide / 2);
+    paper->layerMngr()->setPaperSize(kSide, kSide / 2);
     const int32_t idx = addLayer(kSide, kSide / 2);
     sizes.setLayerPreviewMax(16);
     ASSERT_TRUE(paper->ResizePreview(idx));
@@ -102,12 +102,12 @@ TEST_F(PaperLayerTest, UsedMemoryAddsItsParts) {
     ASSERT_TRUE(paper->images().m_rotation->Resize(10, 10));
     uint64_t lay = 0, undo = 0;
     const uint64_t total = paper->UsedMemory(lay, undo);
-    EXPECT_EQ(lay, paper->layerMngr->calcMemSize());
-    EXPECT_EQ(undo, paper->undoMngrEx->getUsedMemSize());
+    EXPECT_EQ(lay, paper->layerMngr()->calcMemSize());
+    EXPECT_EQ(undo, paper->undoMngrEx()->getUsedMemSize());
     EXPECT_GT(undo, 0u);
     // Nine bytes for each of the 64 x 64 view pixels, 400 bytes of the 10 x 10 window image,
     // no mix image.
-    EXPECT_EQ(total, 9u * 64 * 64 + lay + 400 + paper->maskMngr->calcMemSize() + undo);
+    EXPECT_EQ(total, 9u * 64 * 64 + lay + 400 + paper->maskMngr()->calcMemSize() + undo);
 }
 
 TEST_F(PaperLayerTest, ActiveLayerLoadsTheFlowAndTellsThePen) {

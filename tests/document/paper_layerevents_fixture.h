@@ -96,10 +96,10 @@ class PaperEventsTest : public PaperTest {
     static LayerSnap snapOf(const CLayerData& ld) { return snapLayer(ld); }
     std::vector<LayerSnap> snap() const { return snapLayers(*paper); }
 
-    uint32_t mark() const { return paper->eventMngr->getCurLength(); }
+    uint32_t mark() const { return paper->eventMngr()->getCurLength(); }
     std::vector<rectest::Packet> eventsSince(uint32_t from) const {
         return rectest::eventPackets(
-            rectest::walkPackets(*paper->eventMngr, from, paper->eventMngr->getCurLength()));
+            rectest::walkPackets(*paper->eventMngr(), from, paper->eventMngr()->getCurLength()));
     }
     // The one event recorded since from is of (group, code) with body.
     void expectOneEvent(uint32_t from, uint8_t group, uint8_t code, const rectest::Bytes& body) {
@@ -125,6 +125,6 @@ class PaperEventsTest : public PaperTest {
         TRect r;
         return paper->eventLayerRedo(flow.get(), paper->ActiveLayer(), r);
     }
-    int32_t undoCount() const { return paper->undoMngrEx->getUndoCnt(); }
-    int32_t eventCount() const { return paper->eventMngr->getUndoCnt(); }
+    int32_t undoCount() const { return paper->undoMngrEx()->getUndoCnt(); }
+    int32_t eventCount() const { return paper->eventMngr()->getUndoCnt(); }
 };

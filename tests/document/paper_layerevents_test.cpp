@@ -136,7 +136,7 @@ TEST_F(PaperEventsTest, AddedLayerTakesCaptionModeAndTransparency) {
 TEST_F(PaperEventsTest, LayerAddedInsideAGroupJoinsIt) {
     layer(1).setGroupLevel(0);
     layer(2).setGroupLevel(1);  // layer 1 heads a group of layer 2
-    paper->layerMngr->setCurIndex(1);
+    paper->layerMngr()->setCurIndex(1);
     ASSERT_TRUE(paper->eventLayerAdd(flow.get(), LM_STD, false));
     EXPECT_EQ(layer(2).groupLevel, 1);
     EXPECT_EQ(paper->getLayerGroupCount(1), 3);
@@ -214,14 +214,14 @@ TEST_F(PaperEventsTest, ARefusedRecordLeavesNoUndoBehind) {
         ASSERT_TRUE(paper->eventLayerName(flow.get(), 0, "second", true));
         ASSERT_TRUE(undo());
         ASSERT_EQ(undoCount(), 1);
-        ASSERT_EQ(paper->undoMngrEx->getRedoCnt(), 1);
+        ASSERT_EQ(paper->undoMngrEx()->getRedoCnt(), 1);
         const int32_t layers = paper->getLayerCount();
         const uint32_t from = mark();
-        paper->undoMngrEx->failNextExRecords(1);
+        paper->undoMngrEx()->failNextExRecords(1);
         EXPECT_TRUE(c.act(*paper, flow.get()));
         EXPECT_EQ(eventsSince(from).size(), 1u);
         EXPECT_EQ(undoCount(), 0);
-        EXPECT_EQ(paper->undoMngrEx->getRedoCnt(), 0);
+        EXPECT_EQ(paper->undoMngrEx()->getRedoCnt(), 0);
         EXPECT_FALSE(paper->CanLayerUndo(0));
         EXPECT_FALSE(undo());
         // Nothing older was taken back.
@@ -303,7 +303,7 @@ TEST_F(PaperEventsTest, MovingAPaperSizedLayerGrowsItsImage) {
 TEST_F(PaperEventsTest, MovingALayerWithTheSelection) {
     ASSERT_TRUE(layer(1).fillAlpha(255));
     ASSERT_TRUE(paper->eventLayerMove(flow.get(), 1, 5, 0, false));
-    CMaskData* md = paper->maskMngr->getMask(0);
+    CMaskData* md = paper->maskMngr()->getMask(0);
     ASSERT_NE(md, nullptr);
     const uint32_t from = mark();
     ASSERT_TRUE(paper->eventLayerSelectMove(flow.get(), 1, 0, sPos{-2, 0}, true));
@@ -439,7 +439,7 @@ TEST_F(PaperEventsTest, AnUndoneAddGivesItsCaptionBack) {
         ASSERT_TRUE(redo());
         EXPECT_EQ(layer(paper->ActiveLayer()).title, "レイヤ4");
         ASSERT_TRUE(undo());
-        EXPECT_EQ(paper->layerMngr->getTotalNum(), 3);
+        EXPECT_EQ(paper->layerMngr()->getTotalNum(), 3);
     }
 }
 
@@ -447,7 +447,7 @@ TEST_F(PaperEventsTest, PastingANewLayer) {
     TMTC tc(4, 3);
     fillPasteImage(tc);
     const std::vector<LayerSnap> before = snap();
-    paper->layerMngr->setCurIndex(0);
+    paper->layerMngr()->setCurIndex(0);
     const uint32_t from = mark();
     ASSERT_TRUE(paper->eventPasteNewLayer(flow.get(), tc, nullptr, "", true));
     const std::vector<Packet> ev = eventsSince(from);

@@ -20,7 +20,7 @@ TEST_F(PaperSelectMoveTest, GrowingMoveCarriesTheSelection) {
     ASSERT_TRUE(layer(1).fillAlpha(255));
     // Mask 0 holds a selection (all of the paper).
     ASSERT_TRUE(paper->eventSelectAll(flow.get(), 0, false));
-    CMaskData* md = paper->maskMngr->getMask(0);
+    CMaskData* md = paper->maskMngr()->getMask(0);
     ASSERT_TRUE(hasMask(md));
     ASSERT_EQ(md->viewPos.X, 0);
     ASSERT_EQ(md->viewPos.Y, 0);
@@ -67,7 +67,7 @@ TEST_F(PaperSelectMoveTest, GrowingMoveCarriesTheSelection) {
 
 TEST_F(PaperSelectMoveTest, WithoutTheMaskItIsTheLayerMove) {
     ASSERT_TRUE(layer(1).fillAlpha(255));
-    const CMaskData* md = paper->maskMngr->getMask(0);
+    const CMaskData* md = paper->maskMngr()->getMask(0);
     ASSERT_NE(md, nullptr);
     const std::vector<LayerSnap> before = snap();
     const uint32_t from = mark();
@@ -83,7 +83,7 @@ TEST_F(PaperSelectMoveTest, WithoutTheMaskItIsTheLayerMove) {
 
 TEST_F(PaperSelectMoveTest, AMaskWithoutASelectionMovesTheLayerAloneAndUndoes) {
     // A fresh document: mask 0 exists but holds no selection.
-    const CMaskData* md = paper->maskMngr->getMask(0);
+    const CMaskData* md = paper->maskMngr()->getMask(0);
     ASSERT_NE(md, nullptr);
     ASSERT_FALSE(hasMask(md));
     // (5, -6) uncovers the paper on both axes of the paper-sized layer: t = 3.

@@ -14,7 +14,7 @@ namespace {
 using PaperOrgEventsTest = PaperEventsTest;
 
 TEST_F(PaperOrgEventsTest, AddPutsAClearedLayerOnTopAndMakesItActive) {
-    paper->layerMngr->setCurIndex(0);
+    paper->layerMngr()->setCurIndex(0);
     const uint32_t from = mark();
     ASSERT_TRUE(paper->orgEventLayerAdd(flow.get(), LM_SCR));
     ASSERT_EQ(paper->getLayerCount(), 4);
@@ -75,7 +75,7 @@ class PaperOrgMoveTest : public PaperOrgEventsTest {
         for (int32_t x = 0; x < kW; ++x) EXPECT_NE(ld.imageTC->getColor(x, 0), 0xFF010203u);
         EXPECT_EQ(mark(), from);
         // The oldest draw procedure works without the document's undo manager.
-        if (paper->undoMngrEx != nullptr) {
+        if (paper->undoMngrEx() != nullptr) {
             EXPECT_EQ(undoCount(), 0);
         }
         EXPECT_FALSE(paper->orgEventLayerMove(flow.get(), 3, 1, 1));

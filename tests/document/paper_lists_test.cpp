@@ -22,9 +22,9 @@ class PaperListsTest : public PaperTest {
         paper->changePaperSize(flow.get(), 40, 30);
         addLayer(40, 30);
         addLayer(40, 30);
-        paper->layerMngr->setCurIndex(0);
+        paper->layerMngr()->setCurIndex(0);
         flow->changeSize(false);
-        mask = paper->maskMngr->getMask(0);
+        mask = paper->maskMngr()->getMask(0);
         ASSERT_TRUE(mask->createMask(16, 16));
         sBox b{4, 4, 8, 8};
         ASSERT_TRUE(mask->maskTC->fillArea(b, 255));
@@ -33,7 +33,7 @@ class PaperListsTest : public PaperTest {
 };
 
 TEST_F(PaperListsTest, ACropIsUndoneAndRedoneThroughTheDocument) {
-    CLayerMngr* old = paper->layerMngr.get();
+    CLayerMngr* old = paper->layerMngr();
     const sBox crop{10, 5, 20, 20};
     std::unique_ptr<CLayerMngr> list = makeResizeLayer(*old, crop, {20, 20}, true);
     ASSERT_NE(list, nullptr);
@@ -44,32 +44,32 @@ TEST_F(PaperListsTest, ACropIsUndoneAndRedoneThroughTheDocument) {
     ASSERT_TRUE(paper->moveMask({-10, -5}));
     EXPECT_EQ(mask->viewPos.X, 10);
     EXPECT_EQ(mask->viewPos.Y, 5);
-    ASSERT_TRUE(paper->eventMngr->pushEventCrop(0, crop));
+    ASSERT_TRUE(paper->eventMngr()->pushEventCrop(0, crop));
     CUndoObj obj;
     obj.hold(std::move(list));
     SUndoPushData data;
     data.box = crop;
-    ASSERT_TRUE(paper->undoMngrEx->pushUndo(obj, udcnComplexCrop, 0, 0, 0, 0, data));
+    ASSERT_TRUE(paper->undoMngrEx()->pushUndo(obj, udcnComplexCrop, 0, 0, 0, 0, data));
 
     TRect r;
     ASSERT_TRUE(paper->eventLayerUndo(flow.get(), 0, r));
-    EXPECT_EQ(paper->layerMngr.get(), old);
-    EXPECT_EQ(paper->undoMngrEx->getOwnerObj(), old);
+    EXPECT_EQ(paper->layerMngr(), old);
+    EXPECT_EQ(paper->undoMngrEx()->getOwnerObj(), old);
     EXPECT_EQ(paper->paperSize().x, 40);
     EXPECT_EQ(paper->paperSize().y, 30);
     EXPECT_EQ(mask->viewPos.X, 0);
     EXPECT_EQ(mask->viewPos.Y, 0);
     ASSERT_TRUE(paper->eventLayerRedo(flow.get(), 0, r));
-    EXPECT_EQ(paper->layerMngr.get(), fresh);
+    EXPECT_EQ(paper->layerMngr(), fresh);
     EXPECT_EQ(paper->paperSize().x, 20);
     EXPECT_EQ(mask->viewPos.X, 10);
     EXPECT_EQ(mask->viewPos.Y, 5);
 }
 
 TEST_F(PaperListsTest, ReplacingTheMaskListMovesTheAnts) {
-    paper->maskMngr->createAnts({40, 30}, -1);
-    ASSERT_TRUE(paper->maskMngr->hasAnts());
-    CMaskMngr* old = paper->maskMngr.get();
+    paper->maskMngr()->createAnts({40, 30}, -1);
+    ASSERT_TRUE(paper->maskMngr()->hasAnts());
+    CMaskMngr* old = paper->maskMngr();
     auto fresh = std::make_unique<CMaskMngr>(paper.get(), 4);
     ASSERT_TRUE(fresh->getMask(0)->createMask(8, 8));
     sBox b{0, 0, 8, 8};
@@ -77,12 +77,12 @@ TEST_F(PaperListsTest, ReplacingTheMaskListMovesTheAnts) {
     CMaskMngr* freshPtr = fresh.get();
     ASSERT_TRUE(paper->__replaceMaskMngr(40, 30, fresh));
     EXPECT_EQ(fresh.get(), old);
-    EXPECT_EQ(paper->maskMngr.get(), freshPtr);
+    EXPECT_EQ(paper->maskMngr(), freshPtr);
     EXPECT_TRUE(freshPtr->hasAnts());
     EXPECT_FALSE(old->hasAnts());
     std::unique_ptr<CMaskMngr> none;
     EXPECT_FALSE(paper->__replaceMaskMngr(40, 30, none));
-    EXPECT_EQ(paper->maskMngr.get(), freshPtr);
+    EXPECT_EQ(paper->maskMngr(), freshPtr);
 }
 
 }  // namespace

@@ -66,13 +66,13 @@ class PaperSeedFillTest : public PaperTest {
             for (int32_t x = ink.x; x < ink.x + ink.w; ++x) put(img, x, y, kInk);
         ASSERT_TRUE(paper->bltToLayer(0, img, 0, 0, 255));
         setFlowLayer();
-        paper->eventMngr->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
-        from = paper->eventMngr->getCurLength();
+        paper->eventMngr()->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
+        from = paper->eventMngr()->getCurLength();
     }
     void setFlowLayer() { paper->setFlow(flow.get(), 0, true); }
     std::vector<Packet> recorded() const {
         return rectest::eventPackets(
-            rectest::walkPackets(*paper->eventMngr, from, paper->eventMngr->getCurLength()));
+            rectest::walkPackets(*paper->eventMngr(), from, paper->eventMngr()->getCurLength()));
     }
     // The active mask's value at paper point (x, y); -1 without a mask image.
     int32_t maskAt(int32_t x, int32_t y) const {
@@ -172,7 +172,7 @@ TEST_F(PaperSeedFillTest, SeedFillPaintsTheAreaRecordsItsCodeAndUndoes) {
 TEST_F(PaperSeedFillTest, SeedFillKeepsInsideTheSelection) {
     makeDocument(20, 12, sBox{0, 0, 0, 0});
     // A selection of columns 0..9 of the paper.
-    CMaskMngr& masks = *paper->maskMngr;
+    CMaskMngr& masks = *paper->maskMngr();
     ASSERT_GE(masks.insertMask(0), 0);
     masks.setCurIndex(0);
     CMaskData* md = masks.getMask(0);
@@ -195,10 +195,10 @@ TEST_F(PaperSeedFillTest, SeedFillOnAShiftedLayerRebuildsItAndRecordsTheLongForm
     put(img, 3, 2, kInk);
     ASSERT_TRUE(paper->bltToLayer(i, img, 0, 0, 255));
     layer(i).viewPos = {3, 2};
-    paper->layerMngr->setCurIndex(i);
+    paper->layerMngr()->setCurIndex(i);
     paper->setFlow(flow.get(), i, true);
     const int32_t oldId = layer(i).uniqueID;
-    from = paper->eventMngr->getCurLength();
+    from = paper->eventMngr()->getCurLength();
     // Layer pixel (5, 5) is paper point (2, 3): the white area of the paper's view.
     ASSERT_TRUE(paper->eventSeedFill(flow.get(), i, sPos{5, 5}, false, false, true));
     EXPECT_NE(layer(i).uniqueID, oldId);
@@ -234,7 +234,7 @@ TEST_F(PaperSeedFillTest, ASearchTooComplexForItsQueueChangesNothing) {
     }
     ASSERT_TRUE(paper->bltToLayer(0, img, 0, 0, 255));
     setFlowLayer();
-    from = paper->eventMngr->getCurLength();
+    from = paper->eventMngr()->getCurLength();
     const size_t warned = warnings.texts.size();
     EXPECT_FALSE(paper->eventMagicWand(flow.get(), 0, sPos{0, 0}, matNew, false, true));
     EXPECT_FALSE(paper->eventSeedFill(flow.get(), 0, sPos{0, 0}, false, false, true));

@@ -37,13 +37,13 @@ class PaperSelectTest : public PaperTest {
     void SetUp() override {
         PaperTest::SetUp();
         paper->setPaperSize({40, 30});
-        paper->layerMngr->setPaperSize(40, 30);
+        paper->layerMngr()->setPaperSize(40, 30);
         addLayer(40, 30);
-        paper->layerMngr->setCurIndex(0);
+        paper->layerMngr()->setCurIndex(0);
         flow->changeSize(false);
     }
 
-    CMaskMngr& masks() { return *paper->maskMngr; }
+    CMaskMngr& masks() { return *paper->maskMngr(); }
     std::vector<MaskShot> shootMasks() {
         std::vector<MaskShot> v;
         for (int32_t i = 0; i < masks().getMaskCount(); ++i) {
@@ -53,10 +53,10 @@ class PaperSelectTest : public PaperTest {
         return v;
     }
     // The stream's length now; the event packets recorded since.
-    uint32_t mark() const { return paper->eventMngr->getCurLength(); }
+    uint32_t mark() const { return paper->eventMngr()->getCurLength(); }
     std::vector<Packet> since(uint32_t from) const {
         return rectest::eventPackets(
-            rectest::walkPackets(*paper->eventMngr, from, paper->eventMngr->getCurLength()));
+            rectest::walkPackets(*paper->eventMngr(), from, paper->eventMngr()->getCurLength()));
     }
     // Exactly one packet since from, of (10, code) with that body.
     void expectOnePacket(uint32_t from, uint8_t code, const Bytes& body) {
@@ -154,10 +154,10 @@ TEST_F(PaperSelectTest, DeleteAndInvertUndoneAndRedone) {
 
 TEST_F(PaperSelectTest, DeleteReplayedWithoutUndoDropsAllUndoData) {
     ASSERT_TRUE(paper->eventSelectAll(flow.get(), 0, true));
-    ASSERT_GT(paper->undoMngrEx->getUndoCnt(), 0);
+    ASSERT_GT(paper->undoMngrEx()->getUndoCnt(), 0);
     const uint32_t from = mark();
     ASSERT_TRUE(paper->eventSelectDelete(flow.get(), 0, false));
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 0);
     EXPECT_TRUE(since(from).empty());
 }
 
@@ -210,7 +210,7 @@ TEST_F(PaperSelectTest, ListEventsRecordTheirPacketAndUndoToTheListBefore) {
          B().u16(0).u16(1).i32(0).i32(1), 0},
     };
     for (const Case& c : cases) {
-        paper->undoMngrEx->cleanAll();
+        paper->undoMngrEx()->cleanAll();
         masks().deleteAll();
         masks().setCurIndex(0);
         threeMasks();
@@ -241,7 +241,7 @@ TEST_F(PaperSelectTest, AMaskCommandOnALayerOutsideTheListKeepsItsUndoStep) {
     const uint32_t from = mark();
     ASSERT_TRUE(paper->eventSelectName(flow.get(), 5, 1, "輪郭", true));
     EXPECT_EQ(since(from).size(), 1u);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 2);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 2);
     ASSERT_TRUE(undo());
     EXPECT_EQ(shootMasks(), before);
     // The older step is there to undo as well.
@@ -306,7 +306,7 @@ TEST_F(PaperSelectTest, FailuresRecordNothingAndChangeNothing) {
         const uint32_t from = mark();
         EXPECT_FALSE(c.run(*paper, flow.get())) << c.name;
         EXPECT_TRUE(since(from).empty()) << c.name;
-        EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0) << c.name;
+        EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 0) << c.name;
         EXPECT_EQ(shootMasks(), before) << c.name;
     }
 }
@@ -472,9 +472,9 @@ class PaperSelectFigureTest : public PaperSelectTest {
         flow = std::make_unique<TFlowImage>(paper.get());
         owner.flow = flow.get();
         paper->setPaperSize({40, 30});
-        paper->layerMngr->setPaperSize(40, 30);
+        paper->layerMngr()->setPaperSize(40, 30);
         addLayer(40, 30);
-        paper->layerMngr->setCurIndex(0);
+        paper->layerMngr()->setCurIndex(0);
         flow->changeSize(false);
         strokeApp.strk.setOpaque(0.5f);
     }
@@ -518,13 +518,13 @@ TEST_F(PaperSelectFigureTest, FiguresRecordTheirPacketAfterTheRecordAndUndoToThe
          16, 10},
     };
     for (const Case& c : cases) {
-        paper->undoMngrEx->cleanAll();
+        paper->undoMngrEx()->cleanAll();
         CMaskData* before = masks().getMask(0);
         paper->setEnbMask(false);
         const uint32_t from = mark();
         ASSERT_TRUE(c.run(*paper, flow.get())) << c.name;
         expectOnePacket(from, c.code, c.body);
-        EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 1) << c.name;
+        EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 1) << c.name;
         CMaskData* made = masks().getMask(0);
         ASSERT_TRUE(hasMask(made)) << c.name;
         EXPECT_EQ(made->getMaskValue(c.x, c.y), 255) << c.name;
@@ -546,7 +546,7 @@ TEST_F(PaperSelectFigureTest, AFigureThatFillsNoPixelRecordsNothing) {
         paper->eventSelectRect(flow.get(), 0, {-20.0f, -20.0f}, {-10.0f, -10.0f}, matNew, true));
     EXPECT_FALSE(paper->eventSelectRect(flow.get(), 4, {1.0f, 1.0f}, {9.0f, 9.0f}, matNew, true));
     EXPECT_TRUE(since(from).empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 0);
     EXPECT_EQ(shootMasks(), before);
     EXPECT_EQ(strokeApp.strk.getOpaque(), 0.5f);
 }
@@ -613,7 +613,7 @@ TEST_F(PaperSelectLayerTest, SplitRecordsItsVersionAndUndoPutsTheLayerBack) {
         {1, true, 24, B().u16(0).u16(0xFFFF).i32(0x00010001).i32(0), 255},
     };
     for (const Case& c : cases) {
-        paper->undoMngrEx->cleanAll();
+        paper->undoMngrEx()->cleanAll();
         const auto before = shootLayers();
         const uint32_t from = mark();
         ASSERT_TRUE(paper->eventSelectSplitLayer(flow.get(), 0, -1, c.ver, c.copy, true));
@@ -639,7 +639,7 @@ TEST_F(PaperSelectLayerTest, SplitOrCutWithoutTheMaskEnabledChangesNothing) {
     EXPECT_FALSE(paper->eventEditCutLayer(flow.get(), 0, -1, true));
     EXPECT_TRUE(since(from).empty());
     EXPECT_EQ(shootLayers(), before);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 0);
 }
 
 TEST_F(PaperSelectLayerTest, CutCopiesToTheClipboardFirst) {
@@ -686,7 +686,7 @@ TEST_F(PaperSelectLayerTest, AlphaEventsRecordAndUndo) {
          21, B().u16(0).u16(0xFFFF), 255, 0},
     };
     for (const Case& c : cases) {
-        paper->undoMngrEx->cleanAll();
+        paper->undoMngrEx()->cleanAll();
         const auto before = shootLayers();
         const uint32_t from = mark();
         ASSERT_TRUE(c.run(*paper, flow.get())) << c.name;

@@ -57,7 +57,7 @@ class CRecordingMngr : public IPaperStrokeMngr {
     }
     bool start(const SStrokeData& sd) override {
         // Whether the stroke's begin was already recorded when the manager started.
-        put("start", sd.x, sd.y, sd.p, m_paper->eventMngr->isStroking());
+        put("start", sd.x, sd.y, sd.p, m_paper->eventMngr()->isStroking());
         return true;
     }
     void add(const SStrokeData& sd) override { put("add", sd.x, sd.y, sd.p); }
@@ -115,7 +115,7 @@ class CProbeStroke : public CHeadlessStroke {
     explicit CProbeStroke(const TPaper*& paper) : m_paper(paper) {}
     void SetDrawLayer(int32_t idx) override {
         CHeadlessStroke::SetDrawLayer(idx);
-        recordedAtLoad.push_back(m_paper->eventMngr->isStroking());
+        recordedAtLoad.push_back(m_paper->eventMngr()->isStroking());
     }
     std::vector<bool> recordedAtLoad;
 
@@ -147,8 +147,8 @@ class PaperStrokeTest : public PaperTest {
         idx = addFilledLayer(kSide, kWhite);
         stroke.m_drawLayer = idx;
         // The recorder reads the renderers' settings when a stroke of levels 4 and 5 begins.
-        paper->eventMngr->setPaintSources(paper.get(), &app.stroke, &evRender, &evRender, nullptr,
-                                          nullptr);
+        paper->eventMngr()->setPaintSources(paper.get(), &app.stroke, &evRender, &evRender, nullptr,
+                                            nullptr);
     }
     void TearDown() override {
         paper.reset();
@@ -310,7 +310,7 @@ TEST_F(PaperStrokeTest, OldestLevelDropsTheUndoAndComesBackAtLevelTwo) {
     EXPECT_TRUE(paper->isDrawProcNew());
     paper->useDrawProcPV1();
     EXPECT_FALSE(paper->isDrawProcNew());
-    EXPECT_EQ(paper->undoMngrEx, nullptr);
+    EXPECT_EQ(paper->undoMngrEx(), nullptr);
     EXPECT_EQ(paper->getActPaintLevel(), PAINT_LEVEL_pV1);
     EXPECT_EQ(paper->strokes().maxPaintLevel, PAINT_LEVEL_pV2);
     EXPECT_FALSE(paper->switchPaintLevel(PAINT_LEVEL_pV1));
@@ -324,7 +324,7 @@ TEST_F(PaperStrokeTest, OldestLevelDropsTheUndoAndComesBackAtLevelTwo) {
     app.level = PAINT_LEVEL_pV5;
     paper->changePaintModePV1toPV2();
     EXPECT_TRUE(paper->isDrawProcNew());
-    EXPECT_NE(paper->undoMngrEx, nullptr);
+    EXPECT_NE(paper->undoMngrEx(), nullptr);
     EXPECT_EQ(paper->oldestSelect(), nullptr);
     EXPECT_EQ(layerAt(5, 5), 0xFF112233u);
     EXPECT_EQ(flow->Alpha().getColor(5, 5), 255);
@@ -342,8 +342,8 @@ TEST_F(PaperStrokeTest, LevelFiveStrokeStepByStep) {
     paper->eventStrokeBegin5(*flow, stroke, 40.5f, 8.25f, 0.5f, true);
     // The manager started before the begin was recorded.
     EXPECT_EQ(log5, (std::vector<std::string>{"reset 0 1 1", "start 40.5 8.25 0.5 0"}));
-    EXPECT_TRUE(paper->eventMngr->isStroking());
-    EXPECT_EQ(paper->eventMngr->StrokeCount(), 1u);
+    EXPECT_TRUE(paper->eventMngr()->isStroking());
+    EXPECT_EQ(paper->eventMngr()->StrokeCount(), 1u);
     EXPECT_TRUE(owner.nowStroking);
     EXPECT_EQ(owner.strokingCount, 0);
     EXPECT_EQ(paper->strokes().m_bDirWold, -1);
@@ -369,7 +369,7 @@ TEST_F(PaperStrokeTest, LevelFiveStrokeStepByStep) {
             want.insert(want.end(), s.begin(), s.end());
         }
         EXPECT_EQ(log5, want);
-        EXPECT_EQ(paper->eventMngr->StrokeCount(), ++recorded);
+        EXPECT_EQ(paper->eventMngr()->StrokeCount(), ++recorded);
     }
     EXPECT_EQ(owner.strokingCount, 3);
 
@@ -382,11 +382,11 @@ TEST_F(PaperStrokeTest, LevelFiveStrokeStepByStep) {
     EXPECT_EQ(box.y, 5);
     EXPECT_EQ(box.w, 10);
     EXPECT_EQ(box.h, 10);
-    EXPECT_FALSE(paper->eventMngr->isStroking());
+    EXPECT_FALSE(paper->eventMngr()->isStroking());
     EXPECT_FALSE(owner.nowStroking);
     // The stroke's undo record covers the box widened to the 32-pixel grid.
     CUndoData* rec = nullptr;
-    ASSERT_TRUE(paper->undoMngrEx->getTopUndo(rec));
+    ASSERT_TRUE(paper->undoMngrEx()->getTopUndo(rec));
     EXPECT_EQ(rec->cmdName, udcnImageStroke);
     const sBox ub = rec->getBox();
     EXPECT_EQ(ub.x, 32);
@@ -421,8 +421,8 @@ TEST_F(PaperStrokeTest, LevelFourStrokeAddsOneSampleAlways) {
     paper->eventStrokeEnd4(*flow, stroke, nullptr, box, true);
     EXPECT_EQ(log4, (std::vector<std::string>{"getUpdateAllBox", "clearFlowAlpha 0 0 4 4 0",
                                               "endStroke"}));
-    EXPECT_EQ(paper->eventMngr->StrokeCount(), 0u);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 1);
+    EXPECT_EQ(paper->eventMngr()->StrokeCount(), 0u);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 1);
 }
 
 TEST_F(PaperStrokeTest, StrokeEndPutsTheFlowIntoTheLayerAndUndoesBitForBit) {
@@ -444,7 +444,7 @@ TEST_F(PaperStrokeTest, StrokeEndPutsTheFlowIntoTheLayerAndUndoesBitForBit) {
     EXPECT_EQ(layerAt(40, 6), kWhite);
     EXPECT_EQ(layerAt(40, 17), kWhite);
     CUndoData* rec = nullptr;
-    ASSERT_TRUE(paper->undoMngrEx->getTopUndo(rec));
+    ASSERT_TRUE(paper->undoMngrEx()->getTopUndo(rec));
     const sBox ub = rec->getBox();
     EXPECT_EQ(ub.x, 32);
     EXPECT_EQ(ub.y, 0);
@@ -463,9 +463,9 @@ TEST_F(PaperStrokeTest, StrokeThatPutsNoDabLeavesNoEventAndKeepsTheHistory) {
     sBox box;
     paper->eventStrokeEnd5(*flow, stroke, nullptr, box, true);
     CUndoData* first = nullptr;
-    ASSERT_TRUE(paper->undoMngrEx->getTopUndo(first));
-    const int32_t events = paper->eventMngr->getUndoCnt();
-    const uint32_t length = paper->eventMngr->getCurLength();
+    ASSERT_TRUE(paper->undoMngrEx()->getTopUndo(first));
+    const int32_t events = paper->eventMngr()->getUndoCnt();
+    const uint32_t length = paper->eventMngr()->getCurLength();
     const std::vector<uint8_t> before = layerBytes();
     // The second stroke's manager reports nothing painted (a click at pressure 0).
     m5->allBox = sBox{0, 0, 0, 0};
@@ -474,31 +474,31 @@ TEST_F(PaperStrokeTest, StrokeThatPutsNoDabLeavesNoEventAndKeepsTheHistory) {
     flow->Image().fillAll(kInk);
     paper->eventStrokeEnd5(*flow, stroke, nullptr, box, true);
     EXPECT_EQ(box.w, 0);
-    EXPECT_FALSE(paper->eventMngr->isStroking());
+    EXPECT_FALSE(paper->eventMngr()->isStroking());
     EXPECT_FALSE(owner.nowStroking);
     EXPECT_EQ(layerBytes(), before);
     EXPECT_EQ(warnings.count, 0);
     // The stroke's event is taken back, and the first stroke's record is still the one undo
     // takes.
-    EXPECT_EQ(paper->eventMngr->getUndoCnt(), events);
-    EXPECT_EQ(paper->eventMngr->getCurLength(), length);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 1);
+    EXPECT_EQ(paper->eventMngr()->getUndoCnt(), events);
+    EXPECT_EQ(paper->eventMngr()->getCurLength(), length);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 1);
     CUndoData* top = nullptr;
-    ASSERT_TRUE(paper->undoMngrEx->getTopUndo(top));
+    ASSERT_TRUE(paper->undoMngrEx()->getTopUndo(top));
     EXPECT_EQ(top, first);
 }
 
 TEST_F(PaperStrokeTest, PlaybackRecordsAndStocksNothingButPaints) {
     startLevel5();
-    const uint32_t events = paper->eventMngr->EventCount();
+    const uint32_t events = paper->eventMngr()->EventCount();
     paper->eventStrokeBegin5(*flow, stroke, 1, 1, 1, false);
     paper->eventStrokeAdd5(*flow, stroke, 2, 2, 1, nullptr, false);
     flow->Image().fillAll(kInk);
     sBox box;
     paper->eventStrokeEnd5(*flow, stroke, nullptr, box, false);
-    EXPECT_FALSE(paper->eventMngr->isStroking());
-    EXPECT_EQ(paper->eventMngr->EventCount(), events);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
+    EXPECT_FALSE(paper->eventMngr()->isStroking());
+    EXPECT_EQ(paper->eventMngr()->EventCount(), events);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 0);
     EXPECT_EQ(layerAt(0, 0), kInk);
     EXPECT_EQ(layerAt(3, 3), kInk);
     EXPECT_EQ(layerAt(4, 0), kWhite);
@@ -570,7 +570,7 @@ TEST_F(PaperStrokeTest, LevelTwoRecordsTheBeginBeforeTheFlowLoads) {
     EXPECT_TRUE(owner.nowStroking);
     paper->EventStrokeAdd(*flow, stroke, 11, 12, 1, nullptr, true);
     EXPECT_EQ(owner.strokingCount, 1);
-    EXPECT_EQ(paper->eventMngr->StrokeCount(), 2u);
+    EXPECT_EQ(paper->eventMngr()->StrokeCount(), 2u);
 }
 
 TEST_F(PaperStrokeTest, OldestLevelBeginLoadsTheFlowAndPreparesTheStroke) {
@@ -593,7 +593,7 @@ TEST_F(PaperStrokeTest, OldestLevelBeginLoadsTheFlowAndPreparesTheStroke) {
     EXPECT_EQ(layerAt(9, 9), kInk);
     EXPECT_EQ(layerAt(10, 9), kWhite);
     EXPECT_EQ(layerAt(3, 4), kWhite);
-    EXPECT_EQ(paper->undoMngrEx, nullptr);
+    EXPECT_EQ(paper->undoMngrEx(), nullptr);
 }
 
 struct SOldEndCase {
@@ -629,12 +629,12 @@ TEST_F(PaperStrokeTest, LevelTwoEndPutsTheFlowAndClearsTheCoverageOfAlphaPens) {
         EXPECT_EQ(flow->Alpha().getColor(8, 10), c.alphaCleared ? 0 : 255);
         EXPECT_EQ(flow->Alpha().getColor(7, 10), 255);
         EXPECT_FALSE(owner.nowStroking);
-        EXPECT_FALSE(paper->eventMngr->isStroking());
+        EXPECT_FALSE(paper->eventMngr()->isStroking());
         TMTC white(kSide, kSide);
         white.fillAll(kWhite);
         ASSERT_TRUE(paper->bltToLayer(idx, white, 0, 0, 255));
     }
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 4);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 4);
 }
 
 TEST_F(PaperStrokeTest, NetworkDocumentShowsTheWholeStrokeAtItsEnd) {

@@ -45,19 +45,19 @@ TEST_F(PaperTest, CreatesAnEmptyRecordingDocument) {
         EXPECT_FALSE(cache->isEnable());
     }
     // The managers: no layer, one mask, undo limits from the settings, recording.
-    ASSERT_NE(paper->layerMngr, nullptr);
+    ASSERT_NE(paper->layerMngr(), nullptr);
     EXPECT_EQ(paper->getLayerCount(), 0);
     EXPECT_EQ(paper->ActiveLayer(), -1);
-    ASSERT_NE(paper->maskMngr, nullptr);
-    EXPECT_EQ(paper->maskMngr->getMaskCount(), 1);
+    ASSERT_NE(paper->maskMngr(), nullptr);
+    EXPECT_EQ(paper->maskMngr()->getMaskCount(), 1);
     EXPECT_EQ(paper->getActiveMaskIndex(), 0);
-    ASSERT_NE(paper->undoMngrEx, nullptr);
-    EXPECT_EQ(paper->undoMngrEx->getUndoMaxCnt(), 5);
-    EXPECT_EQ(paper->undoMngrEx->getRedoMaxCnt(), 5);
-    EXPECT_EQ(paper->undoMngrEx->getAutoExtCnt(), 32);
-    ASSERT_NE(paper->eventMngr, nullptr);
-    EXPECT_TRUE(paper->eventMngr->isRecording());
-    EXPECT_EQ(paper->eventMngr->PaperObj(), paper.get());
+    ASSERT_NE(paper->undoMngrEx(), nullptr);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoMaxCnt(), 5);
+    EXPECT_EQ(paper->undoMngrEx()->getRedoMaxCnt(), 5);
+    EXPECT_EQ(paper->undoMngrEx()->getAutoExtCnt(), 32);
+    ASSERT_NE(paper->eventMngr(), nullptr);
+    EXPECT_TRUE(paper->eventMngr()->isRecording());
+    EXPECT_EQ(paper->eventMngr()->PaperObj(), paper.get());
     EXPECT_EQ(warnings.count, 0);
 }
 
@@ -74,9 +74,9 @@ TEST_F(PaperTest, TheRecorderReadsTheMainWindowsPenRenderers) {
         app.render4 = withRenderers ? &render4 : nullptr;
         app.render5 = withRenderers ? &render5 : nullptr;
         TPaper doc(&owner, &app);
-        ASSERT_NE(doc.eventMngr, nullptr);
-        EXPECT_EQ(doc.eventMngr->writePen4Status(), withRenderers);
-        EXPECT_EQ(doc.eventMngr->writePen5Status(), withRenderers);
+        ASSERT_NE(doc.eventMngr(), nullptr);
+        EXPECT_EQ(doc.eventMngr()->writePen4Status(), withRenderers);
+        EXPECT_EQ(doc.eventMngr()->writePen5Status(), withRenderers);
     }
     app.render4 = nullptr;
     app.render5 = nullptr;
@@ -105,8 +105,8 @@ TEST(PaperNoWindow, WorksWithoutWindowOrMainWindow) {
     EXPECT_EQ(paper.GetActivePenShapeObj(), nullptr);
     paper.SetGrid(true, 4, 4, false);
     EXPECT_EQ(paper.view().m_gridSize.x, 4);
-    ASSERT_NE(paper.eventMngr, nullptr);
-    EXPECT_TRUE(paper.eventMngr->isRecording());
+    ASSERT_NE(paper.eventMngr(), nullptr);
+    EXPECT_TRUE(paper.eventMngr()->isRecording());
 }
 
 struct SDegreeCase {
@@ -399,7 +399,7 @@ TEST_F(PaperTest, AnswersTheUndoManager) {
     EXPECT_EQ(paper->getUndoActiveLayer(), nullptr);
     addLayer(8, 8);
     EXPECT_EQ(paper->getUndoActiveLayer(), paper->getLayerData(0));
-    EXPECT_EQ(paper->getUndoMaskMngr(), paper->maskMngr.get());
+    EXPECT_EQ(paper->getUndoMaskMngr(), paper->maskMngr());
     EXPECT_TRUE(paper->changePaperColor(0xABCDEFu));
     EXPECT_EQ(paper->getCanvasColor(), 0xABCDEFu);
     paper->setPaperSize({12, 34});
@@ -515,8 +515,8 @@ TEST_F(PaperTest, TellsTheStrokeManagersAboutPlayback) {
     EXPECT_FALSE(sp.isEventPlaying());
     owner.playing = true;
     EXPECT_TRUE(sp.isEventPlaying());
-    ASSERT_NE(paper->eventMngr, nullptr);
-    paper->eventMngr->setFileVersion(33);
+    ASSERT_NE(paper->eventMngr(), nullptr);
+    paper->eventMngr()->setFileVersion(33);
     EXPECT_EQ(sp.getEventFileVersion(), 33);
     // The flow image is what the managers paint into.
     const IStrokeFlow& target = *flow;

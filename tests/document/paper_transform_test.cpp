@@ -36,7 +36,7 @@ class PaperTransformTest : public PaperTest {
         PaperTest::SetUp();
         sizePaper(16, 16);
         addLayer(16, 16);
-        paper->layerMngr->setCurIndex(0);
+        paper->layerMngr()->setCurIndex(0);
         flow->changeSize(false);
         // Content on (4, 4)-(8, 7).
         for (int32_t y = 4; y < 7; ++y)
@@ -45,11 +45,11 @@ class PaperTransformTest : public PaperTest {
     }
     // The current mask made 16 x 16 with 255 on the box.
     void selectBox(const sBox& b) {
-        CMaskData* md = paper->maskMngr->getMask(0);
+        CMaskData* md = paper->maskMngr()->getMask(0);
         ASSERT_TRUE(md->createMask(16, 16));
         sBox box = b;
         ASSERT_TRUE(md->maskTC->fillArea(box, 255));
-        paper->maskMngr->setCurIndex(0);
+        paper->maskMngr()->setCurIndex(0);
     }
     // The current mask's values and position.
     std::vector<uint32_t> maskShot() const {
@@ -118,7 +118,7 @@ TEST_F(PaperTransformTest, APointerDragInsideTheFrameMovesTheLayer) {
     // 64 x 64 paper, its corner pixel marked.
     sizePaper(64, 64);
     const int32_t idx = addLayer(64, 64);
-    paper->layerMngr->setCurIndex(idx);
+    paper->layerMngr()->setCurIndex(idx);
     flow->changeSize(false);
     TMTC fill(48, 48);
     fill.fillAll(0xFF203040u);
@@ -211,21 +211,21 @@ TEST_F(PaperTransformTest, TheLayerAndItsSelectionMovedTogether) {
 // own older record finds it by that id and undoes the selection after the transform.
 TEST_F(PaperTransformTest, UndoneTransformsGiveTheMaskBackToItsOlderRecords) {
     profile.undoMax = 20;
-    paper->undoMngrEx->changeLimit(20, 20);
+    paper->undoMngrEx()->changeLimit(20, 20);
     for (const bool withLayer : {false, true}) {
         SCOPED_TRACE(withLayer);
         const std::vector<uint32_t> image = shoot(*layer(0).imageTC);
-        const int32_t steps = paper->undoMngrEx->getUndoCnt();
+        const int32_t steps = paper->undoMngrEx()->getUndoCnt();
         ASSERT_TRUE(paper->eventSelectAll(flow.get(), 0, true));
         const std::vector<uint32_t> selected = maskShot();
         ASSERT_TRUE(withLayer ? paper->doLayerTransform() : paper->doSelectTransform());
         paper->doTransformKeyMove({2, 1});
         paper->doTransformEnd(true);
-        ASSERT_EQ(paper->undoMngrEx->getUndoCnt(), steps + 2);
+        ASSERT_EQ(paper->undoMngrEx()->getUndoCnt(), steps + 2);
         ASSERT_TRUE(undoStep());
         EXPECT_EQ(maskShot(), selected);
         ASSERT_TRUE(undoStep());
-        EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), steps);
+        EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), steps);
         EXPECT_FALSE(paper->getActiveMaskData()->hasMask());
         EXPECT_EQ(shoot(*layer(0).imageTC), image);
     }
@@ -251,10 +251,10 @@ TEST_F(PaperTransformTest, AMaskMadeFromTheLayerIsStillThereForItsRecord) {
 // A selection with nothing in it is not lifted: the layer moves alone and the mask keeps its
 // place, which nothing would record or undo.
 TEST_F(PaperTransformTest, AnEmptySelectionKeepsItsPlaceWhenTheLayerMoves) {
-    CMaskData* md = paper->maskMngr->getMask(0);
+    CMaskData* md = paper->maskMngr()->getMask(0);
     ASSERT_TRUE(md->createMask(16, 20));
     md->viewPos = {0, 4};
-    paper->maskMngr->setCurIndex(0);
+    paper->maskMngr()->setCurIndex(0);
     ASSERT_TRUE(paper->doLayerTransform());
     EXPECT_FALSE(paper->freeTransformer()->isTransformSelect());
     paper->doTransformKeyMove({2, 0});
@@ -301,7 +301,7 @@ TEST_F(PaperTransformTest, TheLayerMustMeetTheSelection) {
     // A wider layer with one pixel at (70, 5): its visible blocks cover (64, 0)-(96, 32).
     const int32_t idx = addLayer(80, 40);
     ASSERT_TRUE(layer(idx).imageTC->setPixel(70, 5, 0xFF0000FFu));
-    paper->layerMngr->setCurIndex(idx);
+    paper->layerMngr()->setCurIndex(idx);
     struct Case {
         sBox mask;
         bool can;
@@ -313,14 +313,14 @@ TEST_F(PaperTransformTest, TheLayerMustMeetTheSelection) {
                           {{0, 33, 80, 2}, false},
                           {{70, 5, 1, 1}, true}};
     for (const Case& c : cases) {
-        CMaskData* md = paper->maskMngr->getMask(0);
+        CMaskData* md = paper->maskMngr()->getMask(0);
         ASSERT_TRUE(md->createMask(80, 40));
         sBox box = c.mask;
         ASSERT_TRUE(md->maskTC->fillArea(box, 255));
         EXPECT_EQ(paper->canLayerTransform(), c.can) << c.mask.x << "," << c.mask.y;
     }
     // Without a selection only the layer's content counts.
-    paper->maskMngr->getMask(0)->maskTC.reset();
+    paper->maskMngr()->getMask(0)->maskTC.reset();
     EXPECT_TRUE(paper->canLayerTransform());
 }
 

@@ -14,8 +14,8 @@ namespace {
 using PaperUndoTest = PaperTest;
 
 TEST_F(PaperUndoTest, WithoutTheManagerEveryPushFailsAndTheLayerUndoServes) {
-    paper->undoMngrEx.reset();
-    const int32_t own = paper->layerMngr->addLayer(40, 40, LM_STD, true, 255, true);
+    paper->freeUndoMngr();
+    const int32_t own = paper->layerMngr()->addLayer(40, 40, LM_STD, true, 255, true);
     const int32_t plain = addLayer(40, 40);
     CLayerData* ld = &layer(own);
     ASSERT_TRUE(ld->imageTC->setPixel(3, 3, 0xFF000000u));
@@ -36,7 +36,7 @@ TEST_F(PaperUndoTest, WithoutTheManagerEveryPushFailsAndTheLayerUndoServes) {
     EXPECT_FALSE(paper->canLayerRedo(own));
     EXPECT_TRUE(paper->orgUndoStockPart(own, 0, 0, 8, 8));
     EXPECT_GT(paper->UndoBufferSize(own), 0);
-    EXPECT_EQ(paper->calcUndoMemSize(), paper->layerMngr->calcUndoMemSize());
+    EXPECT_EQ(paper->calcUndoMemSize(), paper->layerMngr()->calcUndoMemSize());
     // A layer without an undo of its own stores nothing.
     EXPECT_FALSE(paper->UndoStock(plain, udcnImageAll));
     EXPECT_FALSE(paper->CanLayerUndo(plain));
@@ -63,34 +63,34 @@ TEST_F(PaperUndoTest, StocksGoToTheDocumentManager) {
     EXPECT_TRUE(paper->UndoStockPart(idx, 40, 40, 10, 10, udcnImageBox));
     EXPECT_TRUE(paper->orgUndoStock(idx));
     EXPECT_TRUE(paper->pushUndo(ld, 1, 2, udcnValueLayerPos));
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 5);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 5);
     EXPECT_TRUE(paper->CanLayerUndo(idx));
     // Any index asks the document's manager.
     EXPECT_TRUE(paper->CanLayerUndo(-1));
     EXPECT_FALSE(paper->canLayerRedo(idx));
-    EXPECT_EQ(paper->calcUndoMemSize(), paper->undoMngrEx->getUsedMemSize());
+    EXPECT_EQ(paper->calcUndoMemSize(), paper->undoMngrEx()->getUsedMemSize());
     EXPECT_GT(paper->calcUndoMemSize(), 0u);
     // No layer: nothing stored.
     EXPECT_FALSE(paper->UndoStock(7, udcnImageAll));
     EXPECT_FALSE(paper->undoStockPart(-1, sBox{0, 0, 1, 1}, udcnImageBox));
     EXPECT_FALSE(paper->pushUndo(nullptr, udcnImageAll));
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 5);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 5);
 
     // An undo moves the newest record to redo; disposeRedo drops it, disposeUndoAll the rest.
     int32_t at = idx;
     TRect r;
     udUpdateType ut = 0;
-    ASSERT_TRUE(paper->layerMngr->doUndo(*paper->undoMngrEx, at, r, ut));
+    ASSERT_TRUE(paper->layerMngr()->doUndo(*paper->undoMngrEx(), at, r, ut));
     EXPECT_TRUE(paper->canLayerRedo(idx));
     paper->disposeRedo();
     EXPECT_FALSE(paper->canLayerRedo(idx));
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 4);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 4);
     paper->disposeUndoAll();
     EXPECT_FALSE(paper->CanLayerUndo(idx));
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 0);
 
     // A limit of 0 takes no records.
-    paper->undoMngrEx->changeLimit(0, 0);
+    paper->undoMngrEx()->changeLimit(0, 0);
     EXPECT_FALSE(paper->isUndoEnable());
     EXPECT_FALSE(paper->UndoStock(idx, udcnImageAll));
 }
@@ -98,18 +98,18 @@ TEST_F(PaperUndoTest, StocksGoToTheDocumentManager) {
 TEST_F(PaperUndoTest, UndoCountFromTheSettings) {
     profile.undoMax = 9;
     EXPECT_TRUE(paper->dispatchUndoCount());
-    EXPECT_EQ(paper->undoMngrEx->getUndoMaxCnt(), 9);
-    EXPECT_EQ(paper->undoMngrEx->getRedoMaxCnt(), 9);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoMaxCnt(), 9);
+    EXPECT_EQ(paper->undoMngrEx()->getRedoMaxCnt(), 9);
     EXPECT_EQ(warnings.count, 0);
 }
 
 TEST_F(PaperUndoTest, DisposingEveryLayerUndoAlsoEmptiesTheManager) {
-    const int32_t own = paper->layerMngr->addLayer(16, 16, LM_STD, true, 255, true);
+    const int32_t own = paper->layerMngr()->addLayer(16, 16, LM_STD, true, 255, true);
     ASSERT_TRUE(layer(own).pushImageAll());
     ASSERT_TRUE(paper->UndoStock(own, udcnImageAll));
     paper->EventEditUndoDispose();
     EXPECT_FALSE(layer(own).canUndo());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 0);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class PaperDrawWindowTest : public PaperTest {
         slots.emplace();
         app.penState = &stroke;
         idx = addFilledLayer(kSide, kWhite);
-        paper->layerMngr->setCurIndex(idx);
+        paper->layerMngr()->setCurIndex(idx);
         stroke.m_drawLayer = idx;
         stroke.m_drawMode = DM_PEN;
         stroke.m_drawColor = kInk;
@@ -51,9 +51,9 @@ class PaperDrawWindowTest : public PaperTest {
         auto md = std::make_unique<CMaskData>(0, kSide, kSide);
         sBox right{12, 0, kSide - 12, kSide};
         ASSERT_TRUE(md->maskTC->fillArea(right, 255));
-        const int32_t m = paper->maskMngr->insertMask(0, std::move(md));
+        const int32_t m = paper->maskMngr()->insertMask(0, std::move(md));
         ASSERT_GE(m, 0);
-        paper->maskMngr->curIndex = m;
+        paper->maskMngr()->curIndex = m;
         paper->setEnbMask(true);
     }
     uint32_t at(int32_t x, int32_t y) { return layer(idx).imageTC->PixelGet(x, y); }

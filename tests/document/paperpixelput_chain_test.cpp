@@ -70,9 +70,9 @@ class StrokeChainTest : public PaperTest {
         ramp = rampUp();
         app.tool.colorSlots = ramp.get();
         doc = std::make_unique<TPaper>(&owner, &app);
-        ASSERT_GE(doc->layerMngr->addLayer(16, 16, LM_STD, false, 255, true), 0);
+        ASSERT_GE(doc->layerMngr()->addLayer(16, 16, LM_STD, false, 255, true), 0);
         doc->getLayerData(0)->viewPos = {2, 1};
-        doc->layerMngr->setCurIndex(0);
+        doc->layerMngr()->setCurIndex(0);
         doc->setEnbMask(true);
         if (withMask) {
             auto md = std::make_unique<CMaskData>(0, 16, 16);
@@ -80,9 +80,9 @@ class StrokeChainTest : public PaperTest {
             md->maskTC->setPixel(3, 2, 128);
             md->maskTC->setPixel(4, 2, 255);
             md->maskTC->setPixel(4, 5, 255);
-            const int32_t idx = doc->maskMngr->insertMask(0, std::move(md));
+            const int32_t idx = doc->maskMngr()->insertMask(0, std::move(md));
             ASSERT_GE(idx, 0);
-            doc->maskMngr->curIndex = idx;
+            doc->maskMngr()->curIndex = idx;
         }
         window.doc = doc.get();
         window.tone = &tone;

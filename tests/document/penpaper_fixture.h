@@ -21,8 +21,8 @@ class PenPaperTest : public PaperTest {
         pen.SetDrawColor(colour);
         ASSERT_TRUE(paper->EventEditCreate(name, flow.get(), w, h, 0, false, false));
         // The pen renderers and the gradient list the records read.
-        paper->eventMngr->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
-        mark = paper->eventMngr->getCurLength();
+        paper->eventMngr()->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
+        mark = paper->eventMngr()->getCurLength();
     }
     void TearDown() override {
         app.penState = nullptr;
@@ -42,7 +42,7 @@ class PenPaperTest : public PaperTest {
     // The packets recorded since the paper was made, status records included; the event
     // packets among them.
     std::vector<rectest::Packet> recordedAll() const {
-        return rectest::walkPackets(*paper->eventMngr, mark, paper->eventMngr->getCurLength());
+        return rectest::walkPackets(*paper->eventMngr(), mark, paper->eventMngr()->getCurLength());
     }
     std::vector<rectest::Packet> recorded() const { return rectest::eventPackets(recordedAll()); }
 

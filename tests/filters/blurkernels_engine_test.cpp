@@ -136,7 +136,7 @@ TEST_F(BlurEngine, SharpenRunsRecordsAndUndoes) {
     img.setPixel(5, 4, 0xFFC8C8C8);
     ASSERT_TRUE(paper->setFlow(flow.get(), idx, true));
     rectest::RecorderSources sources;
-    sources.attach(*paper->eventMngr);
+    sources.attach(*paper->eventMngr());
     CHeadlessFltWindow win(paper.get());
     win.view = {0, 0, w, h};
     const std::vector<uint8_t> before = layerPixels(idx, w, h);

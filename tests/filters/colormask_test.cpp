@@ -222,7 +222,7 @@ class ColorRangeDocTest : public SelDocTest {
         head.cnt = 1;
     }
     std::vector<uint32_t> maskBytes() const {
-        const CMaskData& md = *paper->maskMngr->getMask(0);
+        const CMaskData& md = *paper->maskMngr()->getMask(0);
         std::vector<uint32_t> v;
         for (int32_t y = 0; y < md.maskTC->height(); ++y)
             for (int32_t x = 0; x < md.maskTC->width(); ++x) v.push_back(md.maskTC->getColor(x, y));
@@ -236,7 +236,7 @@ class ColorRangeDocTest : public SelDocTest {
 // the list), then the coverage event of code 32; one undo gives the old mask back.
 TEST_F(ColorRangeDocTest, ReplacesTheMaskRecordsAndUndoes) {
     const CMaskData* old = masks().getMask(0);
-    const int32_t undos = paper->undoMngrEx->getUndoCnt();
+    const int32_t undos = paper->undoMngrEx()->getUndoCnt();
     const uint32_t from = eventMark();
     ASSERT_TRUE(applySelColorRange(*paper, *flow, idx, true, &col, head, -1));
     const std::vector<uint32_t> want = {255, 255, 192, 128, 0, 191, 0, 0};
@@ -247,7 +247,7 @@ TEST_F(ColorRangeDocTest, ReplacesTheMaskRecordsAndUndoes) {
     EXPECT_FALSE(flow->Alpha().findRect(r));
 
     const std::vector<rectest::Packet> all =
-        rectest::walkPackets(*paper->eventMngr, from, paper->eventMngr->getCurLength());
+        rectest::walkPackets(*paper->eventMngr(), from, paper->eventMngr()->getCurLength());
     const rectest::Bytes data = rectest::B()
                                     .u32(20 + 8)
                                     .i32(1)
@@ -279,7 +279,7 @@ TEST_F(ColorRangeDocTest, ReplacesTheMaskRecordsAndUndoes) {
         }
     }
     EXPECT_EQ(seen, 2);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undos + 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undos + 1);
 
     const CMaskData* made = masks().getMask(0);
     ASSERT_TRUE(undo());
@@ -300,12 +300,12 @@ TEST_F(ColorRangeDocTest, TheActiveSelectionLimitsTheResult) {
 TEST_F(ColorRangeDocTest, SelectingNothingLeavesTheMask) {
     const SPicCol far = picked(0, 0, 255, true, 10);
     const CMaskData* old = masks().getMask(0);
-    const int32_t undos = paper->undoMngrEx->getUndoCnt();
+    const int32_t undos = paper->undoMngrEx()->getUndoCnt();
     const uint32_t from = eventMark();
     EXPECT_TRUE(applySelColorRange(*paper, *flow, idx, true, &far, head, -1));
     EXPECT_EQ(masks().getMask(0), old);
     EXPECT_EQ(eventMark(), from);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undos);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undos);
 }
 
 // The composed picture as the source: every alpha counts as 255, and the mask lies at (0, 0)

@@ -56,13 +56,13 @@ class FilterCommandTest : public FltDocTest {
         return cmd != nullptr && runFilterAction(*cmd, win.get());
     }
     void takeMarks() {
-        mark = paper->eventMngr->getCurLength();
-        undoCount = paper->undoMngrEx->getUndoCnt();
+        mark = paper->eventMngr()->getCurLength();
+        undoCount = paper->undoMngrEx()->getUndoCnt();
     }
     // Nothing recorded, no undo step, the layer as it was.
     void expectNothingDone(const std::vector<uint32_t>& before) const {
         EXPECT_TRUE(events().empty());
-        EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+        EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
         EXPECT_EQ(pixels(), before);
     }
 
@@ -99,7 +99,7 @@ TEST_F(FilterCommandTest, RepeatIsDisabledUntilAFilterRuns) {
 TEST_F(FilterCommandTest, RunRecordsTheEventAndOneUndoStep) {
     ASSERT_TRUE(action("actFilterNega"));
     expectOneEvent(mark, 0x20, 81, head());
-    ASSERT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    ASSERT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
     // The negative of the first pixel (0, 0, 0): white.
     EXPECT_EQ(at(0, 0), px(255, 255, 255, 255));
     EXPECT_EQ(at(7, 1), px(255 - 210, 255 - 30, 255 - 120, 255));
@@ -132,7 +132,7 @@ TEST_F(FilterCommandTest, DialogValuesAreRecordedAndRepeatUsesTheLastOnes) {
     EXPECT_EQ(dialogs.execCalls, 1);
     EXPECT_EQ(dialogs.lastCalls, 1);
     expectOneEvent(mark, 0x21, 27, head().u32(3).u32(0));
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
 
     // With Alt held the dialog opens again.
     takeMarks();
@@ -181,7 +181,7 @@ TEST_F(FilterCommandTest, DensityToAlphaUsesThePenColourAndIsNotRemembered) {
     app.stroke.drawColor = 0x00336699;
     ASSERT_TRUE(action("ActEditDens2A"));
     expectOneEvent(mark, 0x21, 63, head().u32(0x00336699).u32(1));
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
     EXPECT_EQ(getLastFilterName(), "ぼかし");
     EXPECT_EQ(dialogs.execCalls + dialogs.lastCalls, 0);
 }
@@ -248,7 +248,7 @@ TEST_F(FilterCommandTest, CustomKernelRecordsTheDialogsSlotsAndItem) {
     for (int i = 0; i < 25; ++i) item.i32(i == 11 ? 1 : 0);
     item.i32(1).i32(0);
     expectOneEvent(mark, 0x26, 51, complexHead(108, {LDATA(5)}).raw(item));
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
     EXPECT_EQ(getLastFilterName(), "カスタム");
     // The repeat takes the last kernel.
     takeMarks();
@@ -290,7 +290,7 @@ TEST_F(FilterCommandTest, GradientMapRecordsItsChunkAndReplaysTheSame) {
     const std::vector<uint32_t> run = pixels();
     EXPECT_NE(run, original);
     EXPECT_EQ(getLastFilterName(), "グラデーションマップ");
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
     // The head: one chunk, the ramp's last stop 1 plus one, reverse 1 and protect 0.
     ByteWriter chunk;
     ASSERT_EQ(writeGradChunk(chunk, ramp, dialogs.grad.attr), 0);
@@ -330,7 +330,7 @@ TEST_F(FilterCommandTest, FloorGivesTheDialogTwoImagesAndRecordsCode99) {
     const std::vector<uint32_t> run = pixels();
     EXPECT_NE(run, original);
     EXPECT_EQ(getLastFilterName(), "床");
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
     const std::vector<rectest::Packet> p = events();
     ASSERT_FALSE(p.empty());
     EXPECT_EQ(p.back().group, 0x26);

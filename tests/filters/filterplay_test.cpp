@@ -85,7 +85,7 @@ class FilterPlayTest : public FltDocTest {
     // Nothing recorded, no undo step.
     void expectNoRecord() const {
         EXPECT_TRUE(events().empty());
-        EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+        EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
     }
     // Played without push: the engine's pixels, a changed layer, nothing recorded; played with
     // push: the record under group and code and one undo step that gives the layer back.
@@ -109,10 +109,10 @@ class FilterPlayTest : public FltDocTest {
         EXPECT_EQ(p[0].group, group);
         EXPECT_EQ(p[0].code, code);
         EXPECT_EQ(p[0].body, rectest::Bytes(body));
-        ASSERT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+        ASSERT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
         int32_t uidx = -1;
         sBox box;
-        ASSERT_TRUE(paper->undoMngrEx->popUndo(uidx, &layer(idx), box));
+        ASSERT_TRUE(paper->undoMngrEx()->popUndo(uidx, &layer(idx), box));
         EXPECT_EQ(pixels(), original);
     }
     // Refused: false, the layer as it was, nothing recorded even with push.
@@ -703,7 +703,7 @@ TEST_F(FilterPlayTest, CustomKernelRecordsItsItemWithClearedSlots) {
     ASSERT_TRUE(play(fn, true));
     EXPECT_EQ(pixels(), played);
     expectOneEvent(mark, 0x26, 51, complexHead(108, {}).raw(bytes));
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
 }
 
 TEST_F(FilterPlayTest, LightingTakesTheSlotsOfTheEventHead) {
@@ -820,7 +820,7 @@ TEST_F(FilterPlayTest, FloorChoosesItsKernelByVersion) {
     ASSERT_FALSE(p.empty());
     EXPECT_EQ(p.back().group, 0x26);
     EXPECT_EQ(p.back().code, 99);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
     // Neither texture with pixels: refused.
     floorRecord(rec, nullptr, nullptr, 3);
     expectRefused([&](const PlayArgs& a, bool p) {

@@ -442,10 +442,10 @@ TEST_F(FloorKernelCore, FinalRunRecordsOneEventAndUndoes) {
     EXPECT_EQ(ev[0].code, 99);
     EXPECT_EQ(ev[0].body.size(), 50u + 63u);
 
-    ASSERT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    ASSERT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
     int32_t uidx = -1;
     sBox box;
-    ASSERT_TRUE(paper->undoMngrEx->popUndo(uidx, &layer(idx), box));
+    ASSERT_TRUE(paper->undoMngrEx()->popUndo(uidx, &layer(idx), box));
     EXPECT_EQ(shoot(*layer(idx).imageTC), before);
 }
 

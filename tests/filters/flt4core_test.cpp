@@ -192,7 +192,7 @@ TEST_F(FltCoreTest, SetUpThatFailsLeavesNothingToRun) {
     EXPECT_EQ(g_call.calls, 0);
     EXPECT_EQ(pixels(), original);
     EXPECT_TRUE(events().empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
 }
 
 TEST_F(FltCoreTest, SelectionOutsideTheLayerDoesNothing) {
@@ -203,7 +203,7 @@ TEST_F(FltCoreTest, SelectionOutsideTheLayerDoesNothing) {
     EXPECT_EQ(g_call.calls, 0);
     EXPECT_EQ(pixels(), original);
     EXPECT_TRUE(events().empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
     EXPECT_EQ(win->setModifiedCalls, 0);
 }
 
@@ -250,12 +250,12 @@ TEST_F(FltCoreTest, FinalRunFiltersRefreshesRecordsAndUndoesBitForBit) {
 
     // The undo list owns the backup; undoing restores every pixel, redoing filters again.
     EXPECT_EQ(core.FBkupTC, nullptr);
-    ASSERT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    ASSERT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
     int32_t uidx = -1;
     sBox box;
-    ASSERT_TRUE(paper->undoMngrEx->popUndo(uidx, &layer(idx), box));
+    ASSERT_TRUE(paper->undoMngrEx()->popUndo(uidx, &layer(idx), box));
     EXPECT_EQ(pixels(), original);
-    ASSERT_TRUE(paper->undoMngrEx->popRedo(uidx, &layer(idx), box));
+    ASSERT_TRUE(paper->undoMngrEx()->popRedo(uidx, &layer(idx), box));
     expectPaintedOnly({0, 0, kW, kH});
 }
 
@@ -309,7 +309,7 @@ TEST_F(FltCoreTest, ReplayFiltersWithoutEventOrUndo) {
     EXPECT_EQ(flow->Image().getColor(60, 40), 0xFF0000FFu);
     EXPECT_EQ(win->redraws.size(), 1u);
     EXPECT_TRUE(events().empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
     EXPECT_NE(core.FBkupTC, nullptr);
 }
 
@@ -347,7 +347,7 @@ TEST_F(FltCoreTest, RefusingKernelChangesNothing) {
     EXPECT_TRUE(win->redraws.empty());
     EXPECT_EQ(win->layerViewCalls, 0);
     EXPECT_TRUE(events().empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
     EXPECT_NE(core.FBkupTC, nullptr);
 }
 
@@ -359,7 +359,7 @@ TEST_F(FltCoreTest, RecordTheKernelRefusesRecordsNothing) {
     EXPECT_FALSE(core.EventFilter(60, &bad));
     EXPECT_EQ(pixels(), original);
     EXPECT_TRUE(events().empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
     EXPECT_EQ(win->setModifiedCalls, 0);
     EXPECT_FALSE(core.Updates(&bad, 24));
     EXPECT_FALSE(core.FDirty);
@@ -387,7 +387,7 @@ TEST_F(FltCoreTest, KernelThatStopsPartWayLeavesTheLayerAsItWas) {
             EXPECT_EQ(win->setModifiedCalls, 0);
             EXPECT_TRUE(win->redraws.empty());
             EXPECT_TRUE(events().empty());
-            EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+            EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
             EXPECT_NE(core.FBkupTC, nullptr);
             EXPECT_EQ(cursor.currentCursor(), platform::IDC_ARROW);
             EXPECT_EQ(warnings.texts, c.warnings);
@@ -423,13 +423,13 @@ TEST_F(FltCoreTest, FailedUndoPushKeepsTheBackupAndEmptiesTheLists) {
         CFlt4Core first(win.get(), flow.get(), idx, strengthKernel, true);
         ASSERT_TRUE(first.EventFilter(0));
     }
-    ASSERT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    ASSERT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
     CFlt4Core core(win.get(), flow.get(), idx, strengthKernel, true);
-    paper->undoMngrEx->failNextExRecords(1);
+    paper->undoMngrEx()->failNextExRecords(1);
     ASSERT_TRUE(core.EventFilter(0));
     EXPECT_NE(core.FBkupTC, nullptr);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), 0);
-    EXPECT_EQ(paper->undoMngrEx->getRedoCnt(), 0);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), 0);
+    EXPECT_EQ(paper->undoMngrEx()->getRedoCnt(), 0);
     // The event is recorded all the same, and the filtered layer stands.
     EXPECT_EQ(events().size(), 2u);
     expectPaintedOnly({0, 0, kW, kH});
@@ -492,13 +492,13 @@ TEST_F(FltCoreTest, EveryShapeGivesItsSizeAndEventBody) {
              .zeros(16)},
     };
     for (const Case& c : cases) {
-        const uint32_t from = paper->eventMngr->getCurLength();
+        const uint32_t from = paper->eventMngr()->getCurLength();
         CFlt4Core core(win.get(), flow.get(), idx, strengthKernel, true);
         ASSERT_TRUE(c.run(core));
         EXPECT_EQ(g_call.len, c.len);
         EXPECT_EQ(g_call.obj, c.obj);
         const std::vector<Packet> ev = rectest::eventPackets(
-            rectest::walkPackets(*paper->eventMngr, from, paper->eventMngr->getCurLength()));
+            rectest::walkPackets(*paper->eventMngr(), from, paper->eventMngr()->getCurLength()));
         ASSERT_EQ(ev.size(), 1u) << int(c.code);
         EXPECT_EQ(ev[0].group, c.group);
         EXPECT_EQ(ev[0].code, c.code);
@@ -516,7 +516,7 @@ TEST_F(FltCoreTest, CodeOfAnotherGroupIsNotRecorded) {
     EXPECT_EQ(warnings.texts, std::vector<std::string>{"イベント記録に問題が検出されました!"});
     EXPECT_FALSE(core.PushEvent(62, &r2));
     EXPECT_TRUE(events().empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
     expectPaintedOnly({0, 0, kW, kH});
 }
 
@@ -524,7 +524,7 @@ TEST_F(FltCoreTest, AFaultOfTheRecorderIsReportedOnceByTheRecorder) {
     // The stream may not grow by a whole filter packet: the first push faults, the recorder
     // reports it and its stream is broken; the next push fails quietly.  Both runs stand and
     // keep their undo steps.
-    CEventMngr& m = *paper->eventMngr;
+    CEventMngr& m = *paper->eventMngr();
     m.setMaxStreamLength(m.getLimitLength());
     // Small events up to the end of the stream's last unit, leaving less than a filter packet.
     while (m.getLimitLength() - m.getCurLength() >= 6) ASSERT_TRUE(m.pushEventGlobalCmd(4));
@@ -534,13 +534,13 @@ TEST_F(FltCoreTest, AFaultOfTheRecorderIsReportedOnceByTheRecorder) {
         CFlt4Core core(win.get(), flow.get(), idx, strengthKernel, true);
         ASSERT_TRUE(core.EventFilter(0));
         EXPECT_EQ(core.FBkupTC, nullptr);
-        EXPECT_TRUE(paper->eventMngr->isStreamBroken());
+        EXPECT_TRUE(paper->eventMngr()->isStreamBroken());
     }
     EXPECT_EQ(warnings.texts,
               std::vector<std::string>{
                   "イベント記録中に例外が発生しました!\r以降のイベント記録は停止します..."});
     EXPECT_TRUE(events().empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 2);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 2);
     expectPaintedOnly({0, 0, kW, kH});
 }
 
@@ -591,7 +591,7 @@ TEST_F(FltCoreTest, PreviewsRestoreTheLastOneAndCancelRestoresAll) {
 
     // Previews record nothing and push nothing.
     EXPECT_TRUE(events().empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
     EXPECT_EQ(win->setModifiedCalls, 0);
 }
 

@@ -44,9 +44,9 @@ class FltDocTest : public PaperTest {
         original = pixels();
         ASSERT_TRUE(paper->setFlow(flow.get(), idx, true));
         // The status records that go ahead of every filter packet read these.
-        sources.attach(*paper->eventMngr);
-        mark = paper->eventMngr->getCurLength();
-        undoCount = paper->undoMngrEx->getUndoCnt();
+        sources.attach(*paper->eventMngr());
+        mark = paper->eventMngr()->getCurLength();
+        undoCount = paper->undoMngrEx()->getUndoCnt();
     }
     void TearDown() override {
         setParallelThreads(0);
@@ -61,8 +61,8 @@ class FltDocTest : public PaperTest {
         for (int32_t y = 0; y < img.height(); ++y)
             for (int32_t x = 0; x < img.width(); ++x) img.setPixel(x, y, orig(x, y));
         ASSERT_TRUE(paper->setFlow(flow.get(), idx, true));
-        mark = paper->eventMngr->getCurLength();
-        undoCount = paper->undoMngrEx->getUndoCnt();
+        mark = paper->eventMngr()->getCurLength();
+        undoCount = paper->undoMngrEx()->getUndoCnt();
     }
     // Every pixel of the layer, row by row.
     std::vector<uint32_t> pixels() const {
@@ -94,7 +94,7 @@ class FltDocTest : public PaperTest {
     // The event packets recorded since the test began.
     std::vector<rectest::Packet> events() const {
         return rectest::eventPackets(
-            rectest::walkPackets(*paper->eventMngr, mark, paper->eventMngr->getCurLength()));
+            rectest::walkPackets(*paper->eventMngr(), mark, paper->eventMngr()->getCurLength()));
     }
 
     int32_t docW;

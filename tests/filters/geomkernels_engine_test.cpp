@@ -62,10 +62,10 @@ TEST_F(GeomEngineTest, QuarterTurnRunsRecordsAndUndoes) {
     EXPECT_EQ(ev[0].body, body);
 
     // Undo gives every pixel back.
-    ASSERT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    ASSERT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
     int32_t uidx = -1;
     sBox box;
-    ASSERT_TRUE(paper->undoMngrEx->popUndo(uidx, &layer(idx), box));
+    ASSERT_TRUE(paper->undoMngrEx()->popUndo(uidx, &layer(idx), box));
     EXPECT_EQ(shoot(*layer(idx).imageTC), before);
 }
 
@@ -76,8 +76,8 @@ TEST_F(GeomEngineTest, RefusedRecordLeavesNoEventAndNoUndo) {
     ASSERT_TRUE(core.CheckParams());
     EXPECT_FALSE(core.EventFilter(97, &rec));
     EXPECT_EQ(shoot(*layer(idx).imageTC), before);
-    EXPECT_EQ(paper->eventMngr->getCurLength(), mark);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+    EXPECT_EQ(paper->eventMngr()->getCurLength(), mark);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
 }
 
 TEST_F(GeomEngineTest, PreviewOfTheVisiblePartEqualsTheFinalRunThere) {

@@ -25,7 +25,7 @@ class LegacyReplayTest : public PaperTest {
     void SetUp() override {
         PaperTest::SetUp();
         win = std::make_unique<CHeadlessFltWindow>(paper.get());
-        sources.attach(*paper->eventMngr);
+        sources.attach(*paper->eventMngr());
     }
     void TearDown() override {
         win.reset();
@@ -46,7 +46,7 @@ class LegacyReplayTest : public PaperTest {
         }
         ASSERT_TRUE(paper->setFlow(flow.get(), idx, true));
         mark = eventMark();
-        undoCount = paper->undoMngrEx->getUndoCnt();
+        undoCount = paper->undoMngrEx()->getUndoCnt();
         before = pixels();
     }
     // The layer's size and then its pixels, row by row.
@@ -57,7 +57,7 @@ class LegacyReplayTest : public PaperTest {
     // Nothing recorded, no undo step, nothing refreshed, the layer as before.
     void expectUntouched() const {
         EXPECT_TRUE(eventsSince(mark).empty());
-        EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+        EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
         EXPECT_TRUE(win->redraws.empty());
         EXPECT_EQ(pixels(), before);
     }
@@ -90,7 +90,7 @@ TEST_F(LegacyReplayTest, SharpenWithoutPushLeavesNoUndoAndNoEvent) {
         EXPECT_EQ(at(x, 2), grey(100));
     }
     EXPECT_TRUE(eventsSince(mark).empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
     EXPECT_EQ(bkup, nullptr);
     // Refreshed: modified, the flow image reloaded, the layer redrawn.
     EXPECT_TRUE(win->modified);
@@ -106,13 +106,13 @@ TEST_F(LegacyReplayTest, PushRecordsTheEventAndOneUndoStep) {
                {grey(100), grey(100), grey(100)}});
     ASSERT_TRUE(playFilterSharpStrongOld(win.get(), flow.get(), idx, bkup, true));
     expectOneEvent(mark, 0x20, 9, head());
-    ASSERT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    ASSERT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
     EXPECT_EQ(bkup, nullptr);
     // 3c - a - b: rows 0, 150, 100; the undo step brings the layer back.
     EXPECT_EQ(at(1, 1), grey(150));
     int32_t uidx = -1;
     sBox box;
-    ASSERT_TRUE(paper->undoMngrEx->popUndo(uidx, &layer(idx), box));
+    ASSERT_TRUE(paper->undoMngrEx()->popUndo(uidx, &layer(idx), box));
     EXPECT_EQ(pixels(), before);
 }
 
@@ -153,7 +153,7 @@ TEST_F(LegacyReplayTest, EventsRecordedInTheirOwnLayout) {
     ASSERT_TRUE(playFilterRockOld(win.get(), flow.get(), idx, bkup, true, clouds));
     expectOneEvent(mark, 0x23, 37,
                    head().u32(0xFF204080u).u32(0xFF000000u).u32(5).u32(0x00080008u).u32(30).u32(0));
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 5);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 5);
 }
 
 TEST_F(LegacyReplayTest, PosterizeCompactsAndLevelsDoesNot) {
@@ -179,7 +179,7 @@ TEST_F(LegacyReplayTest, PosterizeCompactsAndLevelsDoesNot) {
             EXPECT_EQ(at(3, 4), grey(255));
             EXPECT_EQ(layer(idx).calcMemSize(), committed);
         }
-        paper->layerMngr->deleteLayer(idx);
+        paper->layerMngr()->deleteLayer(idx);
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(LegacyReplayTest, MosaicUsesTheProtectValueNotTheLayerFlag) {
                                         sFltObj2{LDATA(2), LDATA(0)}));
         EXPECT_EQ(at(0, 0), c.expect) << c.protect;
         expectOneEvent(mark, 0x21, 23, head().u32(2).u32(c.protect ? 1 : 0));
-        paper->layerMngr->deleteLayer(idx);
+        paper->layerMngr()->deleteLayer(idx);
     }
 }
 
@@ -247,7 +247,7 @@ TEST_F(LegacyReplayTest, NoChangeRecordsRecordAndRefresh) {
     ASSERT_TRUE(playFilterBlurMoveOld(win.get(), flow.get(), idx, bkup, true, false,
                                       {LDATA(0), LDATA::fromFloat(1.0f)}));
     expectOneEvent(mark, 0x21, 2, head().u32(0).f32(1.0f));
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
     EXPECT_EQ(pixels(), before);
 }
 
@@ -299,12 +299,12 @@ TEST_F(LegacyReplayTest, LightingAndOlderFloorGoThroughTheirRenderers) {
     EXPECT_EQ(pixels(),
               (std::vector<uint32_t>{2, 2, 0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u}));
     EXPECT_TRUE(eventsSince(mark).empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
 
     // With push the same replay records its event and one undo step.
     EXPECT_TRUE(playFilterLightingOld(win.get(), flow.get(), idx, bkup, true, headRec, light));
     EXPECT_FALSE(eventsSince(mark).empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
 }
 
 TEST_F(LegacyReplayTest, OlderFloorWithoutTexturesLeavesTheLayer) {
@@ -314,7 +314,7 @@ TEST_F(LegacyReplayTest, OlderFloorWithoutTexturesLeavesTheLayer) {
     EXPECT_EQ(bkup, nullptr);
     EXPECT_EQ(pixels(), before);
     EXPECT_TRUE(eventsSince(mark).empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
 }
 
 }  // namespace

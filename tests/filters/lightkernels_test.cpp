@@ -300,10 +300,10 @@ TEST_F(LightingEngineTest, RunRecordsTheEventAndUndoes) {
     EXPECT_EQ(ev[0].body, body);
 
     // One undo step, which puts every pixel back.
-    ASSERT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    ASSERT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
     int32_t uidx = -1;
     sBox box;
-    ASSERT_TRUE(paper->undoMngrEx->popUndo(uidx, &layer(idx), box));
+    ASSERT_TRUE(paper->undoMngrEx()->popUndo(uidx, &layer(idx), box));
     for (int32_t y = 0; y < 32; ++y)
         for (int32_t x = 0; x < 64; ++x) ASSERT_EQ(at(x, y), kSource) << x << ", " << y;
 }
@@ -336,7 +336,7 @@ TEST_F(LightingEngineTest, RefusedRecordRecordsNothing) {
     EXPECT_FALSE(core.EventFilter(74, &r.rec));
     EXPECT_EQ(at(32, 16), kSource);
     EXPECT_TRUE(events().empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
 }
 
 }  // namespace

@@ -21,13 +21,13 @@ class SelDocTest : public PaperTest {
         PaperTest::SetUp();
         sizePaper(docW, docH);
         idx = addLayer(docW, docH);
-        paper->layerMngr->setCurIndex(idx);
+        paper->layerMngr()->setCurIndex(idx);
         flow->changeSize(false);
-        paper->eventMngr->setPaintSources(&sources.paper, &sources.pen, &sources.render4,
-                                          &sources.render5, &sources.tone, &sources.grad);
+        paper->eventMngr()->setPaintSources(&sources.paper, &sources.pen, &sources.render4,
+                                            &sources.render5, &sources.tone, &sources.grad);
     }
 
-    CMaskMngr& masks() { return *paper->maskMngr; }
+    CMaskMngr& masks() { return *paper->maskMngr(); }
     // Mask 0 made the picture at viewPos pos, keeping its title (not recorded).
     void setMask(const Picture& p, sPos pos = {}) {
         auto md = maskOf(p, pos);

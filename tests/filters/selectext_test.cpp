@@ -241,11 +241,11 @@ TEST_F(SelectExtDocTest, RecordsTheEventAndUndoesAsOneMaskReplacement) {
                            "............", "............"};
     setMask(start);
     const CMaskData* old = masks().getMask(0);
-    const int32_t undos = paper->undoMngrEx->getUndoCnt();
+    const int32_t undos = paper->undoMngrEx()->getUndoCnt();
     uint32_t from = eventMark();
     ASSERT_TRUE(selectExpand(*paper, idx, -1, true, 0, 2));
     expectOneEvent(from, 10, 25, rectest::B().u16(uint16_t(idx)).u16(0).i32(2).i32(0));
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undos + 1);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undos + 1);
     const CMaskData* grown = masks().getMask(0);
     ASSERT_NE(grown, old);
     EXPECT_EQ(grown->title, old->title);
@@ -277,11 +277,11 @@ TEST_F(SelectExtDocTest, RecordsTheEventAndUndoesAsOneMaskReplacement) {
 TEST_F(SelectExtDocTest, WithoutRecordingTheMaskChangesAlone) {
     setMask({"............", "............", "............", "......#.....", "............",
              "............", "............", "............", "............", "............"});
-    const int32_t undos = paper->undoMngrEx->getUndoCnt();
+    const int32_t undos = paper->undoMngrEx()->getUndoCnt();
     const uint32_t from = eventMark();
     ASSERT_TRUE(selectExpand(*paper, idx, 0, false, 0, 1));
     EXPECT_TRUE(eventsSince(from).empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undos);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undos);
     EXPECT_EQ(masks().getMask(0)->maskTC->getColor(5, 2), 255);
     EXPECT_EQ(masks().getMask(0)->maskTC->getColor(7, 4), 255);
 }

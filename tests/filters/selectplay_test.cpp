@@ -91,7 +91,7 @@ class SelectPlayTest : public PaperTest {
 
 TEST_F(SelectPlayTest, ColourRangeGrowAndShrinkPlayBitForBit) {
     ASSERT_TRUE(paper->EventEditCreate("t", flow.get(), kW, kH, 0, false, false));
-    paper->eventMngr->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
+    paper->eventMngr()->setPaintSources(paper.get(), &pen, &render4, &render5, nullptr, &grad);
     const int32_t idx = paper->ActiveLayer();
     ASSERT_TRUE(paper->eventSelectRect(flow.get(), idx, sFPos{5, 4}, sFPos{14, 11}, matNew, true));
     std::vector<std::vector<MaskSnap>> steps{snapMasks(*paper)};

@@ -135,10 +135,10 @@ TEST_F(TextureCoreTest, NoiseRunsRecordsUndoesAndReplays) {
     EXPECT_EQ(ev[0].body,
               rectest::Bytes(rectest::B().u16(L).u16(S).u32(24).u32(0).u32(4321).u32(0)));
 
-    ASSERT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount + 1);
+    ASSERT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount + 1);
     int32_t uidx = -1;
     sBox box;
-    ASSERT_TRUE(paper->undoMngrEx->popUndo(uidx, &layer(idx), box));
+    ASSERT_TRUE(paper->undoMngrEx()->popUndo(uidx, &layer(idx), box));
     EXPECT_EQ(pixels(), original);
 
     // A replay of the recorded record (nothing recorded, no undo step): the same pixels.
@@ -149,7 +149,7 @@ TEST_F(TextureCoreTest, NoiseRunsRecordsUndoesAndReplays) {
     }
     EXPECT_EQ(pixels(), filtered);
     EXPECT_EQ(events().size(), 1u);
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
 }
 
 TEST_F(TextureCoreTest, RefusedRecordChangesNothing) {
@@ -160,7 +160,7 @@ TEST_F(TextureCoreTest, RefusedRecordChangesNothing) {
     EXPECT_FALSE(core.EventFilter(70, &rec));
     EXPECT_EQ(pixels(), original);
     EXPECT_TRUE(events().empty());
-    EXPECT_EQ(paper->undoMngrEx->getUndoCnt(), undoCount);
+    EXPECT_EQ(paper->undoMngrEx()->getUndoCnt(), undoCount);
 }
 
 }  // namespace

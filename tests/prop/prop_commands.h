@@ -114,7 +114,7 @@ struct SPropCtx {
     }
     // Mask midx (negative: the current one) is there but has no image.
     bool noMaskImage(int32_t midx) const {
-        const CMaskData* md = p().maskMngr->getMask(midx < 0 ? p().getActiveMaskIndex() : midx);
+        const CMaskData* md = p().maskMngr()->getMask(midx < 0 ? p().getActiveMaskIndex() : midx);
         return md != nullptr && !md->hasMask();
     }
     // A point of the paper, a little past its edges now and then.

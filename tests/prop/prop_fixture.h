@@ -99,10 +99,10 @@ class PropTest : public CorpusTest {
         return SPropStep{note,
                          false,
                          false,
-                         p.undoMngrEx->getUndoCnt(),
-                         p.undoMngrEx->getRedoCnt(),
-                         p.eventMngr->getUndoCnt(),
-                         p.eventMngr->getRedoCnt(),
+                         p.undoMngrEx()->getUndoCnt(),
+                         p.undoMngrEx()->getRedoCnt(),
+                         p.eventMngr()->getUndoCnt(),
+                         p.eventMngr()->getRedoCnt(),
                          stateOf(p)};
     }
     // The state the document must be in with undo steps held: that after the latest command
@@ -123,11 +123,11 @@ class PropTest : public CorpusTest {
     // The document undone (redone) one step: its steps and its state are those of the latest
     // command that left that many.
     static void expectStep(SCorpusDoc& d, const std::vector<SPropStep>& steps, const char* what) {
-        const int32_t n = d.doc->undoMngrEx->getUndoCnt();
+        const int32_t n = d.doc->undoMngrEx()->getUndoCnt();
         SCOPED_TRACE(std::string(what) + " to " + std::to_string(n) + " undo steps");
         const SPropStep* s = stepWith(steps, n);
         ASSERT_NE(s, nullptr) << "no command left " << n << " undo steps";
-        EXPECT_EQ(d.doc->eventMngr->getUndoCnt(), s->eventUndo) << "the recorder's undo steps";
+        EXPECT_EQ(d.doc->eventMngr()->getUndoCnt(), s->eventUndo) << "the recorder's undo steps";
         SCOPED_TRACE("the state after: " + s->note);
         // Undo makes the layer and the mask it changed current: the current layer and mask are
         // not undone.
@@ -141,14 +141,14 @@ class PropTest : public CorpusTest {
     // step checked by expectStep; the first failing step ends it.
     static void stepTo(SCorpusDoc& d, const std::vector<SPropStep>& steps, int32_t n,
                        const ::testing::TestPartResultArray& results) {
-        while (d.doc->undoMngrEx->getUndoCnt() != n) {
-            const int32_t before = d.doc->undoMngrEx->getUndoCnt();
+        while (d.doc->undoMngrEx()->getUndoCnt() != n) {
+            const int32_t before = d.doc->undoMngrEx()->getUndoCnt();
             const bool back = before > n;
             const char* what = back ? "undo" : "redo";
             EXPECT_TRUE(back ? undoOne(d) : redoOne(d)) << what << " from " << before << " steps";
-            if (d.doc->undoMngrEx->getUndoCnt() != before + (back ? -1 : 1)) {
+            if (d.doc->undoMngrEx()->getUndoCnt() != before + (back ? -1 : 1)) {
                 ADD_FAILURE() << what << " from " << before << " steps left "
-                              << d.doc->undoMngrEx->getUndoCnt();
+                              << d.doc->undoMngrEx()->getUndoCnt();
                 return;
             }
             expectStep(d, steps, back ? "undone" : "redone");
@@ -223,7 +223,7 @@ class PropTest : public CorpusTest {
 
         // Undo to the start (or to where a command emptied the undo lists) and redo to the
         // end, one step at a time.
-        const int32_t top = rec.doc->undoMngrEx->getUndoCnt();
+        const int32_t top = rec.doc->undoMngrEx()->getUndoCnt();
         int32_t floor = top;
         for (const SPropStep& s : steps) floor = std::min(floor, s.undo);
         stepTo(rec, steps, floor, results);
@@ -263,7 +263,7 @@ class PropTest : public CorpusTest {
 
         // Undone to the middle and saved; then one more command there, and saved.
         const int32_t middle = r.range(floor, top);
-        while (rec.doc->undoMngrEx->getUndoCnt() > middle && undoOne(rec)) {
+        while (rec.doc->undoMngrEx()->getUndoCnt() > middle && undoOne(rec)) {
         }
         expectReplays(rec, kinds[0], false);
         if (failed("saved in the middle")) return out;

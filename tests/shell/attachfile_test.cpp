@@ -63,7 +63,7 @@ TEST_F(AttachFileTest, PictureBecomesTheFirstLayerAndReplays) {
     EXPECT_EQ(paper->paperSize().x, 5);
     EXPECT_EQ(paper->paperSize().y, 3);
     EXPECT_EQ(paper->paperDPI(), 144);
-    ASSERT_EQ(paper->layerMngr->getLayerCount(), 1);
+    ASSERT_EQ(paper->layerMngr()->getLayerCount(), 1);
     const CLayerData& ld = *paper->getLayerData(0);
     EXPECT_EQ(ld.imageTC->width(), 5);
     EXPECT_EQ(ld.imageTC->getColor(0, 0), 0x80102030u);
@@ -83,7 +83,7 @@ TEST_F(AttachFileTest, ClipboardHeadAndBoxPlaceTheLayer) {
     from.title = "copied";
     ASSERT_TRUE(putClipLayerAttr(kWnd, from));
     ASSERT_TRUE(putClipBox(kWnd, sBox{1, 1, 3, 2}));
-    paper->layerMngr->deleteAt(src);
+    paper->layerMngr()->deleteAt(src);
 
     TMTC img;
     picture(img, 8, 6);

@@ -37,7 +37,7 @@ class BatchRenderTest : public RenderTest {
         EXPECT_TRUE(paper->eventLayerAdd(flow.get(), LM_STD, true));
         bool query = false;
         if (protect) {
-            EXPECT_TRUE(paper->eventMngr->setEventProtect(true, query));
+            EXPECT_TRUE(paper->eventMngr()->setEventProtect(true, query));
         }
         const std::string path = (dir / "in" / name).string();
         std::filesystem::create_directories(dir / "in");

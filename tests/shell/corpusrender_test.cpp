@@ -77,9 +77,9 @@ TEST_P(CorpusRenderTest, TheProgramRendersTheRecordedDocument) {
     const std::string file = at(std::string(GetParam().name) + ".pe5");
     ASSERT_TRUE(saveEventFile(file, *rec.doc, true, -1, -1, true));
     // The closing event, as the file has it, for the expected counts.
-    ASSERT_TRUE(rec.doc->eventMngr->pushEventFin());
-    const std::string expectedCounts = countText(*rec.doc->eventMngr);
-    ASSERT_TRUE(rec.doc->eventMngr->removeEventFin());
+    ASSERT_TRUE(rec.doc->eventMngr()->pushEventFin());
+    const std::string expectedCounts = countText(*rec.doc->eventMngr());
+    ASSERT_TRUE(rec.doc->eventMngr()->removeEventFin());
 
     const std::filesystem::path out = dir / "out";
     std::filesystem::create_directories(out);
@@ -111,9 +111,9 @@ TEST_P(CorpusBatchRenderTest, TheBatchRenderGivesTheRecordedDocument) {
     ASSERT_EQ(rec.refused, std::vector<int>{});
     const std::string file = at(std::string(GetParam().name) + ".pe5");
     ASSERT_TRUE(saveEventFile(file, *rec.doc, true, -1, -1, true));
-    ASSERT_TRUE(rec.doc->eventMngr->pushEventFin());
-    const std::string expectedCounts = countText(*rec.doc->eventMngr);
-    ASSERT_TRUE(rec.doc->eventMngr->removeEventFin());
+    ASSERT_TRUE(rec.doc->eventMngr()->pushEventFin());
+    const std::string expectedCounts = countText(*rec.doc->eventMngr());
+    ASSERT_TRUE(rec.doc->eventMngr()->removeEventFin());
 
     setModes(true, false);
     SCommandLine j;

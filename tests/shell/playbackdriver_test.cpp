@@ -67,7 +67,7 @@ class PlaybackDriverTest : public RenderTest {
   protected:
     // The bytes as the document's loaded stream of count events.
     void putStream(const Bytes& bytes, uint32_t count) {
-        CEventMngr& m = *paper->eventMngr;
+        CEventMngr& m = *paper->eventMngr();
         ASSERT_TRUE(m.restart());
         if (!bytes.empty()) {
             ASSERT_EQ(m.writeDataEx(bytes.data(), uint32_t(bytes.size())), bytes.size());
@@ -172,7 +172,7 @@ TEST_F(PlaybackDriverTest, NothingPausesOrEndsARenderWhileNothingPlays) {
 }
 
 TEST_F(PlaybackDriverTest, StoppingRecordingAsksFirstAndACancelKeepsRecording) {
-    CEventMngr& m = *paper->eventMngr;
+    CEventMngr& m = *paper->eventMngr();
     if (!m.isRecording()) GTEST_SKIP() << "the test document does not record";
     CPlaybackDriver driver(*paper, view, tick, nullptr);
     EXPECT_TRUE(driver.isEventRecording());
@@ -230,7 +230,7 @@ TEST_F(PlaybackDriverTest, ExportWritesTheRecordedEventsWhereTheUserChoseAndKeep
     EXPECT_EQ(host.names, (std::vector<std::string>{"rec.pve", "rec.pve"}));
     // The protection asked for is taken off the document's record again.
     bool query = true;
-    EXPECT_TRUE(paper->eventMngr->setEventProtect(false, query));
+    EXPECT_TRUE(paper->eventMngr()->setEventProtect(false, query));
     EXPECT_FALSE(query);
     setFileDialogHost(old);
 }

@@ -322,7 +322,7 @@ TEST_F(RenderOutputTest, RenderModeWritesAProtectedCopyOfTheEventsUnderTheirKind
     EXPECT_EQ(reporter.posts, (std::vector<CHeadlessRenderReporter::Post>{{3, 8}}));
     // The document's own record is left unprotected ...
     bool query = true;
-    ASSERT_TRUE(paper->eventMngr->setEventProtect(false, query));
+    ASSERT_TRUE(paper->eventMngr()->setEventProtect(false, query));
     EXPECT_FALSE(query);
     // ... and the copy carries the protection.
     CHeadlessPaperOwner owner2;
@@ -330,7 +330,7 @@ TEST_F(RenderOutputTest, RenderModeWritesAProtectedCopyOfTheEventsUnderTheirKind
     TPaper copy(&owner2, &app2);
     ASSERT_EQ(loadEventFile(at("drawing" + ext), copy), 0);
     query = true;
-    ASSERT_TRUE(copy.eventMngr->setEventProtect(false, query));
+    ASSERT_TRUE(copy.eventMngr()->setEventProtect(false, query));
     EXPECT_TRUE(query);
 }
 

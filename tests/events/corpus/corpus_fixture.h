@@ -137,10 +137,10 @@ class CorpusTest : public PaperTest {
     // The events a loaded document carries (a layered image file's) played into d from their
     // start to their end.
     static void playLoadedEvents(const TPaper& loaded, SCorpusDoc& d) {
-        const CEventMngr& m = *loaded.eventMngr;
+        const CEventMngr& m = *loaded.eventMngr();
         std::vector<uint8_t> bytes(m.getTopEventPos());
         ASSERT_EQ(m.readChunked(0, bytes.data(), uint32_t(bytes.size())), bytes.size());
-        CEventMngr& to = *d.doc->eventMngr;
+        CEventMngr& to = *d.doc->eventMngr();
         ASSERT_TRUE(to.restart());
         ASSERT_EQ(to.writeDataEx(bytes.data(), uint32_t(bytes.size())), bytes.size());
         ASSERT_TRUE(to.setupPlayPos(uint32_t(bytes.size()), m.EventCount()));

@@ -153,7 +153,7 @@ inline bool newPaper(SCorpusDoc& d, int32_t w = kW, int32_t h = kH) {
                       p.startPaintModePV5() && stroke(d, PAINT_LEVEL_pV5, false, curve(2, 3)) &&
                       d.step(p.eventLayerAdd(d.f(), LM_STD, true)) &&
                       d.step(p.eventFillRect(d.f(), 1, sFPos{6, 5}, sFPos{22, 17}, true, true));
-    if (made && !d.recording) p.eventMngr->stopRecording();
+    if (made && !d.recording) p.eventMngr()->stopRecording();
     return made;
 }
 
@@ -328,7 +328,7 @@ inline bool runSelections(SCorpusDoc& d) {
         d.step(p.eventSelectCopyLayerMask(f, p.ActiveLayer(), -1, true));
     if (!ok) return false;
     // The mask's free transform as the transform window records and applies it.
-    ok = d.step(p.eventMngr->pushEventSelectFreeTransform(c[0], c[1], c[2], c[3], false, 32));
+    ok = d.step(p.eventMngr()->pushEventSelectFreeTransform(c[0], c[1], c[2], c[3], false, 32));
     p.eventFreeTransform(c[0], c[1], c[2], c[3], false, 32);
     // The switches answer their state afterwards.
     d.step(!p.eventMaskVisible(false, true));
@@ -366,7 +366,7 @@ inline bool runPaper(SCorpusDoc& d) {
     // The crop as older recorders wrote it (paper code 6, without a version), applied as its
     // player applies it.
     const sBox crop{1, 1, 32, 23};
-    ok = ok && d.step(p.eventMngr->pushEventCrop(0, crop)) &&
+    ok = ok && d.step(p.eventMngr()->pushEventCrop(0, crop)) &&
          d.step(p.eventEditCrop(f, 0, crop, false, 0));
     if (!ok) return false;
     p.eventLayerVisFlip(2, true);
@@ -375,8 +375,8 @@ inline bool runPaper(SCorpusDoc& d) {
     const sFPos c[4] = {{2, 1}, {30, 3.5f}, {28, 24}, {1, 20}};
     if (!d.step(p.eventSelectRect(f, 1, sFPos{4, 4}, sFPos{20, 16}, matNew, true))) return false;
     for (const uint8_t code : {uint8_t(56), uint8_t(57)}) {
-        if (!d.step(
-                p.eventMngr->pushEventLayerFreeTransform(c[0], c[1], c[2], c[3], code == 56, code)))
+        if (!d.step(p.eventMngr()->pushEventLayerFreeTransform(c[0], c[1], c[2], c[3], code == 56,
+                                                               code)))
             return false;
         p.eventFreeTransform(c[0], c[1], c[2], c[3], code == 56, code);
     }

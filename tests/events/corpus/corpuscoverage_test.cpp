@@ -41,8 +41,8 @@ TEST_F(CorpusCoverageTest, EveryEventKindIsRecordedByARunOrListedWithItsReason) 
         record(run, d);
         std::vector<bool> seen(cEventCodeNum, false);
         // The closing event, as saving appends it.
-        ASSERT_TRUE(d.doc->eventMngr->pushEventFin());
-        for (const TEventCode c : streamEventCodes(*d.doc->eventMngr)) seen[c] = true;
+        ASSERT_TRUE(d.doc->eventMngr()->pushEventFin());
+        for (const TEventCode c : streamEventCodes(*d.doc->eventMngr())) seen[c] = true;
         for (int c = 0; c < cEventCodeNum; ++c)
             if (seen[size_t(c)])
                 by[size_t(c)] += std::string(by[size_t(c)].empty() ? "" : " ") + run.name;

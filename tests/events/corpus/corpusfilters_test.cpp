@@ -28,7 +28,7 @@ TEST_F(CorpusFiltersTest, EveryFilterCommandIsRecordedOnEachOfThreeLayers) {
     SCorpusDoc d;
     ASSERT_NO_FATAL_FAILURE(record(corpus::SRun{"filters", corpus::runFilters}, d));
     std::set<std::tuple<int, int, int>> seen;  // group, code, layer
-    const CEventMngr& m = *d.doc->eventMngr;
+    const CEventMngr& m = *d.doc->eventMngr();
     for (const rectest::Packet& p : rectest::walkPackets(m, 0, m.getTopEventPos()))
         if (p.group >= 0x20 && p.group <= 0x26 && p.body.size() >= 2)
             seen.emplace(p.group, p.code, p.body[0] | (p.body[1] << 8));
@@ -48,7 +48,7 @@ TEST_F(CorpusFiltersTest, ColourMasksChangeTheMasksOnlyWithTheSelectionPlayingWi
     ASSERT_NO_FATAL_FAILURE(record(corpus::SRun{"colormasks", corpus::runColorMasks}, rec));
     // Each of the three picks selected something (one that selects nothing records nothing),
     // and each growing and shrinking was recorded.
-    const std::vector<TEventCode> codes = streamEventCodes(*rec.doc->eventMngr);
+    const std::vector<TEventCode> codes = streamEventCodes(*rec.doc->eventMngr());
     EXPECT_EQ(std::count(codes.begin(), codes.end(), ecMask_Fill_ColorRange), 3);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), ecMask_Filter_Inflate), 3);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), ecMask_Filter_Deflate), 2);
@@ -66,7 +66,7 @@ void CorpusFiltersTest::lyingFieldsPlayWithoutFault(
     const corpus::SRun& run, const std::function<bool(const rectest::Packet&)>& pick) {
     SCorpusDoc rec;
     ASSERT_NO_FATAL_FAILURE(record(run, rec));
-    const CEventMngr& m = *rec.doc->eventMngr;
+    const CEventMngr& m = *rec.doc->eventMngr();
     const uint32_t end = m.getTopEventPos();
     std::vector<uint8_t> stream(end);
     ASSERT_EQ(m.readChunked(0, stream.data(), end), end);
@@ -90,7 +90,7 @@ void CorpusFiltersTest::lyingFieldsPlayWithoutFault(
                 SCOPED_TRACE(std::to_string(pk.group) + "/" + std::to_string(pk.code) +
                              " slot at " + std::to_string(off) + " := " + std::to_string(lie));
                 SCorpusDoc played;
-                CEventMngr& into = *played.doc->eventMngr;
+                CEventMngr& into = *played.doc->eventMngr();
                 ASSERT_TRUE(into.restart());
                 ASSERT_EQ(into.writeDataEx(b.data(), uint32_t(b.size())), b.size());
                 ASSERT_TRUE(into.setupPlayPos(uint32_t(b.size()), uint32_t(first + 1)));

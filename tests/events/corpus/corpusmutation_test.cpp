@@ -82,7 +82,7 @@ class CorpusMutationTest : public CorpusTest {
         beginHeadlessPlay(d.owner, *d.doc, p);
         // Every packet is at least its two-byte head: a step that plays nothing cannot repeat
         // more often than the stream has bytes.
-        const uint32_t bound = d.doc->eventMngr->getCurLength() + 64;
+        const uint32_t bound = d.doc->eventMngr()->getCurLength() + 64;
         bool ended = false;
         for (uint32_t i = 0; i < bound && !ended; ++i) {
             const eEvPlayStat r = p.playEventSingle();

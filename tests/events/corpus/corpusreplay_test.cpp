@@ -24,7 +24,7 @@ class CorpusReplayTest : public CorpusTest, public ::testing::WithParamInterface
 TEST_P(CorpusReplayTest, EveryEventFileKindPlaysIntoTheRecordedDocument) {
     SCorpusDoc rec;
     ASSERT_NO_FATAL_FAILURE(record(GetParam(), rec));
-    ASSERT_FALSE(streamEventCodes(*rec.doc->eventMngr).empty());
+    ASSERT_FALSE(streamEventCodes(*rec.doc->eventMngr()).empty());
     for (const SEventFileKind& k : eventFileKinds()) {
         const std::string file =
             at(std::string("run") + (k.packed ? "p" : "s") + std::to_string(k.version) + k.ext);
@@ -47,7 +47,7 @@ TEST_P(CorpusReplayTest, TheLayeredImageFileLoadsAndItsEventsPlay) {
     expectSameDocument(*rec.doc, *loaded.doc);
 
     // The events the file carries, played into a new document.
-    ASSERT_GT(loaded.doc->eventMngr->EventCount(), 0u);
+    ASSERT_GT(loaded.doc->eventMngr()->EventCount(), 0u);
     SCorpusDoc played;
     playLoadedEvents(*loaded.doc, played);
     expectSameDocument(*rec.doc, *played.doc);
@@ -58,10 +58,10 @@ TEST_P(CorpusReplayTest, TheLayeredImageFileLoadsAndItsEventsPlay) {
 TEST_F(CorpusTest, AGradientFillRecordsTheWorkingGradientsRamp) {
     SCorpusDoc d;
     ASSERT_TRUE(d.doc->EventEditCreate("g", d.f(), 16, 8, 0, false, false));
-    const uint32_t from = d.doc->eventMngr->getCurLength();
+    const uint32_t from = d.doc->eventMngr()->getCurLength();
     ASSERT_TRUE(d.doc->eventLayerGradation(d.f(), 0, sFPos{0, 0}, sFPos{16, 0}, false, true));
     const std::vector<rectest::Packet> p =
-        rectest::walkPackets(*d.doc->eventMngr, from, d.doc->eventMngr->getCurLength());
+        rectest::walkPackets(*d.doc->eventMngr(), from, d.doc->eventMngr()->getCurLength());
     size_t ramp = p.size(), fill = p.size();
     for (size_t i = 0; i < p.size(); ++i) {
         if (p[i].group == 0 && p[i].code == 40) ramp = i;
@@ -78,7 +78,7 @@ TEST_F(CorpusTest, AGradientFillRecordsTheWorkingGradientsRamp) {
     beginPlaying(player, played);
     EXPECT_EQ(playToEnd(player), epsEnd);
     const std::span<const sCRSlot> want = d.grad.crsg->slots();
-    const std::vector<sCRSlot>& got = played.doc->eventMngr->getCurGradGroup();
+    const std::vector<sCRSlot>& got = played.doc->eventMngr()->getCurGradGroup();
     ASSERT_EQ(want.size(), 2u);
     ASSERT_EQ(got.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
@@ -94,7 +94,7 @@ TEST_F(CorpusTest, AGradientFillRecordsTheWorkingGradientsRamp) {
 TEST_F(CorpusTest, TextsAndDeletesInsideTheSelectionAreRecordedAndPlayedByTheWindow) {
     SCorpusDoc rec;
     ASSERT_NO_FATAL_FAILURE(record(corpus::SRun{"text", corpus::runText}, rec));
-    const CEventMngr& m = *rec.doc->eventMngr;
+    const CEventMngr& m = *rec.doc->eventMngr();
     int deletes = 0, texts = 0, selections = 0;
     for (const rectest::Packet& p : rectest::walkPackets(m, 0, m.getTopEventPos())) {
         deletes += p.group == 6 && p.code == 5;
