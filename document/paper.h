@@ -20,6 +20,15 @@
 // It answers the event recorder (IEvDocLayers, IEvPaperState), the undo manager (IUndoPaper)
 // and the mask list (IMaskOwner) about itself, and is the view the marching ants are drawn
 // through (IAntView).
+//
+// Its state is private, in records by concern, each in a header of its own: the document state
+// (file name, mode, lock, ready; paperstate.h), the paper (papercanvas.h), the view and zoom
+// (paperview.h), the view images and zoom caches (paperimages.h), the selection switches and
+// the gradient (paperselection.h), the paint level and stroke managers (paperstrokes.h), the
+// free transform (papertransform.h), the oldest edition's selections (paperoldest.h) and the
+// owned containers (paperlists.h).  Outside code reads them through the getters below (a
+// record whole through its const getter: state(), view(), images(), selection(), strokes())
+// and writes the few values it sets through the setters, which change the value alone.
 
 #include <array>
 #include <cstdint>
@@ -1264,8 +1273,6 @@ class TPaper final : public IEvDocLayers,
     CEventMngr* eventMngr() const { return m_lists.eventMngr.get(); }
     // The document's undo manager dropped.
     void freeUndoMngr() { m_lists.undoMngrEx.reset(); }
-
-    // ---- fields, in declaration order ----
 
   private:
     // ---- selections and masks (paper_select.cpp) ----
