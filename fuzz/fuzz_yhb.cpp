@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzing::check(paper.isReady(), "a loaded document is ready");
         fuzzing::check(h.storage == 0 && paper.getLayerCount() == int32_t(h.maxLayer) + 1,
                        "a loaded document has the layers of the header");
-        fuzzing::check(paper.m_paperSize.x == h.width && paper.m_paperSize.y == h.height,
+        fuzzing::check(paper.paperSize().x == h.width && paper.paperSize().y == h.height,
                        "a loaded document has the paper of the header");
     }
     fuzzing::check(events.size <= size, "the event part lies inside the file");
