@@ -1,6 +1,6 @@
 #include "document/blendtables.h"
 
-#include "document/paperpixelput.h"
+#include "document/paintputs.h"
 #include "foundation/blendmodes.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "document/dabputs5.h"
 #include "document/dabspans5.h"
 #include "document/dabspanswide5.h"
-#include "document/paperpixelput.h"
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
 

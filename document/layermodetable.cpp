@@ -1,6 +1,6 @@
 #include "document/layermodetable.h"
 
-#include "document/paperpixelput.h"
+#include "document/paintputs.h"
 #include "foundation/blendmodes.h"
 #include "foundation/tmtc.h"
 

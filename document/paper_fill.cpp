@@ -5,7 +5,6 @@
 #include "document/layerdata.h"
 #include "document/paper.h"
 #include "document/paperfillwindow.h"
-#include "document/paperpixelput.h"
 #include "document/polygonfiller.h"
 #include "paint/stroke.h"
 #include "platform/cursor.h"

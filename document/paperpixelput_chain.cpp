@@ -14,12 +14,6 @@ namespace {
 
 IStrokeDrawWindow* g_activeDrawWindow = nullptr;
 
-TAirProfile initialAirProfile() {
-    TAirProfile t{};
-    buildAirProfile(t, ABMAP_LINEAR);
-    return t;
-}
-
 // The document's routines as the pen state calls them.
 class CStrokePixelFuncs final : public IStrokePixelFuncs {
   public:
@@ -85,9 +79,6 @@ CMaskData* strokeMaskData = nullptr;
 TPoint strokeMaskOffset;
 IStrokeToneMngr* strokeToneMngr = nullptr;
 bool pixelFuncsLocked = false;
-uint8_t currentAirMap = ABMAP_LINEAR;
-TAirProfile airBrushProfile = initialAirProfile();
-TAirProfile lightnessCurve{};
 
 IStrokeDrawWindow* activeDrawWindow() {
     return g_activeDrawWindow;

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "document/paperpixelput.h"
+#include "document/paintputs.h"
 #include "platform/debugout.h"
 
 namespace {

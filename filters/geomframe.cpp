@@ -6,7 +6,7 @@
 #include <new>
 
 #include "document/blockvmtc.h"
-#include "document/paperpixelput.h"
+#include "document/paintputs.h"
 #include "filters/filterutil4.h"
 #include "foundation/tmtc.h"
 

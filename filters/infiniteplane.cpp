@@ -7,7 +7,7 @@
 
 #include "document/blockvmtc.h"
 #include "document/maskdata.h"
-#include "document/paperpixelput.h"
+#include "document/paintputs.h"
 #include "filters/legacysample.h"
 #include "foundation/parallel.h"
 #include "foundation/tmtc.h"

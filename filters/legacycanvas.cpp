@@ -7,7 +7,7 @@
 #include "document/blockvmtc.h"
 #include "document/layerdata.h"
 #include "document/maskdata.h"
-#include "document/paperpixelput.h"
+#include "document/paintputs.h"
 #include "filters/flt4core.h"
 #include "foundation/pixelput.h"
 

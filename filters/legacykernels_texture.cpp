@@ -9,7 +9,7 @@
 
 #include "document/blockvmtc.h"
 #include "document/layerdata.h"
-#include "document/paperpixelput.h"
+#include "document/paintputs.h"
 #include "filters/fltpixel.h"
 #include "filters/legacycanvas.h"
 #include "filters/legacykernels.h"

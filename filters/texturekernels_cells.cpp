@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "document/paperpixelput.h"
+#include "document/paintputs.h"
 #include "filters/filterutil4.h"
 #include "filters/fltobj.h"
 #include "filters/fltpixel.h"

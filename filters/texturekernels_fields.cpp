@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/blendtables.h"
-#include "document/paperpixelput.h"
+#include "document/paintputs.h"
 #include "filters/filterutil4.h"
 #include "filters/fltobj.h"
 #include "filters/fltpixel.h"

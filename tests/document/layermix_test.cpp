@@ -8,7 +8,7 @@
 #include "document/blockvmtc_fixture.h"
 #include "document/layerdata.h"
 #include "document/layermodetable.h"
-#include "document/paperpixelput.h"
+#include "document/paintputs.h"
 #include "foundation/tcmix.h"
 #include "foundation/tmtc.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "document/paperpixelput.h"
+#include "document/paintputs.h"
 #include "foundation/blendmodes.h"
 #include "foundation/tmtc.h"
 

@@ -17,7 +17,6 @@
 #include "document/layerdata.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
-#include "document/paperpixelput.h"
 #include "document/previewsizes.h"
 #include "platform/cursor.h"
 #include "tests/document/putslots_saved.h"

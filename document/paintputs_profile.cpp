@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "document/paperpixelput.h"
+#include "document/paintputs.h"
 #include "foundation/fixedpoint.h"
 #include "paint/stroke.h"
 
@@ -24,7 +24,17 @@ uint32_t truncFull(double f) {
     return v <= 0 ? 0 : uint32_t(v);
 }
 
+TAirProfile initialAirProfile() {
+    TAirProfile t{};
+    buildAirProfile(t, ABMAP_LINEAR);
+    return t;
+}
+
 }  // namespace
+
+uint8_t currentAirMap = ABMAP_LINEAR;
+TAirProfile airBrushProfile = initialAirProfile();
+TAirProfile lightnessCurve{};
 
 bool buildAirProfile(TAirProfile& table, uint8_t kind) {
     kind &= 0x7F;

@@ -1,4 +1,4 @@
-#include "document/paperpixelput.h"
+#include "document/paintputs.h"
 
 #include <gtest/gtest.h>
 
