@@ -5,7 +5,6 @@
 
 #include "document/blockvmtc.h"
 #include "document/layerdata.h"
-#include "document/paper.h"
 #include "document/paperpixelput.h"
 #include "foundation/dibcore.h"
 #include "foundation/geometry.h"

@@ -19,7 +19,7 @@
 class CDibCore;
 class CPatObj;
 class IStrokeDrawWindow;
-class TPaper;
+class IStrokePutDoc;
 class TStroke;
 
 class CFillMngr {
@@ -49,7 +49,7 @@ class CFillMngr {
 
     // ---- fields, in declaration order ----
     IStrokeDrawWindow* dw = nullptr;
-    TPaper* paper = nullptr;
+    IStrokePutDoc* paper = nullptr;
     const CPatObj* pat = nullptr;
     TStroke& stroke;
     bool initOk = false;

@@ -18,8 +18,8 @@
 // it do nothing.
 //
 // It answers the event recorder (IEvDocLayers, IEvPaperState), the undo manager (IUndoPaper)
-// and the mask list (IMaskOwner) about itself, and is the view the marching ants are drawn
-// through (IAntView).
+// and the mask list (IMaskOwner) about itself, and the pixel-put chain (IStrokePutDoc) about what
+// it paints, and is the view the marching ants are drawn through (IAntView).
 //
 // Its state is private, in records by concern, each in a header of its own: the document state
 // (file name, mode, lock, ready; paperstate.h), the paper (papercanvas.h), the view and zoom
@@ -46,6 +46,7 @@
 #include "document/paperlists.h"
 #include "document/paperoldest.h"
 #include "document/paperowner.h"
+#include "document/paperpixelput.h"
 #include "document/paperselection.h"
 #include "document/paperstate.h"
 #include "document/paperstrokemngr.h"
@@ -108,7 +109,8 @@ class TPaper final : public IEvDocLayers,
                      public IUndoPaper,
                      public IMaskOwner,
                      public IAntView,
-                     public IStrokePaper {
+                     public IStrokePaper,
+                     public IStrokePutDoc {
   public:
     // dw: the owning window; app: the main window.  Either may be nullptr.  The document is made
     // empty (no layer, paper 0 x 0, not ready) and recording.  A manager that cannot be made is
@@ -125,7 +127,7 @@ class TPaper final : public IEvDocLayers,
     IPaperMainWindow* mainWindow() const { return m_app; }
     // The document as its own drawing window, for the put routines while no document window
     // shows it (document/paperdrawwindow.h).
-    IStrokeDrawWindow& ownDrawWindow() const;
+    IStrokeDrawWindow& ownDrawWindow() const override;
     // The main window's tool palette; nullptr when there is none.
     IPaperToolPalette* toolPalette() const;
     // The owning window's flow image; nullptr without one.
@@ -145,7 +147,7 @@ class TPaper final : public IEvDocLayers,
     bool isIndexValid(int32_t idx) const { return idx >= 0 && idx < getLayerCount(); }
     // nullptr for an invalid index.
     CLayerData* getLayerData(int32_t idx) const;
-    CLayerData* getActiveLayerData() const { return getLayerData(ActiveLayer()); }
+    CLayerData* getActiveLayerData() const override { return getLayerData(ActiveLayer()); }
     // The largest width and the largest height over the layers' images, taken separately;
     // false, size unchanged, when there is no layer.
     bool getMaxSize(sSize& size) const;
@@ -158,7 +160,7 @@ class TPaper final : public IEvDocLayers,
     // Under the oldest draw procedure setOldMaskMode and true; otherwise false, nothing done.
     bool chkOldMaskMode(int32_t idx, TLayerMode lm);
     // Whether the installed draw procedure is a current one: anything but drawProcPV1.
-    bool isDrawProcNew() const;
+    bool isDrawProcNew() const override;
     // The initial fill colour of layer idx's blend mode (the default fill colour for an
     // invalid index).
     uint32_t layerModeBgColor(int32_t idx) const override;
@@ -176,7 +178,7 @@ class TPaper final : public IEvDocLayers,
     // The mask list's current index; -1 without a mask list.
     int32_t getActiveMaskIndex() const override;
     // The mask list's current mask; nullptr without one.
-    CMaskData* getActiveMaskData() const;
+    CMaskData* getActiveMaskData() const override;
 
     // ---- pen shape ----
     // The pen-tip preset in use: the tool palette's selection; nullptr while an event file plays
@@ -350,7 +352,7 @@ class TPaper final : public IEvDocLayers,
     bool getVisBGPat() const override { return m_view.bVisBGPat; }
     bool getEnbMask() const override { return m_selection.bEnbMask; }
     // The gradient colour at paper point pos (transparent black without an evaluator).
-    sRGBA calcGradColor(TPoint pos) const;
+    sRGBA calcGradColor(TPoint pos) const override;
     // The gradient points of the evaluator.
     void getGradationFX(TPoint& p0, TPoint& p1) const override;
     // The gradient attributes of the evaluator.

@@ -6,10 +6,12 @@
 
 #include "document/paperpixelput.h"
 
+class TPaper;
+
 class CPaperDrawWindow final : public IStrokeDrawWindow {
   public:
     explicit CPaperDrawWindow(TPaper& p) : m_paper(p) {}
-    TPaper* paper() const override { return &m_paper; }
+    IStrokePutDoc* paper() const override;
     // The owning window's playToneMngr while it plays; nullptr otherwise.
     IStrokeToneMngr* toneMngr() const override;
 

@@ -5,7 +5,8 @@
 // (strokePut8 / strokePut32) applies the selection mask, the screen tone and the gradient at
 // the pixel's position, and below it a value put (strokeValuePut8) or colour put
 // (strokeColorPut) of document/paintputs.h decides how the value combines with the pixel.  Also
-// here: the current drawing window whose mask and tone the puts consult.
+// here: the current drawing window whose mask and tone the puts consult, and the document as
+// the chain reads it (IStrokePutDoc, which TPaper implements).
 //
 // All of this state belongs to the user-interface thread: a stroke, fill or text prepares the
 // slots at its start and nothing resets them at its end.
@@ -15,24 +16,46 @@
 #include "base/records.h"
 #include "document/paintputs.h"
 #include "foundation/channel.h"
+#include "foundation/colormath.h"
 #include "foundation/pixelput.h"
 #include "foundation/tmtcglobals.h"
 #include "paint/strokepixelfuncs.h"
 
+class CLayerData;
 class CMaskData;
 class IStrokeToneMngr;
 class TMTC;
-class TPaper;
+class IStrokeDrawWindow;
 class TStroke;
 
-// ---- the drawing window ----
+// ---- the document and the drawing window ----
+
+// The document painted, as the put routines read it (`TPaper`).
+class IStrokePutDoc {
+  public:
+    virtual ~IStrokePutDoc() = default;
+    // The selection applies to what is painted (bEnbMask).
+    virtual bool getEnbMask() const = 0;
+    // The mask list's current mask; nullptr without one.
+    virtual CMaskData* getActiveMaskData() const = 0;
+    // The active layer; nullptr without one.
+    virtual CLayerData* getActiveLayerData() const = 0;
+    // The gradient colour at paper point pos (transparent black without an evaluator).
+    virtual sRGBA calcGradColor(TPoint pos) const = 0;
+    // Whether the installed draw procedure is a current one (anything but the oldest).
+    virtual bool isDrawProcNew() const = 0;
+    // The owning window plays an event file.
+    virtual bool isEventPlaying() const = 0;
+    // The document as its own drawing window, for the puts while no document window shows it.
+    virtual IStrokeDrawWindow& ownDrawWindow() const = 0;
+};
 
 // The document window whose document is painted (`TDrawWindow`), as the put routines see it.
 class IStrokeDrawWindow {
   public:
     virtual ~IStrokeDrawWindow() = default;
     // Its document; nullptr when it has none.
-    virtual TPaper* paper() const = 0;
+    virtual IStrokePutDoc* paper() const = 0;
     // The tone manager for the window: the event player's while it plays an event file, else
     // the main window's; nullptr when there is none.
     virtual IStrokeToneMngr* toneMngr() const = 0;
@@ -73,11 +96,11 @@ extern bool pixelFuncsLocked;
 // putAlphaOver.  strokeValuePut8 is not changed here.
 void setupStrokePixelFuncs(TStroke& stroke);
 // With a paper that the current drawing window does not show, the paper's own drawing window
-// (TPaper::ownDrawWindow) is made current first.  setupStrokePixelFuncs; then with a paper:
+// (IStrokePutDoc::ownDrawWindow) is made current first.  setupStrokePixelFuncs; then with a paper:
 // with layers, the stroke takes the active layer's mask protection and the routines are chosen
 // again; while the paper's window plays an event file under the oldest draw procedure,
 // strokeColorPut := pixelPutBlend.
-void prepareStrokePixelFuncs(TStroke& stroke, TPaper* paper);
+void prepareStrokePixelFuncs(TStroke& stroke, IStrokePutDoc* paper);
 // The current drawing window := window, then the mask context is refreshed.  Also installs
 // these routines as the pen state's (strokePixelFuncs).
 void setActiveDrawWindow(IStrokeDrawWindow* window);

@@ -2,7 +2,6 @@
 
 #include "document/layerdata.h"
 #include "document/maskdata.h"
-#include "document/paper.h"
 #include "document/paperpixelput.h"
 #include "foundation/colormath.h"
 #include "foundation/geometry.h"
@@ -23,13 +22,14 @@ class CStrokePixelFuncs final : public IStrokePixelFuncs {
     }
     void makeLightnessCurve(float gamma) override { makeGammaTable(lightnessCurve, gamma); }
     bool activeDrawProcOld() const override {
-        const TPaper* const paper = g_activeDrawWindow ? g_activeDrawWindow->paper() : nullptr;
+        const IStrokePutDoc* const paper =
+            g_activeDrawWindow ? g_activeDrawWindow->paper() : nullptr;
         return paper != nullptr && !paper->isDrawProcNew();
     }
 };
 CStrokePixelFuncs g_funcs;
 
-TPaper* activePaper() {
+IStrokePutDoc* activePaper() {
     return g_activeDrawWindow != nullptr ? g_activeDrawWindow->paper() : nullptr;
 }
 
@@ -46,13 +46,13 @@ uint32_t toneCoverage(int32_t x, int32_t y, uint32_t a) {
 // The gradient colour of the current document at (x, y) as a BGRA word (transparent black
 // without a document).
 uint32_t gradColor(int32_t x, int32_t y) {
-    const TPaper* const paper = activePaper();
+    const IStrokePutDoc* const paper = activePaper();
     return paper != nullptr ? swapRB(paper->calcGradColor(TPoint{x, y}).word()) : 0;
 }
 
 void refreshMaskContext() {
     strokeToneMngr = g_activeDrawWindow != nullptr ? g_activeDrawWindow->toneMngr() : nullptr;
-    const TPaper* const paper = activePaper();
+    const IStrokePutDoc* const paper = activePaper();
     if (paper == nullptr || !paper->getEnbMask()) {
         strokeMaskData = nullptr;
         return;
@@ -188,7 +188,7 @@ void setupStrokePixelFuncs(TStroke& stroke) {
     strokeColorPut = stroke.m_bProtectMask ? pixelPutBlend : putAlphaOver;
 }
 
-void prepareStrokePixelFuncs(TStroke& stroke, TPaper* paper) {
+void prepareStrokePixelFuncs(TStroke& stroke, IStrokePutDoc* paper) {
     // A document that the current drawing window does not show paints as its own drawing
     // window, which stays current until another document paints or it goes.
     if (paper != nullptr && activePaper() != paper) setActiveDrawWindow(&paper->ownDrawWindow());
@@ -198,8 +198,7 @@ void prepareStrokePixelFuncs(TStroke& stroke, TPaper* paper) {
         stroke.switchMaskProtection(ld->maskProtected, false);
         setupStrokePixelFuncs(stroke);
     }
-    const IPaperOwner* const owner = paper->ownerDrawWindow();
-    if (owner != nullptr && owner->eventPlaying() && !paper->isDrawProcNew()) {
+    if (paper->isEventPlaying() && !paper->isDrawProcNew()) {
         strokeColorPut = pixelPutBlend;
     }
 }

@@ -6,8 +6,8 @@
 
 class FakeWindow : public IStrokeDrawWindow {
   public:
-    TPaper* paper() const override { return doc; }
+    IStrokePutDoc* paper() const override { return doc; }
     IStrokeToneMngr* toneMngr() const override { return tone; }
-    TPaper* doc = nullptr;
+    IStrokePutDoc* doc = nullptr;
     IStrokeToneMngr* tone = nullptr;
 };

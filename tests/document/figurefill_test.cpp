@@ -33,9 +33,9 @@ void recordPut(psBGRA dst, uint32_t col, uint32_t a) {
 
 class FillWindow : public IStrokeDrawWindow {
   public:
-    TPaper* paper() const override { return doc; }
+    IStrokePutDoc* paper() const override { return doc; }
     IStrokeToneMngr* toneMngr() const override { return nullptr; }
-    TPaper* doc = nullptr;
+    IStrokePutDoc* doc = nullptr;
 };
 
 // A document with one kW x kH layer; the flow image and channel the figures go into are of
