@@ -4,10 +4,8 @@
 #include <new>
 
 #include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/paper.h"
 
-TFlowImage::TFlowImage(TPaper* paper)
+TFlowImage::TFlowImage(IFlowDoc* paper)
     : m_paper(paper), m_image(std::make_unique<TMTC>()), m_alpha(std::make_unique<TChannel>()) {}
 
 TFlowImage::~TFlowImage() = default;
@@ -40,8 +38,8 @@ void TFlowImage::loadLayer(int32_t idx, const CBlockVMTC& blk) {
 }
 
 bool TFlowImage::SetFlow(int32_t idx, CBlockVMTC* blk, bool force) {
-    CLayerData* ld = m_paper != nullptr ? m_paper->getLayerData(idx) : nullptr;
-    if (ld == nullptr || blk == nullptr) return false;
+    TPoint layerPos;
+    if (m_paper == nullptr || !m_paper->flowLayerPos(idx, layerPos) || blk == nullptr) return false;
     // The images take the size of the largest layer the document has now, not of one it had:
     // an image left larger (by a layer an undo took away) would make the pens and kernels that
     // read past a smaller layer's edges work otherwise than in a replay.
@@ -60,9 +58,9 @@ bool TFlowImage::SetFlow(int32_t idx, CBlockVMTC* blk, bool force) {
         loaded = true;
     }
     if (loaded) m_imageType = fitActiveLayer;
-    viewPos = ld->viewPos;
-    viewSize = m_paper->paperSize();
-    if (IPaperStroke* stroke = m_paper->getActiveStroke()) stroke->SetDrawLayer(idx);
+    viewPos = layerPos;
+    viewSize = m_paper->flowPaperSize();
+    m_paper->flowLayerSet(idx);
     return loaded;
 }
 
@@ -78,7 +76,7 @@ bool TFlowImage::changeSize(bool shrink) {
     m_imageType = fitEmpty;
     m_image->fillAll(kEmptyColor);
     viewPos = {0, 0};
-    viewSize = m_paper->paperSize();
+    viewSize = m_paper->flowPaperSize();
     return true;
 }
 

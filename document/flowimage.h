@@ -3,7 +3,8 @@
 // The drawing target of a document window: a 32-bit image and an 8-bit alpha beside it, never
 // smaller than the largest layer once a layer was loaded.  A layer is loaded into it when
 // painting starts; strokes, fills and filters paint into it and the result is blended back into
-// the layer.  The window owns it; the document's operations borrow it.
+// the layer.  The window owns it; the document's operations borrow it.  It reads its
+// document through IFlowDoc (TPaper).
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,21 @@
 #include "paint/strokeflow.h"
 
 class CBlockVMTC;
-class TPaper;
+
+// The document a flow image loads its layers from, as the flow image reads it (`TPaper`).
+class IFlowDoc {
+  public:
+    virtual ~IFlowDoc() = default;
+    // The view position of layer idx; false, pos unchanged, for an invalid index.
+    virtual bool flowLayerPos(int32_t idx, TPoint& pos) const = 0;
+    // The paper's size.
+    virtual sSize flowPaperSize() const = 0;
+    // The largest width and the largest height over the layers' images, taken separately;
+    // false, size unchanged, when there is no layer.
+    virtual bool getMaxSize(sSize& size) const = 0;
+    // The active stroke, when there is one, is told that it draws into layer idx.
+    virtual void flowLayerSet(int32_t idx) = 0;
+};
 
 // What the flow image holds.
 enum eFlowImageType : uint8_t {
@@ -26,7 +41,7 @@ enum eFlowImageType : uint8_t {
 class TFlowImage final : public IStrokeFlow {
   public:
     // Empty images, no layer loaded.
-    explicit TFlowImage(TPaper* paper);
+    explicit TFlowImage(IFlowDoc* paper);
     ~TFlowImage() override;
 
     TFlowImage(const TFlowImage&) = delete;
@@ -49,7 +64,7 @@ class TFlowImage final : public IStrokeFlow {
     // Every alpha byte 0.
     void clearAlpha();
 
-    TPaper* ownerPaper() const { return m_paper; }
+    IFlowDoc* ownerPaper() const { return m_paper; }
     TMTC& Image() const { return *m_image; }
     TChannel& Alpha() const { return *m_alpha; }
     int32_t LayerIndex() const { return m_layerIdx; }
@@ -61,7 +76,7 @@ class TFlowImage final : public IStrokeFlow {
     void setImageType(eFlowImageType t) { m_imageType = t; }
 
     // ---- fields, in declaration order ----
-    TPaper* m_paper = nullptr;  // not owned
+    IFlowDoc* m_paper = nullptr;  // not owned
     std::unique_ptr<TMTC> m_image;
     std::unique_ptr<TChannel> m_alpha;
     int32_t m_layerIdx = -1;

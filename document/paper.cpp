@@ -187,6 +187,17 @@ CLayerData* TPaper::getLayerData(int32_t idx) const {
     return m_lists.layerMngr != nullptr ? m_lists.layerMngr->getLayer(idx) : nullptr;
 }
 
+bool TPaper::flowLayerPos(int32_t idx, TPoint& pos) const {
+    const CLayerData* const ld = getLayerData(idx);
+    if (ld == nullptr) return false;
+    pos = ld->viewPos;
+    return true;
+}
+
+void TPaper::flowLayerSet(int32_t idx) {
+    if (IPaperStroke* stroke = getActiveStroke()) stroke->SetDrawLayer(idx);
+}
+
 bool TPaper::getMaxSize(sSize& size) const {
     const int32_t n = getLayerCount();
     if (n <= 0) return false;

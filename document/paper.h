@@ -19,7 +19,8 @@
 //
 // It answers the event recorder (IEvDocLayers, IEvPaperState), the undo manager (IUndoPaper)
 // and the mask list (IMaskOwner) about itself, and the pixel-put chain (IStrokePutDoc) about what
-// it paints, and is the view the marching ants are drawn through (IAntView).
+// it paints, and the flow image (IFlowDoc) about its layers, and is the view the marching ants are
+// drawn through (IAntView).
 //
 // Its state is private, in records by concern, each in a header of its own: the document state
 // (file name, mode, lock, ready; paperstate.h), the paper (papercanvas.h), the view and zoom
@@ -39,6 +40,7 @@
 
 #include "base/records.h"
 #include "document/antview.h"
+#include "document/flowimage.h"
 #include "document/layermngr.h"
 #include "document/maskmngr.h"
 #include "document/papercanvas.h"
@@ -75,7 +77,6 @@ class CFillMngr;
 class IStrokeDrawWindow;
 class CPaperDrawWindow;
 class CLayerData;
-class TFlowImage;
 class TStroke;
 class TStream;
 class ILegacyEventPacket;
@@ -110,7 +111,8 @@ class TPaper final : public IEvDocLayers,
                      public IMaskOwner,
                      public IAntView,
                      public IStrokePaper,
-                     public IStrokePutDoc {
+                     public IStrokePutDoc,
+                     public IFlowDoc {
   public:
     // dw: the owning window; app: the main window.  Either may be nullptr.  The document is made
     // empty (no layer, paper 0 x 0, not ready) and recording.  A manager that cannot be made is
@@ -150,7 +152,7 @@ class TPaper final : public IEvDocLayers,
     CLayerData* getActiveLayerData() const override { return getLayerData(ActiveLayer()); }
     // The largest width and the largest height over the layers' images, taken separately;
     // false, size unchanged, when there is no layer.
-    bool getMaxSize(sSize& size) const;
+    bool getMaxSize(sSize& size) const override;
     // The alpha of layer idx's whole image := the low byte of val; false for an invalid index
     // or a layer without image.
     bool fillLayerMask(int32_t idx, uint32_t val);
@@ -1195,6 +1197,11 @@ class TPaper final : public IEvDocLayers,
     sSize maskPaperSize() const override { return m_canvas.m_paperSize; }
     // The document itself, which the ants only read.
     IAntView* maskAntView() const override { return const_cast<TPaper*>(this); }
+
+    // ---- IFlowDoc ----
+    bool flowLayerPos(int32_t idx, TPoint& pos) const override;
+    sSize flowPaperSize() const override { return m_canvas.m_paperSize; }
+    void flowLayerSet(int32_t idx) override;
 
     // ---- the oldest edition's selections and the free transform ----
     // The selection table of a document of the oldest kind; nil for every other document.
