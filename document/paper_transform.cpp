@@ -3,6 +3,7 @@
 // playback of a recorded transform and the undo records an applied one pushes.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -12,7 +13,6 @@
 #include "document/layerdata.h"
 #include "document/maskdata.h"
 #include "document/paper.h"
-#include "document/papertransformwindow.h"
 #include "platform/cursor.h"
 #include "platform/keyboard.h"
 
@@ -30,6 +30,90 @@ TransformKeys keysNow() {
     auto down = [&](int32_t vk) { return (keys.asyncKeyState(vk) & 0x8000) != 0; };
     return {down(platform::VK_SHIFT), down(platform::VK_CONTROL), down(platform::VK_MENU)};
 }
+
+// The window a free transform of the document works through: the view's zoom and turn come from
+// the document and its window, the transform's values go to the tool palette, and the records
+// and refreshes that follow a change go to the document.
+class CPaperTransformWindow final : public ITransformWindow {
+  public:
+    explicit CPaperTransformWindow(TPaper& paper) : m_paper(paper) {}
+
+    float zoomScale() const override { return m_paper.GetZoomScale(); }
+    // The difference of the two window points (0, 0) and (dx, dy) taken to the paper.
+    sFPos viewDeltaToPaper(float dx, float dy) const override {
+        const sFPos a = viewToPaper({0, 0});
+        const sFPos b = viewToPaper({dx, dy});
+        return {b.x - a.x, b.y - a.y};
+    }
+    sFPos paperToView(sFPos p) const override {
+        m_paper.convToViewPos(p);
+        return p;
+    }
+    sFPos viewToPaper(sFPos p) const override {
+        const IPaperOwner* owner = m_paper.ownerDrawWindow();
+        const sSize cln = owner != nullptr ? owner->clnSize() : sSize{};
+        m_paper.CursorCorrection(cln.x, cln.y, p.x, p.y);
+        return p;
+    }
+    // The frame drawn by the owning window (nothing without one).
+    void xorLine(sPos a, sPos b, uint32_t colour) override {
+        if (IPaperOwner* owner = m_paper.ownerDrawWindow()) owner->xorLine(a, b, colour);
+    }
+    void xorRect(const sRect& r, uint32_t colour) override {
+        if (IPaperOwner* owner = m_paper.ownerDrawWindow()) owner->xorRect(r, colour);
+    }
+    void xorEllipse(const sRect& r, uint32_t colour) override {
+        if (IPaperOwner* owner = m_paper.ownerDrawWindow()) owner->xorEllipse(r, colour);
+    }
+    void setTransDat(float x, float y) override {
+        if (IPaperToolPalette* tool = m_paper.toolPalette()) tool->setTransDat(x, y);
+    }
+    void setTransScale(float w, float h) override {
+        if (IPaperToolPalette* tool = m_paper.toolPalette()) tool->setTransScale(w, h);
+    }
+    void setTransAngle(float degrees) override {
+        if (IPaperToolPalette* tool = m_paper.toolPalette()) tool->setTransAngle(degrees);
+    }
+    void updateOptionView() override {
+        if (IPaperToolPalette* tool = m_paper.toolPalette()) tool->UpdateOptionView(true);
+    }
+    // The ants shown and enabled, built for the paper.
+    void updateAnts() override { m_paper.updateAnts(true, true); }
+    // The active layer's box brought into the flow image and the view refreshed.
+    void layerChanged(const sBox& box) override {
+        m_paper.refreshView(m_paper.getActiveFlow(), m_paper.ActiveLayer(), box, false);
+    }
+    // The event of code and the undo record of the active layer and the current mask.
+    void recordFreeTransform(int32_t code, const std::array<sFPos, 4>& corners,
+                             bool simple) override {
+        const int32_t idx = m_paper.ActiveLayer();
+        const int32_t midx = m_paper.getActiveMaskIndex();
+        CEventMngr* ev = m_paper.eventMngr();
+        if (code == 32) {
+            const CMaskData* md = m_paper.getActiveMaskData();
+            if (ev != nullptr)
+                ev->pushEventSelectFreeTransform(corners[0], corners[1], corners[2], corners[3],
+                                                 simple, 32);
+            if (md != nullptr)
+                m_paper.pushUndoFreeMaskTrans(std::make_unique<CMaskData>(*md), idx, midx,
+                                              md->uniqueID);
+        } else if (code == 56 || code == 57) {
+            if (ev != nullptr)
+                ev->pushEventLayerFreeTransform(corners[0], corners[1], corners[2], corners[3],
+                                                simple, uint8_t(code));
+            if (code == 57) {
+                m_paper.pushUndoFreeLyrAndMaskTrans(idx, midx);
+            } else if (const CLayerData* ld = m_paper.getLayerData(idx);
+                       ld != nullptr && ld->imageTC) {
+                m_paper.pushUndoFreeLyrTrans(idx,
+                                             {0, 0, ld->imageTC->width(), ld->imageTC->height()});
+            }
+        }
+    }
+
+  private:
+    TPaper& m_paper;
+};
 
 }  // namespace
 
