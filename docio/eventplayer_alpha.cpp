@@ -110,7 +110,7 @@ bool CEventPlayer::playAlpha(uint8_t code) {
     p.setFlow(flow, b.idx, false);
     TChannel& alpha = flow->Alpha();
     alpha.PixelFill(0);
-    if (playStroke) prepareStrokePixelFuncs(*playStroke, &p);
+    if (playStroke) prepareStrokePixelFuncs(*playStroke, p.strokePutTarget());
     if (!restoreChannelArea(img, alpha, b.box)) return false;
     freeByteImage(img);
 

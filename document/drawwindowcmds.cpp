@@ -16,26 +16,25 @@
 
 namespace {
 
-// The document's own drawing window current while a command puts pixels into it, when the
-// current one shows another document or none: the puts then read this document's selection.
-// The window, the mask context and the pen state's routines of before come back at the end.
+// While a command puts pixels into the document, the put routines work for its target (the
+// caller hands it to prepareStrokePixelFuncs); when the target kept before is another one, it,
+// the mask context and the pen state's routines of before come back at the end.
 class CDocumentDrawScope {
   public:
-    explicit CDocumentDrawScope(TPaper& p)
-        : m_prev(activeDrawWindow()), m_prevFuncs(strokePixelFuncs()) {
-        m_set = m_prev == nullptr || m_prev->paper() != &p;
-        if (m_set) setActiveDrawWindow(&p.ownDrawWindow());
+    explicit CDocumentDrawScope(const TPaper& p)
+        : m_prev(keptStrokePutTarget()), m_prevFuncs(strokePixelFuncs()) {
+        m_set = !(m_prev == p.strokePutTarget());
     }
     ~CDocumentDrawScope() {
         if (!m_set) return;
-        setActiveDrawWindow(m_prev);
+        restoreStrokePutTarget(m_prev);
         setStrokePixelFuncs(m_prevFuncs);
     }
     CDocumentDrawScope(const CDocumentDrawScope&) = delete;
     CDocumentDrawScope& operator=(const CDocumentDrawScope&) = delete;
 
   private:
-    IStrokeDrawWindow* m_prev;
+    SStrokePutTarget m_prev;
     IStrokePixelFuncs* m_prevFuncs;
     bool m_set = false;
 };
@@ -90,7 +89,7 @@ bool doSelectDelete(TPaper& paper, TFlowImage* flow, int32_t idx, uint32_t color
     const CDocumentDrawScope window(paper);
     // The routines as the pen state and the document ask, before the delete routine replaces
     // the positional put.
-    prepareStrokePixelFuncs(*stroke, &paper);
+    prepareStrokePixelFuncs(*stroke, paper.strokePutTarget());
     bool ok = false;
     {
         const CSelectDeleteScope deleting(*stroke);
@@ -152,7 +151,7 @@ bool doFontDraw(TPaper& paper, TFlowImage& flow, TStroke& strk, const sBox* box,
         return false;
 
     const CDocumentDrawScope window(paper);
-    prepareStrokePixelFuncs(strk, &paper);
+    prepareStrokePixelFuncs(strk, paper.strokePutTarget());
     bool ok = true;
     if (trgtMask) {
         ok = paper.eventSelectText(&flow, idx, b, undo);

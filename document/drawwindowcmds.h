@@ -7,8 +7,8 @@
 // so that a played document is the one the window made.
 //
 // Each puts its pixels through the stroke's put chain with the selection of the document it
-// works on: when the current drawing window shows another document (or none), the document
-// is the drawing window for the command's duration.
+// works on: the chain gets the document's target (TPaper::strokePutTarget), and a target the
+// chain kept before for another window comes back at the end of the command.
 
 #include <cstdint>
 

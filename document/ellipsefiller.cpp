@@ -4,7 +4,7 @@
 
 #include "foundation/geometry.h"
 
-CEllipseFiller::CEllipseFiller(IStrokeDrawWindow* dst, TStroke& strk, int32_t ver)
+CEllipseFiller::CEllipseFiller(const SStrokePutTarget& dst, TStroke& strk, int32_t ver)
     : CFillMngr(dst, strk), version(ver) {
     clearRotEllipse(re);
 }

@@ -11,7 +11,7 @@
 class CEllipseFiller : public CFillMngr {
   public:
     // As the base, with the version (0: the edge ramps use the clipped box); cleared ellipse.
-    CEllipseFiller(IStrokeDrawWindow* dst, TStroke& strk, int32_t ver);
+    CEllipseFiller(const SStrokePutTarget& dst, TStroke& strk, int32_t ver);
     ~CEllipseFiller() override;
 
     // The ellipse inscribed in pointsToFRect(p0, p1).  False when it is degenerate, misses the

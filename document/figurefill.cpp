@@ -69,8 +69,8 @@ float rampStep(float run) {
 
 }  // namespace
 
-CFillMngr::CFillMngr(IStrokeDrawWindow* dst, TStroke& strk) : dw(dst), stroke(strk) {
-    paper = dw != nullptr ? dw->paper() : nullptr;
+CFillMngr::CFillMngr(const SStrokePutTarget& dst, TStroke& strk)
+    : target(dst), paper(dst.doc), stroke(strk) {
     const CLayerData* ld = paper != nullptr ? paper->getActiveLayerData() : nullptr;
     sSize size{0, 0};
     if (ld != nullptr && ld->imageTC != nullptr)
@@ -79,7 +79,7 @@ CFillMngr::CFillMngr(IStrokeDrawWindow* dst, TStroke& strk) : dw(dst), stroke(st
     clipRect = boxToRect(clipBox);
     clipFRect = boxToFRect(clipBox);
     fillScanLine = &CFillMngr::colorScanLine;
-    prepareStrokePixelFuncs(stroke, paper);
+    prepareStrokePixelFuncs(stroke, target);
 }
 
 CFillMngr::~CFillMngr() = default;
@@ -91,11 +91,12 @@ void CFillMngr::setPattern(const CPatObj* pt) {
 
 void CFillMngr::dispatchMode() {
     if (stroke.getUseTone()) {
-        const IStrokeToneMngr* tone = dw != nullptr ? dw->toneMngr() : nullptr;
+        const IStrokeToneMngr* tone =
+            tones && target.window != nullptr ? target.window->toneMngr() : nullptr;
         setPattern(tone != nullptr ? tone->currentPattern() : nullptr);
     }
     fillScanLine = &CFillMngr::colorScanLine;
-    prepareStrokePixelFuncs(stroke, paper);
+    prepareStrokePixelFuncs(stroke, target);
 }
 
 void CFillMngr::setAlphaMode(uint32_t cc) {

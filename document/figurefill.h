@@ -7,35 +7,35 @@
 // protection apply), or in alpha mode as coverage into an 8-bit channel through the stroke's
 // byte put routine (selections).
 //
-// Life of a filler: created for the document window and its pen state, initialised with the
+// Life of a filler: created for the put routines' target and its pen state, initialised with the
 // figure's points (which fixes the update box), filled once, asked for its update box, freed.
 // The clip area is the active layer's image; a fill also stays inside its target image.
 
 #include <cstdint>
 
 #include "base/records.h"
+#include "document/paperpixelput.h"
 #include "foundation/dynarray.h"
 
 class CDibCore;
 class CPatObj;
-class IStrokeDrawWindow;
-class IStrokePutDoc;
 class TStroke;
 
 class CFillMngr {
   public:
     // The clip area is (0, 0, size of the active layer's image) of dst's document (empty
     // without one); empty fill box; colour writer; edge runs 0.01; the stroke's put routines
-    // prepared for the document.
-    CFillMngr(IStrokeDrawWindow* dst, TStroke& strk);
+    // prepared for dst.
+    CFillMngr(const SStrokePutTarget& dst, TStroke& strk);
     virtual ~CFillMngr();
     CFillMngr(const CFillMngr&) = delete;
     CFillMngr& operator=(const CFillMngr&) = delete;
 
     // Remembers the tone pattern and selects the colour writer.
     void setPattern(const CPatObj* pt);
-    // With the stroke's tone on, setPattern with the tone manager's current pattern; the
-    // colour writer; the stroke's put routines prepared again.
+    // With the stroke's tone on, setPattern with the current pattern of the target window's
+    // tone manager (none while tones is off or without one); the colour writer; the stroke's put
+    // routines prepared again.
     void dispatchMode();
     // Alpha mode: the byte cc is written as coverage.
     void setAlphaMode(uint32_t cc);
@@ -48,8 +48,10 @@ class CFillMngr {
     void getUpdateBox(sBox& box) const { box = fillBox; }
 
     // ---- fields, in declaration order ----
-    IStrokeDrawWindow* dw = nullptr;
-    IStrokePutDoc* paper = nullptr;
+    SStrokePutTarget target;
+    const IStrokePutDoc* paper = nullptr;
+    // Off for the coverage fills of a selection, which take no tone pattern.
+    bool tones = true;
     const CPatObj* pat = nullptr;
     TStroke& stroke;
     bool initOk = false;

@@ -17,7 +17,7 @@ bool putFontText(IPaperOwner& dw, TPaper& paper, TFlowImage& flow, TStroke& pen,
     if (t.font == nullptr || (!paper.setFlow(&flow, idx, false) && flow.LayerIndex() != idx))
         return false;
     pen.SetDrawLayer(idx);
-    prepareStrokePixelFuncs(pen, &paper);
+    prepareStrokePixelFuncs(pen, paper.strokePutTarget());
 
     const std::u16string text = platform::utf8ToUtf16(t.text);
     STextJob job;

@@ -72,8 +72,16 @@ IStrokeDrawWindow& TPaper::ownDrawWindow() const {
     return *m_drawWindow;
 }
 
+SStrokePutTarget TPaper::strokePutTarget() const {
+    const IStrokeDrawWindow* w = m_ownerDW != nullptr ? m_ownerDW->strokeDrawWindow() : nullptr;
+    if (w == nullptr || w->paper() != this) w = m_drawWindow.get();
+    return {this, w};
+}
+
 TPaper::~TPaper() {
-    if (activeDrawWindow() == m_drawWindow.get()) setActiveDrawWindow(nullptr);
+    // The put routines keep no target of a document that is gone.
+    const SStrokePutTarget& kept = keptStrokePutTarget();
+    if (kept.doc == this || kept.window == m_drawWindow.get()) restoreStrokePutTarget({});
     m_state.m_ready = false;
     doChangeReadyState(false);
     closePaintModePV5();

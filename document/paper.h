@@ -129,7 +129,10 @@ class TPaper final : public IEvDocLayers,
     IPaperMainWindow* mainWindow() const { return m_app; }
     // The document as its own drawing window, for the put routines while no document window
     // shows it (document/paperdrawwindow.h).
-    IStrokeDrawWindow& ownDrawWindow() const override;
+    IStrokeDrawWindow& ownDrawWindow() const;
+    // The target of the put routines for this document: the owning window's strokeDrawWindow
+    // when it shows this document, else ownDrawWindow.
+    SStrokePutTarget strokePutTarget() const;
     // The main window's tool palette; nullptr when there is none.
     IPaperToolPalette* toolPalette() const;
     // The owning window's flow image; nullptr without one.
@@ -1295,13 +1298,13 @@ class TPaper final : public IEvDocLayers,
     // filler's update box.  Exceptions go to the two handlers.
     bool makeSelectFigure(
         TFlowImage* flow, int32_t idx, eMaskAddType mat, bool undo,
-        const std::function<std::unique_ptr<CFillMngr>(IStrokeDrawWindow*, TStroke&)>& make,
+        const std::function<std::unique_ptr<CFillMngr>(const SStrokePutTarget&, TStroke&)>& make,
         const std::function<int32_t(CFillMngr&, TChannel&)>& fill, sBox& box);
     // A figure selection: the layer loaded into the flow, the figure made (makeSelectFigure),
     // with undo record(cur) recording the event, both switches on, the view refreshed.
     bool selectFigure(
         TFlowImage* flow, int32_t idx, eMaskAddType mat, bool undo,
-        const std::function<std::unique_ptr<CFillMngr>(IStrokeDrawWindow*, TStroke&)>& make,
+        const std::function<std::unique_ptr<CFillMngr>(const SStrokePutTarget&, TStroke&)>& make,
         const std::function<int32_t(CFillMngr&, TChannel&)>& fill,
         const std::function<void(int32_t cur)>& record);
     // The coverage in flow's alpha (the area sz lying on the paper at -ofs) combined into the

@@ -4,7 +4,6 @@
 #include "document/flowimage.h"
 #include "document/layerdata.h"
 #include "document/paper.h"
-#include "document/paperfillwindow.h"
 #include "document/polygonfiller.h"
 #include "paint/stroke.h"
 #include "platform/cursor.h"
@@ -42,8 +41,7 @@ bool TPaper::fillRectOnLayer(TFlowImage* flow, int32_t idx, bool undo, sBox& box
                              const sFPos& p1) {
     TStroke* stroke = getActiveTStroke();
     if (stroke == nullptr) return false;
-    CPaperFillWindow dw(*this, true);
-    CFillMngr f(&dw, *stroke);
+    CFillMngr f(strokePutTarget(), *stroke);
     return fillFigure(
         *this, flow, idx, undo, box, f, [&](CFillMngr& m) { return m.initBoxFill(p0, p1); },
         [](CFillMngr& m, TMTC& tc) { return m.boxFill(tc); });
@@ -53,8 +51,7 @@ bool TPaper::fillPolygonOnLayer(TFlowImage* flow, int32_t idx, bool undo, sBox& 
                                 const sFPos* plist, int32_t n) {
     TStroke* stroke = getActiveTStroke();
     if (stroke == nullptr) return false;
-    CPaperFillWindow dw(*this, true);
-    CPolygonFiller f(&dw, *stroke);
+    CPolygonFiller f(strokePutTarget(), *stroke);
     return fillFigure(
         *this, flow, idx, undo, box, f,
         [&](CPolygonFiller& m) { return m.initPolygonFill(plist, n); },
@@ -65,8 +62,7 @@ bool TPaper::fillEllipseOnLayer(TFlowImage* flow, int32_t idx, int32_t ver, bool
                                 const sFPos& p0, const sFPos& p1) {
     TStroke* stroke = getActiveTStroke();
     if (stroke == nullptr) return false;
-    CPaperFillWindow dw(*this, true);
-    CEllipseFiller f(&dw, *stroke, ver);
+    CEllipseFiller f(strokePutTarget(), *stroke, ver);
     return fillFigure(
         *this, flow, idx, undo, box, f,
         [&](CEllipseFiller& m) { return m.initEllipseFill(p0, p1); },

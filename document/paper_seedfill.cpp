@@ -252,7 +252,7 @@ bool TPaper::__eventSeedFill_Old(TFlowImage* flow, int32_t idx, const sPos& pos,
                                  bool erase, bool undo) {
     CLayerData* ld = getLayerData(idx);
     TStroke* stroke = getActiveTStroke();
-    if (stroke != nullptr) prepareStrokePixelFuncs(*stroke, this);
+    if (stroke != nullptr) prepareStrokePixelFuncs(*stroke, strokePutTarget());
     if (flow == nullptr || ld == nullptr || ld->imageTC == nullptr || stroke == nullptr)
         return false;
     sRect r;
@@ -274,7 +274,7 @@ bool TPaper::__eventSeedFillEx(TFlowImage* flow, int32_t idx, const sPos& pos, c
                                const sSize& sz, bool anti, bool erase, bool undo) {
     CLayerData* ld = getLayerData(idx);
     TStroke* stroke = getActiveTStroke();
-    if (stroke != nullptr) prepareStrokePixelFuncs(*stroke, this);
+    if (stroke != nullptr) prepareStrokePixelFuncs(*stroke, strokePutTarget());
     if (flow == nullptr || ld == nullptr || ld->imageTC == nullptr || stroke == nullptr ||
         !m_lists.layerMngr)
         return false;

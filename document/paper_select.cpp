@@ -18,7 +18,6 @@
 #include "document/layergeometry.h"
 #include "document/maskdata.h"
 #include "document/paper.h"
-#include "document/paperfillwindow.h"
 #include "document/paperpixelput.h"
 #include "document/polygonfiller.h"
 #include "foundation/blockvch.h"
@@ -543,7 +542,7 @@ class COpaqueScope {
 
 bool TPaper::selectFigure(
     TFlowImage* flow, int32_t idx, eMaskAddType mat, bool undo,
-    const std::function<std::unique_ptr<CFillMngr>(IStrokeDrawWindow*, TStroke&)>& make,
+    const std::function<std::unique_ptr<CFillMngr>(const SStrokePutTarget&, TStroke&)>& make,
     const std::function<int32_t(CFillMngr&, TChannel&)>& fill,
     const std::function<void(int32_t cur)>& record) {
     if (idx < 0 || idx > MaxLayer()) return false;
@@ -566,7 +565,7 @@ bool TPaper::selectFigure(
 
 bool TPaper::makeSelectFigure(
     TFlowImage* flow, int32_t idx, eMaskAddType mat, bool undo,
-    const std::function<std::unique_ptr<CFillMngr>(IStrokeDrawWindow*, TStroke&)>& make,
+    const std::function<std::unique_ptr<CFillMngr>(const SStrokePutTarget&, TStroke&)>& make,
     const std::function<int32_t(CFillMngr&, TChannel&)>& fill, sBox& box) {
     TStroke* stroke = getActiveTStroke();
     const CLayerData* ld = getLayerData(idx);
@@ -575,9 +574,9 @@ bool TPaper::makeSelectFigure(
     return guardedEdit([&] {
         platform::WaitCursorScope wait;
         COpaqueScope opaque(*stroke);
-        CPaperFillWindow window(*this, false);
-        std::unique_ptr<CFillMngr> filler = make(&window, *stroke);
+        std::unique_ptr<CFillMngr> filler = make(strokePutTarget(), *stroke);
         if (!filler) return false;
+        filler->tones = false;
         filler->getUpdateBox(box);
         filler->dispatchMode();
         filler->setAlphaMode(255);
@@ -604,8 +603,8 @@ bool TPaper::eventSelectRect(TFlowImage* flow, int32_t idx, const sFPos& p0, con
                              eMaskAddType mat, bool undo) {
     return selectFigure(
         flow, idx, mat, undo,
-        [&](IStrokeDrawWindow* w, TStroke& s) -> std::unique_ptr<CFillMngr> {
-            auto f = std::make_unique<CFillMngr>(w, s);
+        [&](const SStrokePutTarget& t, TStroke& s) -> std::unique_ptr<CFillMngr> {
+            auto f = std::make_unique<CFillMngr>(t, s);
             return f->initBoxFill(p0, p1) ? std::move(f) : nullptr;
         },
         [](CFillMngr& f, TChannel& a) { return f.boxFill(a); },
@@ -617,8 +616,8 @@ bool TPaper::eventSelectPolygon(TFlowImage* flow, int32_t idx, const sFPos* plis
     if (plist == nullptr || n < 1) return false;
     return selectFigure(
         flow, idx, mat, undo,
-        [&](IStrokeDrawWindow* w, TStroke& s) -> std::unique_ptr<CFillMngr> {
-            auto f = std::make_unique<CPolygonFiller>(w, s);
+        [&](const SStrokePutTarget& t, TStroke& s) -> std::unique_ptr<CFillMngr> {
+            auto f = std::make_unique<CPolygonFiller>(t, s);
             return f->initPolygonFill(plist, n) ? std::move(f) : nullptr;
         },
         [](CFillMngr& f, TChannel& a) { return static_cast<CPolygonFiller&>(f).polygonFill(a); },
@@ -629,8 +628,8 @@ bool TPaper::eventSelectEllipse(TFlowImage* flow, int32_t idx, int32_t ver, cons
                                 const sFPos& p1, eMaskAddType mat, bool undo) {
     return selectFigure(
         flow, idx, mat, undo,
-        [&](IStrokeDrawWindow* w, TStroke& s) -> std::unique_ptr<CFillMngr> {
-            auto f = std::make_unique<CEllipseFiller>(w, s, ver);
+        [&](const SStrokePutTarget& t, TStroke& s) -> std::unique_ptr<CFillMngr> {
+            auto f = std::make_unique<CEllipseFiller>(t, s, ver);
             return f->initEllipseFill(p0, p1) ? std::move(f) : nullptr;
         },
         [](CFillMngr& f, TChannel& a) { return static_cast<CEllipseFiller&>(f).ellipseFill(a); },

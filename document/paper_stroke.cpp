@@ -204,7 +204,7 @@ void TPaper::EventStrokeBeginOld(TFlowImage& flow, TStroke& stroke, float x, flo
     setFlow(&flow, stroke.m_drawLayer, false);
     stroke.InitBeginStrokeOld(*this, x, y, p, flow.Image());
     m_strokes.m_bDirWold = -1;
-    prepareStrokePixelFuncs(stroke, this);
+    prepareStrokePixelFuncs(stroke, strokePutTarget());
     startStroking(m_ownerDW);
 }
 
@@ -214,7 +214,7 @@ void TPaper::eventStrokeBegin(TFlowImage& flow, TStroke& stroke, float x, float 
     setFlow(&flow, stroke.m_drawLayer, false);
     stroke.initBeginStroke(*this, flow.Image(), flow.viewPos, x, y, p);
     m_strokes.m_bDirWold = -1;
-    prepareStrokePixelFuncs(stroke, this);
+    prepareStrokePixelFuncs(stroke, strokePutTarget());
     startStroking(m_ownerDW);
 }
 
@@ -227,7 +227,7 @@ void TPaper::beginManagedStroke(TFlowImage& flow, TStroke& stroke, float x, floa
         m_strokes.strokeMngr->start(sd);
     }
     m_strokes.m_bDirWold = -1;
-    prepareStrokePixelFuncs(stroke, this);
+    prepareStrokePixelFuncs(stroke, strokePutTarget());
     // Recorded after the managers started, unlike the oldest levels.
     if (undo && m_lists.eventMngr != nullptr) m_lists.eventMngr->pushEventStrokeBegin(x, y, p);
     startStroking(m_ownerDW);

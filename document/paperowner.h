@@ -22,6 +22,7 @@
 #include "paint/strokerender5.h"
 
 class CPenShapeObj;
+class IStrokeDrawWindow;
 class IStrokeToneMngr;
 class TChannel;
 class TFlowImage;
@@ -67,6 +68,10 @@ class IPaperOwner {
     // The tone manager of that player, whose screen tone the document's puts apply while it
     // plays; nullptr when there is none.
     virtual IStrokeToneMngr* playToneMngr() const { return nullptr; }
+    // The window's drawing window as the document's puts see it: its document's selection and
+    // gradient and its tone manager; nullptr (the default) when the window has none, and the
+    // document then paints as its own drawing window.
+    virtual const IStrokeDrawWindow* strokeDrawWindow() const { return nullptr; }
     // A stroke is being drawn in the window (nowStroking).
     virtual void setNowStroking(bool v) = 0;
     // The samples added to the stroke being drawn (cntStroking).

@@ -5,8 +5,9 @@
 // (strokePut8 / strokePut32) applies the selection mask, the screen tone and the gradient at
 // the pixel's position, and below it a value put (strokeValuePut8) or colour put
 // (strokeColorPut) of document/paintputs.h decides how the value combines with the pixel.  Also
-// here: the current drawing window whose mask and tone the puts consult, and the document as
-// the chain reads it (IStrokePutDoc, which TPaper implements).
+// here: the document as the chain reads it (IStrokePutDoc, which TPaper implements) and the
+// drawing window whose mask and tone the puts consult.  The caller hands both as the target of
+// the set-up; the chain keeps the target beside its slots for the pen state's callbacks.
 //
 // All of this state belongs to the user-interface thread: a stroke, fill or text prepares the
 // slots at its start and nothing resets them at its end.
@@ -23,9 +24,9 @@
 
 class CLayerData;
 class CMaskData;
+class IStrokeDrawWindow;
 class IStrokeToneMngr;
 class TMTC;
-class IStrokeDrawWindow;
 class TStroke;
 
 // ---- the document and the drawing window ----
@@ -46,8 +47,6 @@ class IStrokePutDoc {
     virtual bool isDrawProcNew() const = 0;
     // The owning window plays an event file.
     virtual bool isEventPlaying() const = 0;
-    // The document as its own drawing window, for the puts while no document window shows it.
-    virtual IStrokeDrawWindow& ownDrawWindow() const = 0;
 };
 
 // The document window whose document is painted (`TDrawWindow`), as the put routines see it.
@@ -59,6 +58,16 @@ class IStrokeDrawWindow {
     // The tone manager for the window: the event player's while it plays an event file, else
     // the main window's; nullptr when there is none.
     virtual IStrokeToneMngr* toneMngr() const = 0;
+};
+
+// What a stroke, fill or text puts its pixels for: the document painted (its active layer's
+// transparency protection, its playback and its draw procedure) and the drawing window whose
+// document's selection and gradient and whose tone manager the positional puts apply.  Either
+// may be nullptr: no document, no window (no selection, tone or gradient).
+struct SStrokePutTarget {
+    const IStrokePutDoc* doc = nullptr;
+    const IStrokeDrawWindow* window = nullptr;
+    bool operator==(const SStrokePutTarget&) const = default;
 };
 
 // ---- routine slots ----
@@ -77,8 +86,12 @@ extern fptrPixelPut4core strokeColorPut;
 
 // ---- globals ----
 
-// The current drawing window (nullptr: none).
-IStrokeDrawWindow* activeDrawWindow();
+// The target the chain keeps beside its slots: the one last handed to setupStrokePixelFuncs or
+// prepareStrokePixelFuncs, or given back by restoreStrokePutTarget (empty at start).  The pen
+// state's callbacks work with it: a switch of tone, gradation or protection in mid-stroke sets
+// the routines up again for it, and the oldest draw procedure's opacity rule asks its window's
+// document.
+const SStrokePutTarget& keptStrokePutTarget();
 // The selection mask the positional puts apply (nullptr: none), the offset from target to mask
 // coordinates and the tone manager they apply.
 extern CMaskData* strokeMaskData;
@@ -89,23 +102,26 @@ extern bool pixelFuncsLocked;
 
 // ---- set-up ----
 
-// Refreshes the mask context, setAirMap(stroke, its m_abMap, false), then, unless
+// Keeps target (a target other than the kept one also installs these routines as the pen
+// state's, strokePixelFuncs), refreshes the mask context from its window (the window's tone
+// manager; its document's active mask when that document enables masks, at the mask's view
+// position less its active layer's), setAirMap(stroke, its m_abMap, false), then, unless
 // pixelFuncsLocked, chooses the positional puts by the stroke's tone and gradation switches
 // and the mask, installs the stroke's drawing hooks of channels and images, and sets
 // strokeColorPut to pixelPutBlend when the stroke protects the layer's transparency, else
 // putAlphaOver.  strokeValuePut8 is not changed here.
-void setupStrokePixelFuncs(TStroke& stroke);
-// With a paper that the current drawing window does not show, the paper's own drawing window
-// (IStrokePutDoc::ownDrawWindow) is made current first.  setupStrokePixelFuncs; then with a paper:
-// with layers, the stroke takes the active layer's mask protection and the routines are chosen
-// again; while the paper's window plays an event file under the oldest draw procedure,
-// strokeColorPut := pixelPutBlend.
-void prepareStrokePixelFuncs(TStroke& stroke, IStrokePutDoc* paper);
-// The current drawing window := window, then the mask context is refreshed.  Also installs
-// these routines as the pen state's (strokePixelFuncs).
-void setActiveDrawWindow(IStrokeDrawWindow* window);
+void setupStrokePixelFuncs(TStroke& stroke, const SStrokePutTarget& target);
+// setupStrokePixelFuncs(stroke, target); then with a document: with layers, the stroke takes the
+// active layer's mask protection and the routines are chosen again; while the document's window
+// plays an event file under the oldest draw procedure, strokeColorPut := pixelPutBlend.
+void prepareStrokePixelFuncs(TStroke& stroke, const SStrokePutTarget& target);
+// Gives the chain back a target it kept before, or none: a command that painted for a document
+// of its own restores what it found, a document that goes takes itself away.  The kept target
+// := target, these routines installed as the pen state's and the mask context refreshed; the
+// routine slots stay.
+void restoreStrokePutTarget(const SStrokePutTarget& target);
 // Once at start with the user's stroke: installs these routines as the pen state's,
-// setAirMap(stroke, its m_abMap, true) and prepareStrokePixelFuncs(stroke, nullptr).
+// setAirMap(stroke, its m_abMap, true) and setupStrokePixelFuncs(stroke, keptStrokePutTarget()).
 void initPaintGlobals(TStroke& stroke);
 // setChannelExPut(channelPut) and setTMTCExPut(tmtcPut).
 void installStrokeExPuts(fptrChannelExPut channelPut, fptrTMTCExPut tmtcPut);
@@ -113,7 +129,7 @@ void installStrokeExPuts(fptrChannelExPut channelPut, fptrTMTCExPut tmtcPut);
 // ---- positional puts ----
 // mask: c := strokeMaskData.effectMask(x + offset x, y + offset y, coverage), stopping at 0;
 // tone: c := strokeToneMngr.effectScreenTone(x, y, c), stopping at 0 (without a tone manager c
-// passes unchanged); grad: the gradient colour of the current drawing window's document at
+// passes unchanged); grad: the gradient colour of the kept target's window's document at
 // (x, y), red and blue exchanged, replaces the colour (its alpha scales the coverage except
 // after a tone).
 

@@ -11,27 +11,29 @@
 
 namespace {
 
-IStrokeDrawWindow* g_activeDrawWindow = nullptr;
+SStrokePutTarget g_target;
+
+// The document of the kept target's window; nullptr without one.
+const IStrokePutDoc* activePaper() {
+    return g_target.window != nullptr ? g_target.window->paper() : nullptr;
+}
 
 // The document's routines as the pen state calls them.
 class CStrokePixelFuncs final : public IStrokePixelFuncs {
   public:
-    void setupStrokePixelFuncs(TStroke& stroke) override { ::setupStrokePixelFuncs(stroke); }
+    void setupStrokePixelFuncs(TStroke& stroke) override {
+        ::setupStrokePixelFuncs(stroke, g_target);
+    }
     void setAirMap(TStroke* stroke, uint8_t kind, bool force) override {
         ::setAirMap(stroke, kind, force);
     }
     void makeLightnessCurve(float gamma) override { makeGammaTable(lightnessCurve, gamma); }
     bool activeDrawProcOld() const override {
-        const IStrokePutDoc* const paper =
-            g_activeDrawWindow ? g_activeDrawWindow->paper() : nullptr;
+        const IStrokePutDoc* const paper = activePaper();
         return paper != nullptr && !paper->isDrawProcNew();
     }
 };
 CStrokePixelFuncs g_funcs;
-
-IStrokePutDoc* activePaper() {
-    return g_activeDrawWindow != nullptr ? g_activeDrawWindow->paper() : nullptr;
-}
 
 uint32_t maskCoverage(int32_t x, int32_t y, uint32_t a) {
     if (strokeMaskData == nullptr) return 0;
@@ -51,7 +53,7 @@ uint32_t gradColor(int32_t x, int32_t y) {
 }
 
 void refreshMaskContext() {
-    strokeToneMngr = g_activeDrawWindow != nullptr ? g_activeDrawWindow->toneMngr() : nullptr;
+    strokeToneMngr = g_target.window != nullptr ? g_target.window->toneMngr() : nullptr;
     const IStrokePutDoc* const paper = activePaper();
     if (paper == nullptr || !paper->getEnbMask()) {
         strokeMaskData = nullptr;
@@ -80,8 +82,8 @@ TPoint strokeMaskOffset;
 IStrokeToneMngr* strokeToneMngr = nullptr;
 bool pixelFuncsLocked = false;
 
-IStrokeDrawWindow* activeDrawWindow() {
-    return g_activeDrawWindow;
+const SStrokePutTarget& keptStrokePutTarget() {
+    return g_target;
 }
 
 // ---- positional puts ----
@@ -164,7 +166,11 @@ void installStrokeExPuts(fptrChannelExPut channelPut, fptrTMTCExPut tmtcPut) {
     setTMTCExPut(tmtcPut);
 }
 
-void setupStrokePixelFuncs(TStroke& stroke) {
+void setupStrokePixelFuncs(TStroke& stroke, const SStrokePutTarget& target) {
+    if (!(target == g_target)) {
+        setStrokePixelFuncs(&g_funcs);
+        g_target = target;
+    }
     refreshMaskContext();
     setAirMap(&stroke, stroke.m_abMap, false);
     if (pixelFuncsLocked) return;
@@ -188,29 +194,27 @@ void setupStrokePixelFuncs(TStroke& stroke) {
     strokeColorPut = stroke.m_bProtectMask ? pixelPutBlend : putAlphaOver;
 }
 
-void prepareStrokePixelFuncs(TStroke& stroke, IStrokePutDoc* paper) {
-    // A document that the current drawing window does not show paints as its own drawing
-    // window, which stays current until another document paints or it goes.
-    if (paper != nullptr && activePaper() != paper) setActiveDrawWindow(&paper->ownDrawWindow());
-    setupStrokePixelFuncs(stroke);
-    if (paper == nullptr) return;
-    if (const CLayerData* ld = paper->getActiveLayerData()) {
+void prepareStrokePixelFuncs(TStroke& stroke, const SStrokePutTarget& target) {
+    setupStrokePixelFuncs(stroke, target);
+    const IStrokePutDoc* const doc = target.doc;
+    if (doc == nullptr) return;
+    if (const CLayerData* ld = doc->getActiveLayerData()) {
         stroke.switchMaskProtection(ld->maskProtected, false);
-        setupStrokePixelFuncs(stroke);
+        setupStrokePixelFuncs(stroke, target);
     }
-    if (paper->isEventPlaying() && !paper->isDrawProcNew()) {
+    if (doc->isEventPlaying() && !doc->isDrawProcNew()) {
         strokeColorPut = pixelPutBlend;
     }
 }
 
-void setActiveDrawWindow(IStrokeDrawWindow* window) {
+void restoreStrokePutTarget(const SStrokePutTarget& target) {
     setStrokePixelFuncs(&g_funcs);
-    g_activeDrawWindow = window;
+    g_target = target;
     refreshMaskContext();
 }
 
 void initPaintGlobals(TStroke& stroke) {
     setStrokePixelFuncs(&g_funcs);
     setAirMap(&stroke, stroke.m_abMap, true);
-    prepareStrokePixelFuncs(stroke, nullptr);
+    setupStrokePixelFuncs(stroke, g_target);
 }

@@ -6,7 +6,7 @@
 #include "foundation/geometry.h"
 #include "foundation/sortarray.h"
 
-CPolygonFiller::CPolygonFiller(IStrokeDrawWindow* dst, TStroke& strk) : CFillMngr(dst, strk) {}
+CPolygonFiller::CPolygonFiller(const SStrokePutTarget& dst, TStroke& strk) : CFillMngr(dst, strk) {}
 
 CPolygonFiller::~CPolygonFiller() = default;
 

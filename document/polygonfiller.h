@@ -15,7 +15,7 @@ inline constexpr int32_t kMaxPolygonPoints = 65536;
 class CPolygonFiller : public CFillMngr {
   public:
     // As the base, with empty arrays.
-    CPolygonFiller(IStrokeDrawWindow* dst, TStroke& strk);
+    CPolygonFiller(const SStrokePutTarget& dst, TStroke& strk);
     ~CPolygonFiller() override;
 
     // Copies the n points of plist and computes the extent.  False for fewer than 3 or more

@@ -40,7 +40,7 @@ class DrawWindowCmdsTest : public PenPaperTest {
         ASSERT_TRUE(paper->setFlow(flow.get(), 0, true));
     }
     void TearDown() override {
-        setActiveDrawWindow(nullptr);
+        restoreStrokePutTarget({});
         PenPaperTest::TearDown();
     }
     // The active mask: (3, 2) weighs 255, (4, 2) 128, the rest 0; masks enabled.
@@ -76,8 +76,8 @@ TEST_F(DrawWindowCmdsTest, TheDeleteTakesTheSelectedPixelsAwayByTheirWeight) {
     EXPECT_EQ(at(3, 3), kBase);
     // Played deletes record nothing.
     EXPECT_TRUE(recorded().empty());
-    // The delete needs no drawing window: none was there and none is left.
-    EXPECT_EQ(activeDrawWindow(), nullptr);
+    // The delete needs no target kept before: none was there and none is left.
+    EXPECT_EQ(keptStrokePutTarget(), SStrokePutTarget{});
 }
 
 // The pen's opacity is the fill's amount, which weighs the selection: at 0.6 the fully
@@ -126,17 +126,19 @@ TEST_F(DrawWindowCmdsTest, TheDeleteRefusesWithoutAnEnabledSelection) {
     }
 }
 
-// With the window of another document the current drawing window, the delete still reads
-// the selection of its own document, and that window is current again afterwards.
+// With the target of another document's window kept, the delete still reads the selection of
+// its own document, and the chain keeps that other target again afterwards.
 TEST_F(DrawWindowCmdsTest, TheDeleteReadsItsOwnDocumentsSelection) {
     select();
     TPaper other(&owner, &app);
     FakeWindow window;
     window.doc = &other;
-    setActiveDrawWindow(&window);
+    TStroke otherPen(2);
+    const SStrokePutTarget elsewhere{&other, &window};
+    setupStrokePixelFuncs(otherPen, elsewhere);
     ASSERT_TRUE(doSelectDelete(*paper, flow.get(), 0, 0x00FFFFFF, false, false));
     EXPECT_EQ(at(3, 2), 0x00FFFFFFu);
-    EXPECT_EQ(activeDrawWindow(), &window);
+    EXPECT_EQ(keptStrokePutTarget(), elsewhere);
 }
 
 // ---- the text put ----

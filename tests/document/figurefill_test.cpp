@@ -31,13 +31,6 @@ void recordPut(psBGRA dst, uint32_t col, uint32_t a) {
     dst->A = uint8_t(a);
 }
 
-class FillWindow : public IStrokeDrawWindow {
-  public:
-    IStrokePutDoc* paper() const override { return doc; }
-    IStrokeToneMngr* toneMngr() const override { return nullptr; }
-    IStrokePutDoc* doc = nullptr;
-};
-
 // A document with one kW x kH layer; the flow image and channel the figures go into are of
 // the same size.  Every global of the put chain is restored after each test.
 class FigureFillTest : public PaperTest {
@@ -46,7 +39,7 @@ class FigureFillTest : public PaperTest {
         PaperTest::SetUp();
         slots.emplace();
         addLayer(kW, kH);
-        window.doc = paper.get();
+        target = paper->strokePutTarget();
         stroke.SetDrawColor(0x00102030);
     }
     void TearDown() override {
@@ -79,14 +72,14 @@ class FigureFillTest : public PaperTest {
         return v;
     }
 
-    FillWindow window;
+    SStrokePutTarget target;
     TStroke stroke{2};
     TMTC image{kW, kH};
     std::optional<CStrokeSlotsKeeper> slots;
 };
 
 TEST_F(FigureFillTest, RectangleEdgesAtFractionalBounds) {
-    CFillMngr f(&window, stroke);
+    CFillMngr f(target, stroke);
     // x 2.5 .. 5.5, y 3.25 .. 6.0.
     ASSERT_TRUE(f.initBoxFill({2.5f, 3.25f}, {4.5f, 5.0f}));
     recordCoverage();
@@ -116,7 +109,7 @@ TEST_F(FigureFillTest, RectangleEdgesAtFractionalBounds) {
 
 TEST_F(FigureFillTest, RectangleOpacityScalesEveryPixel) {
     stroke.setOpaque(0.5f);
-    CFillMngr f(&window, stroke);
+    CFillMngr f(target, stroke);
     ASSERT_TRUE(f.initBoxFill({1.0f, 1.0f}, {2.0f, 1.0f}));  // x 1 .. 3, y 1 .. 2
     recordCoverage();
     EXPECT_EQ(f.boxFill(image), 2);
@@ -144,7 +137,7 @@ TEST_F(FigureFillTest, RectangleClippedAtImageEdges) {
     };
     for (const Case& c : cases) {
         std::fill(image.m_pBuffer, image.m_pBuffer + image.getImageDataBytes(), uint8_t(0));
-        CFillMngr f(&window, stroke);
+        CFillMngr f(target, stroke);
         ASSERT_TRUE(f.initBoxFill(c.p0, c.p1));
         recordCoverage();
         EXPECT_EQ(f.boxFill(image), c.count);
@@ -153,7 +146,7 @@ TEST_F(FigureFillTest, RectangleClippedAtImageEdges) {
 }
 
 TEST_F(FigureFillTest, HugeRectangleCoversTheWholeLayer) {
-    CFillMngr f(&window, stroke);
+    CFillMngr f(target, stroke);
     ASSERT_TRUE(f.initBoxFill({-1e9f, -1e9f}, {1e9f, 1e9f}));
     recordCoverage();
     EXPECT_EQ(f.boxFill(image), kW * kH);
@@ -168,21 +161,20 @@ TEST_F(FigureFillTest, EmptyAndRefusedRectangles) {
         {{nan, 0}, {3, 3}},      // not a number
     };
     for (const auto& c : cases) {
-        CFillMngr f(&window, stroke);
+        CFillMngr f(target, stroke);
         EXPECT_FALSE(f.initBoxFill(c[0], c[1]));
         recordCoverage();
         EXPECT_EQ(f.boxFill(image), 0);
     }
     EXPECT_EQ(coverage(), std::vector<uint32_t>(size_t(kW * kH), 0));
-    // A filler of a window without a document has nothing to clip to.
-    FillWindow none;
-    CFillMngr f(&none, stroke);
+    // A filler without a document has nothing to clip to.
+    CFillMngr f(SStrokePutTarget{}, stroke);
     EXPECT_FALSE(f.initBoxFill({1, 1}, {3, 3}));
 }
 
 TEST_F(FigureFillTest, AlphaModeWritesCoverageIntoAChannel) {
     TChannel ch(kW, kH);
-    CFillMngr f(&window, stroke);
+    CFillMngr f(target, stroke);
     f.dispatchMode();
     f.setAlphaMode(255);
     ASSERT_TRUE(f.initBoxFill({1.0f, 1.0f}, {3.0f, 2.5f}));  // x 1 .. 4, y 1 .. 3.5
@@ -201,7 +193,7 @@ TEST_F(FigureFillTest, PolygonEdgeRampOfFourPixelsPerRow) {
     // The left edge runs from (12, 0) to (0, 3), 4 pixels per row; the right edge is upright
     // at 12.  Rows 0..2 are sampled at 0.5, 1.5, 2.5: the left edge at 10, 6 and 2.
     const sFPos pts[] = {{12, 0}, {12, 3}, {0, 3}};
-    CPolygonFiller f(&window, stroke);
+    CPolygonFiller f(target, stroke);
     ASSERT_TRUE(f.initPolygonFill(pts, 3));
     recordCoverage();
     EXPECT_EQ(f.polygonFill(image), 18);
@@ -223,7 +215,7 @@ TEST_F(FigureFillTest, SelfCrossingPolygonFillsByPairsOfCrossings) {
     // each row are 0, 3, 6, 9, so 3..6, covered twice, stays empty.
     const sFPos pts[] = {{0, 0}, {6, 0}, {6, 4}, {0, 4}, {0, 0},
                          {3, 0}, {9, 0}, {9, 4}, {3, 4}, {3, 0}};
-    CPolygonFiller f(&window, stroke);
+    CPolygonFiller f(target, stroke);
     ASSERT_TRUE(f.initPolygonFill(pts, 10));
     recordCoverage();
     EXPECT_EQ(f.polygonFill(image), 24);
@@ -236,7 +228,7 @@ TEST_F(FigureFillTest, SelfCrossingPolygonFillsByPairsOfCrossings) {
 TEST_F(FigureFillTest, PolygonClippedAtImageEdges) {
     // A square -4 .. 20 by -4 .. 8.5: rows 0..7 (the last sampled at 7.5), every column.
     const sFPos pts[] = {{-4, -4}, {20, -4}, {20, 8.5f}, {-4, 8.5f}};
-    CPolygonFiller f(&window, stroke);
+    CPolygonFiller f(target, stroke);
     ASSERT_TRUE(f.initPolygonFill(pts, 4));
     recordCoverage();
     EXPECT_EQ(f.polygonFill(image), kW * 8);
@@ -252,7 +244,7 @@ TEST_F(FigureFillTest, DegenerateAndRefusedPolygons) {
     const sFPos two[] = {{0, 0}, {5, 5}};
     const sFPos bad[] = {{0, 0}, {5, nan}, {10, 0}};
     const sFPos outside[] = {{20, 20}, {30, 20}, {25, 30}};
-    CPolygonFiller f(&window, stroke);
+    CPolygonFiller f(target, stroke);
     EXPECT_EQ(f.polygonFill(image), 0);  // before an init
     EXPECT_FALSE(f.initPolygonFill(two, 2));
     EXPECT_FALSE(f.initPolygonFill(line, -1));
@@ -274,7 +266,7 @@ TEST_F(FigureFillTest, DegenerateAndRefusedPolygons) {
 TEST_F(FigureFillTest, EllipseOfRadiusOne) {
     // (0, 0) .. (1, 1): the rectangle 0 .. 2, centre (1, 1).  Rows 0 and 2 touch it at x 1
     // (zero width on a whole pixel: nothing); row 1 spans 0 .. 2.
-    CEllipseFiller f(&window, stroke, 0);
+    CEllipseFiller f(target, stroke, 0);
     ASSERT_TRUE(f.initEllipseFill({0, 0}, {1, 1}));
     EXPECT_EQ(f.dots, 4);
     recordCoverage();
@@ -286,7 +278,7 @@ TEST_F(FigureFillTest, EllipseOfRadiusTwoAndAHalf) {
     // (0, 0) .. (4, 4): centre (2.5, 2.5), radius 2.5.  Rows 0 and 5 touch it at 2.5 with
     // edge runs of 25 (g 0.1): the ramp of pixel 2 from the right is 0.06, times 0.5: 7.
     // Rows 1 and 4 span 0.5 .. 4.5; rows 2 and 3 2.5 -+ sqrt(6), ends 0.9495 x 255 = 242.
-    CEllipseFiller f(&window, stroke, 0);
+    CEllipseFiller f(target, stroke, 0);
     ASSERT_TRUE(f.initEllipseFill({0, 0}, {4, 4}));
     recordCoverage();
     EXPECT_EQ(f.ellipseFill(image), 22);
@@ -305,7 +297,7 @@ TEST_F(FigureFillTest, EllipseOfRadiusTwoAndAHalf) {
 TEST_F(FigureFillTest, EllipseExtentFromItsCrossings) {
     // (0, 0) .. (9, 5): the rectangle 0 .. 10 by 0 .. 6, centre (5, 3); the crossings lie on
     // the integer rows 0 .. 6 (12 of them) and reach x 0 and 10 on row 3.
-    CEllipseFiller f(&window, stroke, 0);
+    CEllipseFiller f(target, stroke, 0);
     ASSERT_TRUE(f.initEllipseFill({0, 0}, {9, 5}));
     EXPECT_FLOAT_EQ(f.re.o1.x, 5);
     EXPECT_FLOAT_EQ(f.re.o1.y, 3);
@@ -330,7 +322,7 @@ TEST_F(FigureFillTest, EllipseClippedAndRefused) {
     // the edge runs from the whole box (-3, -3, 6, 6): none of these rows gets a ramp.  Row 0
     // spans -2.5 .. 2.5, row 1 -+sqrt(5.25) (its right end 1 - (3 - 2.2913) = 0.2913), row 2
     // -1.5 .. 1.5; the cut left ends count as inner pixels.
-    CEllipseFiller f(&window, stroke, 1);
+    CEllipseFiller f(target, stroke, 1);
     ASSERT_TRUE(f.initEllipseFill({-2.5f, -2.5f}, {1.5f, 1.5f}));
     recordCoverage();
     EXPECT_EQ(f.ellipseFill(image), 8);
@@ -343,7 +335,7 @@ TEST_F(FigureFillTest, EllipseClippedAndRefused) {
                                    {0, 2, 255},
                                    {1, 2, 127}}));
 
-    CEllipseFiller g(&window, stroke, 0);
+    CEllipseFiller g(target, stroke, 0);
     EXPECT_EQ(g.ellipseFill(image), 0);  // before an init
     EXPECT_FALSE(g.initEllipseFill({30, 30}, {40, 40}));
     EXPECT_FALSE(g.initEllipseFill({-1e30f, -1e30f}, {1e30f, 1e30f}));  // too many rows

@@ -8,10 +8,14 @@
 #include <memory>
 #include <optional>
 
+#include "document/figurefill.h"
 #include "document/maskdata.h"
 #include "document/maskmngr.h"
 #include "document/paperdrawwindow.h"
+#include "drawwindow_fake.h"
+#include "foundation/channel.h"
 #include "paint/stroke.h"
+#include "paint/tonemngr.h"
 #include "paper_fixture.h"
 #include "tests/paint/rampfixture.h"
 
@@ -82,7 +86,7 @@ TEST_F(PaperDrawWindowTest, OldestLevelStrokePaintsOnlyTheSelection) {
     EXPECT_EQ(at(10, 10), kWhite);
     EXPECT_EQ(at(11, 10), kWhite);
     EXPECT_EQ(at(13, 10), kInk);
-    EXPECT_EQ(activeDrawWindow(), &paper->ownDrawWindow());
+    EXPECT_EQ(keptStrokePutTarget().window, &paper->ownDrawWindow());
 }
 
 TEST_F(PaperDrawWindowTest, FigureFillFillsOnlyTheSelection) {
@@ -117,9 +121,61 @@ TEST_F(PaperDrawWindowTest, GradationStrokeTakesTheDocumentsGradient) {
 // The drawing window goes with the document.
 TEST_F(PaperDrawWindowTest, DocumentGoneLeavesNoDrawingWindow) {
     strokeRow10();
-    ASSERT_EQ(activeDrawWindow(), &paper->ownDrawWindow());
+    ASSERT_EQ(keptStrokePutTarget().window, &paper->ownDrawWindow());
     paper.reset();
-    EXPECT_EQ(activeDrawWindow(), nullptr);
+    EXPECT_EQ(keptStrokePutTarget().window, nullptr);
+}
+
+// A window that hands the document the drawing window it is given.
+class CWindowOwner : public CHeadlessPaperOwner {
+  public:
+    const IStrokeDrawWindow* strokeDrawWindow() const override { return window; }
+    const IStrokeDrawWindow* window = nullptr;
+};
+
+// The owning window's drawing window is the puts' window when it shows the document; one of
+// another document (which the current window of the document's own puts cannot be any more:
+// the document hands its target itself) or none leaves the document its own.  A figure fill
+// takes the tone pattern of the target's window, a selection's coverage fill none.
+TEST_F(PaperDrawWindowTest, TheOwnersWindowServesWhenItShowsTheDocument) {
+    CToneMngr tones;
+    TChannel pattern(2, 1);
+    ASSERT_EQ(tones.appendPattern(pattern, 100, nullptr), 0);
+    tones.setCurPat(0);
+    ASSERT_NE(tones.currentPattern(), nullptr);
+    CWindowOwner windowOwner;
+    TPaper doc(&windowOwner, &app);
+    FakeWindow same, elsewhere;
+    same.doc = &doc;
+    same.tone = &tones;
+    elsewhere.doc = paper.get();
+    elsewhere.tone = &tones;
+    struct Case {
+        const char* name;
+        const IStrokeDrawWindow* ownerWindow;
+        bool tones;
+        const IStrokeDrawWindow* expected;
+        const CPatObj* pattern;
+    };
+    const Case cases[] = {
+        {"the window shows the document", &same, true, &same, tones.currentPattern()},
+        {"the window shows another document", &elsewhere, true, &doc.ownDrawWindow(), nullptr},
+        {"no window", nullptr, true, &doc.ownDrawWindow(), nullptr},
+        {"a selection's coverage fill", &same, false, &same, nullptr},
+    };
+    stroke.m_bUseTone = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        windowOwner.window = c.ownerWindow;
+        const SStrokePutTarget t = doc.strokePutTarget();
+        EXPECT_EQ(t.doc, &doc);
+        EXPECT_EQ(t.window, c.expected);
+        CFillMngr f(t, stroke);
+        EXPECT_EQ(keptStrokePutTarget(), t);
+        f.tones = c.tones;
+        f.dispatchMode();
+        EXPECT_EQ(f.pat, c.pattern);
+    }
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class StrokeChainTest : public PaperTest {
         prevFuncs = strokePixelFuncs();
     }
     void TearDown() override {
-        setActiveDrawWindow(nullptr);
+        restoreStrokePutTarget({});
         strokePut8 = saved.p8;
         strokePut32 = saved.p32;
         strokeValuePut8 = saved.v8;
@@ -103,6 +103,8 @@ class StrokeChainTest : public PaperTest {
     std::unique_ptr<TPaper> doc;
     FakeTone tone;
     FakeWindow window;
+    // The document painted, its puts reading the window's selection, gradient and tone.
+    SStrokePutTarget target() const { return {doc.get(), &window}; }
 };
 
 // ---- arithmetic ----
@@ -276,7 +278,7 @@ TEST_F(StrokeChainTest, PositionalPutsOnATableOfPixels) {
     strokeToneMngr = &tone;
     strokeColorPut = recordPut;
     strokeValuePut8 = record8;
-    setActiveDrawWindow(&window);
+    restoreStrokePutTarget(target());
     strokeMaskData = md;  // the refresh computed its own offset; the table uses (1, 0)
     strokeMaskOffset = {1, 0};
     strokeToneMngr = &tone;
@@ -349,7 +351,7 @@ TEST_F(StrokeChainTest, PositionalPutsOnATableOfPixels) {
 // the put becomes A' x (255 - m) div 255, or stays 0 where the pixel was transparent.
 TEST_F(StrokeChainTest, TheSelectDeleteTakesTheAlphaAwayByTheSelectionsWeight) {
     makeDocument(true);
-    setActiveDrawWindow(&window);
+    restoreStrokePutTarget(target());
     strokeMaskData = doc->getActiveMaskData();
     ASSERT_NE(strokeMaskData, nullptr);
     strokeMaskOffset = {1, 0};  // as above: (2, 2) weighs 128, (3, 2) 255, (0, 0) 0
@@ -402,10 +404,9 @@ TEST_F(StrokeChainTest, TheToneManagerScreensTheStrokesPixels) {
     ASSERT_EQ(tones.appendPattern(pattern, 100, nullptr), 0);
     tones.setCurPat(0);
     window.tone = &tones;
-    setActiveDrawWindow(&window);
     TStroke s(2);
     s.m_bUseTone = true;
-    setupStrokePixelFuncs(s);
+    setupStrokePixelFuncs(s, target());
     ASSERT_EQ(strokePut32, put32Tone);
     strokeToneMngr = &tones;
     strokeColorPut = recordPut;
@@ -442,12 +443,11 @@ TEST_F(StrokeChainTest, SetupChoosesThePutsByToneGradationAndMask) {
         const std::string what =
             std::string(c.tone ? "tone " : "") + (c.grad ? "grad " : "") + (c.mask ? "mask" : "");
         makeDocument(c.mask);
-        setActiveDrawWindow(&window);
         TStroke s(2);
         s.m_bUseTone = c.tone;
         s.m_bUseGradation = c.grad;
         strokeValuePut8 = record8;  // not changed by the set-up
-        setupStrokePixelFuncs(s);
+        setupStrokePixelFuncs(s, target());
         EXPECT_EQ(strokePut8, c.p8) << what;
         EXPECT_EQ(strokePut32, c.p32) << what;
         EXPECT_EQ(strokeValuePut8, &record8) << what;
@@ -462,9 +462,9 @@ TEST_F(StrokeChainTest, SetupChoosesThePutsByToneGradationAndMask) {
             EXPECT_EQ(strokeMaskOffset.Y, 2);
         }
         s.m_bProtectMask = true;
-        setupStrokePixelFuncs(s);
+        setupStrokePixelFuncs(s, target());
         EXPECT_EQ(strokeColorPut, &pixelPutBlend) << what;
-        setActiveDrawWindow(nullptr);
+        setupStrokePixelFuncs(s, {});
         EXPECT_EQ(strokeMaskData, nullptr);
         EXPECT_EQ(strokeToneMngr, nullptr);
     }
@@ -473,10 +473,10 @@ TEST_F(StrokeChainTest, SetupChoosesThePutsByToneGradationAndMask) {
 TEST_F(StrokeChainTest, MasksAreSkippedWhileTheDocumentDisablesThem) {
     makeDocument(true);
     doc->setEnbMask(false);
-    setActiveDrawWindow(&window);
+    restoreStrokePutTarget(target());
     EXPECT_EQ(strokeMaskData, nullptr);
     TStroke s(2);
-    setupStrokePixelFuncs(s);
+    setupStrokePixelFuncs(s, target());
     EXPECT_EQ(strokePut32, &put32Plain);
 }
 
@@ -488,9 +488,9 @@ TEST_F(StrokeChainTest, ALockKeepsTheRoutinesButRefreshesTheContext) {
     strokePut32 = put32Plain;
     strokeColorPut = pixelPutBlend;
     pixelFuncsLocked = true;
-    setActiveDrawWindow(&window);
+    restoreStrokePutTarget(target());
     strokeMaskData = nullptr;
-    setupStrokePixelFuncs(s);
+    setupStrokePixelFuncs(s, target());
     EXPECT_EQ(strokePut32, &put32Plain);
     EXPECT_EQ(strokeColorPut, &pixelPutBlend);
     EXPECT_EQ(strokeMaskData, doc->getActiveMaskData());
@@ -515,16 +515,33 @@ TEST_F(StrokeChainTest, PrepareTakesTheLayersMaskProtection) {
     makeDocument(false);
     doc->getLayerData(0)->maskProtected = true;
     TStroke s(2);
-    setActiveDrawWindow(&window);
-    prepareStrokePixelFuncs(s, doc.get());
+    prepareStrokePixelFuncs(s, target());
     EXPECT_TRUE(s.m_bProtectMask);
     EXPECT_EQ(strokeColorPut, &pixelPutBlend);
     doc->getLayerData(0)->maskProtected = false;
-    prepareStrokePixelFuncs(s, doc.get());
+    prepareStrokePixelFuncs(s, target());
     EXPECT_FALSE(s.m_bProtectMask);
     EXPECT_EQ(strokeColorPut, &putAlphaOver);
-    prepareStrokePixelFuncs(s, nullptr);
+    prepareStrokePixelFuncs(s, {});
     EXPECT_EQ(strokeColorPut, &putAlphaOver);
+}
+
+// The pen state's switches in mid-stroke set the routines up again for the target the chain
+// kept from the set-up, not for none.
+TEST_F(StrokeChainTest, ThePenStatesSwitchesWorkForTheKeptTarget) {
+    makeDocument(true);
+    TStroke s(2);
+    prepareStrokePixelFuncs(s, target());
+    EXPECT_EQ(keptStrokePutTarget(), target());
+    EXPECT_EQ(strokePut32, &put32Mask);
+    EXPECT_TRUE(s.switchScreenTone(true, true));
+    EXPECT_EQ(strokePut32, &put32MaskTone);
+    EXPECT_EQ(strokeToneMngr, &tone);
+    EXPECT_EQ(strokeMaskData, doc->getActiveMaskData());
+    // The document goes: the chain keeps no target of it.
+    doc.reset();
+    EXPECT_EQ(keptStrokePutTarget(), SStrokePutTarget{});
+    EXPECT_EQ(strokeMaskData, nullptr);
 }
 
 TEST_F(StrokeChainTest, ThePenStateReachesTheChainOnceInstalled) {
