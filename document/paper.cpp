@@ -12,7 +12,6 @@
 #include "document/flowimage.h"
 #include "document/layerdata.h"
 #include "document/layermodetable.h"
-#include "document/paperdrawwindow.h"
 #include "document/paperpixelput.h"
 #include "foundation/geometry.h"
 #include "foundation/pixelput.h"
@@ -44,6 +43,23 @@ void pixelPutOverWhite(psBGRA dst, uint32_t col, uint32_t a) {
 }
 
 }  // namespace
+
+// The document as its own drawing window, for the time no document window shows it (the
+// headless render and the tests have none): its selection and gradient reach the put
+// routines, and while its window plays an event file, the player's screen tone.
+class CPaperDrawWindow final : public IStrokeDrawWindow {
+  public:
+    explicit CPaperDrawWindow(TPaper& p) : m_paper(p) {}
+    IStrokePutDoc* paper() const override { return &m_paper; }
+    // The owning window's playToneMngr while it plays; nullptr otherwise.
+    IStrokeToneMngr* toneMngr() const override {
+        const IPaperOwner* const owner = m_paper.ownerDrawWindow();
+        return owner != nullptr && owner->eventPlaying() ? owner->playToneMngr() : nullptr;
+    }
+
+  private:
+    TPaper& m_paper;
+};
 
 // ---- creation and destruction ----
 

@@ -128,7 +128,7 @@ class TPaper final : public IEvDocLayers,
     IPaperOwner* ownerDrawWindow() const { return m_ownerDW; }
     IPaperMainWindow* mainWindow() const { return m_app; }
     // The document as its own drawing window, for the put routines while no document window
-    // shows it (document/paperdrawwindow.h).
+    // shows it (paper.cpp).
     IStrokeDrawWindow& ownDrawWindow() const;
     // The target of the put routines for this document: the owning window's strokeDrawWindow
     // when it shows this document, else ownDrawWindow.

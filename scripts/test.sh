@@ -11,6 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/check_format.sh"
 "$root/scripts/check_includes.sh"
 "$root/scripts/check_types.sh"
+"$root/scripts/check_unit_cycles.sh" "$root/document"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

@@ -11,7 +11,6 @@
 #include "document/figurefill.h"
 #include "document/maskdata.h"
 #include "document/maskmngr.h"
-#include "document/paperdrawwindow.h"
 #include "drawwindow_fake.h"
 #include "foundation/channel.h"
 #include "paint/stroke.h"
