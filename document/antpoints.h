@@ -16,7 +16,8 @@
 
 #include "base/records.h"
 #include "document/antview.h"
-#include "foundation/channel.h"
+
+class TChannel;
 
 // A growable list of points kept in blocks of kBlockPoints.  Every block but the last is
 // full; the last holds getTopCount points.

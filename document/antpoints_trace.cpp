@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/antpoints.h"
+#include "foundation/channel.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/vmtc.h"
 #include "foundation/colormath.h"
 #include "foundation/geometry.h"
 #include "foundation/pixelword.h"

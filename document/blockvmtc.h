@@ -18,15 +18,16 @@
 #include <string>
 
 #include "base/records.h"
-#include "document/vmtc.h"
 #include "foundation/blockimage.h"
-#include "foundation/byteimage.h"
 #include "foundation/dynarray.h"
 #include "foundation/layermode.h"
+#include "foundation/pixelputfn.h"
 #include "foundation/recttracer.h"
 
 class TChannel;
 class TMTC;
+class TVMTC;
+struct SByteImage;
 struct SLayerBltAttr;
 struct SLayerParam;
 struct sTCMixParam;
@@ -327,8 +328,8 @@ class CBlockVMTC : public CBlockImage {
     static int32_t bandGrain(int32_t width);
 
     uint32_t getInitColor() const { return initColor.word(); }
-    // The view of a block.
-    static TVMTC* view(const SBlockPack* pack) { return static_cast<TVMTC*>(pack->obj.get()); }
+    // The view of a block (defined in vmtc.h).
+    static inline TVMTC* view(const SBlockPack* pack);
 
   protected:
     // The box flipped or turned through a work image of its size (kind 0 LR, 1 TB, 2 180).

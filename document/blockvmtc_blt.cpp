@@ -8,6 +8,7 @@
 #include "document/blockvmtc_walk.h"
 #include "document/layerblt.h"
 #include "document/layermodetable.h"
+#include "document/vmtc.h"
 #include "foundation/channel.h"
 #include "foundation/parallel.h"
 #include "foundation/tmtc.h"

@@ -4,6 +4,7 @@
 
 #include "document/blockvmtc.h"
 #include "document/layermodetable.h"
+#include "document/vmtc.h"
 
 bool CBlockVMTC::maskImage(sBox& box, uint32_t mask, uint32_t data) {
     const bool ok = filterAreaWith(box, [&](const sBox& tile) {

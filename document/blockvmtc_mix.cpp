@@ -13,6 +13,7 @@
 #include "document/blockvmtc_walk.h"
 #include "document/layerblt.h"
 #include "document/layermodetable.h"
+#include "document/vmtc.h"
 #include "foundation/parallel.h"
 #include "foundation/tcmix.h"
 #include "foundation/tmtc.h"

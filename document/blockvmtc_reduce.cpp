@@ -8,6 +8,7 @@
 #include "document/blockvmtc.h"
 #include "document/blockvmtc_walk.h"
 #include "foundation/blockreduce.h"
+#include "foundation/byteimage.h"
 #include "foundation/channel.h"
 #include "foundation/geometry.h"
 #include "foundation/parallel.h"

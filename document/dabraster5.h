@@ -15,11 +15,12 @@
 
 #include <cstdint>
 
-#include "foundation/channel.h"
-#include "foundation/tmtc.h"
 #include "paint/distancetable.h"
 #include "paint/grademap5.h"
 #include "paint/penbitmapshape5.h"
+
+class TChannel;
+class TMTC;
 
 // One dab as the renderer hands it over.
 struct SDab5 {

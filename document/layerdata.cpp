@@ -9,6 +9,7 @@
 
 #include "document/previewsizes.h"
 #include "foundation/random.h"
+#include "foundation/tmtc.h"
 
 namespace {
 

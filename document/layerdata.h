@@ -19,9 +19,9 @@
 #include "document/layerblt.h"
 #include "document/layermodetable.h"
 #include "foundation/layermode.h"
-#include "foundation/tmtc.h"
 
 class CUndoMngr;
+class TMTC;
 
 // The process-wide counter of layer ids: the id the next new layer takes, as an unsigned value
 // that wraps (the id is its 32 bits read as an int32_t).  Starts at 0; tests may set it.

@@ -9,6 +9,7 @@
 #include "document/blendtables.h"
 #include "document/layerblt.h"
 #include "document/layerdata.h"
+#include "foundation/tmtc.h"
 
 namespace {
 

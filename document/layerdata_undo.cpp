@@ -5,6 +5,7 @@
 #include "document/layerdata.h"
 #include "document/undomngr.h"
 #include "foundation/random.h"
+#include "foundation/tmtc.h"
 
 CLayerData::CLayerData(int32_t idx, bool undo) : index(idx), uniqueID(newUniqueID()) {
     initRand(dizRand, layerSeedClock(), 0, 255);

@@ -13,6 +13,7 @@
 #include "foundation/geometry.h"
 #include "foundation/pixelput.h"
 #include "foundation/tmtc.h"
+#include "foundation/ttc.h"
 
 namespace {
 

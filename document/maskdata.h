@@ -17,10 +17,10 @@
 #include "base/records.h"
 #include "document/maskspan.h"
 #include "foundation/blockvch.h"
-#include "foundation/ttc.h"
 
 class CLayerData;
 class TMTC;
+class TTC;
 
 // The process-wide counter of mask ids: the id the next new mask takes, as an unsigned value
 // that wraps (the id is its 32 bits read as an int32_t).  Starts at 0; tests may set it.

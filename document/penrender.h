@@ -13,10 +13,8 @@
 
 #include "document/penrenderbase.h"
 #include "events/paintstate.h"
-#include "foundation/channel.h"
 #include "foundation/dynarray.h"
 #include "foundation/strokedata.h"
-#include "foundation/tmtc.h"
 #include "paint/grademapobj.h"
 #include "paint/penparam.h"
 #include "paint/penrenderattr5.h"
@@ -27,6 +25,8 @@
 class CBlockVMTC;
 class CPenTC;
 class IStrokePaper;
+class TChannel;
+class TMTC;
 class TStroke;
 
 // The last dab of a level-4 renderer: the 16.16 position, half sizes (each at least 0.1 pixel)

@@ -16,9 +16,7 @@
 #include "document/dabraster5.h"
 #include "document/penrenderbase.h"
 #include "events/paintstate.h"
-#include "foundation/channel.h"
 #include "foundation/strokedata.h"
-#include "foundation/tmtc.h"
 #include "paint/distancetable.h"
 #include "paint/grademap5.h"
 #include "paint/penbitmapshape5.h"
@@ -28,6 +26,8 @@
 
 class CPenShapeObj;
 class IStrokePaper;
+class TChannel;
+class TMTC;
 class TStroke;
 
 // The ellipse of a dab: half sizes (sx, sy) of the axis-parallel form and its shear k, and

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/ttc.h"
+
 namespace {
 
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;

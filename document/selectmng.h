@@ -12,7 +12,8 @@
 #include "base/records.h"
 #include "document/antpoints.h"
 #include "foundation/channel.h"
-#include "foundation/ttc.h"
+
+class TTC;
 
 // One selection entry.
 struct TSelect {

@@ -3,6 +3,7 @@
 // The view of one block of a layer image: a TMTC on the block's memory (see TBlockView), so that
 // every 32-bit image routine runs on a block unchanged.
 
+#include "document/blockvmtc.h"
 #include "foundation/blockview.h"
 #include "foundation/tmtc.h"
 
@@ -10,3 +11,7 @@ class TVMTC : public TBlockView<TMTC> {
   public:
     using TBlockView::TBlockView;
 };
+
+inline TVMTC* CBlockVMTC::view(const SBlockPack* pack) {
+    return static_cast<TVMTC*>(pack->obj.get());
+}

@@ -5,6 +5,7 @@
 #include "document/viewstate.h"
 #include "foundation/geometry.h"
 #include "foundation/imagereduce.h"
+#include "foundation/tmtc.h"
 
 namespace {
 

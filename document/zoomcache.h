@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "base/records.h"
-#include "foundation/tmtc.h"
 
+class TMTC;
 struct SPaperViewState;
 
 // The number of reduced copies of the composed view.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "foundation/channel.h"
 #include "foundation/geometry.h"
 #include "foundation/helpers.h"
 

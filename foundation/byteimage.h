@@ -9,7 +9,8 @@
 #include <memory>
 
 #include "base/records.h"
-#include "foundation/channel.h"
+
+class TChannel;
 
 struct SByteImage {
     // The largest image allocByteImage makes: width x height is a 32-bit signed value.

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "base/bmpinfo.h"
 #include "base/bytebuffer.h"
 #include "foundation/geometry.h"
 #include "foundation/parallel.h"
+#include "foundation/pixelput.h"
 #include "platform/debugout.h"
 #include "platform/filesystem.h"
 

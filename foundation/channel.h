@@ -12,7 +12,7 @@
 
 #include "base/records.h"
 #include "foundation/dibcore.h"
-#include "foundation/pixelput.h"
+#include "foundation/pixelputfn.h"
 
 class TChannel : public CDibCore {
   public:

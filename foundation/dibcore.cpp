@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "base/bmpinfo.h"
 #include "foundation/geometry.h"
 
 namespace {

@@ -8,10 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/bmpinfo.h"
-#include "base/bytebuffer.h"
 #include "base/records.h"
-#include "foundation/pixelput.h"
+
+struct sBitmapInfoHeader;
 
 using paInt = int32_t*;
 

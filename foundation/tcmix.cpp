@@ -1,5 +1,7 @@
 #include "foundation/tcmix.h"
 
+#include "foundation/pixelput.h"
+
 namespace {
 
 inline uint8_t divByAlpha(uint32_t v, uint32_t g) {

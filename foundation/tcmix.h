@@ -9,7 +9,7 @@
 #include <initializer_list>
 
 #include "base/records.h"
-#include "foundation/pixelput.h"
+#include "foundation/pixelputfn.h"
 
 // Members of a bsMixTypeFlag set, by bit number.  The mix reads only mtfInitSrc and
 // mtfNopSrcTP; the others belong to the layer-mode table.

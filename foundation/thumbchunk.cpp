@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/channel.h"
 #include "foundation/thumbscramble.h"
 #include "foundation/tmtc.h"
 #include "platform/datapack.h"

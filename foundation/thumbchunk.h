@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
-#include "foundation/channel.h"
-#include "foundation/tmtc.h"
+
+class TChannel;
+class TMTC;
 
 // The result codes of the chunk readers (0 is success).
 inline constexpr int32_t cThumbOK = 0;

@@ -5,9 +5,12 @@
 #include <memory>
 #include <utility>
 
+#include "base/bmpinfo.h"
 #include "foundation/channel.h"
 #include "foundation/colormath.h"
+#include "foundation/pixelput.h"
 #include "foundation/pixelword.h"
+#include "platform/bitmapsurface.h"
 #include "platform/debugout.h"
 
 int32_t dpiFromInfoHeader(const sBitmapInfoHeader& info) {

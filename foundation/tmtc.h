@@ -15,14 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "base/bytebuffer.h"
 #include "base/records.h"
 #include "foundation/dibcore.h"
-#include "foundation/pixelput.h"
-#include "platform/bitmapsurface.h"
+#include "foundation/pixelputfn.h"
 
+class ByteReader;
 class TChannel;
 class TStream;
+struct sBitmapInfoHeader;
+struct sTCMixParam;
+namespace platform {
+class BitmapSurface;
+class DeviceContext;
+}  // namespace platform
 
 // Stores something of the 32-bit pixel src into the channel byte dst (copyToChannel).
 using fptrCopyToChannel = void (*)(uint8_t* dst, const sBGRA* src);
@@ -30,10 +35,6 @@ using fptrCopyToChannel = void (*)(uint8_t* dst, const sBGRA* src);
 // The resolution a bitmap information header gives: for a header size of 40, 108 or 124,
 // trunc(biXPelsPerMeter x 2.54 / 100 + 0.41) (2834 gives 72, 3779 gives 96); else 0.
 int32_t dpiFromInfoHeader(const sBitmapInfoHeader& info);
-
-// ---- drawing types ----
-#include "foundation/tcmix.h"
-// ---- end of drawing types ----
 
 class TMTC : public CDibCore {
   public:

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "foundation/geometry.h"
+#include "foundation/pixelput.h"
 #include "foundation/tmtc.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/pixelput.h"
+#include "foundation/tcmix.h"
 #include "foundation/tmtc.h"
 #include "foundation/tmtcglobals.h"
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "foundation/parallel.h"
+#include "foundation/tmtc.h"
 
 const float kPatSqrt2 = static_cast<float>(std::sqrt(2.0));
 

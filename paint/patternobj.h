@@ -12,8 +12,9 @@
 #include "base/records.h"
 #include "foundation/channel.h"
 #include "foundation/dibcore.h"
-#include "foundation/tmtc.h"
 #include "paint/tonemaker.h"
+
+class TMTC;
 
 enum ePatObjType : uint8_t { potStd, potTone };
 

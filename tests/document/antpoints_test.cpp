@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/channel.h"
+
 namespace {
 
 // ---- helpers and fakes ----

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "blockvmtc_fixture.h"
+#include "document/vmtc.h"
 #include "foundation/geometry.h"
 
 namespace {

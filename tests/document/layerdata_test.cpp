@@ -12,6 +12,7 @@
 #include "document/previewsizes.h"
 #include "document/undomngr.h"
 #include "foundation/random.h"
+#include "foundation/tmtc.h"
 
 namespace {
 

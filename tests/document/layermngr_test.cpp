@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "foundation/tmtc.h"
 #include "layermngr_fixture.h"
 
 namespace {

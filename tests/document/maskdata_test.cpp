@@ -9,6 +9,7 @@
 #include "document/layerdata.h"
 #include "document/previewsizes.h"
 #include "foundation/tmtc.h"
+#include "foundation/ttc.h"
 
 namespace {
 

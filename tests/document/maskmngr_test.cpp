@@ -9,6 +9,7 @@
 #include "base/warningbox.h"
 #include "base/warninglog.h"
 #include "document/previewsizes.h"
+#include "foundation/ttc.h"
 #include "platform/debugout.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/selectmng.h"
+#include "foundation/ttc.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "foundation/channel.h"
+
 namespace {
 
 static_assert(!std::is_copy_constructible_v<SByteImage>);

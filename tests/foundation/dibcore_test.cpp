@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/bmpinfo.h"
 #include "base/bytebuffer.h"
 #include "foundation/channel.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "casename.h"
+#include "foundation/channel.h"
 #include "foundation/thumbfixture.h"
 
 namespace {

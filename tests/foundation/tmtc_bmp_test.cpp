@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/bmpinfo.h"
 #include "base/bytebuffer.h"
 #include "foundation/channel.h"
 #include "foundation/fixedmemstream.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/pixelput.h"
 #include "foundation/tcmix.h"
 #include "foundation/tmtc.h"
 #include "foundation/tmtcglobals.h"

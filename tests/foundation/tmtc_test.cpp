@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/channel.h"
+#include "foundation/pixelput.h"
 #include "platform/bitmapsurface.h"
 
 namespace {
