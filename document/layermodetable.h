@@ -15,7 +15,7 @@
 
 #include "base/records.h"
 #include "foundation/layermode.h"
-#include "foundation/pixelput.h"
+#include "foundation/pixelputfn.h"
 #include "foundation/tcmix.h"
 
 class TMTC;

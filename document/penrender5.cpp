@@ -10,6 +10,7 @@
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"
 #include "foundation/pixelput.h"
+#include "foundation/tmtc.h"
 #include "paint/penrenderconfig.h"
 #include "paint/penshapeobj.h"
 #include "paint/stroke.h"

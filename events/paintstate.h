@@ -24,7 +24,7 @@
 #include "paint/penrenderattr5.h"
 #include "paint/penstate.h"
 #include "paint/strokemngr5.h"
-#include "paint/tonemaker.h"
+#include "paint/toneattr.h"
 
 // An 8-bit image: rows of width bytes, top row first.
 struct SEvByteImage {

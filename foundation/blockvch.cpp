@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/geometry.h"
+#include "foundation/pixelput.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "foundation/blockview.h"
 #include "foundation/channel.h"
 #include "foundation/dynarray.h"
-#include "foundation/pixelput.h"
+#include "foundation/pixelputfn.h"
 
 class TMTC;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/geometry.h"
+#include "foundation/pentipimage.h"
 #include "foundation/tmtc.h"
 #include "paint/strokepaper.h"
 

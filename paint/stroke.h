@@ -13,12 +13,12 @@
 #include <string>
 
 #include "base/records.h"
-#include "foundation/pentipimage.h"
 #include "foundation/strokedata.h"
 #include "paint/drawmode.h"
 #include "paint/penstate.h"
 #include "paint/strokepixelfuncs.h"
 
+class CPenTC;
 class IStrokePaper;
 class TMTC;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/pentipimage.h"
 #include "foundation/tmtc.h"
 #include "paint/strokepaper.h"
 
