@@ -5,10 +5,8 @@
 #include "docio/filekinds.h"
 
 #include <gtest/gtest.h>
-#include <sys/time.h>
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "platform/filesystem.h"
 #include "platform/pngfixture.h"
 #include "tests/docio/eventfile_fixture.h"
+#include "tests/platform/filetime.h"
 
 namespace {
 
@@ -230,16 +229,7 @@ bool allAre(const TMTC& img, uint32_t v) {
 
 // Sets path's last write to 2024-03-05 07:09 local time.
 void setTime(const std::string& path) {
-    struct tm t {};
-    t.tm_year = 2024 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 5;
-    t.tm_hour = 7;
-    t.tm_min = 9;
-    t.tm_isdst = -1;
-    const time_t when = mktime(&t);
-    struct timeval tv[2] = {{when, 0}, {when, 0}};
-    ASSERT_EQ(utimes(path.c_str(), tv), 0);
+    filetime::setLocalWriteTime(path, 2024, 3, 5, 7, 9);
 }
 
 class FilePreviewTest : public EventFileTest {};
