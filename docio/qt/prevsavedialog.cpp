@@ -1,0 +1,6 @@
+#include "docio/qt/prevsavedialog.h"
+
+CPrevSaveDialog::CPrevSaveDialog(CFileDialogState& state, QWidget* parent)
+    : CPrevOpenDialog(state, parent) {
+    setAcceptMode(QFileDialog::AcceptSave);
+}
