@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <string>
 
 #include "docio/filekinds.h"
 
