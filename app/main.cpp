@@ -14,7 +14,7 @@
 #include "base/appprofile.h"
 #include "base/runmode.h"
 #include "base/warningbox.h"
-#include "document/paperpixelput.h"
+#include "document/pen/paperpixelput.h"
 #include "paint/stroke.h"
 #include "platform/singleinstance.h"
 #include "platform/tickclock.h"

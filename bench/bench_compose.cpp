@@ -42,8 +42,8 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
-#include "document/blockvmtc.h"
-#include "document/layerblt.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/layerblt.h"
 #include "foundation/layermode.h"
 #include "foundation/tmtc.h"
 

@@ -22,10 +22,10 @@
 #include "bench/benchcompare.h"
 #include "bench/benchpicture.h"
 #include "docio/layeredfile.h"
-#include "document/flowimage.h"
+#include "document/host/previewsizes.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
-#include "document/previewsizes.h"
+#include "document/pen/flowimage.h"
 
 namespace {
 

@@ -31,11 +31,11 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
-#include "document/blockvmtc.h"
-#include "document/flowblt12.h"
-#include "document/paperpixelput.h"
-#include "document/penrender.h"
-#include "document/penrender5.h"
+#include "document/image/blockvmtc.h"
+#include "document/pen/flowblt12.h"
+#include "document/pen/paperpixelput.h"
+#include "document/pen/penrender.h"
+#include "document/pen/penrender5.h"
 #include "foundation/strokedata.h"
 #include "foundation/tmtc.h"
 #include "paint/grademap.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "events/eventfltrecords.h"
 #include "filters/colormask.h"
 #include "filters/selectext.h"

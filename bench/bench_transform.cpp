@@ -29,10 +29,10 @@
 #include "bench/benchcompare.h"
 #include "bench/benchpicture.h"
 #include "bench/benchvips.h"
-#include "document/blockvmtc.h"
-#include "document/freetransformer.h"
-#include "document/layerdata.h"
-#include "document/transformwindow.h"
+#include "document/geometry/freetransformer.h"
+#include "document/geometry/transformwindow.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
 #include "foundation/tmtc.h"
 
 namespace {

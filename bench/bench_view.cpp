@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
-#include "document/layerdata.h"
-#include "document/layermngr.h"
-#include "document/viewcompose.h"
-#include "document/viewrotate.h"
-#include "document/viewstate.h"
-#include "document/zoomcache.h"
+#include "document/layers/layerdata.h"
+#include "document/layers/layermngr.h"
+#include "document/view/viewcompose.h"
+#include "document/view/viewrotate.h"
+#include "document/view/viewstate.h"
+#include "document/view/zoomcache.h"
 #include "foundation/geometry.h"
 #include "foundation/layermode.h"
 #include "foundation/parallel.h"

@@ -12,8 +12,8 @@
 
 #include "bench/benchcompare.h"
 #include "bench/benchvips.h"
-#include "document/blockvmtc.h"
-#include "document/maskdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/masks/maskdata.h"
 #include "filters/flt4params.h"
 #include "foundation/channel.h"
 #include "foundation/pixelword.h"

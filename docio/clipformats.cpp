@@ -12,7 +12,7 @@
 #include "base/bmpinfo.h"
 #include "base/bytebuffer.h"
 #include "docio/layeredfile.h"
-#include "document/layerdata.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
 #include "events/chunkio.h"
 #include "foundation/fixedmemstream.h"

@@ -11,8 +11,8 @@
 
 #include "base/bytebuffer.h"
 #include "base/warningbox.h"
+#include "document/host/progresswindow.h"
 #include "document/paper.h"
-#include "document/progresswindow.h"
 #include "events/chunkio.h"
 #include "events/eventmngr.h"
 #include "platform/cursor.h"

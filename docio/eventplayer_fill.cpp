@@ -6,9 +6,9 @@
 #include "base/bytebuffer.h"
 #include "docio/eventplayer.h"
 #include "docio/packetfields.h"
-#include "document/flowimage.h"
 #include "document/paper.h"
 #include "document/paperowner.h"
+#include "document/pen/flowimage.h"
 #include "paint/gradobj.h"
 #include "paint/penshapeobj.h"
 

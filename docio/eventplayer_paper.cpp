@@ -10,7 +10,7 @@
 #include "base/records.h"
 #include "docio/eventplayer.h"
 #include "document/paper.h"
-#include "document/undodata.h"
+#include "document/undorec/undodata.h"
 #include "foundation/docenums.h"
 
 namespace {

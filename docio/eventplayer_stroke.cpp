@@ -8,9 +8,9 @@
 
 #include "base/bytebuffer.h"
 #include "docio/eventplayer.h"
-#include "document/flowimage.h"
 #include "document/paper.h"
-#include "document/paperstrokemngr.h"
+#include "document/pen/flowimage.h"
+#include "document/pen/paperstrokemngr.h"
 #include "paint/correct.h"
 #include "paint/gradobj.h"
 #include "paint/penshapeobj.h"

@@ -3,8 +3,8 @@
 #include "docio/eventplayer.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
-#include "document/penrender.h"
-#include "document/penrender5.h"
+#include "document/pen/penrender.h"
+#include "document/pen/penrender5.h"
 #include "paint/stroke.h"
 #include "paint/tonemngr.h"
 

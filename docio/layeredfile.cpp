@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
-#include "document/blockvmtc.h"
-#include "document/layermngr.h"
-#include "document/maskmngr.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layermngr.h"
+#include "document/masks/maskmngr.h"
 #include "document/paper.h"
 #include "foundation/blockimage.h"
 #include "foundation/blockvch.h"

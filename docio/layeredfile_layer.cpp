@@ -8,11 +8,11 @@
 
 #include "base/bytebuffer.h"
 #include "docio/layeredfile.h"
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/layermngr.h"
+#include "document/host/progresswindow.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/layers/layermngr.h"
 #include "document/paper.h"
-#include "document/progresswindow.h"
 #include "events/layeredimagefile.h"
 #include "foundation/blockimage.h"
 

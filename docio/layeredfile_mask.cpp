@@ -9,10 +9,10 @@
 
 #include "base/bytebuffer.h"
 #include "docio/layeredfile.h"
-#include "document/maskdata.h"
-#include "document/maskmngr.h"
+#include "document/host/progresswindow.h"
+#include "document/masks/maskdata.h"
+#include "document/masks/maskmngr.h"
 #include "document/paper.h"
-#include "document/progresswindow.h"
 #include "foundation/blockvch.h"
 
 namespace {

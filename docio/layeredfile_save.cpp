@@ -5,8 +5,8 @@
 
 #include "docio/eventfile.h"
 #include "docio/layeredfile.h"
-#include "document/layerdata.h"
-#include "document/maskdata.h"
+#include "document/layers/layerdata.h"
+#include "document/masks/maskdata.h"
 #include "document/paper.h"
 #include "events/eventmngr.h"
 #include "platform/filestream.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "document/flowimage.h"
-#include "document/layerdata.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
 #include "document/paperowner.h"
-#include "document/paperpixelput.h"
-#include "document/undodata.h"
+#include "document/pen/flowimage.h"
+#include "document/pen/paperpixelput.h"
+#include "document/undorec/undodata.h"
 #include "events/eventmngr.h"
 #include "foundation/channel.h"
 #include "foundation/geometry.h"

@@ -1,10 +1,10 @@
 #include "document/fontwindowput.h"
 
-#include "document/flowimage.h"
 #include "document/paper.h"
 #include "document/paperowner.h"
-#include "document/paperpixelput.h"
-#include "document/textrender.h"
+#include "document/pen/flowimage.h"
+#include "document/pen/paperpixelput.h"
+#include "document/text/textrender.h"
 #include "events/eventmngr.h"
 #include "foundation/channel.h"
 #include "foundation/geometry.h"

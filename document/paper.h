@@ -3,7 +3,7 @@
 // The document: one per document window, created with the window and freed with it.  It owns
 // the layer list, the mask list, the document undo manager, the event recorder and the view
 // images; every editing command of the program is one of its operations.  The window owns the
-// flow image (document/flowimage.h) and lends it to the operations.
+// flow image (document/pen/flowimage.h) and lends it to the operations.
 //
 // The operations are spread over files by concern: paper.cpp holds creation and destruction,
 // the small state setters (view point, rotation, grid, canvas colour), the layer access and the
@@ -39,28 +39,28 @@
 #include <vector>
 
 #include "base/records.h"
-#include "document/antview.h"
-#include "document/flowimage.h"
-#include "document/layermngr.h"
-#include "document/maskmngr.h"
+#include "document/geometry/transformwindow.h"
+#include "document/layers/layermngr.h"
+#include "document/masks/antview.h"
+#include "document/masks/maskmngr.h"
 #include "document/papercanvas.h"
 #include "document/paperimages.h"
 #include "document/paperlists.h"
 #include "document/paperoldest.h"
 #include "document/paperowner.h"
-#include "document/paperpixelput.h"
 #include "document/paperselection.h"
 #include "document/paperstate.h"
-#include "document/paperstrokemngr.h"
 #include "document/paperstrokes.h"
 #include "document/papertransform.h"
 #include "document/paperview.h"
-#include "document/transformwindow.h"
-#include "document/undomngrex.h"
-#include "document/undopaper.h"
-#include "document/viewcompose.h"
-#include "document/viewstate.h"
-#include "document/zoomcache.h"
+#include "document/pen/flowimage.h"
+#include "document/pen/paperpixelput.h"
+#include "document/pen/paperstrokemngr.h"
+#include "document/undo/undomngrex.h"
+#include "document/undo/undopaper.h"
+#include "document/view/viewcompose.h"
+#include "document/view/viewstate.h"
+#include "document/view/zoomcache.h"
 #include "events/docstate.h"
 #include "events/eventmngr.h"
 #include "events/paintstate.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "document/layerdata.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
 #include "foundation/geometry.h"
 #include "foundation/layermode.h"

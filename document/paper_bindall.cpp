@@ -11,13 +11,13 @@
 #include <utility>
 
 #include "base/warningbox.h"
-#include "document/blockvmtc.h"
-#include "document/flowimage.h"
-#include "document/layerdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/layers/transrestore.h"
 #include "document/paper.h"
-#include "document/transrestore.h"
-#include "document/undodata.h"
-#include "document/undomngrex.h"
+#include "document/pen/flowimage.h"
+#include "document/undo/undomngrex.h"
+#include "document/undorec/undodata.h"
 #include "foundation/blockimage.h"
 #include "platform/cursor.h"
 

@@ -16,15 +16,15 @@
 #include <utility>
 #include <vector>
 
-#include "document/anchoroffset.h"
-#include "document/blockvmtc.h"
-#include "document/flowimage.h"
-#include "document/layerdata.h"
-#include "document/layergeometry.h"
-#include "document/layergeometry_pass.h"
-#include "document/layermodetable.h"
-#include "document/maskmngr.h"
+#include "document/geometry/layergeometry.h"
+#include "document/geometry/layergeometry_pass.h"
+#include "document/image/anchoroffset.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/layermodetable.h"
+#include "document/layers/layerdata.h"
+#include "document/masks/maskmngr.h"
 #include "document/paper.h"
+#include "document/pen/flowimage.h"
 #include "foundation/geometry.h"
 #include "platform/cursor.h"
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "base/warningbox.h"
-#include "document/blockvmtc.h"
-#include "document/flowimage.h"
-#include "document/layerdata.h"
-#include "document/layergeometry.h"
-#include "document/layerimagecmd.h"
-#include "document/maskdata.h"
+#include "document/geometry/layergeometry.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/layers/layerimagecmd.h"
+#include "document/masks/maskdata.h"
 #include "document/paper.h"
-#include "document/undolayerops.h"
+#include "document/pen/flowimage.h"
+#include "document/undo/undolayerops.h"
 #include "platform/cursor.h"
 
 const char* const kMsgLayerCmdFailed = "Failed to execute layer command!";

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "base/warningbox.h"
-#include "document/blockvmtc.h"
-#include "document/layergeometry.h"
-#include "document/maskmngr.h"
+#include "document/geometry/layergeometry.h"
+#include "document/image/blockvmtc.h"
+#include "document/masks/maskmngr.h"
 #include "document/paper.h"
-#include "document/undomngrex.h"
+#include "document/undo/undomngrex.h"
 #include "events/eventmngr.h"
 #include "foundation/geometry.h"
 #include "platform/cursor.h"

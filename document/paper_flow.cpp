@@ -2,14 +2,14 @@
 // image, and every step is shown in the view from there; the layer itself changes only at the
 // stroke's end.  The alpha blits turn the coverage a pen put into the flow alpha into colour.
 
-#include "document/blockvmtc.h"
-#include "document/colorputscope.h"
-#include "document/flowblt12.h"
-#include "document/flowimage.h"
-#include "document/layerdata.h"
-#include "document/layermodetable.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/layermodetable.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
-#include "document/paperpixelput.h"
+#include "document/pen/colorputscope.h"
+#include "document/pen/flowblt12.h"
+#include "document/pen/flowimage.h"
+#include "document/pen/paperpixelput.h"
 #include "foundation/geometry.h"
 #include "paint/stroke.h"
 

@@ -2,7 +2,7 @@
 #include <span>
 #include <vector>
 
-#include "document/layerdata.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
 #include "foundation/fixedpoint.h"
 #include "foundation/geometry.h"

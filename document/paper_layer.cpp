@@ -1,8 +1,8 @@
-#include "document/blockvmtc.h"
-#include "document/flowimage.h"
-#include "document/layerdata.h"
+#include "document/host/previewsizes.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
-#include "document/previewsizes.h"
+#include "document/pen/flowimage.h"
 #include "foundation/geometry.h"
 
 // ---- creating and editing layers ----

@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/flowimage.h"
-#include "document/layerdata.h"
-#include "document/layergeometry.h"
-#include "document/maskdata.h"
+#include "document/geometry/layergeometry.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/masks/maskdata.h"
 #include "document/paper.h"
-#include "document/undodata.h"
-#include "document/undomngrex.h"
+#include "document/pen/flowimage.h"
+#include "document/undo/undomngrex.h"
+#include "document/undorec/undodata.h"
 #include "foundation/blockimage.h"
 #include "platform/cursor.h"
 

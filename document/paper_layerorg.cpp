@@ -7,11 +7,11 @@
 #include <new>
 #include <utility>
 
-#include "document/blockvmtc.h"
-#include "document/flowimage.h"
-#include "document/layerdata.h"
-#include "document/layergeometry_pass.h"
+#include "document/geometry/layergeometry_pass.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
+#include "document/pen/flowimage.h"
 
 namespace {
 

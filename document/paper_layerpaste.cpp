@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
-#include "document/blockvmtc.h"
-#include "document/flowimage.h"
-#include "document/layerdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
+#include "document/pen/flowimage.h"
 #include "events/layeredimagefile.h"
 #include "foundation/blockimage.h"
 

@@ -3,10 +3,10 @@
 
 #include "base/stream.h"
 #include "base/warningbox.h"
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/oldest/yhbfile.h"
 #include "document/paper.h"
-#include "document/yhbfile.h"
 #include "events/legacyevent.h"
 #include "foundation/layermode.h"
 #include "foundation/tmtc.h"

@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <span>
 
-#include "document/blockvmtc.h"
-#include "document/flowblt12.h"
-#include "document/flowimage.h"
-#include "document/layerdata.h"
-#include "document/layermodetable.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/layermodetable.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
+#include "document/pen/flowblt12.h"
+#include "document/pen/flowimage.h"
 #include "events/eventpacket.h"
 #include "foundation/tmtc.h"
 #include "paint/stroke.h"

@@ -1,5 +1,5 @@
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
 #include "foundation/geometry.h"
 

@@ -1,10 +1,10 @@
 // The document's stroke entries and paint levels: which engine generation draws the strokes,
 // the stroke managers of levels 4 and 5, and the begin, add and end of a stroke at each level.
 
-#include "document/flowimage.h"
-#include "document/layerdata.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
-#include "document/paperpixelput.h"
+#include "document/pen/flowimage.h"
+#include "document/pen/paperpixelput.h"
 #include "paint/stroke.h"
 
 // ---- managers and renderers ----

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "base/warningbox.h"
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/maskdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/masks/maskdata.h"
 #include "document/paper.h"
 #include "platform/cursor.h"
 #include "platform/keyboard.h"

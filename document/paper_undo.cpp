@@ -4,8 +4,8 @@
 
 #include "base/appprofile.h"
 #include "base/warningbox.h"
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
 
 namespace {

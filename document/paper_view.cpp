@@ -1,14 +1,14 @@
 // The document's view: composition of m_vram, the clipping images, the layer transfers, the
 // thumbnails, the zoom caches and the window image, forwarded to the view units
-// (document/viewcompose.h, viewbackground.h, zoomcache.h, viewrotate.h) with the document's
+// (document/view/viewcompose.h, viewbackground.h, zoomcache.h, viewrotate.h) with the document's
 // state, and the drawing of the view into its window.
 
 #include <algorithm>
 
-#include "document/layerdata.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
-#include "document/viewbackground.h"
-#include "document/viewrotate.h"
+#include "document/view/viewbackground.h"
+#include "document/view/viewrotate.h"
 #include "foundation/geometry.h"
 #include "foundation/tmtcglobals.h"
 #include "platform/bitmapsurface.h"

@@ -1,7 +1,7 @@
 #include "document/paperheadless.h"
 
-#include "document/flowimage.h"
-#include "document/paperstrokemngrs.h"
+#include "document/pen/flowimage.h"
+#include "document/pen/paperstrokemngrs.h"
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "document/zoomcache.h"
+#include "document/view/zoomcache.h"
 #include "foundation/scaleimage.h"
 #include "foundation/tmtc.h"
 #include "foundation/ttc.h"

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "document/layermngr.h"
-#include "document/maskmngr.h"
-#include "document/undomngrex.h"
+#include "document/layers/layermngr.h"
+#include "document/masks/maskmngr.h"
+#include "document/undo/undomngrex.h"
 #include "events/eventmngr.h"
 
 struct SPaperLists {

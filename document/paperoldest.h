@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "document/selectmng.h"
+#include "document/oldest/selectmng.h"
 
 struct SPaperOldest {
     // The selections of a document of the oldest kind; nil for every other document.

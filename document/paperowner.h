@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/records.h"
-#include "document/paperstrokemngr.h"
+#include "document/pen/paperstrokemngr.h"
 #include "events/eventfltrecords.h"
 #include "events/paintstate.h"
 #include "paint/grademap.h"

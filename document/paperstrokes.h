@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "base/records.h"
-#include "document/paperstrokemngr.h"
+#include "document/pen/paperstrokemngr.h"
 #include "foundation/toolkinds.h"
 
 class TPaper;

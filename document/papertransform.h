@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "document/freetransformer.h"
+#include "document/geometry/freetransformer.h"
 
 struct SPaperTransform {
     // The free transform in progress (none when no transform is pending).

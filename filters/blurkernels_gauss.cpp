@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "filters/blurkernels.h"
 #include "filters/filterutil4.h"
 #include "filters/fltobj.h"

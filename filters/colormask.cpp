@@ -6,12 +6,12 @@
 
 #include "base/warningbox.h"
 
-#include "document/blockvmtc.h"
-#include "document/flowimage.h"
-#include "document/layerdata.h"
-#include "document/maskdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/masks/maskdata.h"
 #include "document/paper.h"
 #include "document/paperowner.h"
+#include "document/pen/flowimage.h"
 #include "events/eventmngr.h"
 #include "filters/flt4core.h"
 #include "filters/maskreplace.h"

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "base/records.h"
-#include "document/paintputs.h"
+#include "document/image/paintputs.h"
 #include "filters/flt4params.h"
 
 // 256 entries in pixel order: channel k of an input value v is byte k of entry v.

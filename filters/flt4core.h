@@ -25,7 +25,7 @@
 #include <memory>
 
 #include "base/records.h"
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "filters/flt4params.h"
 #include "filters/fltobj.h"
 #include "filters/fltwindow.h"

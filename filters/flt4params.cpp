@@ -1,6 +1,6 @@
 #include "filters/flt4params.h"
 
-#include "document/maskdata.h"
+#include "document/masks/maskdata.h"
 
 uint32_t maskValueOnLayer(const CMaskData* mask, const sPos* layerPos, int32_t x, int32_t y) {
     if (mask == nullptr) return 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "filters/kernelsample.h"
 #include "foundation/tmtc.h"
 

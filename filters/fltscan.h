@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/records.h"
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "filters/flt4params.h"
 #include "foundation/parallel.h"
 

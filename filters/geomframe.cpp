@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "document/blockvmtc.h"
-#include "document/paintputs.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/paintputs.h"
 #include "filters/filterutil4.h"
 #include "foundation/tmtc.h"
 

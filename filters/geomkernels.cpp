@@ -5,8 +5,8 @@
 #include <numbers>
 #include <utility>
 
-#include "document/blockvmtc.h"
-#include "document/layermodetable.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/layermodetable.h"
 #include "filters/areasample.h"
 #include "filters/filterutil4.h"
 #include "filters/fltobj.h"

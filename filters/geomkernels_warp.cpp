@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/warningbox.h"
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "filters/areasample.h"
 #include "filters/fltobj.h"
 #include "filters/fltpixel.h"

@@ -5,9 +5,9 @@
 #include <new>
 #include <numbers>
 
-#include "document/blockvmtc.h"
-#include "document/maskdata.h"
-#include "document/paintputs.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/paintputs.h"
+#include "document/masks/maskdata.h"
 #include "filters/legacysample.h"
 #include "foundation/parallel.h"
 #include "foundation/tmtc.h"

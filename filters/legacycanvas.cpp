@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/maskdata.h"
-#include "document/paintputs.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/paintputs.h"
+#include "document/layers/layerdata.h"
+#include "document/masks/maskdata.h"
 #include "filters/flt4core.h"
 #include "foundation/pixelput.h"
 

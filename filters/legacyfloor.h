@@ -13,9 +13,9 @@
 // pitch is not a finite number, or when the grid cannot be had.  When either texture image is
 // missing (none, or no pixels) the layer is put back from source and the answer is true.
 
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/maskdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/masks/maskdata.h"
 #include "events/eventfltrecords.h"
 
 bool legacyFloor(const CBlockVMTC& source, CLayerData& layer, const CMaskData* mask,

@@ -7,8 +7,8 @@
 #include <array>
 #include <cmath>
 
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
 #include "filters/legacycanvas.h"
 #include "filters/legacysample.h"
 #include "foundation/colorconv.h"

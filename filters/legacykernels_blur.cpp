@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
 #include "filters/kernelsample.h"
 #include "filters/legacycanvas.h"
 #include "filters/legacykernels.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
 #include "filters/legacycanvas.h"
 #include "filters/legacykernels.h"
 #include "filters/legacysample.h"

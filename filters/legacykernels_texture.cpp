@@ -7,9 +7,9 @@
 #include <numbers>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/paintputs.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/paintputs.h"
+#include "document/layers/layerdata.h"
 #include "filters/fltpixel.h"
 #include "filters/legacycanvas.h"
 #include "filters/legacykernels.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/maskdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/masks/maskdata.h"
 #include "filters/flt4core.h"
 #include "filters/flt4params.h"
 #include "filters/fltscan.h"

@@ -3,11 +3,11 @@
 #include <new>
 
 #include "base/bytebuffer.h"
-#include "document/flowimage.h"
-#include "document/layerdata.h"
-#include "document/maskdata.h"
+#include "document/layers/layerdata.h"
+#include "document/masks/maskdata.h"
 #include "document/paper.h"
-#include "document/undodata.h"
+#include "document/pen/flowimage.h"
+#include "document/undorec/undodata.h"
 #include "filters/flt4core.h"
 #include "filters/legacyfloor.h"
 #include "filters/legacykernels.h"

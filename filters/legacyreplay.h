@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "events/eventfltrecords.h"
 #include "events/eventmngr.h"
 #include "filters/fltobj.h"

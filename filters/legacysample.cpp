@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "foundation/tmtc.h"
 
 namespace {

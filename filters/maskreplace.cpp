@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "document/maskdata.h"
-#include "document/maskmngr.h"
+#include "document/masks/maskdata.h"
+#include "document/masks/maskmngr.h"
 #include "document/paper.h"
-#include "document/undodata.h"
+#include "document/undorec/undodata.h"
 #include "foundation/channel.h"
 
 bool replaceMaskRecorded(TPaper& doc, const TChannel& ch, const sSize& sz, const sPos& pos,

@@ -1,7 +1,7 @@
 #include "filters/scaleimagefilter.h"
 
-#include "document/blockvmtc.h"
-#include "document/layermodetable.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/layermodetable.h"
 #include "filters/filterutil4.h"
 #include "foundation/tmtc.h"
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "document/maskdata.h"
+#include "document/masks/maskdata.h"
 #include "document/paper.h"
 #include "document/paperowner.h"
 #include "events/eventmngr.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "document/paintputs.h"
+#include "document/image/paintputs.h"
 #include "filters/areasample.h"
 #include "filters/filterutil4.h"
 #include "filters/fltobj.h"

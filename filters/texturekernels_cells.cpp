@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "document/paintputs.h"
+#include "document/image/paintputs.h"
 #include "filters/filterutil4.h"
 #include "filters/fltobj.h"
 #include "filters/fltpixel.h"

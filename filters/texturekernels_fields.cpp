@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "document/blendtables.h"
-#include "document/paintputs.h"
+#include "document/image/blendtables.h"
+#include "document/image/paintputs.h"
 #include "filters/filterutil4.h"
 #include "filters/fltobj.h"
 #include "filters/fltpixel.h"

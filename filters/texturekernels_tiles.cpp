@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/paintputs.h"
+#include "document/image/paintputs.h"
 #include "filters/filterutil4.h"
 #include "filters/fltobj.h"
 #include "filters/fltrecord.h"

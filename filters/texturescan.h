@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "filters/flt4params.h"
 #include "filters/fltscan.h"
 #include "foundation/parallel.h"

@@ -10,7 +10,7 @@
 
 #include "base/bytebuffer.h"
 #include "docio/layeredfile.h"
-#include "document/maskmngr.h"
+#include "document/masks/maskmngr.h"
 #include "document/paper.h"
 #include "foundation/fixedmemstream.h"
 #include "fuzz/fuzzcheck.h"

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/flowimage.h"
+#include "document/oldest/yhbfile.h"
 #include "document/paper.h"
-#include "document/yhbfile.h"
+#include "document/pen/flowimage.h"
 #include "events/legacyevent.h"
 #include "foundation/fixedmemstream.h"
 #include "fuzz/fuzzcheck.h"

@@ -92,5 +92,5 @@ TPaintAirMap gradeMapToPaintAirMap(uint8_t map);
 // The layer mode of a blend mode; LM_STD for a value outside.
 TLayerMode blendModeToLayerMode(uint8_t mode);
 // The inverse; LM_MAX_NUM and values outside give bmStandard.  (The display name of a blend
-// mode is in document/blendmodename.h, beside the layer-mode table.)
+// mode is in document/image/blendmodename.h, beside the layer-mode table.)
 TBlendMode layerModeToBlendMode(uint8_t mode);

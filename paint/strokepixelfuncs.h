@@ -1,6 +1,6 @@
 #pragma once
 
-// What the pen state needs of the document's pixel-put routines (document/paperpixelput.h):
+// What the pen state needs of the document's pixel-put routines (document/pen/paperpixelput.h):
 // rebuilding the stroke's put chain, the airbrush profile and the lightness curve, and whether
 // the current drawing window's document runs the oldest draw procedure.  The document side
 // implements the interface and installs it (initPaintGlobals); until then the pen state only

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the units of one folder include each other without a cycle.  A unit is a file name
 # up to its first '_' and without its extension, together with its sub-folder: document/paper.h,
-# document/paper.cpp and document/paper_fill.cpp are the unit "paper"; document/image/vmtc.h is
+# document/paper.cpp and document/paper_fill.cpp are the unit "paper"; document/image/blockvmtc_view.h is
 # "image/vmtc".  A unit includes another when one of its headers or sources (tracked or new and
 # not ignored) has a line #include "<folder>/..." naming a file of the other.  Includes within a
 # unit and of other folders are not looked at.  Every cycle is printed with its units and, for

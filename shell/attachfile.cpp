@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "docio/clipformats.h"
-#include "document/layerdata.h"
-#include "document/layermngr.h"
-#include "document/layermodetable.h"
+#include "document/image/layermodetable.h"
+#include "document/layers/layerdata.h"
+#include "document/layers/layermngr.h"
 #include "document/paper.h"
 #include "events/eventmngr.h"
 #include "events/layeredimagefile.h"

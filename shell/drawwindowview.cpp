@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/appprofile.h"
-#include "document/layerdata.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
 #include "foundation/geometry.h"
 #include "foundation/helpers.h"

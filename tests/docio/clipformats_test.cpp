@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
 #include "events/chunkio.h"
 #include "foundation/tmtc.h"

@@ -15,7 +15,7 @@
 
 #include "base/bytebuffer.h"
 #include "docio/eventfile.h"
-#include "document/progressheadless.h"
+#include "document/host/progressheadless.h"
 #include "tests/docio/player_fixture.h"
 
 namespace evfile {

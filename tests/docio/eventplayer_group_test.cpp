@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
-#include "document/layerdata.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
 #include "tests/docio/player_groups_fixture.h"
 

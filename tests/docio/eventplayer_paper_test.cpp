@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
-#include "document/layerdata.h"
+#include "document/layers/layerdata.h"
 #include "document/paper.h"
-#include "document/undodata.h"
+#include "document/undorec/undodata.h"
 #include "foundation/docenums.h"
 #include "tests/docio/player_groups_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "document/penrender.h"
-#include "document/penrender5.h"
+#include "document/pen/penrender.h"
+#include "document/pen/penrender5.h"
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
 #include "paint/gradobj.h"

@@ -14,10 +14,10 @@
 #include <memory>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/paperstrokemngr.h"
-#include "document/penrender.h"
-#include "document/penrender5.h"
+#include "document/image/blockvmtc.h"
+#include "document/pen/paperstrokemngr.h"
+#include "document/pen/penrender.h"
+#include "document/pen/penrender5.h"
 #include "foundation/tmtc.h"
 #include "paint/correct.h"
 #include "paint/stroke.h"

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/layermngr.h"
-#include "document/maskdata.h"
-#include "document/maskmngr.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/layers/layermngr.h"
+#include "document/masks/maskdata.h"
+#include "document/masks/maskmngr.h"
 #include "document/paper.h"
 #include "events/chunkio.h"
 #include "foundation/blockvch.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "document/maskdata.h"
-#include "document/maskmngr.h"
+#include "document/masks/maskdata.h"
+#include "document/masks/maskmngr.h"
 #include "paint/stroke.h"
 #include "tests/docio/player_fixture.h"
 #include "tests/events/recorder_fakes.h"

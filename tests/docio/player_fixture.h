@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "docio/eventplayer.h"
-#include "document/flowimage.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
+#include "document/pen/flowimage.h"
 #include "events/eventmngr.h"
 #include "tests/document/paper_fixture.h"
 #include "tests/document/paper_layerevents_fixture.h"

@@ -15,8 +15,8 @@
 
 #include "base/bytebuffer.h"
 #include "docio/eventplayer.h"
-#include "document/layerdata.h"
-#include "document/maskdata.h"
+#include "document/layers/layerdata.h"
+#include "document/masks/maskdata.h"
 #include "document/paper.h"
 #include "tests/docio/player_fixture.h"
 

@@ -13,9 +13,9 @@
 
 #include "docio/eventfile.h"
 #include "docio/layeredfile.h"
-#include "document/blockvmtc.h"
-#include "document/penrender.h"
-#include "document/penrender5.h"
+#include "document/image/blockvmtc.h"
+#include "document/pen/penrender.h"
+#include "document/pen/penrender5.h"
 #include "foundation/ttc.h"
 #include "paint/stroke.h"
 #include "tests/docio/player_fill_fixture.h"

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "document/flowimage.h"
 #include "document/paper.h"
-#include "document/paperstrokemngr.h"
+#include "document/pen/flowimage.h"
+#include "document/pen/paperstrokemngr.h"
 #include "foundation/strokedata.h"
 #include "paint/correct.h"
 #include "paint/stroke.h"

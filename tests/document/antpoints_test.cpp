@@ -1,4 +1,4 @@
-#include "document/antpoints.h"
+#include "document/masks/antpoints.h"
 
 #include <gtest/gtest.h>
 

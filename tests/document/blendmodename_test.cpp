@@ -1,4 +1,4 @@
-#include "document/blendmodename.h"
+#include "document/image/blendmodename.h"
 
 #include <gtest/gtest.h>
 

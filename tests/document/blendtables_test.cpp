@@ -1,4 +1,4 @@
-#include "document/blendtables.h"
+#include "document/image/blendtables.h"
 
 #include <gtest/gtest.h>
 

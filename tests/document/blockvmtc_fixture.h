@@ -13,7 +13,7 @@
 
 #include "base/warningbox.h"
 #include "base/warninglog.h"
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 
 class BlockVMTCTest : public ::testing::Test {
   protected:

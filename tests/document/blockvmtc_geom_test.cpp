@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "blockvmtc_fixture.h"
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "foundation/geometry.h"
 #include "foundation/tmtc.h"
 

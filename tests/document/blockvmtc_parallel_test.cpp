@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "document/blendtables.h"
-#include "document/blockvmtc.h"
-#include "document/layerblt.h"
-#include "document/layerdata.h"
-#include "document/layermngr.h"
-#include "document/layermodetable.h"
+#include "document/image/blendtables.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/layerblt.h"
+#include "document/image/layermodetable.h"
+#include "document/layers/layerdata.h"
+#include "document/layers/layermngr.h"
 #include "foundation/parallel.h"
 #include "foundation/pixelput.h"
 #include "foundation/random.h"

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "blockvmtc_fixture.h"
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
 #include "foundation/blockprobe.h"
 #include "foundation/parallel.h"
 #include "foundation/tmtc.h"

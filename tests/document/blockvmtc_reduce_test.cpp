@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "blockvmtc_fixture.h"
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "foundation/byteimage.h"
 #include "foundation/channel.h"
 #include "foundation/geometry.h"

@@ -1,4 +1,4 @@
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "blockvmtc_fixture.h"
-#include "document/vmtc.h"
+#include "document/image/blockvmtc_view.h"
 #include "foundation/geometry.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "document/blockvmtc.h"
 #include "document/blockvmtc_fixture.h"
-#include "document/layerdata.h"
-#include "document/layermodetable.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/layermodetable.h"
+#include "document/layers/layerdata.h"
 #include "foundation/tmtc.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "document/dab12.h"
+#include "document/pen/dab12.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/paperpixelput.h"
+#include "document/image/blockvmtc.h"
+#include "document/pen/paperpixelput.h"
 #include "foundation/channel.h"
 #include "foundation/pentipimage.h"
 #include "foundation/pixelput.h"

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "document/dabedgelist5.h"
-#include "document/dabputs5.h"
+#include "document/pen/dabedgelist5.h"
+#include "document/pen/dabputs5.h"
 #include "paint/distancetable.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The fall-off pixels of a row: which pixels get which value, where the run stops, and the
 // table index of offsets that lie on a half.
 
-#include "document/dabfalloff5.h"
+#include "document/pen/dabfalloff5.h"
 
 #include <gtest/gtest.h>
 

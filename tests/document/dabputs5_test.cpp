@@ -1,7 +1,7 @@
 // The in-line puts of the level-5 dabs: the same bytes as the put chain's routines, and runs
 // of one value.
 
-#include "document/dabputs5.h"
+#include "document/pen/dabputs5.h"
 
 #include <gtest/gtest.h>
 

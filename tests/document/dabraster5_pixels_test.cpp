@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/dabfalloff5.h"
-#include "document/paperpixelput.h"
-#include "document/penrender5.h"
+#include "document/pen/dabfalloff5.h"
+#include "document/pen/paperpixelput.h"
+#include "document/pen/penrender5.h"
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
 #include "paint/grademap.h"

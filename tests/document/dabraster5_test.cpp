@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "document/dabraster5.h"
-#include "document/paperpixelput.h"
+#include "document/pen/dabraster5.h"
+#include "document/pen/paperpixelput.h"
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
 

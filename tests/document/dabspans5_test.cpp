@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <random>
 
-#include "document/dabputs5.h"
-#include "document/dabspans5.h"
-#include "document/dabspanswide5.h"
+#include "document/pen/dabputs5.h"
+#include "document/pen/dabspans5.h"
+#include "document/pen/dabspanswide5.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 // A document window as the put routines see it: the document and tone manager it is given.
 
-#include "document/paperpixelput.h"
+#include "document/pen/paperpixelput.h"
 
 class FakeWindow : public IStrokeDrawWindow {
   public:

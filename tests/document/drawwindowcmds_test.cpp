@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "document/maskdata.h"
-#include "document/maskmngr.h"
+#include "document/masks/maskdata.h"
+#include "document/masks/maskmngr.h"
 #include "drawwindow_fake.h"
 #include "foundation/channel.h"
 #include "foundation/pixelput.h"

@@ -11,10 +11,10 @@
 #include <optional>
 #include <vector>
 
-#include "document/ellipsefiller.h"
-#include "document/figurefill.h"
-#include "document/paperpixelput.h"
-#include "document/polygonfiller.h"
+#include "document/fill/ellipsefiller.h"
+#include "document/fill/figurefill.h"
+#include "document/fill/polygonfiller.h"
+#include "document/pen/paperpixelput.h"
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
 #include "paint/stroke.h"

@@ -1,13 +1,13 @@
-#include "document/flowblt12.h"
+#include "document/pen/flowblt12.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/dabputs5.h"
-#include "document/paperpixelput.h"
+#include "document/image/blockvmtc.h"
+#include "document/pen/dabputs5.h"
+#include "document/pen/paperpixelput.h"
 #include "foundation/channel.h"
 #include "foundation/colormath.h"
 #include "foundation/parallel.h"

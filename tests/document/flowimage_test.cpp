@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "paper_fixture.h"
 
 namespace {

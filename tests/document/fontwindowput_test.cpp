@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "document/drawwindowcmds.h"
-#include "document/maskdata.h"
-#include "document/textrender.h"
+#include "document/masks/maskdata.h"
+#include "document/text/textrender.h"
 #include "platform/memorydc.h"
 #include "platform/textconv.h"
 #include "tests/document/penpaper_fixture.h"

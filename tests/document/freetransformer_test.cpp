@@ -1,4 +1,4 @@
-#include "document/freetransformer.h"
+#include "document/geometry/freetransformer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/maskdata.h"
-#include "document/transformwindow.h"
+#include "document/geometry/transformwindow.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/masks/maskdata.h"
 #include "foundation/blockvch.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "document/freetransformframe.h"
+#include "document/geometry/freetransformframe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "document/freetransformmap.h"
+#include "document/geometry/freetransformmap.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "foundation/channel.h"
 #include "foundation/parallel.h"
 #include "foundation/tmtc.h"

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/blockvmtc.h"
 #include "document/blockvmtc_fixture.h"
-#include "document/layerblt.h"
-#include "document/layerdata.h"
-#include "document/layermodetable.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/layerblt.h"
+#include "document/image/layermodetable.h"
+#include "document/layers/layerdata.h"
 #include "foundation/channel.h"
 #include "foundation/random.h"
 #include "foundation/tmtc.h"

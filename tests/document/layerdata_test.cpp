@@ -1,4 +1,4 @@
-#include "document/layerdata.h"
+#include "document/layers/layerdata.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "document/blockvmtc_fixture.h"
-#include "document/paletteview.h"
-#include "document/previewsizes.h"
-#include "document/undomngr.h"
+#include "document/host/paletteview.h"
+#include "document/host/previewsizes.h"
+#include "document/undorec/undomngr.h"
 #include "foundation/random.h"
 #include "foundation/tmtc.h"
 

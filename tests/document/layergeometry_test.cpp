@@ -1,4 +1,4 @@
-#include "document/layergeometry.h"
+#include "document/geometry/layergeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/layermngr.h"
-#include "document/maskdata.h"
-#include "document/progresswindow.h"
-#include "document/scalelayerimage.h"
+#include "document/host/progresswindow.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/scalelayerimage.h"
+#include "document/layers/layerdata.h"
+#include "document/layers/layermngr.h"
+#include "document/masks/maskdata.h"
 #include "foundation/parallel.h"
 #include "foundation/tmtc.h"
 #include "layermngr_fixture.h"

@@ -1,14 +1,14 @@
 // The self-inverse image commands of a layer: pixels and view position, each its own inverse.
 
-#include "document/layerimagecmd.h"
+#include "document/layers/layerimagecmd.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
 
 namespace {
 

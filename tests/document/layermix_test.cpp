@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "document/blockvmtc.h"
 #include "document/blockvmtc_fixture.h"
-#include "document/layerdata.h"
-#include "document/layermodetable.h"
-#include "document/paintputs.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/layermodetable.h"
+#include "document/image/paintputs.h"
+#include "document/layers/layerdata.h"
 #include "foundation/tcmix.h"
 #include "foundation/tmtc.h"
 

@@ -12,8 +12,8 @@
 
 #include "base/warningbox.h"
 #include "base/warninglog.h"
-#include "document/layermngr.h"
-#include "document/previewsizes.h"
+#include "document/host/previewsizes.h"
+#include "document/layers/layermngr.h"
 
 inline uint32_t fixedLayerClock() {
     return 12345;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/layermngr.h"
+#include "document/layers/layermngr.h"
 #include "layermngr_fixture.h"
 
 namespace {

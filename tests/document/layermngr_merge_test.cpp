@@ -5,7 +5,7 @@
 
 #include <deque>
 
-#include "document/layermngr.h"
+#include "document/layers/layermngr.h"
 #include "layermngr_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "document/layermngr.h"
+#include "document/layers/layermngr.h"
 
 #include <gtest/gtest.h>
 

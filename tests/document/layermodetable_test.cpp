@@ -1,4 +1,4 @@
-#include "document/layermodetable.h"
+#include "document/image/layermodetable.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "document/paintputs.h"
+#include "document/image/paintputs.h"
 #include "foundation/blendmodes.h"
 #include "foundation/tmtc.h"
 

@@ -1,4 +1,4 @@
-#include "document/maskdata.h"
+#include "document/masks/maskdata.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 #include "base/warningbox.h"
 #include "base/warninglog.h"
-#include "document/layerdata.h"
-#include "document/previewsizes.h"
+#include "document/host/previewsizes.h"
+#include "document/layers/layerdata.h"
 #include "foundation/tmtc.h"
 #include "foundation/ttc.h"
 

@@ -1,4 +1,4 @@
-#include "document/maskmngr.h"
+#include "document/masks/maskmngr.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "base/warningbox.h"
 #include "base/warninglog.h"
-#include "document/previewsizes.h"
+#include "document/host/previewsizes.h"
 #include "foundation/ttc.h"
 #include "platform/debugout.h"
 

@@ -1,10 +1,10 @@
-#include "document/maskspan.h"
+#include "document/masks/maskspan.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "document/maskdata.h"
+#include "document/masks/maskdata.h"
 
 namespace {
 

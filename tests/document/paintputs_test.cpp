@@ -1,4 +1,4 @@
-#include "document/paintputs.h"
+#include "document/image/paintputs.h"
 
 #include <gtest/gtest.h>
 

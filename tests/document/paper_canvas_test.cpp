@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "document/antview.h"
-#include "document/blockvmtc.h"
-#include "document/maskdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/masks/antview.h"
+#include "document/masks/maskdata.h"
 #include "paper_fixture.h"
 #include "tests/events/recorder_fakes.h"
 

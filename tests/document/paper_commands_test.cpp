@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "foundation/parallel.h"
 #include "paper_fixture.h"
 #include "tests/events/recorder_fakes.h"

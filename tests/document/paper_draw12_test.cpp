@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
 #include "paint/stroke.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/layermodetable.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/layermodetable.h"
 #include "paint/stroke.h"
 #include "tests/document/penpaper_fixture.h"
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/paperpixelput.h"
+#include "document/image/blockvmtc.h"
+#include "document/pen/paperpixelput.h"
 #include "foundation/parallel.h"
 #include "foundation/tmtc.h"
 #include "paint/stroke.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/maskdata.h"
+#include "document/masks/maskdata.h"
 #include "paper_layerevents_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "document/blockvmtc.h"
-#include "document/layermodetable.h"
+#include "document/image/blockvmtc.h"
+#include "document/image/layermodetable.h"
 #include "paper_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/undodata.h"
+#include "document/image/blockvmtc.h"
+#include "document/undorec/undodata.h"
 #include "events/eventmngr.h"
 #include "paper_fixture.h"
 #include "tests/events/recorder_fakes.h"

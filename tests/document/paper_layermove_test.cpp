@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/maskdata.h"
+#include "document/masks/maskdata.h"
 #include "paper_layerevents_fixture.h"
 
 namespace {

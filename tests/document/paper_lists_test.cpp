@@ -8,9 +8,9 @@
 #include <memory>
 #include <utility>
 
-#include "document/layergeometry.h"
-#include "document/maskdata.h"
-#include "document/maskmngr.h"
+#include "document/geometry/layergeometry.h"
+#include "document/masks/maskdata.h"
+#include "document/masks/maskmngr.h"
 #include "paper_fixture.h"
 
 namespace {

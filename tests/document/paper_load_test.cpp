@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/yhbfile.h"
+#include "document/image/blockvmtc.h"
+#include "document/oldest/yhbfile.h"
 #include "events/legacyevent.h"
 #include "foundation/fixedmemstream.h"
 #include "foundation/tmtc.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/maskdata.h"
-#include "document/maskmngr.h"
+#include "document/image/blockvmtc.h"
+#include "document/masks/maskdata.h"
+#include "document/masks/maskmngr.h"
 #include "paint/stroke.h"
 #include "paper_fixture.h"
 #include "platform/keyboard.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/selectmng.h"
+#include "document/image/blockvmtc.h"
+#include "document/oldest/selectmng.h"
 #include "foundation/tmtc.h"
 #include "paint/stroke.h"
 #include "paper_fixture.h"

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/penrender.h"
-#include "document/penrender5.h"
+#include "document/image/blockvmtc.h"
+#include "document/pen/penrender.h"
+#include "document/pen/penrender5.h"
 #include "paint/stroke.h"
 #include "paper_fixture.h"
 

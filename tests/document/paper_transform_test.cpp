@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/maskdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/masks/maskdata.h"
 #include "paper_fixture.h"
 #include "tests/events/recorder_fakes.h"
 

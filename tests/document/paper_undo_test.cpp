@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "document/blockvmtc.h"
-#include "document/undodata.h"
+#include "document/image/blockvmtc.h"
+#include "document/undorec/undodata.h"
 #include "paper_fixture.h"
 
 namespace {

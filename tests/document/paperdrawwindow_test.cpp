@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "document/figurefill.h"
-#include "document/maskdata.h"
-#include "document/maskmngr.h"
+#include "document/fill/figurefill.h"
+#include "document/masks/maskdata.h"
+#include "document/masks/maskmngr.h"
 #include "drawwindow_fake.h"
 #include "foundation/channel.h"
 #include "paint/stroke.h"

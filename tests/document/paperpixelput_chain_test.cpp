@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "document/maskdata.h"
-#include "document/paperpixelput.h"
+#include "document/masks/maskdata.h"
+#include "document/pen/paperpixelput.h"
 #include "drawwindow_fake.h"
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "paint/stroke.h"
 #include "tests/document/paper_fixture.h"
 #include "tests/events/recorder_fakes.h"

@@ -1,7 +1,7 @@
 // The level-5 pen renderer: dab geometry, radius and spacing from the tip, the render modes on
 // small flow images, the image tip and its stamp.
 
-#include "document/penrender5.h"
+#include "document/pen/penrender5.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "document/dabraster5.h"
-#include "document/paperpixelput.h"
+#include "document/pen/dabraster5.h"
+#include "document/pen/paperpixelput.h"
 #include "foundation/channel.h"
 #include "foundation/parallel.h"
 #include "foundation/tmtc.h"

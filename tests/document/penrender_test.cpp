@@ -1,7 +1,7 @@
 // The level-4 pen renderer: configuration and queries, the stamping formula on tiny images,
 // and the render modes (eraser, blur, watercolour, lightness curve, rub pens).
 
-#include "document/penrender.h"
+#include "document/pen/penrender.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/paperpixelput.h"
+#include "document/image/blockvmtc.h"
+#include "document/pen/paperpixelput.h"
 #include "foundation/channel.h"
 #include "foundation/fixedpoint.h"
 #include "foundation/tmtc.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/progresswindow.h"
+#include "document/host/progresswindow.h"
 
 struct FakeProgress : IProgressHost {
     struct Window : IProgressWindow {

@@ -1,7 +1,7 @@
 // The progress window's logic: steps, the percent rule, the captions, the headless host's log,
 // and every call accepted on no window.
 
-#include "document/progresswindow.h"
+#include "document/host/progresswindow.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "casename.h"
-#include "document/progressheadless.h"
+#include "document/host/progressheadless.h"
 
 namespace {
 

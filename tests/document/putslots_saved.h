@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/paperpixelput.h"
+#include "document/pen/paperpixelput.h"
 
 // The four routine slots of the stroke's put chain, given back when the keeper ends.
 class CStrokeSlotsKeeper {

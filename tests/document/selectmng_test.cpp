@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/selectmng.h"
+#include "document/oldest/selectmng.h"
 #include "foundation/ttc.h"
 
 namespace {

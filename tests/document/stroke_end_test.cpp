@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/paperpixelput.h"
-#include "document/penrender.h"
-#include "document/penrender5.h"
+#include "document/pen/paperpixelput.h"
+#include "document/pen/penrender.h"
+#include "document/pen/penrender5.h"
 #include "paint/stroke.h"
 #include "paint/strokemngr.h"
 #include "paint/strokemngr5.h"

@@ -2,7 +2,7 @@
 // on the running count, clamped pressures, progress) worked by hand, and the dab each draw mode
 // stamps, compared with the routine the rule names called at the hand-worked centres.
 
-#include "document/strokesegment1.h"
+#include "document/pen/strokesegment1.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "casename.h"
-#include "document/blockvmtc.h"
-#include "document/dab12.h"
-#include "document/layerdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/pen/dab12.h"
 #include "foundation/channel.h"
 #include "foundation/tmtc.h"
 #include "paint/stroke.h"

@@ -2,7 +2,7 @@
 // with the per-mode interval-off and half-step radii, the radius from the minimum size
 // fractions, the start on the older sample, clamping, counting and progress.
 
-#include "document/strokesegment2.h"
+#include "document/pen/strokesegment2.h"
 
 #include <gtest/gtest.h>
 

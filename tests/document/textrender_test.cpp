@@ -1,4 +1,4 @@
-#include "document/textrender.h"
+#include "document/text/textrender.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "document/anchoroffset.h"
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/layermngr.h"
-#include "document/maskdata.h"
-#include "document/maskmngr.h"
+#include "document/image/anchoroffset.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/layers/layermngr.h"
+#include "document/masks/maskdata.h"
+#include "document/masks/maskmngr.h"
 #include "undocomplex_fixture.h"
 
 namespace {

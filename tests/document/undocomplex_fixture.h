@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/maskdata.h"
-#include "document/maskmngr.h"
-#include "document/undomngrex.h"
-#include "document/undopaper.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/masks/maskdata.h"
+#include "document/masks/maskmngr.h"
+#include "document/undo/undomngrex.h"
+#include "document/undo/undopaper.h"
 #include "layermngr_fixture.h"
 
 // The document side of the records: the mask list, the mask switches, the layer list it lends

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/layermngr.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/layers/layermngr.h"
 #include "foundation/byteimage.h"
 #include "undocomplex_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "document/undolayerops.h"
+#include "document/undo/undolayerops.h"
 #include "undocomplex_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The undo record: its values, the command table, construction on the block grid, copies,
 // alpha payloads, memory size and what it holds.
 
-#include "document/undodata.h"
+#include "document/undorec/undodata.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "platform/debugout.h"
 
 namespace {

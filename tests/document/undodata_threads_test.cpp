@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "blockvmtc_fixture.h"
-#include "document/blockvmtc.h"
-#include "document/undodata.h"
+#include "document/image/blockvmtc.h"
+#include "document/undorec/undodata.h"
 #include "foundation/blockprobe.h"
 #include "foundation/parallel.h"
 

@@ -1,6 +1,6 @@
 // The list of undo records: capacity, order, trimming by heavy records, copies and sums.
 
-#include "document/undolist.h"
+#include "document/undorec/undolist.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The image undo and redo of the undo manager: limits, order, exact restoring, copies and the
 // memory warnings.
 
-#include "document/undomngr.h"
+#include "document/undorec/undomngr.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "base/warningbox.h"
 #include "base/warninglog.h"
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // redo of image, alpha, command and value records, the command table's update sets and the
 // memory warnings.
 
-#include "document/undomngrex.h"
+#include "document/undo/undomngrex.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/layerimagecmd.h"
-#include "document/undopaper.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerimagecmd.h"
+#include "document/undo/undopaper.h"
 #include "layermngr_fixture.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "document/layerblt.h"
-#include "document/layerdata.h"
-#include "document/layermngr.h"
-#include "document/layermodetable.h"
-#include "document/viewcompose.h"
-#include "document/viewstate.h"
+#include "document/image/layerblt.h"
+#include "document/image/layermodetable.h"
+#include "document/layers/layerdata.h"
+#include "document/layers/layermngr.h"
+#include "document/view/viewcompose.h"
+#include "document/view/viewstate.h"
 #include "foundation/parallel.h"
 #include "foundation/pixelput.h"
 #include "foundation/tmtc.h"

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "document/viewbackground.h"
-#include "document/viewrotate.h"
-#include "document/viewstate.h"
-#include "document/zoomcache.h"
+#include "document/view/viewbackground.h"
+#include "document/view/viewrotate.h"
+#include "document/view/viewstate.h"
+#include "document/view/zoomcache.h"
 #include "foundation/parallel.h"
 #include "foundation/scaleimage.h"
 #include "foundation/tmtc.h"

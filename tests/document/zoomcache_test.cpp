@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "document/viewstate.h"
-#include "document/zoomcache.h"
+#include "document/view/viewstate.h"
+#include "document/view/zoomcache.h"
 #include "foundation/imagereduce.h"
 #include "foundation/parallel.h"
 #include "foundation/tmtc.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "base/warningbox.h"
-#include "document/blockvmtc.h"
-#include "document/maskdata.h"
-#include "document/maskmngr.h"
+#include "document/image/blockvmtc.h"
+#include "document/masks/maskdata.h"
+#include "document/masks/maskmngr.h"
 #include "filters/colorpicklist.h"
 #include "foundation/channel.h"
 #include "tests/base/warninglog.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/records.h"
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "document/paper_fixture.h"
 #include "filters/fltheadless.h"
 #include "foundation/parallel.h"

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/maskdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/masks/maskdata.h"
 #include "filters/flt4params.h"
 #include "filters/fltobj.h"
 #include "foundation/channel.h"

@@ -12,7 +12,7 @@
 
 #include "base/messagelog.h"
 #include "base/warningbox.h"
-#include "document/layermodetable.h"
+#include "document/image/layermodetable.h"
 #include "filters/geomkernels.h"
 #include "fltfixture.h"
 #include "foundation/parallel.h"

@@ -12,9 +12,9 @@
 #include <numbers>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/maskdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/masks/maskdata.h"
 #include "filters/fltobj.h"
 #include "filters/infiniteplane.h"
 #include "filters/legacyfloor.h"

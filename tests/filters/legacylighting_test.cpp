@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "document/blockvmtc.h"
-#include "document/layerdata.h"
-#include "document/maskdata.h"
+#include "document/image/blockvmtc.h"
+#include "document/layers/layerdata.h"
+#include "document/masks/maskdata.h"
 #include "filters/fltobj.h"
 #include "filters/legacylighting.h"
 #include "foundation/parallel.h"

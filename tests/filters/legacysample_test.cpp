@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "document/blockvmtc.h"
+#include "document/image/blockvmtc.h"
 #include "filters/legacysample.h"
 #include "foundation/pixelword.h"
 #include "foundation/tmtc.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "document/layermodetable.h"
+#include "document/image/layermodetable.h"
 #include "filters/areasample.h"
 #include "filters/fltpixel.h"
 #include "filters/scaleimagefilter.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "document/maskdata.h"
-#include "document/maskmngr.h"
+#include "document/masks/maskdata.h"
+#include "document/masks/maskmngr.h"
 #include "tests/document/paper_fixture.h"
 #include "tests/events/recorder_fakes.h"
 #include "tests/filters/selmaskfixture.h"

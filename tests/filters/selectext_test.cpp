@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "document/maskdata.h"
-#include "document/maskmngr.h"
+#include "document/masks/maskdata.h"
+#include "document/masks/maskmngr.h"
 #include "foundation/channel.h"
 #include "tests/events/recorder_fakes.h"
 #include "tests/filters/seldocfixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/maskdata.h"
+#include "document/masks/maskdata.h"
 #include "foundation/channel.h"
 
 using Picture = std::vector<std::string>;

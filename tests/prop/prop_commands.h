@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "document/freetransformer.h"
-#include "document/freetransformframe.h"
-#include "document/maskdata.h"
-#include "document/maskmngr.h"
+#include "document/geometry/freetransformer.h"
+#include "document/geometry/freetransformframe.h"
+#include "document/masks/maskdata.h"
+#include "document/masks/maskmngr.h"
 #include "tests/events/corpus/corpus_runs.h"
 
 namespace prop {

@@ -7,8 +7,8 @@
 
 #include "base/bytebuffer.h"
 #include "docio/clipformats.h"
-#include "document/layerdata.h"
-#include "document/layermngr.h"
+#include "document/layers/layerdata.h"
+#include "document/layers/layermngr.h"
 #include "foundation/tmtc.h"
 #include "platform/clipboard.h"
 #include "shell/headlessplaybackview.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "base/appprofile.h"
-#include "document/flowimage.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
+#include "document/pen/flowimage.h"
 #include "foundation/helpers.h"
 #include "platform/cursor.h"
 #include "platform/keyboard.h"

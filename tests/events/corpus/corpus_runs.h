@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "document/flowimage.h"
 #include "document/fontwindowput.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
-#include "document/paperstrokemngr.h"
-#include "document/penrender.h"
-#include "document/penrender5.h"
-#include "document/textfont.h"
-#include "document/undodata.h"
+#include "document/pen/flowimage.h"
+#include "document/pen/paperstrokemngr.h"
+#include "document/pen/penrender.h"
+#include "document/pen/penrender5.h"
+#include "document/text/textfont.h"
+#include "document/undorec/undodata.h"
 #include "events/eventmngr.h"
 #include "events/layeredimagefile.h"
 #include "events/statusrecords.h"

@@ -1,8 +1,0 @@
-#include "document/blendmodename.h"
-
-#include "document/layermodetable.h"
-#include "paint/paintmodetables.h"
-
-bool getBlendModeName(uint8_t mode, std::string& s) {
-    return getLayerModeName(blendModeToLayerMode(mode), s);
-}
