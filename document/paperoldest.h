@@ -8,6 +8,6 @@
 #include "document/oldest/selectmng.h"
 
 struct SPaperOldest {
-    // The selections of a document of the oldest kind; nil for every other document.
+    // The selections of a document of the oldest kind; nullptr for every other document.
     std::unique_ptr<TSelectMng> m_select;
 };

@@ -17,7 +17,7 @@ const char* const kTextSmoothZoom = "アンチエイリアス表示";
 const char* const kTextOn = "有効";
 const char* const kTextOff = "無効";
 
-// Trunc(a x b / c) toward zero, worked in 128 bits (0 for c = 0).
+// int(a x b / c), truncated toward zero, worked in 128 bits (0 for c = 0).
 int64_t mulDivTrunc(int64_t a, int64_t b, int64_t c) {
     if (c == 0) return 0;
     const __int128 q = __int128(a) * b / c;
@@ -26,7 +26,7 @@ int64_t mulDivTrunc(int64_t a, int64_t b, int64_t c) {
     return int64_t(q);
 }
 
-// Trunc(v x zoom) and Trunc(v / zoom) on the fraction itself.
+// int(v x zoom) and int(v / zoom) on the fraction itself.
 int32_t mulZoom(int64_t v, const TFraction& f) {
     return clampToInt32(mulDivTrunc(v, f.Numerator, f.Denominator));
 }
@@ -34,7 +34,7 @@ int32_t divZoom(int64_t v, const TFraction& f) {
     return clampToInt32(mulDivTrunc(v, f.Denominator, f.Numerator));
 }
 
-// Trunc(zoom x c - client / 2 + 0.5) = Trunc((2 n c - client d + d) / (2 d)).
+// int(zoom x c - client / 2 + 0.5) = int((2 n c - client d + d) / (2 d)).
 int32_t centredPosition(int32_t c, int32_t client, const TFraction& f) {
     const __int128 n = f.Numerator, d = f.Denominator;
     if (d == 0) return 0;
@@ -166,7 +166,7 @@ void TDrawWindowView::initScrollPos() {
 
 namespace {
 
-// A bar's range, page and steps for one axis of an upright view: the strip Trunc(side x zoom)
+// A bar's range, page and steps for one axis of an upright view: the strip int(side x zoom)
 // + 2 x margin, the page the client size; the position kept inside.
 void setBarRange(SViewScrollBar& bar, int32_t side, int32_t margin, int32_t client,
                  const TFraction& f) {

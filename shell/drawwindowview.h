@@ -9,8 +9,8 @@
 // status bar).
 //
 // The scroll model of an upright view (neither rotated nor mirrored): on each axis the window
-// looks at a strip of Trunc(paper side x zoom) + 2 x margin pixels, the paper lying at
-// [margin, margin + Trunc(paper side x zoom)); the scroll position is the strip coordinate at
+// looks at a strip of int(paper side x zoom) + 2 x margin pixels, the paper lying at
+// [margin, margin + int(paper side x zoom)); the scroll position is the strip coordinate at
 // the window's left (top) edge.  Rotated and mirrored views have no scroll bars; they scroll
 // by moving the rotation point.
 //
@@ -147,7 +147,7 @@ class TDrawWindowView {
     // Rotated or mirrored: only updateViewRect; upright: setupScrollBars, then applyScrollPos
     // with barpos or the bars' positions.
     void resetScrollBars(const sPos* barpos);
-    // Each bar at (its range - Trunc(paper side x zoom)) div 2 - 32: the paper's top-left
+    // Each bar at (its range - int(paper side x zoom)) div 2 - 32: the paper's top-left
     // corner 32 pixels inside a window smaller than it.
     void initScrollPos();
     void setupScrollBars();

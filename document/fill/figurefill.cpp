@@ -24,7 +24,7 @@ int32_t ceilToInt(float v) {
     return saturateToInt32(std::ceil(double(v)));
 }
 
-// Trunc of a coverage 0..255 (NaN and values below 0 give 0).
+// A coverage 0..255 truncated toward zero (NaN and values below 0 give 0).
 uint32_t truncCoverage(double v) {
     if (!(v > 0)) return 0;
     if (v >= 255) return 255;

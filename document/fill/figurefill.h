@@ -95,8 +95,8 @@ class CFillMngr {
         float opaque = 0;
         float firstFactor = 1;
         float lastFactor = 1;
-        // The coverage of written pixel i: Trunc(opaque x edge x factor x 255) at the ends,
-        // Trunc(innerScale x edge) between them.
+        // The coverage of written pixel i: int(opaque x edge x factor x 255) at the ends,
+        // int(innerScale x edge) between them.
         uint32_t value(const float* efct, int32_t i, double innerScale) const;
     };
     bool planSpan(uint32_t pixelBytes, SpanPlan& plan);

@@ -113,7 +113,7 @@ TEST_F(FigureFillTest, RectangleOpacityScalesEveryPixel) {
     ASSERT_TRUE(f.initBoxFill({1.0f, 1.0f}, {2.0f, 1.0f}));  // x 1 .. 3, y 1 .. 2
     recordCoverage();
     EXPECT_EQ(f.boxFill(image), 2);
-    EXPECT_EQ(coverage(), picture({{1, 1, 127}, {2, 1, 127}}));  // Trunc(127.5)
+    EXPECT_EQ(coverage(), picture({{1, 1, 127}, {2, 1, 127}}));  // int(127.5)
 }
 
 TEST_F(FigureFillTest, RectangleClippedAtImageEdges) {

@@ -571,7 +571,7 @@ TEST_F(StrokeChainTest, ThePenStateReachesTheChainOnceInstalled) {
     EXPECT_EQ(s.curLayerBG.word(), 0x00FFFFFFu);
     // No drawing window: the pen's opacity counts.
     s.setOpaque(0.2f);
-    EXPECT_EQ(s.OpaqueDWORD(), 51u);  // Trunc(0.2 x 255)
+    EXPECT_EQ(s.OpaqueDWORD(), 51u);  // int(0.2 x 255)
 }
 
 TEST_F(StrokeChainTest, DrawingHooksStayInsideTheTarget) {

@@ -132,7 +132,7 @@ TEST_F(DrawWindowViewTest, InitialPositionShowsThePaper32PixelsInside) {
     EXPECT_EQ(view->scrollBar1().max, 2560);
     EXPECT_EQ(view->scrollBar2().max, 2400);
     EXPECT_EQ(view->scrollBar1().page, 640);
-    EXPECT_EQ(view->scrollBar1().largeChange, 624);  // Trunc((640 - 16) / 1)
+    EXPECT_EQ(view->scrollBar1().largeChange, 624);  // int((640 - 16) / 1)
     EXPECT_EQ(view->scrollBar2().largeChange, 464);
     EXPECT_EQ(view->scrollBar1().smallChange, 10);
     EXPECT_FALSE(view->scrollBar1().visible);
@@ -170,9 +170,9 @@ TEST_F(DrawWindowViewTest, ScrollModelAtSeveralLadderSteps) {
     struct Case {
         int32_t n, d;    // zoom
         int32_t a, b;    // scroll positions asked for
-        int32_t max1;    // Trunc(640 z) + 1920
-        int32_t large1;  // Trunc(624 / z)
-        int32_t small;   // Trunc(10 z)
+        int32_t max1;    // int(640 z) + 1920
+        int32_t large1;  // int(624 / z)
+        int32_t small;   // int(10 z)
         int32_t dx, vx;  // horizontal draw point and view point
         int32_t dy, vy;
         int32_t right0;  // left end of the right band, 0 when none
@@ -186,7 +186,7 @@ TEST_F(DrawWindowViewTest, ScrollModelAtSeveralLadderSteps) {
         // 1920 = 2640, b = 900 < 960: top edge at 60.  The right edge is in view (1500 +
         // 960 + 640 >= 2880) from client 2880 - 1500 - 960 = 420.
         {3, 2, 1500, 900, 2880, 416, 15, 0, 360, 60, 0, 420},
-        // 1/3: strip Trunc(213.33) + 1920 = 2133; a = 1000: Trunc(40 x 3) = 120.
+        // 1/3: strip int(213.33) + 1920 = 2133; a = 1000: int(40 x 3) = 120.
         {1, 3, 1000, 961, 2133, 1872, 3, 0, 120, 0, 3, 0},
         // 16: strip 10240 + 1920 = 12160; (5000 - 960) / 16 = 252.5, truncated 252.
         {16, 1, 5000, 959, 12160, 39, 160, 0, 252, 1, 0, 0},
@@ -297,9 +297,9 @@ TEST_F(DrawWindowViewTest, ZoomingAtAPointKeepsItUnderTheCursor) {
     view->initScrollPos();
     view->resetScrollBars(nullptr);
     // Client (132, 82) is paper (100, 50) with the paper at (32, 32).  The view centre was
-    // paper (288, 208); at 3/2 the new centre is (100 + Trunc(188 / 1.5), 50 +
-    // Trunc(158 / 1.5)) = (225, 155), and the positions Trunc(1.5 x 225 - 320 + 0.5) + 960 =
-    // 978 and Trunc(1.5 x 155 - 240 + 0.5) + 960 = -7 + 960 = 953: column 12, top edge at 7.
+    // paper (288, 208); at 3/2 the new centre is (100 + int(188 / 1.5), 50 +
+    // int(158 / 1.5)) = (225, 155), and the positions int(1.5 x 225 - 320 + 0.5) + 960 =
+    // 978 and int(1.5 x 155 - 240 + 0.5) + 960 = -7 + 960 = 953: column 12, top edge at 7.
     view->doZoom(sPos{132, 82}, true);
     EXPECT_EQ(zoom().Numerator, 3);
     EXPECT_EQ(zoom().Denominator, 2);
@@ -354,7 +354,7 @@ TEST_F(DrawWindowViewTest, ZoomStopsAtTheLaddersEnds) {
 
 TEST_F(DrawWindowViewTest, ChangeZoomCentresOnThePoint) {
     sizePaper(640, 480);
-    // Trunc(2 x 100 - 320 + 0.5) = Trunc(-119.5) = -119 (toward zero): 841; Trunc(100 - 240
+    // int(2 x 100 - 320 + 0.5) = int(-119.5) = -119 (toward zero): 841; int(100 - 240
     // + 0.5) = -139: 821.  The paper's left edge at 119, so paper 100 is at client 319.
     EXPECT_FLOAT_EQ(view->changeZoom(2, 1, false, sPos{100, 50}), 2.0f);
     EXPECT_EQ(view->scrollBar1().position, 841);
@@ -366,7 +366,7 @@ TEST_F(DrawWindowViewTest, ChangeZoomCentresOnThePoint) {
     view->changeZoom(2, 1, false, sPos{100, 50});
     EXPECT_EQ(view->scrollBar1().position, 849);
     EXPECT_EQ(view->scrollBar2().position, 829);
-    // A point off the paper is taken at its edge, (639, 479): at 1/1 Trunc(639 - 320 + 0.5)
+    // A point off the paper is taken at its edge, (639, 479): at 1/1 int(639 - 320 + 0.5)
     // + 960 = 1279, and the half bar 8 on top.
     view->changeZoom(1, 1, false, sPos{5000, 5000});
     EXPECT_EQ(view->scrollBar1().position, 639 - 320 + 960 + 8);
@@ -450,7 +450,7 @@ TEST_F(DrawWindowViewTest, DisplayCentreScrollsThePaperPointToTheMiddle) {
     sizePaper(640, 480);
     paper->SetZoomFraction(2, 1);
     view->SetDisplayCenter(100, 50);
-    // Trunc(100 x 2) + 960 - 320 = 840; Trunc(2 x 50) + 960 - 240 = 820.
+    // int(100 x 2) + 960 - 320 = 840; int(2 x 50) + 960 - 240 = 820.
     EXPECT_EQ(view->scrollBar1().position, 840);
     EXPECT_EQ(view->scrollBar2().position, 820);
     EXPECT_TRUE(host.dirty);
@@ -488,8 +488,8 @@ TEST_F(DrawWindowViewTest, RotationHidesTheBarsAndComingBackShowsThem) {
     EXPECT_FLOAT_EQ(host.rotation, 30.0f);
     EXPECT_FLOAT_EQ(host.statusDegree, 30.0f);
     EXPECT_TRUE(view->isNeedToUpdateRotVram());
-    // 360 is upright again: the bars come back at the rotation point, Trunc(288) + 960 -
-    // 320 = 928 and Trunc(208) + 960 - 240 = 928.
+    // 360 is upright again: the bars come back at the rotation point, int(288) + 960 -
+    // 320 = 928 and int(208) + 960 - 240 = 928.
     view->dispatchRotate(360, false);
     EXPECT_TRUE(view->isUpright());
     EXPECT_TRUE(view->scrollBar1().visible);
