@@ -43,7 +43,7 @@
 //
 // Its state is private, in records by concern, each in a header of its own: the document state
 // (file name, mode, lock, ready; paperstate.h), the paper (papercanvas.h), the view and zoom
-// (paperview.h), the view images and zoom caches (paperimages.h), the selection switches and
+// (view/paperview.h), the view images and zoom caches (paperimages.h), the selection switches and
 // the gradient (paperselection.h), the paint level and stroke managers (paperstrokes.h), the
 // free transform (papertransform.h), the oldest edition's selections (paperoldest.h) and the
 // owned containers (paperlists.h).  Outside code reads them through the getters of the records
@@ -72,12 +72,12 @@
 #include "document/paperstate.h"
 #include "document/paperstrokes.h"
 #include "document/papertransform.h"
-#include "document/paperview.h"
 #include "document/pen/flowimage.h"
 #include "document/pen/paperpixelput.h"
 #include "document/pen/paperstrokemngr.h"
 #include "document/undo/undomngrex.h"
 #include "document/undo/undopaper.h"
+#include "document/view/paperview.h"
 #include "document/view/viewcompose.h"
 #include "document/view/viewstate.h"
 #include "document/view/zoomcache.h"
@@ -962,8 +962,8 @@ class TPaper final : public IEvDocLayers,
     int32_t paperDPI() const { return m_canvas.m_paperDPI; }
     void setPaperDPI(int32_t dpi) { m_canvas.m_paperDPI = dpi; }
 
-    // The view (paperview.h).  setDisplayFraction takes the fraction as it is, not brought onto
-    // the ladder (SetZoomFraction does).  isVramDirty: m_vram holds the grid (printing and
+    // The view (view/paperview.h).  setDisplayFraction takes the fraction as it is, not brought
+    // onto the ladder (SetZoomFraction does).  isVramDirty: m_vram holds the grid (printing and
     // thumbnails recompose it first).
     const SPaperView& view() const { return m_view; }
     float viewSin() const override { return m_view.m_sin; }

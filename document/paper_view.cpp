@@ -39,14 +39,7 @@ sBox wholeBox(const TMTC& img) {
 
 SPaperViewState TPaper::viewState() const {
     SPaperViewState vs;
-    vs.FDisplayFraction = m_view.FDisplayFraction;
-    vs.m_vr = m_view.m_vr;
-    vs.m_degree = m_view.m_degree;
-    vs.m_sin = m_view.m_sin;
-    vs.m_cos = m_view.m_cos;
-    vs.bVisReverse = m_view.bVisReverse;
-    vs.bVisCanvasCol = m_view.bVisCanvasCol;
-    vs.bVisBGPat = m_view.bVisBGPat;
+    static_cast<SPaperView&>(vs) = m_view;
     vs.m_canvascolor = m_canvas.m_canvascolor;
     vs.rotateBackColor = rotateBackColor();
     vs.m_paperSize = m_canvas.m_paperSize;
@@ -58,10 +51,6 @@ SPaperViewState TPaper::viewState() const {
         vs.m_bSmoothZoom = false;
     }
     GetViewCenter(vs.clnSize.x, vs.clnSize.y, vs.viewCenter.X, vs.viewCenter.Y);
-    vs.m_dx = m_view.m_dx;
-    vs.m_dy = m_view.m_dy;
-    vs.m_vx = m_view.m_vx;
-    vs.m_vy = m_view.m_vy;
     vs.drawProcNew = isDrawProcNew();
     return vs;
 }
