@@ -1,0 +1,115 @@
+#pragma once
+
+// The tool palette's state that the main window and the document windows read, without its
+// windows: the current tool sub-kind, the shared pen state, the gradient and screen-tone
+// managers, the brush outline's size, the grabber's switches and the navigator's last values.
+// It is the palette as far as the document reaches it (IPaperToolPalette); the views that show
+// layers, masks and the navigator come with the palette's windows, so their refreshes are
+// counted here and do nothing else.
+
+#include <cstdint>
+#include <memory>
+
+#include "base/records.h"
+#include "document/paperowner.h"
+#include "events/tonemngrview.h"
+#include "foundation/toolkinds.h"
+#include "paint/gradmngr.h"
+#include "paint/stroke.h"
+#include "paint/tonemngr.h"
+
+class CToolFormState : public IPaperToolPalette {
+  public:
+    // The freehand pen current, a pen state of the current version, a gradient list holding
+    // the special two-colour gradient (current) and an empty tone list.
+    CToolFormState();
+    ~CToolFormState() override;
+    CToolFormState(const CToolFormState&) = delete;
+    CToolFormState& operator=(const CToolFormState&) = delete;
+
+    // ---- the shared pen state and managers ----
+    TStroke& FStroke() const { return *m_stroke; }
+    CGradMngr& FGradMngr() const { return *m_gradMngr; }
+    CToneMngr& FToneMngr() const { return *m_toneMngr; }
+    // The tone manager as the recorder reads it.
+    IEvToneMngr& toneView() { return m_toneView; }
+
+    // ---- the tool ----
+    TToolSubKind FToolSubMode() const { return m_toolSubMode; }
+    // Stores the sub-kind without side effects.
+    void SetToolSubMode(TToolSubKind kind) { m_toolSubMode = kind; }
+    // The sub-kind set (under a re-entrancy guard, so a change asked for while one runs is
+    // refused); true when it changed.  forceEnd asks the bound window to end its action first,
+    // which the window does before it calls this.
+    bool ChangeToolSubMode(TToolSubKind kind, bool forceEnd);
+    // The main window may close.
+    bool CanClose() const { return true; }
+
+    // ---- the brush outline ----
+    // Half the width and height of the outline in client pixels: half the pen width at the
+    // zoom, truncated toward zero, at least 1.
+    sSize FGhostSize() const { return m_ghostSize; }
+    void updateGhostSize(float zoom);
+    // The grabber control is shown over the window (it hides the brush outline).
+    bool grabberVisible() const { return m_grabberVisible; }
+    void setGrabberVisible(bool v) { m_grabberVisible = v; }
+
+    // ---- the navigator's last values ----
+    sSize displaySize() const { return m_displaySize; }
+    sSize clientSize() const { return m_clientSize; }
+    void SetClientSize(sSize s) { m_clientSize = s; }
+    sPos displayCenter() const { return m_displayCenter; }
+    void SetDisplayCenter(sPos p) { m_displayCenter = p; }
+    float displayScale() const { return m_displayScale; }
+    void SetDisplayScale(float z) { m_displayScale = z; }
+    float displayRotation() const { return m_displayRotation; }
+    void SetDisplayRotation(float deg) { m_displayRotation = deg; }
+    bool displayReversed() const { return m_reversed; }
+    void SetReverse(bool r) { m_reversed = r; }
+    // The bound document window (none: nullptr); not owned.
+    const void* FWindow() const { return m_window; }
+    void SetWindow(const void* window) { m_window = window; }
+    // The palette's play mode (drawing tools off while an event file plays).
+    bool playMode() const { return m_playMode; }
+    void SetPlayMode(bool sw) { m_playMode = sw; }
+
+    // ---- IPaperToolPalette ----
+    void SetDisplaySize(const void* sender, int32_t x, int32_t y) override;
+    void UpdateLayerView() override { ++layerViewRefreshes; }
+    void UpdateLayerView(int32_t) override { ++layerViewRefreshes; }
+    void UpdateMaskView() override { ++maskViewRefreshes; }
+    void UpdateMaskView(int32_t) override { ++maskViewRefreshes; }
+    // No pen-tip list and no colour ramp list yet: none selected.
+    const IEvPenShapeObj* GetSelectPenNibObjRef() const override { return nullptr; }
+    const CColorSlotGroup* GetSelectColorSlotGroupRef() const override { return nullptr; }
+    // The gradient list's working copy of its current gradient.
+    const CGradObj* GetModGrad() const override;
+    void FPreviewMakeImage(TPaper&) override { ++previewRequests; }
+    void setTransPopup() override {}
+    void UpdateOptionView(bool) override {}
+    void setTransScale(float, float) override {}
+    void setTransAngle(float) override {}
+    void setTransDat(float, float) override {}
+
+    int layerViewRefreshes = 0;
+    int maskViewRefreshes = 0;
+    int previewRequests = 0;
+
+  private:
+    std::unique_ptr<TStroke> m_stroke;
+    std::unique_ptr<CGradMngr> m_gradMngr;
+    std::unique_ptr<CToneMngr> m_toneMngr;
+    CEvToneMngrView m_toneView;
+    TToolSubKind m_toolSubMode = tskDrawLocus;
+    bool m_changingTool = false;
+    sSize m_ghostSize{1, 1};
+    bool m_grabberVisible = false;
+    sSize m_displaySize;
+    sSize m_clientSize;
+    sPos m_displayCenter;
+    float m_displayScale = 1.0f;
+    float m_displayRotation = 0;
+    bool m_reversed = false;
+    const void* m_window = nullptr;
+    bool m_playMode = false;
+};
