@@ -2,9 +2,12 @@
 // window-message loop or, in render and viewer mode, the batch render without any window.
 
 #include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTranslator>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -16,6 +19,12 @@
 #include "base/warningbox.h"
 #include "document/pen/paperpixelput.h"
 #include "paint/stroke.h"
+#include "platform/cursor.h"
+#include "platform/keyboard.h"
+#include "platform/qt/qtcursorhost.h"
+#include "platform/qt/qtkeystate.h"
+#include "platform/qt/qtscreen.h"
+#include "platform/screen.h"
 #include "platform/singleinstance.h"
 #include "platform/tickclock.h"
 #include "shell/appsettings.h"
@@ -60,24 +69,42 @@ int runHeadless(const std::vector<std::string>& args) {
     return rc;
 }
 
-// What the running instance does for a later start.
+// What the running instance does for a later start: each path handed over opens as a
+// document of the main window.
 class InstanceReceiver : public platform::IInstanceReceiver {
   public:
-    explicit InstanceReceiver(StartWindow& window) : m_window(window) {}
+    explicit InstanceReceiver(TMainForm& window) : m_window(window) {}
     uint32_t answerQuery(uint32_t wParam) override {
         return answerInstanceQuery(wParam, runMode());
     }
-    // Documents open here once there is a document window; until then the path is noted.
-    void receivePath(const std::string& path) override { m_handedFiles.push_back(path); }
+    void receivePath(const std::string& path) override { m_window.core().receiveHandedPath(path); }
     void activate() override { m_window.bringToFront(); }
 
   private:
-    StartWindow& m_window;
-    std::vector<std::string> m_handedFiles;
+    TMainForm& m_window;
 };
+
+// Qt's own buttons and dialogs in Japanese, and the interface font.
+void setUpLanguageAndFont(QApplication& app, QTranslator& qtbase) {
+    if (qtbase.load(QStringLiteral("qtbase_ja"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtbase);
+    }
+    QFont font(QStringLiteral("IPAPGothic"));
+    font.setPixelSize(12);
+    app.setFont(font);
+}
 
 int runWindows(int& argc, char** argv) {
     QApplication app(argc, argv);
+    QTranslator qtbase;
+    setUpLanguageAndFont(app, qtbase);
+    platform::QtCursorHost cursorHost;
+    platform::CursorHost* oldCursor = platform::setCursorHost(&cursorHost);
+    platform::QtKeyState keyState;
+    platform::KeyState* oldKeys = platform::setKeyState(&keyState);
+    platform::QtScreen qtScreen;
+    platform::Screen* oldScreen = platform::setScreen(&qtScreen);
     // Qt has taken its own options (such as -platform) out of the arguments.
     const std::vector<std::string> args = commandArguments(argc, argv);
     TQtWarningPresenter presenter;
@@ -88,18 +115,22 @@ int runWindows(int& argc, char** argv) {
     if (checkStartup(args, screen != nullptr ? screen->depth() : 0, commandLine(), runMode(),
                      instance) > 0) {
         setWarningPresenter(nullptr);
+        platform::setScreen(oldScreen);
+        platform::setKeyState(oldKeys);
+        platform::setCursorHost(oldCursor);
         return 0;
     }
     int rc = 0;
+    std::unique_ptr<TMainForm> window;
     {
         CSettingsSession settings;
         const QSize side = screen != nullptr ? screen->size() : QSize(INT_MAX, INT_MAX);
         settings.load({side.width(), side.height()});
 
-        StartWindow window;
         // A first run has no other effect yet.
         applySettingsVersion(AppProfile());
-        InstanceReceiver receiver(window);
+        window = std::make_unique<TMainForm>(commandLine().files);
+        InstanceReceiver receiver(*window);
         // Later starts knock at the socket of a first instance.  They are served as their
         // bytes come, never waited for; the timer drops those that take too long.
         std::unique_ptr<QSocketNotifier> notifier;
@@ -119,21 +150,26 @@ int runWindows(int& argc, char** argv) {
             QObject::connect(notifier.get(), &QSocketNotifier::activated, serve);
             QObject::connect(&dropTimer, &QTimer::timeout, serve);
         }
-        // The files of the command line (commandLine().files) open at the window's first
-        // activation once there is a document window.
-        window.show();
+        // The files of the command line open at the window's first activation.
+        window->show();
         settings.reportRefusal();
         rc = app.exec();
         notifier.reset();
         dropTimer.stop();
-        settings.save([&window](CAppProfile& p) {
-            p.mainWinMax = window.isMaximized();
-            p.mainWinPos = {window.x(), window.y()};
-            p.mainWinSize = {window.width(), window.height()};
+        const TMainForm& w = *window;
+        settings.save([&w](CAppProfile& p) {
+            p.mainWinMax = w.isMaximized();
+            p.mainWinPos = {w.x(), w.y()};
+            p.mainWinSize = {w.width(), w.height()};
         });
     }
+    // The settings saved, the lock released; then the main window goes.
     instance.release();
+    window.reset();
     setWarningPresenter(nullptr);
+    platform::setScreen(oldScreen);
+    platform::setKeyState(oldKeys);
+    platform::setCursorHost(oldCursor);
     return rc;
 }
 

@@ -13,7 +13,8 @@ packages=(
   libpcre2-dev
   libtbb-dev
   libpixman-1-dev libvips-dev libmypaint-dev
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic qt6-translations-l10n
+  xvfb xdotool x11-apps
   clang libclang-rt-14-dev
 )
 

@@ -1,24 +1,330 @@
 #include "shell/qt/mainform.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 
+#include "base/appprofile.h"
+#include "base/filedialog.h"
+#include "base/runmode.h"
 #include "base/version.h"
+#include "base/warningbox.h"
+#include "document/paper.h"
+#include "palette/toolformstate.h"
+#include "shell/qt/drawwindow.h"
 
-StartWindow::StartWindow(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QString::fromUtf8(kDisplayName));
-    auto* label =
-        new QLabel(QString::fromUtf8("%1\n\n画像エンジンの基礎部分のみが組み込まれています。\n"
-                                     "描画ウィンドウはまだありません。")
-                       .arg(QString::fromUtf8(kDisplayName)),
-                   this);
-    label->setAlignment(Qt::AlignCenter);
-    setCentralWidget(label);
-    resize(640, 400);
+const char* const kMenuCaptions[9] = {
+    "ファイル(&F)", "編集(&E)", "イメージ(&I)",     "レイヤー(&L)", "選択範囲(&S)",
+    "フィルタ(&R)", "表示(&V)", "ドキュメント(&D)", "ヘルプ(&H)",
+};
+
+namespace {
+
+QString qs(const char* s) {
+    return QString::fromUtf8(s);
 }
 
-void StartWindow::bringToFront() {
+}  // namespace
+
+TMainForm::TMainForm(std::vector<std::string> files, QWidget* parent)
+    : QMainWindow(parent),
+      m_core(std::make_unique<CMainFormCore>(*this)),
+      m_files(std::move(files)) {
+    setWindowTitle(qs(kDisplayName));
+    m_mdi = new QMdiArea(this);
+    m_mdi->setBackground(QColor(128, 128, 128));
+    setCentralWidget(m_mdi);
+    buildMenus();
+    setAcceptDrops(true);
+    // Placement from the settings.
+    const CAppProfile& p = AppProfile();
+    if (p.mainWinSize.x > 0 && p.mainWinSize.y > 0) resize(p.mainWinSize.x, p.mainWinSize.y);
+    if (p.mainWinPos.X >= 0 && p.mainWinPos.Y >= 0) move(p.mainWinPos.X, p.mainWinPos.Y);
+    if (p.mainWinMax) setWindowState(windowState() | Qt::WindowMaximized);
+    m_timer.setInterval(250);
+    connect(&m_timer, &QTimer::timeout, this, &TMainForm::timerTick);
+    m_idle.setInterval(0);
+    connect(&m_idle, &QTimer::timeout, this, &TMainForm::idleTick);
+    m_timer.start();
+}
+
+TMainForm::~TMainForm() {
+    m_timer.stop();
+    m_idle.stop();
+    m_core->setDestroying();
+    // The document windows go before the palette and the renderers they use.
+    for (QMdiSubWindow* s : m_mdi->subWindowList()) delete s;
+}
+
+void TMainForm::buildMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* menus[9];
+    for (int i = 0; i < 9; ++i) menus[i] = bar->addMenu(qs(kMenuCaptions[i]));
+    QMenu* file = menus[0];
+    QAction* actNew = file->addAction(qs("新規作成(&N)"));
+    actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(actNew, &QAction::triggered, this, [this] { m_core->newDocument(); });
+    QAction* actOpen = file->addAction(qs("開く(&O)..."));
+    actOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(actOpen, &QAction::triggered, this, &TMainForm::openWithDialog);
+    QAction* actClose = file->addAction(qs("閉じる(&C)"));
+    actClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(actClose, &QAction::triggered, this, [this] { m_core->closeDocument(); });
+    file->addSeparator();
+    QAction* actQuit = file->addAction(qs("終了(&X)"));
+    connect(actQuit, &QAction::triggered, this, &QWidget::close);
+    m_documentMenu = menus[7];
+    connect(m_documentMenu, &QMenu::aboutToShow, this, &TMainForm::fillWindowList);
+}
+
+void TMainForm::openWithDialog() {
+    if (!m_core->canAcceptOpenFile()) return;
+    CAppProfile& p = AppProfile();
+    std::string path;
+    if (!execFileDialog(path, ofAllImagesR, std::string(), &p.pictLoadExtIdx, &p.loadPath)) return;
+    m_core->openFile(path);
+}
+
+// ---- windows ----
+
+QMdiSubWindow* TMainForm::subWindowOf(const CDrawWindowCore& core) const {
+    for (QMdiSubWindow* s : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        auto* w = qobject_cast<TDrawWindow*>(s->widget());
+        if (w != nullptr && &w->core() == &core) return s;
+    }
+    return nullptr;
+}
+
+TDrawWindow* TMainForm::windowOf(const CDrawWindowCore& core) const {
+    QMdiSubWindow* s = subWindowOf(core);
+    return s != nullptr ? qobject_cast<TDrawWindow*>(s->widget()) : nullptr;
+}
+
+std::vector<TDrawWindow*> TMainForm::drawWindows() const {
+    std::vector<TDrawWindow*> out;
+    for (QMdiSubWindow* s : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto* w = qobject_cast<TDrawWindow*>(s->widget()); w != nullptr) out.push_back(w);
+    }
+    return out;
+}
+
+TDrawWindow* TMainForm::activeDrawWindow() const {
+    QMdiSubWindow* s = m_mdi->currentSubWindow();
+    if (s == nullptr) {
+        // Not active: the window activated last.
+        const QList<QMdiSubWindow*> order = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+        if (!order.isEmpty()) s = order.last();
+    }
+    return s != nullptr ? qobject_cast<TDrawWindow*>(s->widget()) : nullptr;
+}
+
+CDrawWindowCore* TMainForm::createChild() {
+    auto* w = new TDrawWindow(this, m_core.get(), &m_core->palette());
+    QMdiSubWindow* sub = m_mdi->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(w, &TDrawWindow::captionUpdated, this, &TMainForm::renumberCaptions);
+    if (m_mdi->subWindowList().size() == 1 && AppProfile().childWinMax) {
+        sub->showMaximized();
+    } else {
+        sub->show();
+    }
+    m_mdi->setActiveSubWindow(sub);
+    return &w->core();
+}
+
+void TMainForm::closeChild(CDrawWindowCore& child) {
+    QMdiSubWindow* s = subWindowOf(child);
+    if (s == nullptr) return;
+    if (m_core->palette().FWindow() == &child) m_core->palette().SetWindow(nullptr);
+    m_mdi->removeSubWindow(s);
+    delete s;
+    m_core->UpdateEnable();
+}
+
+std::vector<CDrawWindowCore*> TMainForm::children() const {
+    std::vector<CDrawWindowCore*> out;
+    for (TDrawWindow* w : drawWindows()) out.push_back(&w->core());
+    return out;
+}
+
+CDrawWindowCore* TMainForm::activeChild() const {
+    TDrawWindow* w = activeDrawWindow();
+    return w != nullptr ? &w->core() : nullptr;
+}
+
+void TMainForm::focusChild(CDrawWindowCore& child) {
+    QMdiSubWindow* s = subWindowOf(child);
+    if (s == nullptr) return;
+    if (s->isMinimized()) s->showNormal();
+    m_mdi->setActiveSubWindow(s);
+    s->widget()->setFocus();
+}
+
+void TMainForm::setWaitCursor(bool on) {
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TMainForm::bringToFront() {
     if (isMinimized()) showNormal();
     raise();
     activateWindow();
+}
+
+void TMainForm::placeChild(TDrawWindow& w, bool mv) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+    if (sub == nullptr || sub->isMaximized() || sub->isMinimized()) return;
+    // The frame around the client area: as wide on both sides, the caption on top.
+    const QSize deco = sub->size() - w.size();
+    const int fx = std::max(deco.width() / 2, 0);
+    const sSize frame{fx, fx};
+    const int32_t captionHeight = std::max(deco.height() - deco.width(), 0);
+    const QSize area = m_mdi->viewport()->size();
+    const sSize size = fittedWindowSize(w.core().paper().paperSize(),
+                                        w.core().paper().viewState().FDisplayFraction,
+                                        sSize{area.width(), area.height()}, frame, captionHeight);
+    QPoint at = sub->pos();
+    if (mv) {
+        const sPos c = cascadePlace(m_cascadeIndex, int32_t(m_mdi->subWindowList().size()), 0);
+        at = QPoint(c.X, c.Y);
+    }
+    sub->setGeometry(at.x(), at.y(), size.x, size.y);
+    // Inside the workspace: moved left or up by the excess, never past 0.
+    const int dx = sub->geometry().right() + 1 - area.width();
+    const int dy = sub->geometry().bottom() + 1 - area.height();
+    if (dx > 0 || dy > 0)
+        sub->move(std::max(0, sub->x() - std::max(dx, 0)), std::max(0, sub->y() - std::max(dy, 0)));
+}
+
+void TMainForm::renumberCaptions(TDrawWindow* updated) {
+    if (m_renumbering) return;
+    m_renumbering = true;
+    const std::vector<TDrawWindow*> ws = drawWindows();
+    std::vector<std::string> base;
+    size_t me = ws.size();
+    for (size_t i = 0; i < ws.size(); ++i) {
+        base.push_back(ws[i]->core().caption());
+        if (ws[i] == updated) me = i;
+    }
+    const std::vector<std::string> shown = numberEqualCaptions(base, me);
+    for (size_t i = 0; i < ws.size(); ++i) {
+        ws[i]->core().setShownCaption(shown[i]);
+        ws[i]->setWindowTitle(QString::fromStdString(shown[i]));
+    }
+    m_renumbering = false;
+}
+
+void TMainForm::fillWindowList() {
+    m_documentMenu->clear();
+    const TDrawWindow* active = activeDrawWindow();
+    for (TDrawWindow* w : drawWindows()) {
+        QAction* a = m_documentMenu->addAction(w->windowTitle());
+        a->setCheckable(true);
+        a->setChecked(w == active);
+        const QString caption = w->windowTitle();
+        connect(a, &QAction::triggered, this, [this, caption] { chooseWindowListEntry(caption); });
+    }
+}
+
+void TMainForm::chooseWindowListEntry(const QString& caption) {
+    for (TDrawWindow* w : drawWindows()) {
+        if (w->windowTitle().compare(caption, Qt::CaseInsensitive) == 0) {
+            focusChild(w->core());
+            return;
+        }
+    }
+}
+
+// ---- activation, timer and idle ----
+
+void TMainForm::activateFirstTime() {
+    if (!m_core->firstActivate()) return;
+    m_core->activate(m_files);
+    setWindowTitle(qs(kDisplayName));
+    if (m_core->fastUpdt()) m_idle.start();
+}
+
+void TMainForm::timerTick() {
+    if (m_core->destroying()) return;
+    m_core->playbackTick();
+    for (TDrawWindow* w : drawWindows()) {
+        if (w->core().enabled() && w->core().paper().walkAnts()) w->update();
+    }
+    if (m_core->fastUpdt() && !m_idle.isActive()) m_idle.start();
+}
+
+void TMainForm::idleTick() {
+    if (m_core->destroying() || !m_core->fastUpdt()) {
+        m_idle.stop();
+        return;
+    }
+    m_core->playbackTick();
+    if (!m_core->fastUpdt()) m_idle.stop();
+}
+
+void TMainForm::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        activateFirstTime();
+        m_core->UpdateEnable();
+    }
+}
+
+void TMainForm::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // Without a window manager a window may never be activated: the first activation also
+    // follows the first show.
+    if (m_core->firstActivate()) QTimer::singleShot(0, this, &TMainForm::activateFirstTime);
+}
+
+// ---- closing ----
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+    if (!m_core->closeQuery()) {
+        e->ignore();
+        return;
+    }
+    for (TDrawWindow* w : drawWindows()) {
+        CDrawWindowCore& c = w->core();
+        if (!c.isModified() || c.paper().lockedMode() || renderMode()) continue;
+        focusChild(c);
+        const int32_t r =
+            askConfirm("\"" + c.paper().fileName() + "\" は変更されています。\r保存しますか？",
+                       mbYes | mbNo | mbCancel);
+        // There is no save yet: a document to be saved keeps the program open.
+        if (r != mrNo) {
+            e->ignore();
+            return;
+        }
+    }
+    m_core->setDestroying();
+    m_timer.stop();
+    m_idle.stop();
+    e->accept();
+}
+
+// ---- dropped files ----
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* e) {
+    std::vector<std::string> paths;
+    for (const QUrl& u : e->mimeData()->urls()) {
+        if (u.isLocalFile()) paths.push_back(u.toLocalFile().toStdString());
+    }
+    e->acceptProposedAction();
+    if (!paths.empty()) m_core->dropFiles(paths);
 }

@@ -1,0 +1,235 @@
+#pragma once
+
+// The document window without its widget: the document it owns with the flow image, the view
+// geometry, the back buffer the view is composed into, the playback driver of a played event
+// file, the caption, the edit gate, the brush outline and the window's cascade place.  It is
+// what the document needs of its window (IPaperOwner, with the selection commands of playback
+// acting on the document), what the view geometry needs of it (IDrawWindowViewHost) and what
+// the playback driver needs of it (IPlaybackView); what only a widget can do it asks of its
+// shell (IDrawWindowShell).
+//
+// The back buffer is a display image of the client size.  A repaint composes the whole view
+// into it; a change of a paper rectangle composes only that rectangle and asks the shell to
+// show only the client rectangle it covers.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/records.h"
+#include "filters/selectowner.h"
+#include "foundation/ttc.h"
+#include "shell/drawwindowview.h"
+#include "shell/eventreport.h"
+#include "shell/playbackview.h"
+
+class CPlaybackDriver;
+class CToolFormState;
+class IPaperMainWindow;
+class TFlowImage;
+class TPaper;
+
+namespace platform {
+class ITickClock;
+}
+
+// The workspace colour outside the paper, 0x00RRGGBB: light grey RGB(204, 204, 204).
+inline constexpr uint32_t kWorkspaceColor = 0x00CCCCCCu;
+// The pen colour of the brush outline (drawn in NOT XOR), 0x00RRGGBB.
+inline constexpr uint32_t kBrushGhostColor = 0x00555555u;
+
+// What the core asks of its widget.
+class IDrawWindowShell {
+  public:
+    virtual ~IDrawWindowShell() = default;
+    // The caption text changed (read it from the core).
+    virtual void captionChanged() = 0;
+    // The client rectangle (nullptr: the whole client area) is to be shown again from the back
+    // buffer when the widget next paints.
+    virtual void invalidateClient(const TRect* r) = 0;
+    // The widget paints at once what was invalidated.
+    virtual void paintNow() = 0;
+    // Neither maximised nor minimised.
+    virtual bool isNormalWindow() const = 0;
+    // The window sized to the paper at the zoom (mv: moved to its cascade place too).
+    virtual void formSizeCorrect(bool mv) = 0;
+    // The scroll bars' placement, range or position changed (read them from the view).
+    virtual void scrollBarsChanged() = 0;
+    // The questions to the user; true for Yes and OK.
+    virtual bool askYesNo(const std::string& text) = 0;
+    virtual bool askOkCancel(const std::string& text) = 0;
+};
+
+// The default name of a new document: the counter advanced first, then "名称未設定 %d" with
+// it, so the first new document is number 1.
+std::string makeUntitledName(int32_t& counter);
+
+// The captions of windows whose own captions are base, in child order, after window updating
+// renewed its caption: where two or more windows share a caption, the updating one gets " (1)"
+// and the others " (2)", " (3)", ... in child order; a caption that no other window shares is
+// left alone.
+std::vector<std::string> numberEqualCaptions(const std::vector<std::string>& base, size_t updating);
+
+// The cascade place of a new window: the index restarts at 0 when the number of children mod
+// 6 is 1; the place is (paletteWidth + 24 x index, 24 x index); then the index advances,
+// wrapping to 0 after 6.
+sPos cascadePlace(int32_t& cascadeIndex, int32_t childCount, int32_t paletteWidth);
+
+// The window's size for a paper side at a zoom, within the main client area: width
+// min(client width - frame, Trunc(w x zoom) + 2 x frame + 80), height min(client height -
+// frame, Trunc(h x zoom) + caption + 2 x frame + 80).
+sSize fittedWindowSize(sSize paper, const TFraction& zoom, sSize mainClient, sSize frame,
+                       int32_t captionHeight);
+
+class CDrawWindowCore final : public CHeadlessSelectOwner,
+                              public IDrawWindowViewHost,
+                              public IPlaybackView {
+  public:
+    // app and palette are the main window's (either may be nullptr); none is owned.
+    CDrawWindowCore(IPaperMainWindow* app, CToolFormState* palette, IDrawWindowShell& shell,
+                    platform::ITickClock& clock);
+    ~CDrawWindowCore() override;
+    CDrawWindowCore(const CDrawWindowCore&) = delete;
+    CDrawWindowCore& operator=(const CDrawWindowCore&) = delete;
+
+    TPaper& paper() const { return *m_paper; }
+    TFlowImage& flow() const { return *m_flow; }
+    TDrawWindowView& view() { return *m_view; }
+    const TDrawWindowView& view() const { return *m_view; }
+    // The back buffer: the view as the window shows it, client-sized.
+    const TTC& backBuffer() const { return m_backBuffer; }
+
+    // ---- the document's state ----
+    const std::string& filePath() const { return m_filePath; }
+    void setFilePath(const std::string& path) { m_filePath = path; }
+    bool hasFileName() const { return !m_filePath.empty(); }
+    bool enabled() const { return m_bEnabled; }
+    void setEnabled(bool v) { m_bEnabled = v; }
+    // The document's caption (TPaper::GetCaption) and " *" while it holds unsaved changes.
+    std::string caption() const;
+    // The caption shown, with the number the main window gives equal captions.
+    const std::string& shownCaption() const { return m_shownCaption; }
+    void setShownCaption(const std::string& c) { m_shownCaption = c; }
+
+    // ---- the edit gate ----
+    // The main window runs its hooked modal loop (no editing meanwhile); not owned.
+    void setModalLoopFlag(const bool* flag) { m_modalLoop = flag; }
+    bool isStrokingNow() const;
+    bool isInKeyOnly() const { return false; }
+    bool syncObjects();
+
+    // ---- sizing and painting ----
+    // The client size changed: the back buffer made that size and the view composed anew.
+    // False when the back buffer cannot be had (it stays empty; nothing is painted).
+    bool resize(sSize client);
+    // The whole view composed into the back buffer: the background bands filled with the
+    // workspace colour, the document's view drawn over them.
+    void paintBackBuffer();
+    // After a document was loaded or created: the window fitted and the view composed.
+    void afterLoadFile();
+    // The whole composed image rebuilt and shown.
+    void UpdateAll();
+
+    // ---- playback of an event file ----
+    // Starts playing the event file (oldest kind when old); false when it did not start.
+    bool openEventFile(const std::string& path, bool old);
+    // One playback step when an event file plays; whether it still plays.
+    bool playStep();
+    CPlaybackDriver* driver() const { return m_driver.get(); }
+
+    // ---- the brush outline ----
+    // Shown at the client point (the old one removed first when erase); nothing while the
+    // grabber is shown.  The outline's rectangle is (x - gx, y - gy, x + gx + 1, y + gy + 1).
+    void DrawBrushGhost(int32_t x, int32_t y, bool erase);
+    bool ghostVisible() const { return m_ghostVisible; }
+    const TRect& ghostRect() const { return m_ghostRect; }
+
+    // ---- IPaperOwner ----
+    bool setModified(bool sw) override;
+    void updateCaption(bool clr) override;
+    sSize clnSize() const override;
+    bool eventPlaying() const override;
+    bool smoothZoom() const override;
+    void EraseBrushGhost() override;
+    void invalidate(bool erase) override;
+    void updateViewPart(const sRect& r) override;
+    void resetScrollBars() override;
+    void refreshAfterEvent(bool formsize, bool prev, bool mk) override;
+    bool canAcceptEditCmd(bool netOK, bool playOK, bool needPause) override;
+    void convToCanvasPos(sPos& dst, const sPos& src) const override;
+    bool askOkCancel(const std::string& text) override;
+    void UpdateAllPartWithVramCache(const sBox& box) override;
+
+    // ---- IDrawWindowViewHost ----
+    bool canChangeView() const override { return !isInKeyOnly(); }
+    bool isNormalWindow() const override;
+    void formSizeCorrect(bool mv) override;
+    void repaintNow() override;
+    bool hideBrushGhost() override;
+    void showBrushGhost() override;
+    void paletteDisplayCenter(sPos center) override;
+    void paletteDisplayScale(float zoom) override;
+    void paletteDisplayRotation(float degree) override;
+    void paletteReverse(bool reversed) override;
+    void paletteRefreshNavigator() override {}
+    void statusRotation(float degree) override { m_statusRotation = degree; }
+    void statusHint(const std::string& text) override { m_statusHint = text; }
+    void moveShapePoints(int32_t, int32_t) override {}
+    void setDirty() override {}
+
+    // ---- IPlaybackView ----
+    void fitToPaper() override;
+    void updateCaption() override { updateCaption(false); }
+    void setPlayMode(bool sw) override;
+    void switchSmoothZoom(bool sw) override;
+    void updateLayerView() override;
+    void updateMaskView() override;
+    void updateNavigator() override {}
+    void makePreview() override {}
+    void showPlayStroke() override {}
+    void showPaintParam() override {}
+    void updateProgress(uint32_t, uint32_t played, uint32_t total, bool) override {
+        m_played = played;
+        m_total = total;
+    }
+    void showPaused(bool, const std::string&) override {}
+    bool askYesNo(const std::string& text) override;
+    void showReport(const TEventReportParam& report) override;
+
+    // The last played count and total; the reports made at the end of playback.
+    uint32_t played() const { return m_played; }
+    uint32_t total() const { return m_total; }
+    int32_t reportCount() const { return m_reportCount; }
+    const std::string& statusHintText() const { return m_statusHint; }
+
+  private:
+    // The client rectangle showing paper box b (the whole client area when the view is not
+    // upright or the box is not in view).
+    TRect clientRectOf(const sBox& b) const;
+    // Ends playback: the window no longer plays, the document's level-5 stroke managers go
+    // with the player's renderers.
+    void finishPlayback();
+
+    IPaperMainWindow* m_app;
+    CToolFormState* m_palette;
+    IDrawWindowShell& m_shell;
+    platform::ITickClock& m_clock;
+    std::unique_ptr<TPaper> m_paper;
+    std::unique_ptr<TFlowImage> m_flow;
+    std::unique_ptr<TDrawWindowView> m_view;
+    std::unique_ptr<CPlaybackDriver> m_driver;
+    TTC m_backBuffer;
+    std::string m_filePath;
+    std::string m_shownCaption;
+    bool m_bEnabled = false;
+    const bool* m_modalLoop = nullptr;
+    bool m_ghostVisible = false;
+    TRect m_ghostRect{};
+    sPos m_ghostAt;
+    float m_statusRotation = 0;
+    std::string m_statusHint;
+    uint32_t m_played = 0;
+    uint32_t m_total = 0;
+    int32_t m_reportCount = 0;
+};

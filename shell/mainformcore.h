@@ -1,0 +1,145 @@
+#pragma once
+
+// The main window without its widgets: the tool palette's state, the pen renderers of the
+// user's strokes, the paint level of new documents, the counter of new documents and the
+// documents it opens, creates and closes, with every message of a failed open; the modal
+// state of its dialogs; the first activation and the files a later start hands over.  What
+// only a window can do (make, focus and close a document window, the wait cursor) it asks of
+// its shell.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/paperowner.h"
+
+class CDrawWindowCore;
+class CPenRender;
+class CPenRender5;
+class CToolFormState;
+
+// The texts of the messages.
+extern const char* const kMsgFileNotFound;   // "ファイルが見つかりません！"
+extern const char* const kFmtPathLine;       // "%s\r    path = %s"
+extern const char* const kFmtNotSupported;   // "%s は未対応の形式です"
+extern const char* const kMsgUnknownFormat;  // "未知の形式です！"
+extern const char* const kFmtOpenFailed;  // "%s\rのオープンに失敗しました!  (err=%d)"
+extern const char* const kMsgNewWindowFailed;  // "新規ウインドウの作成に失敗しました！"
+extern const char* const kMsgDropNotOpened;  // "画像ファイルを開くことができませんでした！"
+extern const char* const kMsgOldEventsIgnored;  // "pV1.1 のイベントに追記することは..."
+extern const char* const kFmtAskReload;  // "%s\rに加えられた変更を破棄して再読込..."
+
+// What the core asks of the main window's widgets.
+class IMainFormShell {
+  public:
+    virtual ~IMainFormShell() = default;
+    // A new empty document window; nullptr when it cannot be made.
+    virtual CDrawWindowCore* createChild() = 0;
+    // Closes and frees the window without asking.
+    virtual void closeChild(CDrawWindowCore& child) = 0;
+    // The document windows in the order of the children.
+    virtual std::vector<CDrawWindowCore*> children() const = 0;
+    virtual CDrawWindowCore* activeChild() const = 0;
+    virtual void focusChild(CDrawWindowCore& child) = 0;
+    // The wait cursor on (the previous cursor back when off).
+    virtual void setWaitCursor(bool on) = 0;
+    // The main window comes to the foreground.
+    virtual void bringToFront() = 0;
+};
+
+class CMainFormCore final : public IPaperMainWindow {
+  public:
+    explicit CMainFormCore(IMainFormShell& shell);
+    ~CMainFormCore() override;
+    CMainFormCore(const CMainFormCore&) = delete;
+    CMainFormCore& operator=(const CMainFormCore&) = delete;
+
+    CToolFormState& palette() const { return *m_palette; }
+    int32_t& untitledCounter() { return m_untitledCounter; }
+    // The active document window (AC); nullptr when there is none.
+    CDrawWindowCore* AC() const { return m_shell.activeChild(); }
+
+    // ---- IPaperMainWindow ----
+    IPaperStroke* GetStroke() override;
+    IEvToneMngr* GetToneMngr() override;
+    IPaperToolPalette* FTool() override;
+    IStrokeRender4* FpenRender() override;
+    IStrokeRender5* FPenRender5() override;
+    ePaintLevel paintLevel() const override { return m_paintLevel; }
+    std::unique_ptr<IPaperStrokeMngr> createStrokeMngr(ePaintLevel level, TStroke* stroke,
+                                                       IStrokeRender* render) override;
+
+    // ---- documents ----
+    bool canAcceptFileCmd() const;
+    bool canAcceptOpenFile() const;
+    // The first window, in child order, whose file path equals path ignoring case.
+    CDrawWindowCore* findDrawWindow(const std::string& path) const;
+    // Whether the file exists; when not and warn, "ファイルが見つかりません！" with the path.
+    static bool fileExistsOrWarn(const std::string& path, bool warn);
+    // Opens the file by its kind; the window that shows it, or nullptr (its message shown).
+    CDrawWindowCore* openFile(const std::string& path);
+    // A new document of the size without the dialog; whether it was made.
+    bool createDocument(int32_t width, int32_t height, const std::string& name, bool transparent,
+                        int32_t resolution);
+    // A new document under the next default name.
+    bool newDocument();
+    // Closes the active document window; whether there was one.
+    bool closeDocument();
+    // Dropped files, each opened in order; one that did not open is reported.
+    void dropFiles(const std::vector<std::string>& paths);
+    // A path handed over by a later start; true when it opened.
+    bool receiveHandedPath(const std::string& path);
+    // The recent files, newest first.
+    const std::vector<std::string>& recentFiles() const { return m_recent; }
+
+    // ---- activation, timer and idle ----
+    // The first activation opens the files of the command line (once); later calls do nothing.
+    // Whether this was the first.
+    bool activate(const std::vector<std::string>& files);
+    bool firstActivate() const { return m_firstActivate; }
+    // fastUpdt := the active document plays an event file or is in network mode.
+    void UpdateEnable();
+    bool fastUpdt() const { return m_fastUpdt; }
+    // The playback tick: one step of the active document when it plays.
+    void playbackTick();
+    void setDestroying() { m_bDestroying = true; }
+    bool destroying() const { return m_bDestroying; }
+
+    // ---- modal display ----
+    // 2 (cancel) at once while another form is shown through it or the hooked modal loop runs;
+    // otherwise show's answer, the form recorded as the modal one meanwhile.
+    int32_t doShowModal(const std::function<int32_t()>& show);
+    bool bModalShow() const { return m_bModalShow; }
+    // The hooked modal loop (no editing while it runs).
+    const bool& bModalLoop() const { return m_bModalLoop; }
+    void setModalLoop(bool v) { m_bModalLoop = v; }
+
+    // ---- closing ----
+    // Render mode or the palette allows it.
+    bool closeQuery() const;
+
+  private:
+    CDrawWindowCore* loadByKind(const std::string& path, uint8_t kind);
+    CDrawWindowCore* loadLegacyImage(const std::string& path);
+    CDrawWindowCore* loadEventFile(const std::string& path, bool old);
+    CDrawWindowCore* loadLayered(const std::string& path, bool psd);
+    CDrawWindowCore* loadPicture(const std::string& path);
+    // The palette bound to the window and its paint mode started.
+    void bindLoaded(CDrawWindowCore& w);
+    void insertRecent(const std::string& path);
+
+    IMainFormShell& m_shell;
+    std::unique_ptr<CToolFormState> m_palette;
+    std::unique_ptr<CPenRender> m_penRender;
+    std::unique_ptr<CPenRender5> m_penRender5;
+    ePaintLevel m_paintLevel = PAINT_LEVEL_pV5;
+    int32_t m_untitledCounter = 0;
+    bool m_firstActivate = true;
+    bool m_fastUpdt = false;
+    bool m_bDestroying = false;
+    bool m_bModalShow = false;
+    bool m_bModalLoop = false;
+    std::vector<std::string> m_recent;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+// The document window: a widget in the main window's document area over CDrawWindowCore,
+// which owns the document and decides everything.  The widget shows the core's back buffer
+// (wrapped without a copy), the marching ants and the brush outline over it, places the two
+// scroll bars where the view puts them, and forwards resizing, scroll bars, the wheel, the
+// zoom keys and the pointer to the core.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "shell/drawwindowcore.h"
+
+class QScrollBar;
+class TMainForm;
+
+class TDrawWindow : public QWidget, public IDrawWindowShell {
+    Q_OBJECT
+  public:
+    // main may be nullptr (a window on its own, for tests).
+    TDrawWindow(TMainForm* main, IPaperMainWindow* app, CToolFormState* palette,
+                QWidget* parent = nullptr);
+    ~TDrawWindow() override;
+
+    CDrawWindowCore& core() { return *m_core; }
+    const CDrawWindowCore& core() const { return *m_core; }
+    QScrollBar* scrollBar1() const { return m_bar1; }  // horizontal
+    QScrollBar* scrollBar2() const { return m_bar2; }  // vertical
+    // The canvas as the window shows it now, client-sized (the back buffer the right way up,
+    // without the overlays).
+    QImage canvasImage() const;
+
+    // ---- IDrawWindowShell ----
+    void captionChanged() override;
+    void invalidateClient(const TRect* r) override;
+    void paintNow() override;
+    bool isNormalWindow() const override;
+    void formSizeCorrect(bool mv) override;
+    void scrollBarsChanged() override;
+    bool askYesNo(const std::string& text) override;
+    bool askOkCancel(const std::string& text) override;
+
+  Q_SIGNALS:
+    // The window's caption changed (the main window numbers equal captions).
+    void captionUpdated(TDrawWindow* window);
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+  private:
+    void barAction(QScrollBar* bar, bool horizontal, int action);
+    void barReleased(QScrollBar* bar, bool horizontal);
+    // One event of a bar (trackPos: the thumb's position) handed to the view.
+    void scrollBy(bool horizontal, EScrollCode code, int32_t trackPos);
+
+    TMainForm* m_main;
+    CToolFormState* m_palette;
+    std::unique_ptr<CDrawWindowCore> m_core;
+    QScrollBar* m_bar1 = nullptr;
+    QScrollBar* m_bar2 = nullptr;
+    bool m_syncing = false;
+};
