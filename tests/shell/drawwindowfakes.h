@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/messagelog.h"
+#include "base/warningbox.h"
 #include "platform/tickclock.h"
 #include "shell/drawwindowcore.h"
 #include "shell/mainformcore.h"
@@ -104,4 +106,27 @@ class CNotingMainShell final : public IMainFormShell {
     int focuses = 0;
     int waitDepth = 0;
     int fronts = 0;
+};
+
+// A test fixture (on Base, a fixture of the document tests) with a main window's core over
+// the noting shell and the messages logged.
+template <class Base>
+class CMainFormCoreFixture : public Base {
+  protected:
+    void SetUp() override {
+        Base::SetUp();
+        setWarningPresenter(&log);
+        core = std::make_unique<CMainFormCore>(shell);
+        shell.main = core.get();
+    }
+    void TearDown() override {
+        shell.list.clear();
+        core.reset();
+        setWarningPresenter(nullptr);
+        Base::TearDown();
+    }
+
+    CMessageLog log;
+    CNotingMainShell shell;
+    std::unique_ptr<CMainFormCore> core;
 };

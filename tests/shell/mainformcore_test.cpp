@@ -66,20 +66,8 @@ std::vector<uint8_t> bmp(int32_t w, int32_t h, uint8_t b, uint8_t g, uint8_t r) 
     return v;
 }
 
-class MainFormCoreTest : public RenderTest {
+class MainFormCoreTest : public CMainFormCoreFixture<RenderTest> {
   protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        setWarningPresenter(&log);
-        core = std::make_unique<CMainFormCore>(shell);
-        shell.main = core.get();
-    }
-    void TearDown() override {
-        shell.list.clear();
-        core.reset();
-        setWarningPresenter(nullptr);
-        RenderTest::TearDown();
-    }
     std::vector<std::string> texts() const {
         std::vector<std::string> v;
         for (const SMessageRecord& r : log.records()) v.push_back(r.text);
@@ -93,10 +81,6 @@ class MainFormCoreTest : public RenderTest {
         EXPECT_TRUE(core->closeDocument());
         return path;
     }
-
-    CMessageLog log;
-    CNotingMainShell shell;
-    std::unique_ptr<CMainFormCore> core;
 };
 
 TEST_F(MainFormCoreTest, APictureOpensInANewWindowNamedByItsPath) {

@@ -20,20 +20,8 @@
 
 namespace {
 
-class MainFormPlayTest : public CorpusTest {
+class MainFormPlayTest : public CMainFormCoreFixture<CorpusTest> {
   protected:
-    void SetUp() override {
-        CorpusTest::SetUp();
-        setWarningPresenter(&log);
-        core = std::make_unique<CMainFormCore>(shell);
-        shell.main = core.get();
-    }
-    void TearDown() override {
-        shell.list.clear();
-        core.reset();
-        setWarningPresenter(nullptr);
-        CorpusTest::TearDown();
-    }
     void playWindowToEnd() {
         for (int i = 0; i < 200000 && core->fastUpdt(); ++i) core->playbackTick();
         EXPECT_FALSE(core->fastUpdt());
@@ -47,10 +35,6 @@ class MainFormPlayTest : public CorpusTest {
                 n += (a.getColor(x, y) & 0xFFFFFFu) != (b.getColor(x, y) & 0xFFFFFFu);
         return n;
     }
-
-    CMessageLog log;
-    CNotingMainShell shell;
-    std::unique_ptr<CMainFormCore> core;
 };
 
 TEST_F(MainFormPlayTest, EveryKindOfEventFilePlaysInItsWindowAsTheHeadlessRenderPlaysIt) {
