@@ -5,6 +5,7 @@
 
 #include "base/appprofile.h"
 #include "base/runmode.h"
+#include "base/warningbox.h"
 #include "docio/eventplayer.h"
 #include "docio/headlessplay.h"
 #include "document/flowimage.h"
@@ -107,6 +108,19 @@ bool CDrawWindowCore::canAcceptEditCmd(bool netOK, bool playOK, bool needPause) 
     if (result && !netOK) result = m_paper->state().m_paperMode == PM_NORMAL;
     if (result) syncObjects();
     return result;
+}
+
+// ---- closing ----
+
+bool CDrawWindowCore::closeQuery(const std::function<bool()>& save) {
+    if (!canChangeView()) return false;
+    if (!isModified() || m_paper->lockedMode() || renderMode()) return true;
+    const int32_t r =
+        askConfirm("\"" + m_paper->fileName() + "\" は変更されています。\r保存しますか？",
+                   mbYes | mbNo | mbCancel);
+    if (r == mrNo) return true;
+    if (r == mrYes) return save != nullptr && save();
+    return false;
 }
 
 // ---- sizing and painting ----

@@ -13,6 +13,7 @@
 // show only the client rectangle it covers.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,13 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     bool isStrokingNow() const;
     bool isInKeyOnly() const { return false; }
     bool syncObjects();
+
+    // ---- closing ----
+    // Whether the window may close: not in cursor-key move mode, and a modified document
+    // (unless it is locked or the program renders) only after the question "... は変更されて
+    // います。保存しますか？": No closes, Cancel keeps the window, Yes saves through save, and a
+    // failed save keeps it.  save: nullptr when the window cannot save.
+    bool closeQuery(const std::function<bool()>& save);
 
     // ---- sizing and painting ----
     // The client size changed: the back buffer made that size and the view composed anew.

@@ -1,5 +1,6 @@
 #include "shell/qt/drawwindow.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -255,6 +256,14 @@ void TDrawWindow::mouseMoveEvent(QMouseEvent* e) {
         m_core->DrawBrushGhost(at.x(), at.y(), true);
     }
     QWidget::mouseMoveEvent(e);
+}
+
+void TDrawWindow::closeEvent(QCloseEvent* e) {
+    if (m_core->closeQuery(nullptr)) {
+        e->accept();
+    } else {
+        e->ignore();
+    }
 }
 
 void TDrawWindow::leaveEvent(QEvent* e) {

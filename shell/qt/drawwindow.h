@@ -52,6 +52,8 @@ class TDrawWindow : public QWidget, public IDrawWindowShell {
     void keyPressEvent(QKeyEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    // The close query of the document (the frame's close button, the close command).
+    void closeEvent(QCloseEvent* e) override;
 
   private:
     void barAction(QScrollBar* bar, bool horizontal, int action);

@@ -77,7 +77,11 @@ void TMainForm::buildMenus() {
     connect(actOpen, &QAction::triggered, this, &TMainForm::openWithDialog);
     QAction* actClose = file->addAction(qs("閉じる(&C)"));
     actClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    connect(actClose, &QAction::triggered, this, [this] { m_core->closeDocument(); });
+    // Through the window's close query.
+    connect(actClose, &QAction::triggered, this, [this] {
+        m_mdi->closeActiveSubWindow();
+        m_core->UpdateEnable();
+    });
     file->addSeparator();
     QAction* actQuit = file->addAction(qs("終了(&X)"));
     connect(actQuit, &QAction::triggered, this, &QWidget::close);
@@ -296,14 +300,9 @@ void TMainForm::closeEvent(QCloseEvent* e) {
         return;
     }
     for (TDrawWindow* w : drawWindows()) {
-        CDrawWindowCore& c = w->core();
-        if (!c.isModified() || c.paper().lockedMode() || renderMode()) continue;
-        focusChild(c);
-        const int32_t r =
-            askConfirm("\"" + c.paper().fileName() + "\" は変更されています。\r保存しますか？",
-                       mbYes | mbNo | mbCancel);
+        if (w->core().isModified()) focusChild(w->core());
         // There is no save yet: a document to be saved keeps the program open.
-        if (r != mrNo) {
+        if (!w->core().closeQuery(nullptr)) {
             e->ignore();
             return;
         }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/messagelog.h"
+#include "base/warningbox.h"
 #include "document/paper.h"
 #include "document/viewrotate.h"
 #include "events/eventmngr.h"
@@ -181,6 +183,45 @@ TEST_F(DrawWindowCoreTest, ZoomStepsChangeTheScrollRanges) {
     EXPECT_EQ(core->paper().viewState().FDisplayFraction.Denominator, 1);
     EXPECT_EQ(core->view().scrollBar1().max - max1, 80);
     EXPECT_EQ(core->view().scrollBar2().max - max2, 60);
+}
+
+TEST_F(DrawWindowCoreTest, AModifiedDocumentClosesOnlyAfterTheQuestion) {
+    CMessageLog asked;
+    setWarningPresenter(&asked);
+    EXPECT_TRUE(core->closeQuery(nullptr));
+    EXPECT_TRUE(asked.records().empty());
+    core->setModified(true);
+    struct Case {
+        int32_t answer;
+        bool saves;
+        bool closes;
+    };
+    // No closes; Cancel keeps; Yes keeps when the save fails or there is none.
+    const Case cases[] = {{mrNo, false, true},
+                          {mrCancel, false, false},
+                          {mrYes, true, true},
+                          {mrYes, false, false},
+                          {mrCancel, true, false}};
+    for (const Case& c : cases) {
+        asked.clear();
+        asked.setConfirmAnswer(c.answer);
+        EXPECT_EQ(core->closeQuery([&c] { return c.saves; }), c.closes) << c.answer;
+        ASSERT_EQ(asked.records().size(), 1u);
+        EXPECT_EQ(asked.records()[0].text, "\"doc\" は変更されています。\r保存しますか？");
+        EXPECT_EQ(asked.records()[0].buttons, uint32_t(mbYes | mbNo | mbCancel));
+    }
+    asked.setConfirmAnswer(mrYes);
+    EXPECT_FALSE(core->closeQuery(nullptr));
+    // A locked document and render mode close without asking.
+    asked.clear();
+    core->paper().setLockedMode(true);
+    EXPECT_TRUE(core->closeQuery(nullptr));
+    core->paper().setLockedMode(false);
+    setModes(true, false);
+    EXPECT_TRUE(core->closeQuery(nullptr));
+    setModes(false, false);
+    EXPECT_TRUE(asked.records().empty());
+    setWarningPresenter(nullptr);
 }
 
 }  // namespace

@@ -120,6 +120,35 @@ TEST_F(MainFormTest, EqualCaptionsAreNumberedAndTheModifiedMarkShows) {
     ASSERT_EQ(docs->actions().size(), 2);
 }
 
+TEST_F(MainFormTest, AWindowListEntryFocusesTheFirstWindowOfItsCaption) {
+    ASSERT_TRUE(form->core().createDocument(30, 20, "a", false, 72));
+    ASSERT_TRUE(form->core().createDocument(30, 20, "b", false, 72));
+    ASSERT_TRUE(form->core().createDocument(30, 20, "b", false, 72));
+    const std::vector<TDrawWindow*> ws = form->drawWindows();
+    ASSERT_EQ(ws.size(), 3u);
+    // Both of the same caption show as one: the entry chosen names the first of them.
+    ws[1]->setWindowTitle(QStringLiteral("b"));
+    ws[2]->setWindowTitle(QStringLiteral("b"));
+    form->chooseWindowListEntry(QStringLiteral("B"));
+    EXPECT_EQ(form->activeDrawWindow(), ws[1]);
+    form->chooseWindowListEntry(QStringLiteral("a"));
+    EXPECT_EQ(form->activeDrawWindow(), ws[0]);
+}
+
+TEST_F(MainFormTest, TheCloseCommandAsksAboutAModifiedDocument) {
+    ASSERT_TRUE(form->core().createDocument(30, 20, "m", false, 72));
+    form->activeDrawWindow()->core().setModified(true);
+    QAction* close = form->menuBar()->actions()[0]->menu()->actions()[2];
+    log.setConfirmAnswer(mrCancel);
+    close->trigger();
+    EXPECT_EQ(form->drawWindows().size(), 1u);
+    ASSERT_EQ(log.records().size(), 1u);
+    log.setConfirmAnswer(mrNo);
+    close->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->drawWindows().size(), 0u);
+}
+
 TEST_F(MainFormTest, TheEditGateIsClosedWhileTheModalLoopRuns) {
     ASSERT_TRUE(form->core().newDocument());
     CDrawWindowCore* w = form->core().AC();
