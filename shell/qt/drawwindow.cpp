@@ -83,14 +83,15 @@ void applyBar(QScrollBar* q, const SViewScrollBar& b) {
 }  // namespace
 
 TDrawWindow::TDrawWindow(TMainForm* main, IPaperMainWindow* app, CToolFormState* palette,
-                         QWidget* parent)
+                         platform::ITickClock* clock, QWidget* parent)
     : QWidget(parent), m_main(main), m_palette(palette) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(QStringLiteral("DrawWindow"));
-    m_core = std::make_unique<CDrawWindowCore>(app, palette, *this, platform::tickClock());
+    m_core = std::make_unique<CDrawWindowCore>(app, palette, *this,
+                                               clock != nullptr ? *clock : platform::tickClock());
     if (main != nullptr) m_core->setModalLoopFlag(&main->core().bModalLoop());
     m_bar1 = new QScrollBar(Qt::Horizontal, this);
     m_bar2 = new QScrollBar(Qt::Vertical, this);

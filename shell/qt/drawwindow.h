@@ -18,9 +18,10 @@ class TMainForm;
 class TDrawWindow : public QWidget, public IDrawWindowShell {
     Q_OBJECT
   public:
-    // main may be nullptr (a window on its own, for tests).
+    // main may be nullptr (a window on its own, for tests); clock: the times of playback
+    // (nullptr: the machine's).
     TDrawWindow(TMainForm* main, IPaperMainWindow* app, CToolFormState* palette,
-                QWidget* parent = nullptr);
+                platform::ITickClock* clock = nullptr, QWidget* parent = nullptr);
     ~TDrawWindow() override;
 
     CDrawWindowCore& core() { return *m_core; }

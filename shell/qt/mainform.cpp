@@ -34,10 +34,11 @@ QString qs(const char* s) {
 
 }  // namespace
 
-TMainForm::TMainForm(std::vector<std::string> files, QWidget* parent)
+TMainForm::TMainForm(std::vector<std::string> files, platform::ITickClock* clock, QWidget* parent)
     : QMainWindow(parent),
       m_core(std::make_unique<CMainFormCore>(*this)),
-      m_files(std::move(files)) {
+      m_files(std::move(files)),
+      m_clock(clock) {
     setWindowTitle(qs(kDisplayName));
     m_mdi = new QMdiArea(this);
     m_mdi->setBackground(QColor(128, 128, 128));
@@ -131,7 +132,7 @@ TDrawWindow* TMainForm::activeDrawWindow() const {
 }
 
 CDrawWindowCore* TMainForm::createChild() {
-    auto* w = new TDrawWindow(this, m_core.get(), &m_core->palette());
+    auto* w = new TDrawWindow(this, m_core.get(), &m_core->palette(), m_clock);
     QMdiSubWindow* sub = m_mdi->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(w, &TDrawWindow::captionUpdated, this, &TMainForm::renumberCaptions);

@@ -28,8 +28,12 @@ extern const char* const kMenuCaptions[9];
 class TMainForm : public QMainWindow, public IMainFormShell {
     Q_OBJECT
   public:
-    // files: the files of the command line, opened at the first activation.
-    explicit TMainForm(std::vector<std::string> files = {}, QWidget* parent = nullptr);
+    // files: the files of the command line, opened at the first activation; clock: the times
+    // of playback in the document windows (nullptr: the machine's), so that a test can step
+    // time.  The 250 ms timer and the idle loop call timerTick and idleTick, which a test may
+    // also call itself.
+    explicit TMainForm(std::vector<std::string> files = {}, platform::ITickClock* clock = nullptr,
+                       QWidget* parent = nullptr);
     ~TMainForm() override;
 
     CMainFormCore& core() { return *m_core; }
@@ -81,6 +85,7 @@ class TMainForm : public QMainWindow, public IMainFormShell {
 
     std::unique_ptr<CMainFormCore> m_core;
     std::vector<std::string> m_files;
+    platform::ITickClock* m_clock;
     QMdiArea* m_mdi = nullptr;
     QMenu* m_documentMenu = nullptr;
     QTimer m_timer;

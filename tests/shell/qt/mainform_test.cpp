@@ -24,6 +24,7 @@
 #include "shell/qt/drawwindow.h"
 #include "tests/platform/qt/qtapp.h"
 #include "tests/shell/corpusfile.h"
+#include "tests/shell/drawwindowfakes.h"
 
 namespace {
 
@@ -147,6 +148,32 @@ TEST_F(MainFormTest, TheCloseCommandAsksAboutAModifiedDocument) {
     close->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(form->drawWindows().size(), 0u);
+}
+
+TEST_F(MainFormTest, PlaybackWaitsOnTheClockTheWindowsAreGiven) {
+    SCorpusDoc rec;
+    const std::string path = at("wait.pe5");
+    ASSERT_NO_FATAL_FAILURE(recordAndSave(corpusRun("strokes"), rec, path));
+    profile.eventWait = 50;
+    CStillClock clock;
+    clock.now = 1000;
+    TMainForm stepped({}, &clock);
+    CDrawWindowCore* w = stepped.core().openFile(path);
+    ASSERT_NE(w, nullptr);
+    // Time stands still: every turn of the idle loop waits.
+    for (int i = 0; i < 50; ++i) stepped.idleTick();
+    EXPECT_TRUE(w->eventPlaying());
+    const uint32_t played = w->played();
+    int turns = 0;
+    while (w->eventPlaying() && turns < 100000) {
+        clock.now += 50;
+        stepped.idleTick();
+        ++turns;
+    }
+    EXPECT_FALSE(w->eventPlaying());
+    EXPECT_GT(turns, 1);
+    EXPECT_GE(w->played(), played);
+    stepped.timerTick();
 }
 
 TEST_F(MainFormTest, TheEditGateIsClosedWhileTheModalLoopRuns) {
