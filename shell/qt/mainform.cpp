@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMdiArea>
@@ -249,6 +250,14 @@ void TMainForm::chooseWindowListEntry(const QString& caption) {
             return;
         }
     }
+}
+
+int32_t TMainForm::doShowModal(QDialog& dialog) {
+    const int32_t r = m_core->doShowModal([&dialog] {
+        return dialog.exec() == QDialog::Accepted ? int32_t(mrOk) : int32_t(mrCancel);
+    });
+    update();
+    return r;
 }
 
 // ---- activation, timer and idle ----

@@ -13,6 +13,7 @@
 
 #include "shell/mainformcore.h"
 
+class QDialog;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -60,6 +61,11 @@ class TMainForm : public QMainWindow, public IMainFormShell {
     // Chooses the window-list entry of caption: the first window with that caption (ignoring
     // case) takes the focus, restored when minimised.
     void chooseWindowListEntry(const QString& caption);
+
+    // Shows the dialog modally: 2 (cancel) at once, the dialog not shown, while another
+    // dialog is shown through here or the hooked modal loop runs; otherwise mrOk when the
+    // dialog was accepted, else mrCancel.  The main window is repainted afterwards.
+    int32_t doShowModal(QDialog& dialog);
 
     // ---- IMainFormShell ----
     CDrawWindowCore* createChild() override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -9,6 +10,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 #include <fstream>
@@ -174,6 +176,24 @@ TEST_F(MainFormTest, PlaybackWaitsOnTheClockTheWindowsAreGiven) {
     EXPECT_GT(turns, 1);
     EXPECT_GE(w->played(), played);
     stepped.timerTick();
+}
+
+TEST_F(MainFormTest, ASecondModalDialogIsRefusedWithCancelWhileTheFirstIsUp) {
+    QDialog first(form.get());
+    QDialog second(form.get());
+    int32_t inner = -1;
+    bool secondShown = false;
+    QObject::connect(&second, &QDialog::finished, [&secondShown] { secondShown = true; });
+    QTimer::singleShot(0, &first, [&] {
+        inner = form->doShowModal(second);
+        first.accept();
+    });
+    EXPECT_EQ(form->doShowModal(first), mrOk);
+    EXPECT_EQ(inner, mrCancel);
+    EXPECT_FALSE(secondShown);
+    QTimer::singleShot(0, &second, [&second] { second.reject(); });
+    EXPECT_EQ(form->doShowModal(second), mrCancel);
+    EXPECT_TRUE(secondShown);
 }
 
 TEST_F(MainFormTest, TheEditGateIsClosedWhileTheModalLoopRuns) {
