@@ -62,7 +62,9 @@ TMainForm::~TMainForm() {
     m_timer.stop();
     m_idle.stop();
     m_core->setDestroying();
-    // The document windows go before the palette and the renderers they use.
+    // The document windows go before the palette and the renderers they use, also those
+    // closed whose frames wait for their deletion.
+    for (TDrawWindow* w : findChildren<TDrawWindow*>()) delete w;
     for (QMdiSubWindow* s : m_mdi->subWindowList()) delete s;
 }
 
