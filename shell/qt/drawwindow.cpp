@@ -15,8 +15,11 @@
 #include "document/paper.h"
 #include "foundation/helpers.h"
 #include "palette/toolformstate.h"
+#include "platform/cursor.h"
+#include "platform/qt/qtcursorhost.h"
 #include "platform/qt/qtdisplayimage.h"
 #include "platform/tickclock.h"
+#include "shell/cursortable.h"
 #include "shell/qt/mainform.h"
 
 namespace {
@@ -90,6 +93,9 @@ TDrawWindow::TDrawWindow(TMainForm* main, IPaperMainWindow* app, CToolFormState*
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(QStringLiteral("DrawWindow"));
+    // Cursor 5, the selection cursor.
+    if (auto* host = dynamic_cast<platform::QtCursorHost*>(&platform::cursorHost()))
+        setCursor(host->cursorFor(kFirstCursorSlot));
     m_core = std::make_unique<CDrawWindowCore>(app, palette, *this,
                                                clock != nullptr ? *clock : platform::tickClock());
     if (main != nullptr) m_core->setModalLoopFlag(&main->core().bModalLoop());

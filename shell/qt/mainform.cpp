@@ -20,7 +20,10 @@
 #include "base/warningbox.h"
 #include "document/paper.h"
 #include "palette/toolformstate.h"
+#include "platform/cursor.h"
+#include "platform/qt/qtcursorhost.h"
 #include "shell/qt/drawwindow.h"
+#include "shell/qt/toolcursors.h"
 
 const char* const kMenuCaptions[9] = {
     "ファイル(&F)", "編集(&E)", "イメージ(&I)",     "レイヤー(&L)", "選択範囲(&S)",
@@ -46,6 +49,9 @@ TMainForm::TMainForm(std::vector<std::string> files, platform::ITickClock* clock
     setCentralWidget(m_mdi);
     buildMenus();
     setAcceptDrops(true);
+    // The program's cursors into their slots.
+    if (auto* host = dynamic_cast<platform::QtCursorHost*>(&platform::cursorHost()))
+        registerToolCursors(*host);
     // Placement from the settings.
     const CAppProfile& p = AppProfile();
     if (p.mainWinSize.x > 0 && p.mainWinSize.y > 0) resize(p.mainWinSize.x, p.mainWinSize.y);

@@ -20,7 +20,9 @@
 #include "docio/layeredfile.h"
 #include "document/paper.h"
 #include "document/viewrotate.h"
+#include "platform/cursor.h"
 #include "platform/keyboard.h"
+#include "platform/qt/qtcursorhost.h"
 #include "platform/qt/qtkeystate.h"
 #include "shell/drawwindowcore.h"
 #include "shell/qt/drawwindow.h"
@@ -194,6 +196,22 @@ TEST_F(MainFormTest, ASecondModalDialogIsRefusedWithCancelWhileTheFirstIsUp) {
     QTimer::singleShot(0, &second, [&second] { second.reject(); });
     EXPECT_EQ(form->doShowModal(second), mrCancel);
     EXPECT_TRUE(secondShown);
+}
+
+TEST_F(MainFormTest, TheProgramsCursorsAreInTheirSlotsAndTheDocumentShowsTheFirst) {
+    platform::QtCursorHost host;
+    platform::CursorHost* old = platform::setCursorHost(&host);
+    {
+        TMainForm withCursors;
+        for (int32_t slot = 5; slot <= 53; ++slot)
+            EXPECT_EQ(host.hasCursor(slot), slot != 38) << slot;
+        EXPECT_EQ(host.cursorFor(12).hotSpot(), QPoint(15, 15));
+        EXPECT_FALSE(host.cursorFor(12).pixmap().isNull());
+        ASSERT_TRUE(withCursors.core().createDocument(10, 10, "c", false, 72));
+        const QPixmap shown = withCursors.drawWindows()[0]->cursor().pixmap();
+        EXPECT_EQ(shown.toImage(), host.cursorFor(5).pixmap().toImage());
+    }
+    platform::setCursorHost(old);
 }
 
 TEST_F(MainFormTest, TheEditGateIsClosedWhileTheModalLoopRuns) {
