@@ -10,9 +10,9 @@
 
 #include "base/appprofile.h"
 #include "bench/benchcompare.h"
-#include "document/flowimage.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
+#include "document/pen/flowimage.h"
 #include "foundation/tmtc.h"
 #include "palette/toolformstate.h"
 #include "platform/tickclock.h"

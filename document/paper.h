@@ -554,6 +554,9 @@ class TPaper final : public IEvDocLayers,
     int32_t getMaskCount() const;
     CMaskData* getMaskData(int32_t idx) const;
     bool hasActiveMaskImage() const;
+    // One step of the marching ants (the main window's timer); false without a mask list or
+    // when the list did not move them.
+    bool walkAnts();
     // The mask value under the window point pos (converted by the owning window); -1 without a
     // mask image or a window.
     int32_t getViewMaskValue(const sPos& pos) const;
@@ -1310,7 +1313,6 @@ class TPaper final : public IEvDocLayers,
     bool isActiveMaskExtend() const;
     void updateSelectWindowAll();
     void updateMaskPreview();
-    bool walkAnts();
     void setAntsOfs(const TPoint& ofs);
     void getAntsOfs(TPoint& ofs) const;
     // A complex or mask record through the undo manager (false without one), with the data the

@@ -42,7 +42,7 @@ class TOpenFrame : public QFrame {
     // inside it.
     void PaintBox1Paint(QWidget& box);
 
-  signals:
+  Q_SIGNALS:
     // The preview check box was clicked.
     void previewToggled(bool checked);
 

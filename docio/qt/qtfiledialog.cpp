@@ -63,7 +63,7 @@ void TQtFileDialog::selectFilterIndex(int32_t filterIndex) {
     }
     // As the user picks it: selectNameFilter cannot find a filter whose patterns are hidden.
     box->setCurrentIndex(filterIndex - 1);
-    emit box->activated(filterIndex - 1);
+    Q_EMIT box->activated(filterIndex - 1);
 }
 
 QLineEdit* TQtFileDialog::fileNameEdit() const {

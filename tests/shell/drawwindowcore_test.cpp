@@ -9,7 +9,7 @@
 #include "base/messagelog.h"
 #include "base/warningbox.h"
 #include "document/paper.h"
-#include "document/viewrotate.h"
+#include "document/view/viewrotate.h"
 #include "events/eventmngr.h"
 #include "palette/toolformstate.h"
 #include "tests/shell/drawwindowfakes.h"

@@ -167,7 +167,7 @@ TEST_F(FileDialogsQt, PreviewLabelsAndPictureFollowTheSelection) {
     EXPECT_FALSE(d.previewOn());
     EXPECT_FALSE(f->labelSize()->isEnabled());
 
-    emit d.currentChanged(QString::fromStdString(png));
+    Q_EMIT d.currentChanged(QString::fromStdString(png));
     EXPECT_TRUE(d.previewOn());
     EXPECT_EQ(f->labelSize()->text(), QString::fromUtf8("大きさ: 3 × 2"));
     EXPECT_EQ(f->labelUpdateTime()->text(), QString::fromUtf8("更新日: 2024/03/05 07:09"));
@@ -201,7 +201,7 @@ TEST_F(FileDialogsQt, PreviewLabelsAndPictureFollowTheSelection) {
             bytes.resize(bytes.size() / 2);
             writeFile(path, bytes);
         }
-        emit d.currentChanged(QString::fromStdString(path));
+        Q_EMIT d.currentChanged(QString::fromStdString(path));
         EXPECT_FALSE(d.previewOn()) << path;
         EXPECT_EQ(f->labelSize()->text(), QString::fromUtf8("大きさ:")) << path;
         EXPECT_EQ(f->labelUpdateTime()->text(), QString::fromUtf8("更新日:")) << path;

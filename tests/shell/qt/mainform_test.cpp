@@ -19,7 +19,7 @@
 #include "base/messagelog.h"
 #include "docio/layeredfile.h"
 #include "document/paper.h"
-#include "document/viewrotate.h"
+#include "document/view/viewrotate.h"
 #include "platform/cursor.h"
 #include "platform/keyboard.h"
 #include "platform/qt/qtcursorhost.h"
