@@ -48,7 +48,7 @@ sPos cascadePlace(int32_t& cascadeIndex, int32_t childCount, int32_t paletteWidt
 
 sSize fittedWindowSize(sSize paper, const TFraction& zoom, sSize mainClient, sSize frame,
                        int32_t captionHeight) {
-    // Trunc(side x zoom) on the fraction, in 64 bits.
+    // int(side x zoom) on the fraction, in 64 bits.
     const auto scaled = [&zoom](int32_t side) {
         if (zoom.Denominator <= 0) return int64_t(side);
         return int64_t(side) * zoom.Numerator / zoom.Denominator;

@@ -78,8 +78,8 @@ std::vector<std::string> numberEqualCaptions(const std::vector<std::string>& bas
 sPos cascadePlace(int32_t& cascadeIndex, int32_t childCount, int32_t paletteWidth);
 
 // The window's size for a paper side at a zoom, within the main client area: width
-// min(client width - frame, Trunc(w x zoom) + 2 x frame + 80), height min(client height -
-// frame, Trunc(h x zoom) + caption + 2 x frame + 80).
+// min(client width - frame, int(w x zoom) + 2 x frame + 80), height min(client height -
+// frame, int(h x zoom) + caption + 2 x frame + 80).
 sSize fittedWindowSize(sSize paper, const TFraction& zoom, sSize mainClient, sSize frame,
                        int32_t captionHeight);
 

@@ -178,7 +178,7 @@ TEST_F(DrawWindowCoreTest, ZoomStepsChangeTheScrollRanges) {
     core->resetScrollBars();
     EXPECT_GT(shell.barChanges, before);
     // Zoom 3 (the ladder's steps above 1 are 3/2, 2, 3): the strips grow by the paper's
-    // growth, Trunc(40 x 3) - 40 = 80 and Trunc(30 x 3) - 30 = 60.
+    // growth, int(40 x 3) - 40 = 80 and int(30 x 3) - 30 = 60.
     EXPECT_EQ(core->paper().viewState().FDisplayFraction.Numerator, 3);
     EXPECT_EQ(core->paper().viewState().FDisplayFraction.Denominator, 1);
     EXPECT_EQ(core->view().scrollBar1().max - max1, 80);
