@@ -17,6 +17,7 @@
 #include "base/appprofile.h"
 #include "base/runmode.h"
 #include "base/warningbox.h"
+#include "docio/qt/qtfiledialoghost.h"
 #include "document/pen/paperpixelput.h"
 #include "paint/stroke.h"
 #include "platform/cursor.h"
@@ -130,6 +131,9 @@ int runWindows(int& argc, char** argv) {
         // A first run has no other effect yet.
         applySettingsVersion(AppProfile());
         window = std::make_unique<TMainForm>(commandLine().files);
+        // The file dialogs as windows, modal over the main window, while it is up.
+        TQtFileDialogHost fileDialogs(window.get());
+        fileDialogs.install();
         InstanceReceiver receiver(*window);
         // Later starts knock at the socket of a first instance.  They are served as their
         // bytes come, never waited for; the timer drops those that take too long.
