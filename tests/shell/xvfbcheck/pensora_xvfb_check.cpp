@@ -1,20 +1,30 @@
 // The real program in a real X server: pensora opens an event file written here, plays it, and
 // the canvas in a capture of its window (xwd -id) must be, bit for bit, the picture that
-// `pensora -render -png` makes of the same file.  Without Xvfb, xdotool or xwd the check says
-// that it skipped and answers CTest's skip code 77.
+// `pensora -render -png` makes of the same file; zoomed in by keys to 2 with smooth zoom off it
+// must be that picture with each pixel made a 2 x 2 block; and a second start on another file
+// must hand the file to the running program and quit.  Without Xvfb, xdotool or xwd the check
+// says that it skipped and answers CTest's skip code 77.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/imagedecode.h"
@@ -110,64 +120,291 @@ int run(const std::string& cmd) {
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-class PensoraXvfbCheck : public CorpusTest {};
+// The first line the command prints; empty when it prints none.
+std::string firstLine(const std::string& cmd) {
+    FILE* f = popen(cmd.c_str(), "r");
+    if (f == nullptr) return {};
+    std::string line;
+    for (int c = std::fgetc(f); c != EOF && c != '\n'; c = std::fgetc(f)) line += char(c);
+    while (std::fgetc(f) != EOF) {
+    }
+    pclose(f);
+    return line;
+}
+
+// Asks until the condition holds or the time limit has passed.
+bool waitUntil(const std::function<bool()>& holds, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (holds()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+// The picture with each pixel made a 2 x 2 block, the canvas at zoom 2 with smooth zoom off:
+// pixel (x, y) of it is pixel (x / 2, y / 2) of the picture, truncated toward zero.
+platform::DecodedImage doubled(const platform::DecodedImage& png) {
+    const int32_t w = png.info.biWidth;
+    const int32_t h = png.info.biHeight;
+    platform::DecodedImage d = png;
+    d.info.biWidth = w * 2;
+    d.info.biHeight = h * 2;
+    d.bits.assign(size_t(w) * size_t(h) * 16, 0);
+    for (int32_t y = 0; y < h * 2; ++y)
+        for (int32_t x = 0; x < w * 2; ++x)
+            for (size_t k = 0; k < 4; ++k)
+                d.bits[(size_t(y) * size_t(w) * 2 + size_t(x)) * 4 + k] =
+                    png.bits[(size_t(y / 2) * size_t(w) + size_t(x / 2)) * 4 + k];
+    return d;
+}
+
+// A private X server with its own HOME, XDG folders and runtime folder, and the programs
+// started in it; each program still running and the server are ended, by their ids, when it
+// goes.
+class SXSession {
+  public:
+    explicit SXSession(const std::filesystem::path& home) {
+        for (const char* sub : {"", "config", "data", "run"})
+            std::filesystem::create_directories(home / sub);
+        std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        m_env = {"PATH=/usr/bin:/bin", "HOME=" + home.string(),
+                 "XDG_CONFIG_HOME=" + (home / "config").string(),
+                 "XDG_DATA_HOME=" + (home / "data").string(),
+                 "XDG_RUNTIME_DIR=" + (home / "run").string()};
+        m_capture = (home / "window.xwd").string();
+    }
+    ~SXSession() {
+        // Asked to end, then made to after five seconds.
+        for (auto it = m_started.rbegin(); it != m_started.rend(); ++it) {
+            kill(*it, SIGTERM);
+            if (reap(*it, std::chrono::seconds(5)) == kStillRunning) {
+                kill(*it, SIGKILL);
+                waitpid(*it, nullptr, 0);
+            }
+        }
+    }
+    SXSession(const SXSession&) = delete;
+    SXSession& operator=(const SXSession&) = delete;
+
+    // The shell words that run a command in the session's environment.
+    std::string env() const {
+        std::string e = "env -i";
+        for (const std::string& v : m_env) e += " '" + v + "'";
+        return e + " ";
+    }
+
+    // Starts the X server and waits until it takes clients; false when it does not.
+    bool startServer() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        const pid_t pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 "1280x1024x24", "-nolisten", "tcp"},
+                                fds[0]);
+        close(fds[1]);
+        std::string display;
+        pollfd p{fds[0], POLLIN, 0};
+        while (pid > 0 && poll(&p, 1, 20000) == 1) {
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            display += c;
+        }
+        close(fds[0]);
+        if (display.empty()) return false;
+        m_env.push_back("DISPLAY=:" + display);
+        return true;
+    }
+
+    // Starts pensora in the server on file; its process id, or -1.
+    pid_t startPensora(const std::string& file) {
+        return spawn({PV_PENSORA_BINARY, "-platform", "xcb", file}, -1);
+    }
+
+    static constexpr int kStillRunning = -2;
+
+    // The exit code of a program started here once it has ended within the limit (-1 when a
+    // signal ended it), else kStillRunning.
+    int exitCode(pid_t pid, std::chrono::milliseconds limit) {
+        const int code = reap(pid, limit);
+        // Its id is free for another process now: never signalled again.
+        if (code != kStillRunning) std::erase(m_started, pid);
+        return code;
+    }
+
+    // The main window once it is shown, waiting up to 30 seconds; empty when there is none.
+    std::string mainWindow() const {
+        return firstLine(env() +
+                         "timeout 30 xdotool search --sync --onlyvisible --name "
+                         "'^MERVANE Pensora VEX$' 2>/dev/null");
+    }
+
+    // The window as the X server has it now; empty when xwd cannot dump it.
+    SCapture capture(const std::string& wid) const {
+        if (run(env() + "xwd -silent -id '" + wid + "' -out '" + m_capture + "'") != 0) return {};
+        return readXwd(m_capture);
+    }
+
+    // Waits until a capture of the window shows the picture; false when none does within the
+    // time limit, with what the last one was in why.
+    bool waitForPicture(const std::string& wid, const platform::DecodedImage& png,
+                        std::chrono::milliseconds limit, std::string& why) const {
+        SCapture last;
+        int32_t x = -1;
+        int32_t y = -1;
+        if (waitUntil(
+                [&] {
+                    last = capture(wid);
+                    return last.width > 0 && findPicture(last, png, x, y);
+                },
+                limit))
+            return true;
+        why = "the " + std::to_string(png.info.biWidth) + " x " +
+              std::to_string(png.info.biHeight) + " picture is nowhere in the " +
+              std::to_string(last.width) + " x " + std::to_string(last.height) + " capture";
+        return false;
+    }
+
+    // Sends the keys (xdotool's names) to the window with the keyboard focus on it.
+    bool sendKeys(const std::string& wid, const std::string& keys) const {
+        return run(env() + "xdotool windowfocus --sync '" + wid + "' key --clearmodifiers " + keys +
+                   " >/dev/null 2>&1") == 0;
+    }
+
+  private:
+    static int reap(pid_t pid, std::chrono::milliseconds limit) {
+        int status = 0;
+        const bool ended =
+            waitUntil([pid, &status] { return waitpid(pid, &status, WNOHANG) == pid; }, limit);
+        if (!ended) return kStillRunning;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    pid_t spawn(const std::vector<std::string>& args, int closeInChild) {
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const std::string& v : m_env) envp.push_back(const_cast<char*>(v.c_str()));
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (closeInChild >= 0) posix_spawn_file_actions_addclose(&actions, closeInChild);
+        pid_t pid = -1;
+        const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) return -1;
+        m_started.push_back(pid);
+        return pid;
+    }
+
+    std::vector<std::string> m_env;
+    std::string m_capture;
+    std::vector<pid_t> m_started;
+};
+
+constexpr std::chrono::seconds kWindowLimit{30};
+
+class PensoraXvfbCheck : public CorpusTest {
+  protected:
+    // The corpus run recorded and saved as name.pe5, and the picture `pensora -render -png`
+    // makes of it.
+    void makeFile(const char* runName, const std::string& name, std::string& file,
+                  platform::DecodedImage& png) {
+        SCorpusDoc rec;
+        file = at(name + ".pe5");
+        ASSERT_NO_FATAL_FAILURE(recordAndSave(corpusRun(runName), rec, file));
+        const std::filesystem::path out = dir / "out";
+        std::filesystem::create_directories(out);
+        SXSession render(dir / "renderhome");
+        EXPECT_EQ(run(render.env() + "'" PV_PENSORA_BINARY "' -render -png -o:'" + out.string() +
+                      "' '" + file + "' >/dev/null 2>&1"),
+                  8);
+        ASSERT_EQ(platform::pngGetImage((out / (name + ".png")).string(), png), GDLLERR_NOTHING);
+        // A picture of one colour would be found in any grey area: each run gives it several.
+        ASSERT_FALSE(std::all_of(png.bits.begin(), png.bits.end(),
+                                 [&png](uint8_t v) { return v == png.bits[0]; }));
+    }
+
+    // The settings file of the session at home, with smooth zoom off.
+    void writeSmoothZoomOff(const std::filesystem::path& home) {
+        const std::filesystem::path folder = home / "config" / "quillfen" / "LOOMSTEAD";
+        std::filesystem::create_directories(folder);
+        std::ofstream s(folder / "settings.txt");
+        s << "LOOMSTEAD settings 1\n\n[Software\\quillfen\\LOOMSTEAD\\config]\n"
+          << "dword appVerID=00000014\ndword useZoomAntialias=00000000\n";
+    }
+
+    // The server started and pensora on file in it, its main window in wid once a capture of
+    // it shows the picture at zoom 1 (playback done).
+    void openWindow(SXSession& x, const std::string& file, const platform::DecodedImage& png,
+                    std::string& wid) {
+        ASSERT_TRUE(x.startServer()) << "Xvfb did not start";
+        ASSERT_GT(x.startPensora(file), 0);
+        wid = x.mainWindow();
+        ASSERT_FALSE(wid.empty()) << "no main window was shown";
+        std::string why;
+        ASSERT_TRUE(x.waitForPicture(wid, png, kWindowLimit, why)) << "at zoom 1: " << why;
+    }
+};
 
 TEST_F(PensoraXvfbCheck, TheCanvasAtZoomOneIsTheRenderedPicture) {
-    SCorpusDoc rec;
-    const std::string file = at("canvas.pe5");
-    ASSERT_NO_FATAL_FAILURE(recordAndSave(corpusRun("strokes"), rec, file));
-    const std::filesystem::path home = dir / "home";
-    const std::filesystem::path out = dir / "out";
-    for (const char* sub : {"home", "home/config", "home/data", "home/run", "out"})
-        std::filesystem::create_directories(dir / sub);
-    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
-
-    // The picture of the headless render.
-    const std::string env = "env -i PATH=/usr/bin:/bin HOME='" + home.string() +
-                            "' XDG_CONFIG_HOME='" + (home / "config").string() +
-                            "' XDG_DATA_HOME='" + (home / "data").string() + "' XDG_RUNTIME_DIR='" +
-                            (home / "run").string() + "' ";
-    EXPECT_EQ(run(env + "'" PV_PENSORA_BINARY "' -render -png -o:'" + out.string() + "' '" + file +
-                  "' >/dev/null 2>&1"),
-              8);
+    std::string file;
     platform::DecodedImage png;
-    ASSERT_EQ(platform::pngGetImage((out / "canvas.png").string(), png), GDLLERR_NOTHING);
-    // A picture of one colour would be found in any grey area: the strokes give it several.
-    ASSERT_FALSE(std::all_of(png.bits.begin(), png.bits.end(),
-                             [&png](uint8_t v) { return v == png.bits[0]; }));
+    ASSERT_NO_FATAL_FAILURE(makeFile("strokes", "canvas", file, png));
 
     // The window: started on the file, found by its caption, captured once playback is done.
-    const std::filesystem::path script = dir / "session.sh";
-    const std::string capture = (dir / "window.xwd").string();
-    {
-        std::ofstream s(script);
-        s << "#!/bin/sh\n"
-          << "'" PV_PENSORA_BINARY "' -platform xcb '" << file << "' >/dev/null 2>&1 &\n"
-          << "pid=$!\n"
-          << "wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^MERVANE Pensora VEX$' "
-             "| head -n 1)\n"
-          << "if [ -z \"$wid\" ]; then kill $pid; exit 3; fi\n"
-          << "sleep 4\n"
-          << "xwd -silent -id \"$wid\" -out '" << capture << "'\n"
-          << "rc=$?\n"
-          << "kill $pid; wait $pid\n"
-          << "exit $rc\n";
-    }
-    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    ASSERT_EQ(run(env + "xvfb-run -a -s '-screen 0 1280x1024x24' '" + script.string() + "'"), 0);
-    const SCapture cap = readXwd(capture);
-    ASSERT_GT(cap.width, 0) << "the capture is not a 32-bit window dump";
-    int32_t x = -1;
-    int32_t y = -1;
-    EXPECT_TRUE(findPicture(cap, png, x, y))
-        << "the rendered " << png.info.biWidth << " x " << png.info.biHeight
-        << " picture is nowhere in the " << cap.width << " x " << cap.height << " capture";
+    SXSession x(dir / "home");
+    std::string wid;
+    ASSERT_NO_FATAL_FAILURE(openWindow(x, file, png, wid));
+}
+
+TEST_F(PensoraXvfbCheck, KeysZoomTheCanvasToTwoAndBack) {
+    std::string file;
+    platform::DecodedImage png;
+    ASSERT_NO_FATAL_FAILURE(makeFile("strokes", "canvas", file, png));
+    // Zoom 2 with smooth zoom off: each pixel of the picture a 2 x 2 block.
+    const platform::DecodedImage png2 = doubled(png);
+
+    SXSession x(dir / "home");
+    writeSmoothZoomOff(dir / "home");
+    std::string wid;
+    ASSERT_NO_FATAL_FAILURE(openWindow(x, file, png, wid));
+    std::string why;
+    // The ladder goes 1, 3/2, 2: two steps in, then two out.
+    ASSERT_TRUE(x.sendKeys(wid, "ctrl+plus ctrl+plus"));
+    EXPECT_TRUE(x.waitForPicture(wid, png2, kWindowLimit, why)) << "at zoom 2: " << why;
+    ASSERT_TRUE(x.sendKeys(wid, "ctrl+minus ctrl+minus"));
+    EXPECT_TRUE(x.waitForPicture(wid, png, kWindowLimit, why)) << "back at zoom 1: " << why;
+}
+
+TEST_F(PensoraXvfbCheck, ASecondStartHandsItsFileToTheRunningProgram) {
+    std::string first;
+    std::string second;
+    platform::DecodedImage png1;
+    platform::DecodedImage png2;
+    ASSERT_NO_FATAL_FAILURE(makeFile("strokes", "canvas", first, png1));
+    ASSERT_NO_FATAL_FAILURE(makeFile("fills", "second", second, png2));
+    ASSERT_NE(png1.bits, png2.bits);
+
+    SXSession x(dir / "home");
+    std::string wid;
+    ASSERT_NO_FATAL_FAILURE(openWindow(x, first, png1, wid));
+    std::string why;
+    // The second start finds the first holding the runtime folder's lock, hands over and quits.
+    const pid_t later = x.startPensora(second);
+    ASSERT_GT(later, 0);
+    EXPECT_EQ(x.exitCode(later, std::chrono::seconds(15)), 0)
+        << "the second start did not quit at once with 0";
+    EXPECT_TRUE(x.waitForPicture(wid, png2, kWindowLimit, why)) << "the handed-over file: " << why;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const char* tool : {"xvfb-run", "Xvfb", "xdotool", "xwd"}) {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
         if (!haveTool(tool)) {
             std::printf("skipped: %s is not installed, so there is no X server to run in\n", tool);
             return kSkipCode;
