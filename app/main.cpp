@@ -78,7 +78,12 @@ class InstanceReceiver : public platform::IInstanceReceiver {
     uint32_t answerQuery(uint32_t wParam) override {
         return answerInstanceQuery(wParam, runMode());
     }
-    void receivePath(const std::string& path) override { m_window.core().receiveHandedPath(path); }
+    // The path opens from the event loop, after the later start has had its answer: opening
+    // may ask a question (the file is open already), and the later start must not wait on it.
+    void receivePath(const std::string& path) override {
+        TMainForm* const window = &m_window;
+        QTimer::singleShot(0, window, [window, path] { window->core().receiveHandedPath(path); });
+    }
     void activate() override { m_window.bringToFront(); }
 
   private:

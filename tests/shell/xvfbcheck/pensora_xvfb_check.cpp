@@ -401,6 +401,22 @@ TEST_F(PensoraXvfbCheck, ASecondStartHandsItsFileToTheRunningProgram) {
     EXPECT_TRUE(x.waitForPicture(wid, png2, kWindowLimit, why)) << "the handed-over file: " << why;
 }
 
+// Opening a file the program has open already asks a question; the later start that handed it
+// over must have its answer first and quit, not wait on the question.
+TEST_F(PensoraXvfbCheck, ASecondStartOnTheOpenFileQuitsAtOnce) {
+    std::string first;
+    platform::DecodedImage png1;
+    ASSERT_NO_FATAL_FAILURE(makeFile("strokes", "canvas", first, png1));
+
+    SXSession x(dir / "home");
+    std::string wid;
+    ASSERT_NO_FATAL_FAILURE(openWindow(x, first, png1, wid));
+    const pid_t later = x.startPensora(first);
+    ASSERT_GT(later, 0);
+    EXPECT_EQ(x.exitCode(later, std::chrono::seconds(15)), 0)
+        << "the second start did not quit at once with 0";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
