@@ -30,6 +30,8 @@ class CToolFormState;
 class IPaperMainWindow;
 class TFlowImage;
 class TPaper;
+class TStroke;
+class TWinTab32;
 
 namespace platform {
 class ITickClock;
@@ -153,6 +155,47 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     bool ghostVisible() const { return m_ghostVisible; }
     const TRect& ghostRect() const { return m_ghostRect; }
 
+    // ---- input ----
+    // The main window's tablet (nullptr: none); not owned.
+    void setTablet(const TWinTab32* tablet) { m_tablet = tablet; }
+    const TWinTab32* tablet() const { return m_tablet; }
+    // One sample of a freehand stroke at a client point (tb: a screen point of the tablet):
+    // -1 when the sample began or ended a stroke or was refused, 1 when it extended the stroke
+    // or was skipped as too close.
+    int32_t doPaint(float x, float y, float prs, TStroke& strk, bool tb);
+    // Ends the stroke in progress (add: with a last sample of pressure 0 at the point).
+    void chkStrokeEnd(float x, float y, TStroke& strk, bool tb, bool add);
+    // The auto-scroll timer started or stopped.
+    void setAutoScrollTimer(bool on);
+
+    // ---- grid and snap ----
+    // Snap is on and the grid shown.
+    bool canSnap() const;
+    // canSnap for the freehand tool while snapping uses the grid.
+    bool canSnapWithBrush() const;
+    // canSnap for the figure, filled-figure, selection and text tools while snapping uses the
+    // grid.
+    bool canSnapWithTool() const;
+    // Snap toggled (the highlight removed first when it was on).
+    void changeSnap();
+    // Chooses the snap line or lines for a client point.
+    void getNearGrid(const sPos& pos);
+    // The snapped paper position of a paper position.
+    void getPosNearGrid(sPos& dpos, const sPos& spos) const;
+    // The snapped position of a client point: paper pixels for the brush, client pixels for a
+    // tool.
+    void setSnapPos(sPos& dpos, const sPos& srcpos);
+    // The grid line nearest to the client point highlighted; resetGridColor removes it.
+    void drawNearGrid(const sPos& pos);
+    void resetGridColor();
+    bool bSnap() const { return m_bSnap; }
+    bool bSnapGrid() const { return m_bSnapGrid; }
+    void setSnapGrid(bool v) { m_bSnapGrid = v; }
+    // The chosen snap lines in paper pixels, 0 for none; clearSnapLines forgets them.
+    int32_t FSnapX() const { return m_FSnapX; }
+    int32_t FSnapY() const { return m_FSnapY; }
+    void clearSnapLines() { m_FSnapX = m_FSnapY = 0; }
+
     // ---- IPaperOwner ----
     bool setModified(bool sw) override;
     void updateCaption(bool clr) override;
@@ -240,4 +283,9 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     uint32_t m_played = 0;
     uint32_t m_total = 0;
     int32_t m_reportCount = 0;
+    const TWinTab32* m_tablet = nullptr;
+    bool m_bSnap = false;
+    bool m_bSnapGrid = true;
+    int32_t m_FSnapX = 0;
+    int32_t m_FSnapY = 0;
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <new>
 
+#include "base/appprofile.h"
 #include "base/fileformattype.h"
 #include "base/runmode.h"
 #include "base/warningbox.h"
@@ -20,6 +21,7 @@
 #include "events/eventmngr.h"
 #include "foundation/imageload.h"
 #include "palette/toolformstate.h"
+#include "platform/wintab32.h"
 #include "shell/attachfile.h"
 #include "shell/drawwindowcore.h"
 
@@ -73,7 +75,9 @@ class CWaitCursor {
 }  // namespace
 
 CMainFormCore::CMainFormCore(IMainFormShell& shell)
-    : m_shell(shell), m_palette(std::make_unique<CToolFormState>()) {
+    : m_shell(shell),
+      m_palette(std::make_unique<CToolFormState>()),
+      m_tablet(std::make_unique<TWinTab32>(true, AppProfile().tabletType)) {
     m_penRender = std::make_unique<CPenRender>(&m_palette->FStroke());
     m_penRender5 = std::make_unique<CPenRender5>(&m_palette->FStroke());
 }

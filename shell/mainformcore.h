@@ -19,6 +19,7 @@ class CDrawWindowCore;
 class CPenRender;
 class CPenRender5;
 class CToolFormState;
+class TWinTab32;
 
 // The texts of the messages.
 extern const char* const kMsgFileNotFound;   // "ファイルが見つかりません！"
@@ -57,6 +58,8 @@ class CMainFormCore final : public IPaperMainWindow {
     CMainFormCore& operator=(const CMainFormCore&) = delete;
 
     CToolFormState& palette() const { return *m_palette; }
+    // The pen tablet, made with the settings' tablet type.
+    TWinTab32& tablet() const { return *m_tablet; }
     int32_t& untitledCounter() { return m_untitledCounter; }
     // The active document window (AC); nullptr when there is none.
     CDrawWindowCore* AC() const { return m_shell.activeChild(); }
@@ -132,6 +135,7 @@ class CMainFormCore final : public IPaperMainWindow {
 
     IMainFormShell& m_shell;
     std::unique_ptr<CToolFormState> m_palette;
+    std::unique_ptr<TWinTab32> m_tablet;
     std::unique_ptr<CPenRender> m_penRender;
     std::unique_ptr<CPenRender5> m_penRender5;
     ePaintLevel m_paintLevel = PAINT_LEVEL_pV5;

@@ -93,6 +93,7 @@ void TMainForm::buildMenus() {
         m_core->UpdateEnable();
     });
     file->addSeparator();
+    buildEventActions(file);
     QAction* actQuit = file->addAction(qs("終了(&X)"));
     connect(actQuit, &QAction::triggered, this, &QWidget::close);
     m_documentMenu = menus[7];
@@ -142,6 +143,7 @@ TDrawWindow* TMainForm::activeDrawWindow() const {
 
 CDrawWindowCore* TMainForm::createChild() {
     auto* w = new TDrawWindow(this, m_core.get(), &m_core->palette(), m_clock);
+    w->core().setTablet(&m_core->tablet());
     QMdiSubWindow* sub = m_mdi->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(w, &TDrawWindow::captionUpdated, this, &TMainForm::renumberCaptions);

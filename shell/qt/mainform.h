@@ -84,6 +84,8 @@ class TMainForm : public QMainWindow, public IMainFormShell {
 
   private:
     void buildMenus();
+    // The event commands of the file menu added to it.
+    void buildEventActions(QMenu* file);
     void openWithDialog();
     // The captions renumbered where two windows share one, after window updated its own.
     void renumberCaptions(TDrawWindow* updated);
