@@ -10,6 +10,7 @@
 #include <QTranslator>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "shell/commandline.h"
 #include "shell/diagnosticline.h"
 #include "shell/qt/mainform.h"
+#include "shell/qt/tabletscriptplayer.h"
 #include "shell/qt/warningpresenter.h"
 #include "shell/renderreporter.h"
 #include "shell/settingssession.h"
@@ -161,6 +163,11 @@ int runWindows(int& argc, char** argv) {
         }
         // The files of the command line open at the window's first activation.
         window->show();
+        // A pen script to play, for checks of the program where no tablet exists.
+        std::unique_ptr<TTabletScriptPlayer> penScript;
+        if (const char* script = std::getenv("PENSORA_TABLET_SCRIPT");
+            script != nullptr && *script != '\0')
+            penScript = std::make_unique<TTabletScriptPlayer>(script);
         settings.reportRefusal();
         rc = app.exec();
         notifier.reset();
