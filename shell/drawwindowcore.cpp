@@ -153,6 +153,7 @@ void CDrawWindowCore::paintBackBuffer() {
         fillBG(m_backBuffer, &band);
     }
     m_paper->blitVRAM(m_backBuffer.dc());
+    showGrid(m_backBuffer);
 }
 
 void CDrawWindowCore::repaintNow() {

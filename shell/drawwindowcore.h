@@ -195,6 +195,30 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     int32_t FSnapX() const { return m_FSnapX; }
     int32_t FSnapY() const { return m_FSnapY; }
     void clearSnapLines() { m_FSnapX = m_FSnapY = 0; }
+    // The grid over the whole image on the window, over a paper box on the window, over the
+    // whole image into dc, and the common body (nothing while the grid is hidden).  The lines
+    // are drawn in the grid colour, 1 pixel wide, clipped to the paper in the window; those
+    // closer than 4 pixels at the zoom are thinned out (FCroppingXCnt, FCroppingYCnt).
+    void showGrid() override;
+    void showGrid(const sBox& box) override;
+    void showGrid(TMTC& dc);
+    void showGrid(TMTC& dc, const sBox& box);
+    // One line from client point sp up to (not including) ep in colour c, clipped to the
+    // client area and the paper in it.
+    void drawGrid(TMTC& dc, TPoint sp, TPoint ep, const sBGRA& c);
+    // One line between two paper points on the window (the back buffer, its client rectangle
+    // invalidated).
+    void drawSnapGrid(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const sBGRA& c);
+    // The indices of the grid lines nearest to a client point and the axis to highlight; false
+    // when the highlight stays as it is.
+    bool getScaleNearGrid(int32_t& zx, int32_t& zy, bool& gridX, bool& gridY,
+                          const sPos& pos) const;
+    // The grid shown or hidden with the settings' size, and the view painted again.
+    void switchGrid();
+    int32_t FOldGridX() const { return m_FOldGridX; }
+    int32_t FOldGridY() const { return m_FOldGridY; }
+    int32_t FCroppingXCnt() const { return m_FCroppingXCnt; }
+    int32_t FCroppingYCnt() const { return m_FCroppingYCnt; }
 
     // ---- IPaperOwner ----
     bool setModified(bool sw) override;
@@ -288,4 +312,8 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     bool m_bSnapGrid = true;
     int32_t m_FSnapX = 0;
     int32_t m_FSnapY = 0;
+    int32_t m_FOldGridX = 0;
+    int32_t m_FOldGridY = 0;
+    int32_t m_FCroppingXCnt = 0;
+    int32_t m_FCroppingYCnt = 0;
 };
