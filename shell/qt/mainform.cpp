@@ -96,6 +96,7 @@ void TMainForm::buildMenus() {
     buildEventActions(file);
     QAction* actQuit = file->addAction(qs("終了(&X)"));
     connect(actQuit, &QAction::triggered, this, &QWidget::close);
+    buildGridActions(menus[6]);
     m_documentMenu = menus[7];
     connect(m_documentMenu, &QMenu::aboutToShow, this, &TMainForm::fillWindowList);
 }

@@ -86,6 +86,8 @@ class TMainForm : public QMainWindow, public IMainFormShell {
     void buildMenus();
     // The event commands of the file menu added to it.
     void buildEventActions(QMenu* file);
+    // The grid and snap commands of the view menu added to it.
+    void buildGridActions(QMenu* view);
     void openWithDialog();
     // The captions renumbered where two windows share one, after window updated its own.
     void renumberCaptions(TDrawWindow* updated);
