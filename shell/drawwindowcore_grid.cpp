@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include "base/appprofile.h"
@@ -78,6 +79,9 @@ SGridClip gridClip(const TPaper& paper, const TMTC& dc) {
 // A one-pixel line from sp up to, not including, ep: pixel i of n (the longer axis' length)
 // is i steps along the longer axis and round(i x d / n) (halves up) along the shorter one.
 int64_t roundedShare(int64_t i, int64_t d, int64_t n) {
+    // |d| <= n and i < n: whole numbers up to n = 2^30, beyond it (only for points far off
+    // the client area) in long double.
+    if (n > (int64_t(1) << 30)) return int64_t(std::floor((long double)i * d / n + 0.5L));
     const int64_t num = 2 * i * d + n;
     const int64_t den = 2 * n;
     int64_t q = num / den;

@@ -217,6 +217,45 @@ TEST_F(DrawWindowGridTest, APaperNarrowerThanTheThinnedStepStillThinsTheSnap) {
     EXPECT_EQ(core->FSnapX(), 0);
 }
 
+TEST_F(DrawWindowGridTest, ALineStopsBeforeItsEndAndStaysOnThePaper) {
+    ASSERT_NO_FATAL_FAILURE(open(100, 70, 300, 220));
+    TTC img(sSize{300, 220}, false);
+    ASSERT_TRUE(img.isEnable());
+    const sBGRA red{0, 0, 255, 0};
+    const auto reds = [&img] {
+        int64_t n = 0;
+        for (int32_t y = 0; y < img.size().y; ++y)
+            for (int32_t x = 0; x < img.size().x; ++x)
+                n += (img.getColor(x, y) & 0xFFFFFFu) == 0xFF0000u;
+        return n;
+    };
+    // Columns 10 to 19: the end point is not drawn.
+    core->drawGrid(img, client(10, 10), client(20, 10), red);
+    EXPECT_EQ(reds(), 10);
+    EXPECT_EQ(img.getColor(ox + 19, oy + 10) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(img.getColor(ox + 20, oy + 10) & 0xFFFFFFu, 0u);
+    // (0, 0) to (4, 2): x 0..3, y the rounded i x 2 / 4 (halves up): 0, 1, 1, 2.
+    core->drawGrid(img, client(0, 20), client(4, 22), red);
+    EXPECT_EQ(reds(), 14);
+    EXPECT_EQ(img.getColor(ox + 0, oy + 20) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(img.getColor(ox + 1, oy + 21) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(img.getColor(ox + 2, oy + 21) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(img.getColor(ox + 3, oy + 22) & 0xFFFFFFu, 0xFF0000u);
+    // A row from far outside to far outside: only the paper's 100 columns.
+    core->drawGrid(img, sPos{-2000000000, oy + 30}, sPos{2000000000, oy + 30}, red);
+    EXPECT_EQ(reds(), 114);
+    EXPECT_EQ(img.getColor(ox - 1, oy + 30) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(img.getColor(ox + 100, oy + 30) & 0xFFFFFFu, 0u);
+    // Far-off slanted lines draw nothing off the paper and do not fail.
+    core->drawGrid(img, sPos{INT32_MIN, INT32_MIN}, sPos{INT32_MAX, INT32_MAX - 7}, red);
+    core->drawGrid(img, sPos{INT32_MAX, 0}, sPos{INT32_MIN, 1}, red);
+    for (int32_t y = 0; y < 220; ++y)
+        for (int32_t x = 0; x < 300; ++x) {
+            if ((img.getColor(x, y) & 0xFFFFFFu) != 0xFF0000u) continue;
+            EXPECT_TRUE(x >= ox && x < ox + 100 && y >= oy && y < oy + 70) << x << ", " << y;
+        }
+}
+
 TEST_F(DrawWindowGridTest, AFigurePressSnapsToTheLinesNearIt) {
     ASSERT_NO_FATAL_FAILURE(open(200, 150, 300, 220));
     palette.SetToolSubMode(tskDrawRectangle);
