@@ -198,6 +198,7 @@ bool CDrawWindowCore::setModified(bool sw) {
 
 void CDrawWindowCore::updateCaption(bool clr) {
     CHeadlessPaperOwner::updateCaption(clr);
+    outputStatusParts(clr);
     if (clr) return;
     m_shownCaption = caption();
     m_shell.captionChanged();

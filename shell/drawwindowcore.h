@@ -25,6 +25,7 @@
 #include "shell/eventreport.h"
 #include "shell/playbackview.h"
 
+class CMainFormCore;
 class CPlaybackDriver;
 class CToolFormState;
 class IPaperMainWindow;
@@ -248,8 +249,9 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     void paletteDisplayRotation(float degree) override;
     void paletteReverse(bool reversed) override;
     void paletteRefreshNavigator() override {}
-    void statusRotation(float degree) override { m_statusRotation = degree; }
-    void statusHint(const std::string& text) override { m_statusHint = text; }
+    // The rotation and the hint also go to the main window's status bar.
+    void statusRotation(float degree) override;
+    void statusHint(const std::string& text) override;
     void moveShapePoints(int32_t, int32_t) override {}
     void setDirty() override {}
 
@@ -285,6 +287,11 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     // Ends playback: the window no longer plays, the document's level-5 stroke managers go
     // with the player's renderers.
     void finishPlayback();
+    // The main window's core when this window is its active one or it has none (the status
+    // bar shows the active document); nullptr otherwise.
+    CMainFormCore* statusOwner() const;
+    // The zoom part of the status bar, or (clr) the zoom, rotation and size parts emptied.
+    void outputStatusParts(bool clr);
 
     IPaperMainWindow* m_app;
     CToolFormState* m_palette;

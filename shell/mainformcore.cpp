@@ -24,6 +24,7 @@
 #include "platform/wintab32.h"
 #include "shell/attachfile.h"
 #include "shell/drawwindowcore.h"
+#include "shell/statusbarstate.h"
 
 const char* const kMsgFileNotFound = "ファイルが見つかりません！";
 const char* const kFmtPathLine = "%s\r    path = %s";
@@ -77,7 +78,8 @@ class CWaitCursor {
 CMainFormCore::CMainFormCore(IMainFormShell& shell)
     : m_shell(shell),
       m_palette(std::make_unique<CToolFormState>()),
-      m_tablet(std::make_unique<TWinTab32>(true, AppProfile().tabletType)) {
+      m_tablet(std::make_unique<TWinTab32>(true, AppProfile().tabletType)),
+      m_status(std::make_unique<CStatusBarState>(*this)) {
     m_penRender = std::make_unique<CPenRender>(&m_palette->FStroke());
     m_penRender5 = std::make_unique<CPenRender5>(&m_palette->FStroke());
 }

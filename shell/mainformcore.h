@@ -18,6 +18,7 @@
 class CDrawWindowCore;
 class CPenRender;
 class CPenRender5;
+class CStatusBarState;
 class CToolFormState;
 class TWinTab32;
 
@@ -123,6 +124,11 @@ class CMainFormCore final : public IPaperMainWindow {
     // Render mode or the palette allows it.
     bool closeQuery() const;
 
+    // ---- the status bar ----
+    CStatusBarState& statusBar() const { return *m_status; }
+    // A text into a part of the status bar (stiHint: the hint and save reports).
+    void outputStatusText(const std::string& text, int32_t part);
+
   private:
     CDrawWindowCore* loadByKind(const std::string& path, uint8_t kind);
     CDrawWindowCore* loadLegacyImage(const std::string& path);
@@ -136,6 +142,7 @@ class CMainFormCore final : public IPaperMainWindow {
     IMainFormShell& m_shell;
     std::unique_ptr<CToolFormState> m_palette;
     std::unique_ptr<TWinTab32> m_tablet;
+    std::unique_ptr<CStatusBarState> m_status;
     std::unique_ptr<CPenRender> m_penRender;
     std::unique_ptr<CPenRender5> m_penRender5;
     ePaintLevel m_paintLevel = PAINT_LEVEL_pV5;
