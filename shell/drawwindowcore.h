@@ -290,7 +290,8 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     // The main window's core when this window is its active one or it has none (the status
     // bar shows the active document); nullptr otherwise.
     CMainFormCore* statusOwner() const;
-    // The zoom part of the status bar, or (clr) the zoom, rotation and size parts emptied.
+    // The zoom and size parts of the status bar, or (clr) the zoom, rotation and size parts
+    // emptied.
     void outputStatusParts(bool clr);
 
     IPaperMainWindow* m_app;

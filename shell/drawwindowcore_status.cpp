@@ -22,6 +22,7 @@ void CDrawWindowCore::outputStatusParts(bool clr) {
         return;
     }
     bar.outputStatusZoom(m_paper->GetZoomScale() * 100.0f);
+    bar.outputStatus();
 }
 
 void CDrawWindowCore::statusRotation(float degree) {

@@ -10,8 +10,11 @@
 #include "shell/mainformcore.h"
 
 CStatusBarState::CStatusBarState(CMainFormCore& main) : m_main(main) {
-    outputStatusTabletType(AppProfile().tabletType);
-    outputStatusTabletMode(AppProfile().DrawToolMode);
+    showSettings();
+}
+
+CStatusBarState::~CStatusBarState() {
+    if (m_changed) m_changed(-1);
 }
 
 const std::string& CStatusBarState::text(int32_t part) const {
@@ -117,6 +120,11 @@ void CStatusBarState::showActiveDocument() {
         outputStatusRot(ac->paper().view().m_degree);
     }
     outputStatus();
+}
+
+void CStatusBarState::showSettings() {
+    outputStatusTabletType(AppProfile().tabletType);
+    outputStatusTabletMode(AppProfile().DrawToolMode);
 }
 
 void CStatusBarState::afterPlaybackTick() {

@@ -28,12 +28,16 @@ enum EStatusMenu : uint8_t {
 
 class CStatusBarState {
   public:
-    // Writes the tablet type and mode parts from the settings.
+    // The tablet type and mode parts written from the settings.
     explicit CStatusBarState(CMainFormCore& main);
 
     const std::string& text(int32_t part) const;
     TStatusType FStatusType() const { return m_statusType; }
-    // Told the index of each part whose text changed.
+    ~CStatusBarState();
+    CStatusBarState(const CStatusBarState&) = delete;
+    CStatusBarState& operator=(const CStatusBarState&) = delete;
+
+    // Told the index of each part whose text changed, and -1 when the state goes.
     void setListener(std::function<void(int32_t part)> changed) { m_changed = std::move(changed); }
     // The window the tablet is opened on (nullptr until the widget gives it).
     void setTabletWindow(const void* window) { m_tabletWindow = window; }
@@ -56,6 +60,8 @@ class CStatusBarState {
     // The zoom, rotation and size parts of the active document, or all three emptied when
     // there is none (the active document changed).
     void showActiveDocument();
+    // The tablet type and mode parts from the settings.
+    void showSettings();
     // After a playback tick: the size part and the tablet part, when there is an active
     // document with a layer and a mask that plays an event file or is not in a stroke.
     void afterPlaybackTick();

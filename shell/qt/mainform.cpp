@@ -23,6 +23,7 @@
 #include "platform/cursor.h"
 #include "platform/qt/qtcursorhost.h"
 #include "shell/qt/drawwindow.h"
+#include "shell/qt/mainstatusbar.h"
 #include "shell/qt/toolcursors.h"
 
 const char* const kMenuCaptions[9] = {
@@ -47,6 +48,7 @@ TMainForm::TMainForm(std::vector<std::string> files, platform::ITickClock* clock
     m_mdi = new QMdiArea(this);
     m_mdi->setBackground(QColor(128, 128, 128));
     setCentralWidget(m_mdi);
+    setStatusBar(new TMainStatusBar(*m_core, m_mdi, this));
     buildMenus();
     setAcceptDrops(true);
     // The program's cursors into their slots.
@@ -283,6 +285,7 @@ void TMainForm::activateFirstTime() {
 void TMainForm::timerTick() {
     if (m_core->destroying()) return;
     m_core->playbackTick();
+    m_core->statusBar().afterPlaybackTick();
     for (TDrawWindow* w : drawWindows()) {
         if (w->core().enabled() && w->core().paper().walkAnts()) w->update();
     }
@@ -295,6 +298,7 @@ void TMainForm::idleTick() {
         return;
     }
     m_core->playbackTick();
+    m_core->statusBar().afterPlaybackTick();
     if (!m_core->fastUpdt()) m_idle.stop();
 }
 

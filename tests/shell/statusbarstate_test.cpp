@@ -49,6 +49,10 @@ TEST_F(StatusBarStateTest, TheTabletPartsComeFromTheSettings) {
     EXPECT_EQ(other.text(stiTabletMode), "タブレット座標");
     EXPECT_EQ(other.FStatusType(), stSize);
     EXPECT_EQ(other.text(99), "");
+    // The settings changed: the main window's bar rewritten from them.
+    bar().showSettings();
+    EXPECT_EQ(text(stiTabletType), "タブレット 2");
+    EXPECT_EQ(text(stiTabletMode), "タブレット座標");
 }
 
 TEST_F(StatusBarStateTest, WithoutADocumentTheDocumentPartsAreEmptyAndOpenNoMenu) {
@@ -234,6 +238,7 @@ TEST_F(StatusBarStateTest, TheDocumentWindowWritesItsPartsOnlyWhileActive) {
     EXPECT_EQ(text(stiZoom), "");
     EXPECT_EQ(text(stiRot), "");
     EXPECT_EQ(text(stiReso), "");
+    bar().setListener(nullptr);  // changes goes before the state
 }
 
 }  // namespace
