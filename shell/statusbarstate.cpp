@@ -149,9 +149,8 @@ EStatusMenu CStatusBarState::click(uint8_t part) {
             return doc ? smReso : smNone;
         case stiTabletEnabled: {
             reopenTablet();
-            CDrawWindowCore* ac = m_main.AC();
-            m_main.palette().SetWindow(ac);
-            if (ac != nullptr) ac->syncObjects();
+            m_main.palette().SetWindow(m_main.AC());
+            if (CDrawWindowCore* doc = activeDocument()) doc->syncObjects();
             return smNone;
         }
         case stiTabletType:

@@ -67,9 +67,9 @@ class CStatusBarState {
     void afterPlaybackTick();
 
     // ---- the pop-up menus ----
-    // A left click on a part: the menu to open (smNone for none).  Part 4 opens none: the
-    // tablet is closed and opened again and the palette bound to the active document window,
-    // whose paint state goes to its document anew.
+    // A left click on a part: the menu to open (smNone for none).  The tablet part opens none:
+    // the tablet is closed and opened again and the palette bound to the active document
+    // window, whose paint state goes to its document anew.
     EStatusMenu click(uint8_t part);
     // The entries of a menu as it opens now.
     std::vector<SStatusMenuItem> menuItems(EStatusMenu menu) const;

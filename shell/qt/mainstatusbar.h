@@ -26,7 +26,7 @@ class TMainStatusBar : public QStatusBar {
 
     // A part's rectangle in the bar's coordinates.
     QRect partRect(int32_t part) const;
-    // What a left click on the part does: its pop-up menu opened (or part 4's tablet reopened).
+    // What a left click on the part does: its pop-up menu opened (or the tablet reopened).
     void clickPart(uint8_t part);
     // The pop-up menu shown now, or nullptr; which one it is, and the screen point it was
     // opened at (the menu's top edge, at the middle of its width).

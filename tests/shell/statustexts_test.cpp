@@ -103,7 +103,7 @@ TEST(StatusTextsTest, FindStatusPartAtThePartsEdges) {
     EXPECT_EQ(r.Right, 808);
     EXPECT_EQ(r.Top, 0);
     EXPECT_EQ(r.Bottom, 20);
-    // Narrow bar: the hint part has no width, so its left edge is part 4's.
+    // Narrow bar: the hint part has no width, so its left edge is the tablet part's.
     EXPECT_EQ(findStatusPart(sSize{480, 20}, sPos{256, 5}, nullptr), stiTabletEnabled);
 }
 

@@ -86,8 +86,8 @@ TEST_F(MainStatusBarTest, ThePartsSpanTheBarTheHintTakingTheRest) {
     EXPECT_EQ(bar->partRect(stiHint).width(), w - 480);
     EXPECT_EQ(bar->partRect(stiTabletMode).right(), w - 1);
     EXPECT_GT(bar->height(), 0);
-    // The bevels: parts 0 and 1 raised (light top edge), part 2 sunken (dark top edge), the
-    // hint part none.
+    // The bevels: the zoom and rotation parts raised (light top edge), the size part sunken (dark
+    // top edge), the hint part none.
     const QImage img = bar->grab().toImage();
     const QPalette& pal = bar->palette();
     EXPECT_EQ(img.pixel(10, 1), pal.light().color().rgb());
