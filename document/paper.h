@@ -1080,6 +1080,13 @@ class TPaper final : public IEvDocLayers,
     bool resizeClippingImage(int32_t w, int32_t h);
     bool updateClippingImage(int32_t idx, const sBox& box);
     bool updateClippingImage(const TMTC& clipBaseImage, int32_t idx, const sBox& box);
+    // Canvas shown: the box's colour made the canvas colour (alpha kept); hidden: 0x00FFFFFF.
+    bool fillCanvasColor(TMTC& tc, const sBox& box) const;
+    // The zoom caches carried along from m_vram (the whole of it, or a box of it).
+    void updateZoomCache();
+    void updateZoomCache(const sBox& srcBox);
+    // Levels 0 and 1 taken from src instead of m_vram.
+    void updateZoomCache(const sBox& srcBox, const TMTC& src);
     // The box of layer idx put into dst at dpos (CBlockVMTC.bltTo), or its whole image at
     // (dx, dy).
     bool bltFromLayer(TMTC& dst, int32_t idx, sPos& dpos, sBox& box, uint32_t alpha, bool fast);
@@ -1360,17 +1367,11 @@ class TPaper final : public IEvDocLayers,
     void dispatchCanvasView(int32_t idx);
 
     // ---- view and zoom (paper_view.cpp) ----
-    // Canvas shown: the box's colour made the canvas colour (alpha kept); hidden: 0x00FFFFFF.
-    bool fillCanvasColor(TMTC& tc, const sBox& box) const;
     bool updateClippingImage_inFlow(const TMTC& flow, int32_t idx, const sBox& box, int32_t act);
     void updatePreviewAll();
     // The box of m_preview (preview pixels) reduced from m_vram, the background laid under it
     // when the canvas is hidden.
     void makePreviewImage(const sBox& box);
-    void updateZoomCache();
-    void updateZoomCache(const sBox& srcBox);
-    // Levels 0 and 1 taken from src instead of m_vram.
-    void updateZoomCache(const sBox& srcBox, const TMTC& src);
     // The zoom cache level in use exists (getUseZoomCacheIndex); the zoom's and the
     // rotation's simple cases; smoothing on at this zoom.
     bool chkZoomCache() const { return getUseZoomCacheIndex() >= 0; }

@@ -68,10 +68,12 @@ CDrawWindowCore::CDrawWindowCore(IPaperMainWindow* app, CToolFormState* palette,
     CHeadlessPaperOwner::flow = m_flow.get();
     doc = m_paper.get();
     m_view = std::make_unique<TDrawWindowView>(*m_paper, *this);
+    clearViewCache();
 }
 
 CDrawWindowCore::~CDrawWindowCore() {
     if (m_driver != nullptr) finishPlayback();
+    clearViewCache();
     m_view.reset();
     doc = nullptr;
     CHeadlessPaperOwner::flow = nullptr;
@@ -270,12 +272,6 @@ void CDrawWindowCore::convToCanvasPos(sPos& dst, const sPos& src) const {
 
 bool CDrawWindowCore::askOkCancel(const std::string& text) {
     return m_shell.askOkCancel(text);
-}
-
-void CDrawWindowCore::UpdateAllPartWithVramCache(const sBox& box) {
-    CHeadlessPaperOwner::UpdateAllPartWithVramCache(box);
-    m_paper->UpdateVRAMPart(box, true, true);
-    m_paper->UpdateView(true);
 }
 
 // ---- IDrawWindowViewHost ----

@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "base/records.h"
+#include "document/view/viewcompose.h"
 #include "filters/selectowner.h"
+#include "foundation/tmtc.h"
 #include "foundation/ttc.h"
 #include "shell/drawwindowview.h"
 #include "shell/eventreport.h"
@@ -85,6 +87,26 @@ sPos cascadePlace(int32_t& cascadeIndex, int32_t childCount, int32_t paletteWidt
 // frame, int(h x zoom) + caption + 2 x frame + 80).
 sSize fittedWindowSize(sSize paper, const TFraction& zoom, sSize mainClient, sSize frame,
                        int32_t captionHeight);
+
+// The view cache of a layer drag: the layers below the clip parent of the dragged layer composed
+// once over a box of the paper (onto the canvas colour, or over a transparent background), so
+// that a repaint during the drag composes only the layers from that parent up.
+struct SViewCache {
+    // The clip parent whose lower layers are cached; -1 when the cache is empty.
+    int32_t idx = -1;
+    // The paper box the image covers (its pixel (0, 0) is the box's corner).
+    sBox box;
+    std::unique_ptr<TMTC> tc;
+    // buildViewCache ran since the cache was last emptied.
+    bool started = false;
+    // The image holds the composition.
+    bool cached = false;
+    // The group table as the walk of the lower layers left it, which the upper layers go on
+    // from.
+    tblLyrGrpAttr ltbl{};
+    // The layer count at the build: a list that changed since makes the cache stale.
+    int32_t layerCount = 0;
+};
 
 class CDrawWindowCore final : public CHeadlessSelectOwner,
                               public IDrawWindowViewHost,
@@ -221,6 +243,21 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     int32_t FCroppingXCnt() const { return m_FCroppingXCnt; }
     int32_t FCroppingYCnt() const { return m_FCroppingYCnt; }
 
+    // ---- the view cache of a layer drag ----
+    // With i the clip parent of the active layer: when i <= 0 or no visible layer lies below
+    // it, the cache is emptied; otherwise the layers below i are composed into the cache over
+    // the whole paper during a free transform, the visible paper rectangle otherwise.  Whether
+    // the cache is filled.  Run at the start of every layer drag.
+    bool buildViewCache();
+    // When the cache is filled: the part of the cache inside box copied into the composed
+    // image, the layers from the cached parent up composed over it within box (the part of box
+    // outside the cache composed whole), then the overlays drawn.  False (nothing drawn) when
+    // the cache is empty or the layer list changed since it was built.
+    bool drawFromViewCache(const sBox& box);
+    // The cache emptied and its image freed.
+    void clearViewCache();
+    const SViewCache& viewCache() const { return m_vramCache; }
+
     // ---- IPaperOwner ----
     bool setModified(bool sw) override;
     void updateCaption(bool clr) override;
@@ -284,6 +321,10 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     // The client rectangle showing paper box b (the whole client area when the view is not
     // upright or the box is not in view).
     TRect clientRectOf(const sBox& b) const;
+    // The layers of the walk from index from up to (not including) to composed into dst, whose
+    // pixel (0, 0) is paper point org, over paper box box, the group table going on from ltbl.
+    void composeViewLayers(TMTC& dst, const sPos& org, const sBox& box, int32_t from, int32_t to,
+                           tblLyrGrpAttr& ltbl);
     // Ends playback: the window no longer plays, the document's level-5 stroke managers go
     // with the player's renderers.
     void finishPlayback();
@@ -324,4 +365,5 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     int32_t m_FOldGridY = 0;
     int32_t m_FCroppingXCnt = 0;
     int32_t m_FCroppingYCnt = 0;
+    SViewCache m_vramCache;
 };
