@@ -1,6 +1,9 @@
 #include "palette/toolformstate.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "palette/toolcursortable.h"
 
 CToolFormState::CToolFormState()
     : m_stroke(std::make_unique<TStroke>(0)),
@@ -13,13 +16,43 @@ CToolFormState::CToolFormState()
 
 CToolFormState::~CToolFormState() = default;
 
-bool CToolFormState::ChangeToolSubMode(TToolSubKind kind, bool /*forceEnd*/) {
+bool CToolFormState::ChangeToolSubMode(TToolSubKind kind, bool forceEnd) {
     if (m_changingTool) return false;
     m_changingTool = true;
     const bool changed = kind != m_toolSubMode;
     m_toolSubMode = kind;
+    // A copy: a listener may go while it is told.
+    const std::vector<IToolSubModeListener*> told = m_listeners;
+    for (IToolSubModeListener* l : told)
+        if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end())
+            l->updateEventProcs(forceEnd);
     m_changingTool = false;
     return changed;
+}
+
+void CToolFormState::addToolListener(IToolSubModeListener* l) {
+    if (l != nullptr && std::find(m_listeners.begin(), m_listeners.end(), l) == m_listeners.end())
+        m_listeners.push_back(l);
+}
+
+void CToolFormState::removeToolListener(IToolSubModeListener* l) {
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), l), m_listeners.end());
+}
+
+bool CToolFormState::SelectToolDetail(TToolDetail td) {
+    const TToolSubKind sk = toolDetailToToolSubKind(td);
+    if (sk == tskNone) return false;
+    m_toolDetail = td;
+    ChangeToolSubMode(sk, true);
+    return true;
+}
+
+int32_t CToolFormState::subKindCursor(TToolSubKind sk) const {
+    return subKindCursorSlot(sk);
+}
+
+int32_t CToolFormState::toolDetailCursor(TToolDetail td) const {
+    return toolDetailCursorSlot(td);
 }
 
 void CToolFormState::updateGhostSize(float zoom) {

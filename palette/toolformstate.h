@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/records.h"
 #include "document/paperowner.h"
@@ -17,6 +18,7 @@
 #include "paint/gradmngr.h"
 #include "paint/stroke.h"
 #include "paint/tonemngr.h"
+#include "palette/toolsubmodelistener.h"
 
 class CToolFormState : public IPaperToolPalette {
   public:
@@ -39,9 +41,18 @@ class CToolFormState : public IPaperToolPalette {
     // Stores the sub-kind without side effects.
     void SetToolSubMode(TToolSubKind kind) { m_toolSubMode = kind; }
     // The sub-kind set (under a re-entrancy guard, so a change asked for while one runs is
-    // refused); true when it changed.  forceEnd asks the bound window to end its action first,
-    // which the window does before it calls this.
+    // refused), then every listener told (forceEnd: each ends its action first); true when
+    // the sub-kind changed.
     bool ChangeToolSubMode(TToolSubKind kind, bool forceEnd);
+    void addToolListener(IToolSubModeListener* l);
+    void removeToolListener(IToolSubModeListener* l);
+    // The current tool (tdNone: none chosen as a tool) and the choice of a tool, which takes
+    // its default action through ChangeToolSubMode (forceEnd); false for a value outside.
+    TToolDetail FToolDetail() const { return m_toolDetail; }
+    bool SelectToolDetail(TToolDetail td);
+    // The cursor slots of a sub-kind and of a tool (palette/toolcursortable.h).
+    int32_t subKindCursor(TToolSubKind sk) const;
+    int32_t toolDetailCursor(TToolDetail td) const;
     // The main window may close.
     bool CanClose() const { return true; }
 
@@ -53,6 +64,10 @@ class CToolFormState : public IPaperToolPalette {
     // The grabber control is shown over the window (it hides the brush outline).
     bool grabberVisible() const { return m_grabberVisible; }
     void setGrabberVisible(bool v) { m_grabberVisible = v; }
+    // The grabber control's scale and its side in pixels.
+    float grabberScale() const { return m_grabberScale; }
+    void setGrabberScale(float s) { m_grabberScale = s; }
+    static constexpr int32_t kGrabberSide = 64;
 
     // ---- the navigator's last values ----
     sSize displaySize() const { return m_displaySize; }
@@ -102,6 +117,9 @@ class CToolFormState : public IPaperToolPalette {
     CEvToneMngrView m_toneView;
     TToolSubKind m_toolSubMode = tskDrawLocus;
     bool m_changingTool = false;
+    TToolDetail m_toolDetail = tdPencil5;
+    std::vector<IToolSubModeListener*> m_listeners;
+    float m_grabberScale = 1.0f;
     sSize m_ghostSize{1, 1};
     bool m_grabberVisible = false;
     sSize m_displaySize;

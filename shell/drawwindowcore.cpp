@@ -69,9 +69,14 @@ CDrawWindowCore::CDrawWindowCore(IPaperMainWindow* app, CToolFormState* palette,
     doc = m_paper.get();
     m_view = std::make_unique<TDrawWindowView>(*m_paper, *this);
     clearViewCache();
+    // The input follows the palette's tool from the start.
+    if (m_palette != nullptr) m_palette->addToolListener(this);
+    updateEventProcs(true);
+    endAutoScroll();
 }
 
 CDrawWindowCore::~CDrawWindowCore() {
+    if (m_palette != nullptr) m_palette->removeToolListener(this);
     if (m_driver != nullptr) finishPlayback();
     clearViewCache();
     m_view.reset();
@@ -332,6 +337,7 @@ bool CDrawWindowCore::openEventFile(const std::string& path, bool old) {
     const bool ok = old ? m_driver->openYHE(path) : m_driver->openPES(path);
     if (!ok) {
         m_driver.reset();
+        installNoInputProcs();
         return false;
     }
     m_bEnabled = true;

@@ -23,7 +23,10 @@
 #include "filters/selectowner.h"
 #include "foundation/tmtc.h"
 #include "foundation/ttc.h"
+#include "palette/toolsubmodelistener.h"
+#include "shell/drawstate.h"
 #include "shell/drawwindowview.h"
+#include "shell/eventprocs.h"
 #include "shell/eventreport.h"
 #include "shell/playbackview.h"
 
@@ -110,7 +113,8 @@ struct SViewCache {
 
 class CDrawWindowCore final : public CHeadlessSelectOwner,
                               public IDrawWindowViewHost,
-                              public IPlaybackView {
+                              public IPlaybackView,
+                              public IToolSubModeListener {
   public:
     // app and palette are the main window's (either may be nullptr); none is owned.
     CDrawWindowCore(IPaperMainWindow* app, CToolFormState* palette, IDrawWindowShell& shell,
@@ -190,6 +194,53 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     void chkStrokeEnd(float x, float y, TStroke& strk, bool tb, bool add);
     // The auto-scroll timer started or stopped.
     void setAutoScrollTimer(bool on);
+
+    // ---- input dispatch (drawwindowcore_input.cpp) ----
+    SDrawInput& input() { return m_input; }
+    const SDrawInput& input() const { return m_input; }
+    CToolFormState* palette() const { return m_palette; }
+    // The handler record in use (the empty one when none is selected).
+    const SEventProcs& eventProcs() const;
+    // forceEnd: the record's forceEnd entry first; then the record of the palette's tool.
+    void updateEventProcs(bool forceEnd) override;
+    // The record that takes no input, for good (an event file failed to open).
+    void installNoInputProcs();
+    // A press, a move and a release at a client point (shift: SHIFT_BIT_* and
+    // SHIFT_BIT_DOUBLE); a release without a point (nullptr) ends the action without one.
+    void FormMouseDown(TMouseButton button, int32_t shift, sPos pt);
+    void FormMouseMove(int32_t shift, sPos pt);
+    void FormMouseUp(TMouseButton button, int32_t shift, const sPos* pt);
+    // A key down the accelerators did not take (taken: they did) and a key up or system key:
+    // the cursor updated.
+    void keyDown(int32_t vk, uint32_t keyData, bool taken);
+    void keyUp();
+    // Ends the action in progress as if its button were released, without a point.
+    void stopCurrentEvent();
+    // The plain end of an action: the held button released, the temporary tool removed.
+    void plainForceEnd(const sPos* pt);
+    // The current tool may take input now (no event file plays, or it only looks).
+    bool inputAllowed() const;
+    // The temporary tool the held keys give (askSelectMove: the selection move over the
+    // selection at client point pt counts too); tskNone for none.
+    TToolSubKind heldTempTool(bool askSelectMove, const sPos& pt) const;
+    bool installTempTool(TToolSubKind kind);
+    void removeTempTool(bool endAction);
+    // An input position (client pixels, or screen pixels with tablet) to the paper.
+    void correctPosition(float& x, float& y, bool tablet);
+    // The mouse position noted (client and paper).
+    void updateMousePos(const sPos& pos);
+    // The cursor and the grabber control for the client point (at the last mouse position).
+    void UpdateControls(int32_t x, int32_t y);
+    void UpdateControls();
+    // Scrolls when pos lies outside the inner box; whether it scrolled.
+    bool doAutoScroll(const sPos& pos, bool tablet, bool screen);
+    bool doAutoScroll(const sPos& pos);
+    void TimerAutoScrollTimer();
+    void endAutoScroll();
+    // The recorder's sample count of the stroke in progress, else cntStroking.
+    uint32_t getStrokingCount() const;
+    // Where the client area's origin lies on the screen (for tablet positions).
+    void setClientOrigin(sPos p) { m_clientOrigin = p; }
 
     // ---- grid and snap ----
     // Snap is on and the grid shown.
@@ -366,4 +417,15 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     int32_t m_FCroppingXCnt = 0;
     int32_t m_FCroppingYCnt = 0;
     SViewCache m_vramCache;
+    SDrawInput m_input;
+    sPos m_clientOrigin;
+    // The input's steps (drawwindowcore_input.cpp).
+    void releaseButton(TMouseButton button, int32_t shift, const sPos* pt);
+    void callForceEnd(const sPos* pt);
+    void beep() { ++m_input.beeps; }
+    bool snapApplies() const { return canSnapWithBrush() || canSnapWithTool(); }
+    void snapPress(sPos& pt);
+    void strokeAdd(TStroke& strk, float x, float y, float prs);
+    void strokeEnd(TStroke& strk);
+    void noteCursorPos(float x, float y);
 };

@@ -128,6 +128,11 @@ class CMainFormCore final : public IPaperMainWindow {
     CStatusBarState& statusBar() const { return *m_status; }
     // A text into a part of the status bar (stiHint: the hint and save reports).
     void outputStatusText(const std::string& text, int32_t part);
+    // ---- the pen's last place ----
+    // The paper position of the last stroke sample, truncated toward zero, and the time of
+    // the last stroke's begin or end (ms of the document window's clock).
+    sPos csrPos;
+    uint32_t m_lastStroke = 0;
 
   private:
     CDrawWindowCore* loadByKind(const std::string& path, uint8_t kind);

@@ -55,5 +55,7 @@ class IPaperStrokeMngr {
     // The point correction (level 4); a level without one answers corAvr and refuses a change.
     // setCorrection answers whether the type changed.
     virtual eCorrectType getCorrection() const { return corAvr; }
+    // The manager's last sample; false, sd untouched, without one.
+    virtual bool getLast(SStrokeData& /*sd*/) const { return false; }
     virtual bool setCorrection(eCorrectType /*type*/) { return false; }
 };

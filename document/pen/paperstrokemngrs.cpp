@@ -45,6 +45,7 @@ class CPaperStrokeMngrOf final : public IPaperStrokeMngr {
             return corAvr;
         }
     }
+    bool getLast(SStrokeData& sd) const override { return m_mngr.getLast(sd); }
     bool setCorrection(eCorrectType type) override {
         if constexpr (requires { m_mngr.setCorrection(type); }) {
             return m_mngr.setCorrection(type);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/appprofile.h"
 
 namespace {
@@ -64,6 +66,67 @@ TEST_F(ToolFormStateTest, KeepsTheNavigatorsValues) {
     s.UpdateMaskView(2);
     EXPECT_EQ(s.layerViewRefreshes, 1);
     EXPECT_EQ(s.maskViewRefreshes, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Notes each change it is told of, and may ask for another change meanwhile.
+class CNotedListener final : public IToolSubModeListener {
+  public:
+    explicit CNotedListener(CToolFormState& s) : state(s) {}
+    void updateEventProcs(bool forceEnd) override {
+        told.push_back({state.FToolSubMode(), forceEnd});
+        if (nested != tskNone) nestedTaken = state.ChangeToolSubMode(nested, false);
+    }
+    struct SNote {
+        TToolSubKind kind;
+        bool forceEnd;
+        bool operator==(const SNote&) const = default;
+    };
+    CToolFormState& state;
+    std::vector<SNote> told;
+    TToolSubKind nested = tskNone;
+    bool nestedTaken = true;
+};
+
+TEST_F(ToolFormStateTest, EveryListenerIsToldOfAChangeAndANestedChangeIsRefused) {
+    CToolFormState s;
+    CNotedListener a(s), b(s);
+    s.addToolListener(&a);
+    s.addToolListener(&b);
+    s.addToolListener(&a);
+    EXPECT_TRUE(s.ChangeToolSubMode(tskZoomIn, true));
+    EXPECT_EQ(a.told, (std::vector<CNotedListener::SNote>{{tskZoomIn, true}}));
+    EXPECT_EQ(b.told, a.told);
+    // A change asked for while the listeners are told is refused.
+    a.nested = tskGradient;
+    EXPECT_FALSE(s.ChangeToolSubMode(tskZoomIn, false));
+    EXPECT_FALSE(a.nestedTaken);
+    EXPECT_EQ(s.FToolSubMode(), tskZoomIn);
+    a.nested = tskNone;
+    s.removeToolListener(&b);
+    s.ChangeToolSubMode(tskDrawLocus, false);
+    EXPECT_EQ(a.told.size(), 3u);
+    EXPECT_EQ(b.told.size(), 2u);
+}
+
+TEST_F(ToolFormStateTest, ChoosingAToolTakesItsActionAndEndsTheWindowsAction) {
+    CToolFormState s;
+    CNotedListener a(s);
+    s.addToolListener(&a);
+    EXPECT_EQ(s.FToolDetail(), tdPencil5);
+    EXPECT_TRUE(s.SelectToolDetail(tdSeedFill));
+    EXPECT_EQ(s.FToolDetail(), tdSeedFill);
+    EXPECT_EQ(s.FToolSubMode(), tskSeedFill);
+    EXPECT_EQ(a.told, (std::vector<CNotedListener::SNote>{{tskSeedFill, true}}));
+    EXPECT_TRUE(s.SelectToolDetail(tdEraser5));
+    EXPECT_EQ(s.FToolSubMode(), tskDrawLocus);
+    // A value outside the tools changes nothing.
+    EXPECT_FALSE(s.SelectToolDetail(TToolDetail(200)));
+    EXPECT_EQ(s.FToolDetail(), tdEraser5);
+    EXPECT_EQ(a.told.size(), 2u);
 }
 
 }  // namespace
