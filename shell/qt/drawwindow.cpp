@@ -1,5 +1,6 @@
 #include "shell/qt/drawwindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -16,8 +17,10 @@
 #include "foundation/helpers.h"
 #include "palette/toolformstate.h"
 #include "platform/cursor.h"
+#include "platform/keyboard.h"
 #include "platform/qt/qtcursorhost.h"
 #include "platform/qt/qtdisplayimage.h"
+#include "platform/qt/qtkeystate.h"
 #include "platform/tickclock.h"
 #include "shell/cursortable.h"
 #include "shell/qt/mainform.h"
@@ -112,6 +115,11 @@ TDrawWindow::TDrawWindow(TMainForm* main, IPaperMainWindow* app, CToolFormState*
             [this](int a) { barAction(m_bar2, false, a); });
     connect(m_bar1, &QScrollBar::sliderReleased, this, [this] { barReleased(m_bar1, true); });
     connect(m_bar2, &QScrollBar::sliderReleased, this, [this] { barReleased(m_bar2, false); });
+    m_autoScroll.setInterval(100);
+    connect(&m_autoScroll, &QTimer::timeout, this, [this] {
+        m_core->TimerAutoScrollTimer();
+        afterInput();
+    });
     resize(320, 240);
     m_core->resize(sSize{width(), height()});
 }
@@ -134,11 +142,10 @@ void TDrawWindow::captionChanged() {
 }
 
 void TDrawWindow::invalidateClient(const TRect* r) {
-    if (r == nullptr) {
-        update();
-    } else {
-        update(QRect(r->Left, r->Top, r->Right - r->Left, r->Bottom - r->Top));
-    }
+    const QRect q =
+        r == nullptr ? rect() : QRect(r->Left, r->Top, r->Right - r->Left, r->Bottom - r->Top);
+    update(q);
+    m_pending += q;
 }
 
 void TDrawWindow::paintNow() {
@@ -172,6 +179,8 @@ bool TDrawWindow::askOkCancel(const std::string& text) {
 // ---- events ----
 
 void TDrawWindow::paintEvent(QPaintEvent* e) {
+    ++m_paints;
+    m_pending -= e->region();
     QPainter p(this);
     const QImage wrap = platform::wrapDisplayImage(m_core->backBuffer());
     if (wrap.isNull()) {
@@ -221,41 +230,157 @@ void TDrawWindow::wheelEvent(QWheelEvent* e) {
 }
 
 void TDrawWindow::keyPressEvent(QKeyEvent* e) {
-    if (!m_core->enabled()) return QWidget::keyPressEvent(e);
+    const bool taken = m_core->enabled() && viewKey(e);
+    const int32_t vk =
+        platform::QtKeyState::virtualKeyOf(e->key(), e->modifiers(), e->nativeVirtualKey());
+    // Bit 30 of the key data: the key was down before (a repeat).
+    m_core->keyDown(vk, e->isAutoRepeat() ? 0x40000000u : 0u, taken);
+    afterInput();
+    if (!taken) return QWidget::keyPressEvent(e);
+    scrollBarsChanged();
+    e->accept();
+}
+
+bool TDrawWindow::viewKey(QKeyEvent* e) {
     TDrawWindowView& v = m_core->view();
     const bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
     switch (e->key()) {
         case Qt::Key_Plus:
         case Qt::Key_Equal:
-            if (!ctrl) return QWidget::keyPressEvent(e);
+            if (!ctrl) return false;
             v.doZoom(true);
-            break;
+            return true;
         case Qt::Key_Minus:
-            if (!ctrl) return QWidget::keyPressEvent(e);
+            if (!ctrl) return false;
             v.doZoom(false);
-            break;
+            return true;
         case Qt::Key_0:
-            if (!ctrl) return QWidget::keyPressEvent(e);
+            if (!ctrl) return false;
             v.ZoomReset(false);
-            break;
+            return true;
         case Qt::Key_Left:
         case Qt::Key_Right:
-            if (!v.scrollBar1().visible) return;
-            scrollBy(true, e->key() == Qt::Key_Left ? scLineUp : scLineDown, 0);
-            break;
+            // Taken without a bar, as before: the arrows do not leave the window.
+            if (v.scrollBar1().visible)
+                scrollBy(true, e->key() == Qt::Key_Left ? scLineUp : scLineDown, 0);
+            return true;
         case Qt::Key_Up:
         case Qt::Key_Down:
-            if (!v.scrollBar2().visible) return;
-            scrollBy(false, e->key() == Qt::Key_Up ? scLineUp : scLineDown, 0);
-            break;
+            if (v.scrollBar2().visible)
+                scrollBy(false, e->key() == Qt::Key_Up ? scLineUp : scLineDown, 0);
+            return true;
         default:
-            return QWidget::keyPressEvent(e);
+            return false;
     }
-    scrollBarsChanged();
+}
+
+void TDrawWindow::keyReleaseEvent(QKeyEvent* e) {
+    m_core->keyUp();
+    afterInput();
+    QWidget::keyReleaseEvent(e);
+}
+
+// ---- the pointer ----
+
+namespace {
+
+bool buttonOf(Qt::MouseButton b, TMouseButton& out) {
+    switch (b) {
+        case Qt::LeftButton:
+            out = mbtLeft;
+            return true;
+        case Qt::RightButton:
+            out = mbtRight;
+            return true;
+        case Qt::MiddleButton:
+            out = mbtMiddle;
+            return true;
+        default:
+            return false;
+    }
+}
+
+sPos clientPoint(const QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    return sPos{at.x(), at.y()};
+}
+
+}  // namespace
+
+int32_t TDrawWindow::shiftState(Qt::MouseButtons buttons) {
+    using namespace platform;
+    int32_t bits = 0;
+    if (isKeyPressed(VK_SHIFT)) bits |= SHIFT_BIT_SHIFT;
+    if (isKeyPressed(VK_MENU)) bits |= SHIFT_BIT_ALT;
+    if (isKeyPressed(VK_CONTROL)) bits |= SHIFT_BIT_CTRL;
+    if (buttons & Qt::LeftButton) bits |= SHIFT_BIT_LBUTTON;
+    if (buttons & Qt::RightButton) bits |= SHIFT_BIT_RBUTTON;
+    if (buttons & Qt::MiddleButton) bits |= SHIFT_BIT_MBUTTON;
+    return bits;
+}
+
+void TDrawWindow::mousePressEvent(QMouseEvent* e) {
+    TMouseButton b = mbtLeft;
+    if (!buttonOf(e->button(), b)) return QWidget::mousePressEvent(e);
+    // The main window's timer waits until the release.
+    if (m_main != nullptr) m_main->holdTimer(true);
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    m_core->setClientOrigin(sPos{origin.x(), origin.y()});
+    m_core->FormMouseDown(b, shiftState(e->buttons()), clientPoint(e));
+    afterInput();
     e->accept();
 }
 
+void TDrawWindow::mouseDoubleClickEvent(QMouseEvent* e) {
+    TMouseButton b = mbtLeft;
+    if (!buttonOf(e->button(), b)) return QWidget::mouseDoubleClickEvent(e);
+    if (m_main != nullptr) m_main->holdTimer(true);
+    m_core->FormMouseDown(b, shiftState(e->buttons()) | SHIFT_BIT_DOUBLE, clientPoint(e));
+    afterInput();
+    e->accept();
+}
+
+void TDrawWindow::mouseReleaseEvent(QMouseEvent* e) {
+    TMouseButton b = mbtLeft;
+    if (!buttonOf(e->button(), b)) return QWidget::mouseReleaseEvent(e);
+    if (m_main != nullptr) m_main->holdTimer(false);
+    const sPos at = clientPoint(e);
+    m_core->FormMouseUp(b, shiftState(e->buttons()), &at);
+    afterInput();
+    e->accept();
+}
+
+void TDrawWindow::afterInput() {
+    if (!m_pending.isEmpty()) {
+        const QRegion r = m_pending;
+        m_pending = QRegion();
+        if (isVisible()) repaint(r);
+    }
+    const SDrawInput& in = m_core->input();
+    if (in.cursorSlot != m_cursorSlot) {
+        m_cursorSlot = in.cursorSlot;
+        if (m_cursorSlot < 0) {
+            setCursor(Qt::BlankCursor);
+        } else if (auto* host = dynamic_cast<platform::QtCursorHost*>(&platform::cursorHost())) {
+            setCursor(host->cursorFor(m_cursorSlot));
+        }
+    }
+    if (in.autoScrollTimer != m_autoScroll.isActive()) {
+        if (in.autoScrollTimer) {
+            m_autoScroll.start();
+        } else {
+            m_autoScroll.stop();
+        }
+    }
+    if (in.beeps != m_beeps) {
+        m_beeps = in.beeps;
+        QApplication::beep();
+    }
+}
+
 void TDrawWindow::mouseMoveEvent(QMouseEvent* e) {
+    m_core->FormMouseMove(shiftState(e->buttons()), clientPoint(e));
+    afterInput();
     const TToolSubKind s = m_palette != nullptr ? m_palette->FToolSubMode() : tskDrawLocus;
     const QPoint at = e->position().toPoint();
     if (m_core->enabled() &&

@@ -6,6 +6,8 @@
 // scroll bars where the view puts them, and forwards resizing, scroll bars, the wheel, the
 // zoom keys and the pointer to the core.
 
+#include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -31,6 +33,8 @@ class TDrawWindow : public QWidget, public IDrawWindowShell {
     // The canvas as the window shows it now, client-sized (the back buffer the right way up,
     // without the overlays).
     QImage canvasImage() const;
+    // The paint events the widget has run (a stroke's dab is painted within its mouse event).
+    int paintsDone() const { return m_paints; }
 
     // ---- IDrawWindowShell ----
     void captionChanged() override;
@@ -51,6 +55,10 @@ class TDrawWindow : public QWidget, public IDrawWindowShell {
     void resizeEvent(QResizeEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
     // The close query of the document (the frame's close button, the close command).
@@ -61,6 +69,13 @@ class TDrawWindow : public QWidget, public IDrawWindowShell {
     void barReleased(QScrollBar* bar, bool horizontal);
     // One event of a bar (trackPos: the thumb's position) handed to the view.
     void scrollBy(bool horizontal, EScrollCode code, int32_t trackPos);
+    // The zoom and scroll keys; whether the key was one of them.
+    bool viewKey(QKeyEvent* e);
+    // The shift state of the platform's key state with the buttons of the event.
+    static int32_t shiftState(Qt::MouseButtons buttons);
+    // After the core took an input event: what it invalidated painted at once, its cursor,
+    // its auto-scroll timer and its beeps.
+    void afterInput();
 
     TMainForm* m_main;
     CToolFormState* m_palette;
@@ -68,4 +83,9 @@ class TDrawWindow : public QWidget, public IDrawWindowShell {
     QScrollBar* m_bar1 = nullptr;
     QScrollBar* m_bar2 = nullptr;
     bool m_syncing = false;
+    QRegion m_pending;
+    QTimer m_autoScroll;
+    int32_t m_cursorSlot = 5;
+    int32_t m_beeps = 0;
+    int m_paints = 0;
 };

@@ -282,6 +282,14 @@ void TMainForm::activateFirstTime() {
     if (m_core->fastUpdt()) m_idle.start();
 }
 
+void TMainForm::holdTimer(bool hold) {
+    if (hold) {
+        m_timer.stop();
+    } else if (!m_core->destroying()) {
+        m_timer.start();
+    }
+}
+
 void TMainForm::timerTick() {
     if (m_core->destroying()) return;
     m_core->playbackTick();

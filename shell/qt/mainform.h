@@ -52,6 +52,9 @@ class TMainForm : public QMainWindow, public IMainFormShell {
     void timerTick();
     // The idle loop's turn: playback steps back to back while an event file plays.
     void idleTick();
+    // The 250 ms timer held (stopped) from a press in a document window to its release.
+    void holdTimer(bool hold);
+    bool timerRunning() const { return m_timer.isActive(); }
     // Comes to the front, restored when minimised.
     void bringToFront() override;
     // The document window sized to its paper and, with mv, moved to its cascade place.

@@ -115,14 +115,7 @@ TEST_P(CorpusBatchRenderTest, TheBatchRenderGivesTheRecordedDocument) {
     const std::string expectedCounts = countText(*rec.doc->eventMngr());
     ASSERT_TRUE(rec.doc->eventMngr()->removeEventFin());
 
-    setModes(true, false);
-    SCommandLine j;
-    j.files.push_back(file);
-    j.outputFolder = (dir / "out").string();
-    std::filesystem::create_directories(dir / "out");
-    j.outputPng = 1;
-    j.outputText = 1;
-    EXPECT_EQ(runBatchRender(j, reporter, tick), 8);
+    EXPECT_EQ(renderToOut(file, true), 8);
     const std::string stem = GetParam().name;
     EXPECT_EQ(readUtf16Ascii(dir / "out" / (stem + ".txt")), expectedCounts);
     rec.doc->UpdateVRAM(false, true);

@@ -62,6 +62,19 @@ class RenderTest : public PaperTest {
         return v;
     }
 
+    // The event file rendered in render mode by the batch render into the folder "out" (PNG,
+    // and the count text with text); the result code.
+    int32_t renderToOut(const std::string& file, bool text) {
+        setModes(true, false);
+        SCommandLine j;
+        j.files.push_back(file);
+        j.outputFolder = (dir / "out").string();
+        std::filesystem::create_directories(dir / "out");
+        j.outputPng = 1;
+        if (text) j.outputText = 1;
+        return runBatchRender(j, reporter, tick);
+    }
+
     // The render of j answers code, leaves exactly names in the folder and posts code once to
     // the caller window 77.
     void expectRender(SCommandLine& j, int32_t code, const std::vector<std::string>& names) {
