@@ -10,6 +10,7 @@
 
 #include "base/appprofile.h"
 #include "bench/benchcompare.h"
+#include "bench/benchqtapp.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
 #include "document/pen/flowimage.h"
@@ -37,17 +38,6 @@ class CSilentShell final : public IDrawWindowShell {
     bool askYesNo(const std::string&) override { return false; }
     bool askOkCancel(const std::string&) override { return false; }
 };
-
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *a;
-}
 
 // The document: one layer of a colour ramp over the whole paper.
 bool makeDocument(CDrawWindowCore& core) {
@@ -82,7 +72,7 @@ struct SEngine {
 
 SWindowed* windowed() {
     static SWindowed* w = [] {
-        app();
+        benchQtApp();
         auto* s = new SWindowed;
         s->window = std::make_unique<TDrawWindow>(nullptr, &s->main, &s->palette);
         s->window->resize(kViewW, kViewH);
