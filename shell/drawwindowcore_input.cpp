@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <optional>
+#include <tuple>
 
 #include "base/appprofile.h"
+#include "base/warningbox.h"
 #include "document/geometry/freetransformer.h"
 #include "document/masks/maskdata.h"
 #include "document/masks/maskmngr.h"
@@ -34,6 +37,20 @@ bool modifierHeld() {
            isKeyPressed(VK_MENU);
 }
 
+// Runs a handler; one that fails is reported and the action stopped.
+template <class F>
+void guardedRun(CDrawWindowCore& w, F&& f) {
+    try {
+        f();
+        return;
+    } catch (const std::bad_alloc&) {
+        showWarningMsg("メモリ不足のため実行できませんでした！");
+    } catch (...) {
+        showWarningMsg("例外発生のため実行できません！");
+    }
+    w.stopCurrentEvent();
+}
+
 }  // namespace
 
 // ---- the handler record ----
@@ -59,7 +76,7 @@ void CDrawWindowCore::callForceEnd(const sPos* pt) {
     if (end == nullptr) return;
     const bool was = m_input.drawState.has(stForceEnd);
     m_input.drawState.include(stForceEnd);
-    end(*this, pt);
+    guardedRun(*this, [&] { end(*this, pt); });
     m_input.drawState.set(stForceEnd, was);
 }
 
@@ -148,7 +165,8 @@ void CDrawWindowCore::FormMouseDown(TMouseButton button, int32_t shift, sPos pt)
     // as a release of the button pressed (none for a double click).
     const auto handle = [&](FnMouseProc SEventProcs::*entry, std::optional<TMouseButton> held) {
         if (inputAllowed()) {
-            if (const FnMouseProc f = eventProcs().*entry) f(*this, shift, pt);
+            if (const FnMouseProc f = eventProcs().*entry)
+                guardedRun(*this, [&] { f(*this, shift, pt); });
             return;
         }
         if (held) releaseButton(*held, shift, nullptr);
@@ -203,16 +221,17 @@ void CDrawWindowCore::FormMouseMove(int32_t shift, sPos pt) {
         }
     }
     const SEventProcs& p = eventProcs();
+    FnMouseProc f = nullptr;
     if (st.has(stRBtn)) {
-        if (p.onRHold != nullptr) p.onRHold(*this, shift, pt);
+        f = p.onRHold;
     } else if (st.has(stLBtn)) {
-        if (p.onLHold != nullptr) p.onLHold(*this, shift, pt);
+        f = p.onLHold;
     } else if ((shift & SHIFT_BIT_MBUTTON) != 0) {
-        if (st.has(stMBtn) && st.has(stHookSysMode) && p.onLHold != nullptr)
-            p.onLHold(*this, shift, pt);
-    } else if ((shift & SHIFT_BIT_DOUBLE) == 0 && p.onMouseMove != nullptr) {
-        p.onMouseMove(*this, shift, pt);
+        if (st.has(stMBtn) && st.has(stHookSysMode)) f = p.onLHold;
+    } else if ((shift & SHIFT_BIT_DOUBLE) == 0) {
+        f = p.onMouseMove;
     }
+    if (f != nullptr) guardedRun(*this, [&] { f(*this, shift, pt); });
 }
 
 void CDrawWindowCore::FormMouseUp(TMouseButton button, int32_t shift, const sPos* pt) {
@@ -239,7 +258,7 @@ void CDrawWindowCore::releaseButton(TMouseButton button, int32_t shift, const sP
         held = stMBtn;
     }
     if (st.has(held)) {
-        if (pt != nullptr && up != nullptr) up(*this, shift, *pt);
+        if (pt != nullptr && up != nullptr) guardedRun(*this, [&] { up(*this, shift, *pt); });
         // The flag goes before the tool, so that ending the tool's action finds no button.
         st.exclude(held);
         removeTempTool(pt != nullptr);
@@ -254,15 +273,14 @@ void CDrawWindowCore::releaseButton(TMouseButton button, int32_t shift, const sP
 void CDrawWindowCore::plainForceEnd(const sPos* pt) {
     BDrawState& st = m_input.drawState;
     const SEventProcs& p = eventProcs();
-    if (st.has(stLBtn)) {
-        if (pt != nullptr && p.onLUp != nullptr) p.onLUp(*this, SHIFT_BIT_LBUTTON, *pt);
-        st.exclude(stLBtn);
-    } else if (st.has(stRBtn)) {
-        if (pt != nullptr && p.onRUp != nullptr) p.onRUp(*this, SHIFT_BIT_RBUTTON, *pt);
-        st.exclude(stRBtn);
-    } else if (st.has(stMBtn)) {
-        if (pt != nullptr && p.onLUp != nullptr) p.onLUp(*this, SHIFT_BIT_LBUTTON, *pt);
-        st.exclude(stMBtn);
+    // Left, right, then middle: the first held is released (the middle one as the left).
+    for (const auto& [held, up, bits] : {std::tuple{stLBtn, p.onLUp, SHIFT_BIT_LBUTTON},
+                                         std::tuple{stRBtn, p.onRUp, SHIFT_BIT_RBUTTON},
+                                         std::tuple{stMBtn, p.onLUp, SHIFT_BIT_LBUTTON}}) {
+        if (!st.has(held)) continue;
+        if (pt != nullptr && up != nullptr) guardedRun(*this, [&] { up(*this, bits, *pt); });
+        st.exclude(held);
+        break;
     }
     const bool glyph = st.has(stShowGlyph);
     removeTempTool(false);
@@ -299,7 +317,8 @@ void CDrawWindowCore::stopCurrentEvent() {
 
 void CDrawWindowCore::keyDown(int32_t vk, uint32_t keyData, bool taken) {
     if (!taken && !m_input.drawState.has(stForceEnd)) {
-        if (const FnKeyProc f = eventProcs().onKeyDown) f(*this, vk, keyData);
+        if (const FnKeyProc f = eventProcs().onKeyDown)
+            guardedRun(*this, [&] { f(*this, vk, keyData); });
     }
     UpdateControls();
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,92 @@ TEST_F(DrawWindowInputTest, PressDragReleaseByToolClassAndKeys) {
         EXPECT_FALSE(w->input().drawState.has(stLBtn));
         EXPECT_FALSE(w->input().drawState.has(stFirst));
         EXPECT_FALSE(w->input().drawState.has(stHookSysMode));
+    }
+}
+
+TEST_F(DrawWindowInputTest, TheOldSchemeTakesShiftForThePickAndAltForTheRotation) {
+    profile.UseOldShortCut = true;
+    struct Case {
+        const char* keys;
+        TToolSubKind during;
+    };
+    const Case cases[] = {{"S", tskSpuitForeground},
+                          {"A", tskGrabberRotation},
+                          {"C_", tskZoomIn},
+                          {"CA_", tskZoomOut},
+                          {"_", tskGrabberPosition}};
+    for (const Case& c : cases) {
+        pressKeys(c.keys);
+        const uint32_t before = events();
+        const sPos a = clientOf(5, 5);
+        w->FormMouseDown(mbtLeft, SHIFT_BIT_LBUTTON, a);
+        EXPECT_EQ(core->palette().FToolSubMode(), c.during) << c.keys;
+        w->FormMouseUp(mbtLeft, 0, &a);
+        keys.releaseAll();
+        EXPECT_EQ(core->palette().FToolSubMode(), tskDrawLocus);
+        EXPECT_EQ(events(), before) << c.keys;
+    }
+}
+
+TEST_F(DrawWindowInputTest, TheRightButtonTakesOnlyTemporaryToolsThatLook) {
+    struct Case {
+        TToolSubKind tool;
+        const char* keys;
+        TToolSubKind during;
+    };
+    const Case cases[] = {
+        {tskDrawLocus, "_", tskGrabberPosition},
+        {tskDrawLocus, "A", tskSpuitForeground},
+        {tskDrawLocus, "CA", tskChangePenSize},
+        {tskDrawLocus, "C_", tskZoomIn},
+        {tskDrawLocus, "", tskDrawLocus},
+        // The selection move (class 5) is no right-button tool.
+        {tskSelectRectangle, "", tskSelectRectangle},
+    };
+    for (const Case& c : cases) {
+        core->palette().ChangeToolSubMode(c.tool, true);
+        pressKeys(c.keys);
+        const sPos a = clientOf(5, 5);
+        w->FormMouseDown(mbtRight, SHIFT_BIT_RBUTTON, a);
+        EXPECT_TRUE(w->input().drawState.has(stRBtn));
+        EXPECT_EQ(core->palette().FToolSubMode(), c.during) << c.keys;
+        // A left press while the right button is held is ignored.
+        w->FormMouseDown(mbtLeft, SHIFT_BIT_LBUTTON | SHIFT_BIT_RBUTTON, a);
+        EXPECT_FALSE(w->input().drawState.has(stLBtn));
+        w->FormMouseUp(mbtRight, 0, &a);
+        keys.releaseAll();
+        EXPECT_FALSE(w->input().drawState.has(stRBtn));
+        EXPECT_EQ(core->palette().FToolSubMode(), c.tool);
+        EXPECT_FALSE(w->isStrokingNow());
+    }
+}
+
+// A record whose left press fails as the handler of a tool might.
+void failingPress(CDrawWindowCore&, int32_t, const sPos&) {
+    throw std::bad_alloc();
+}
+void throwingPress(CDrawWindowCore&, int32_t, const sPos&) {
+    throw std::runtime_error("broken");
+}
+
+TEST_F(DrawWindowInputTest, AFailingHandlerIsReportedAndItsActionStopped) {
+    struct Case {
+        FnMouseProc press;
+        const char* text;
+    };
+    const Case cases[] = {{failingPress, "メモリ不足のため実行できませんでした！"},
+                          {throwingPress, "例外発生のため実行できません！"}};
+    for (const Case& c : cases) {
+        log.clear();
+        SEventProcs failing = eventProcsOfClass(0);
+        failing.onLDown = c.press;
+        w->input().eventProcs = &failing;
+        w->FormMouseDown(mbtLeft, SHIFT_BIT_LBUTTON, clientOf(5, 5));
+        ASSERT_EQ(log.records().size(), 1u);
+        EXPECT_EQ(log.records()[0].text, c.text);
+        EXPECT_FALSE(w->input().drawState.has(stLBtn));
+        EXPECT_FALSE(w->input().drawState.has(stFirst));
+        w->updateEventProcs(false);
     }
 }
 
