@@ -64,6 +64,8 @@ void CDrawWindowCore::updateEventProcs(bool forceEnd) {
     if (m_input.noInput) return;
     const TToolSubKind sk = m_palette != nullptr ? m_palette->FToolSubMode() : tskDrawLocus;
     m_input.eventProcs = &eventProcsOfClass(toolSubKindClass(sk));
+    // The cursor follows the tool.
+    UpdateControls();
 }
 
 void CDrawWindowCore::installNoInputProcs() {

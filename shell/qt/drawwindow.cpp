@@ -379,6 +379,8 @@ void TDrawWindow::afterInput() {
 }
 
 void TDrawWindow::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    m_core->setClientOrigin(sPos{origin.x(), origin.y()});
     m_core->FormMouseMove(shiftState(e->buttons()), clientPoint(e));
     afterInput();
     const TToolSubKind s = m_palette != nullptr ? m_palette->FToolSubMode() : tskDrawLocus;

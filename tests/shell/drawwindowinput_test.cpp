@@ -549,8 +549,8 @@ TEST_F(DrawWindowInputTest, TheCursorIsTheEffectiveToolsThroughThePalette) {
     profile.ShowGhostCenter = false;
     w->UpdateControls(20, 20);
     EXPECT_EQ(w->input().cursorSlot, -1);
+    // Choosing a tool shows its cursor at once.
     ASSERT_TRUE(core->palette().SelectToolDetail(tdZoom));
-    w->UpdateControls(20, 20);
     EXPECT_EQ(shown(), "CR_ZOOMIN");
     EXPECT_FALSE(core->palette().SelectToolDetail(tdNone));
 }
