@@ -372,8 +372,9 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     // The client rectangle showing paper box b (the whole client area when the view is not
     // upright or the box is not in view).
     TRect clientRectOf(const sBox& b) const;
-    // The layers of the walk from index from up to (not including) to composed into dst, whose
-    // pixel (0, 0) is paper point org, over paper box box, the group table going on from ltbl.
+    // The layers the composition's walk meets from index from up to index to (not included),
+    // composed into dst (whose pixel (0, 0) is paper point org) over paper box box, the group
+    // table going on from ltbl.
     void composeViewLayers(TMTC& dst, const sPos& org, const sBox& box, int32_t from, int32_t to,
                            tblLyrGrpAttr& ltbl);
     // Ends playback: the window no longer plays, the document's level-5 stroke managers go
