@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,10 +15,12 @@
 #include "shell/mainformcore.h"
 
 class QDialog;
+class QEvent;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class TDrawWindow;
+class TModalHookLoop;
 
 namespace platform {
 class ITickClock;
@@ -70,6 +73,33 @@ class TMainForm : public QMainWindow, public IMainFormShell {
     // dialog was accepted, else mrCancel.  The main window is repainted afterwards.
     int32_t doShowModal(QDialog& dialog);
 
+    // ---- the hooked modal loop (mainform_modal.cpp) ----
+    // Asked about each input event the window system delivers while the hooked modal loop
+    // runs (mouse, wheel, pen, keys, close, activation, painting): true consumes it.
+    using ModalHook = std::function<bool(QObject* receiver, QEvent* event)>;
+    // Shows the dialog on top, not modal to Qt, so the document windows keep taking input, and
+    // runs an event loop until the dialog ends; every input event goes through handler
+    // meanwhile, and bModalLoop is set (doShowModal refuses, the documents take no edits).
+    // The document window worked on is the active one.  The dialog's result (mrCancel when it
+    // was rejected, closed, destroyed or the program quits); the active window is activated
+    // again afterwards.
+    int32_t showModalWithHook(QDialog& dialog, ModalHook handler);
+    // Sends the private message to the dialog of the hooked modal loop (a TModalMessageEvent);
+    // whether it did (false when no loop runs or its dialog is gone).
+    bool sendMessageInModal(uint32_t message, uintptr_t wParam, int64_t lParam);
+    // The handler for the text tool's font window (fontWindowAction decides): a left press on
+    // the document window worked on reaches the dialog as a kMsgCanvasClick message with the
+    // paper position, Ctrl+C, Ctrl+V and Ctrl+X reach its edit fields, a close cancels it, and
+    // other input outside it does nothing.
+    bool dlgProcessFont(QObject* receiver, QEvent* event);
+    // The dialog of the hooked modal loop (the innermost one); nullptr when none runs.
+    QDialog* modalDialog() const;
+
+    // ---- the posted warning (mainform_warning.cpp) ----
+    // Shows the warning later, from the event loop, with showWarningMsg (the text copied);
+    // false for an empty text, which shows nothing.
+    bool postMsgWarningOut(const std::string& text);
+
     // ---- IMainFormShell ----
     CDrawWindowCore* createChild() override;
     void closeChild(CDrawWindowCore& child) override;
@@ -105,4 +135,6 @@ class TMainForm : public QMainWindow, public IMainFormShell {
     QTimer m_idle;
     int32_t m_cascadeIndex = 0;
     bool m_renumbering = false;
+    // Made with the first hooked modal loop; a child of this window.
+    TModalHookLoop* m_modalHook = nullptr;
 };
