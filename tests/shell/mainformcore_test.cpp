@@ -267,6 +267,25 @@ TEST_F(MainFormCoreTest, NewDocumentsCountTheirDefaultNames) {
     EXPECT_FALSE(core->closeDocument());
 }
 
+// Without the new-document dialog a new document takes the dialog's first user size: 640 x
+// 480 pixels at 72 dpi on white, its one layer active.
+TEST_F(MainFormCoreTest, ANewDocumentIs640By480At72DpiOnWhite) {
+    ASSERT_TRUE(core->newDocument());
+    ASSERT_EQ(shell.list.size(), 1u);
+    CDrawWindowCore& w = *shell.list[0].core;
+    EXPECT_EQ(w.paper().paperSize().x, 640);
+    EXPECT_EQ(w.paper().paperSize().y, 480);
+    EXPECT_EQ(w.paper().paperDPI(), 72);
+    EXPECT_EQ(w.paper().getLayerCount(), 1);
+    const TTC* view = w.paper().viewImage();
+    ASSERT_NE(view, nullptr);
+    for (const sPos p : {sPos{0, 0}, sPos{639, 479}, sPos{320, 240}})
+        EXPECT_EQ(view->getColor(p.X, p.Y) & 0xFFFFFFu, 0xFFFFFFu) << p.X << ", " << p.Y;
+    EXPECT_TRUE(w.enabled());
+    EXPECT_EQ(core->palette().FWindow(), &w);
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+}
+
 TEST_F(MainFormCoreTest, DoShowModalRefusesWhileAnotherModalFormIsUp) {
     int inner = -1;
     const int32_t outer = core->doShowModal([&] {
