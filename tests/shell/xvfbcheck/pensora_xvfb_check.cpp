@@ -1,9 +1,10 @@
 // The real program in a real X server: pensora opens an event file written here, plays it, and
 // the canvas in a capture of its window (xwd -id) must be, bit for bit, the picture that
-// `pensora -render -png` makes of the same file; zoomed in by keys to 2 with smooth zoom off it
-// must be that picture with each pixel made a 2 x 2 block; and a second start on another file
-// must hand the file to the running program and quit.  Without Xvfb, xdotool or xwd the check
-// says that it skipped and answers CTest's skip code 77.
+// `pensora -render -png` makes of the same file; zoomed in to 2 with smooth zoom off, by keys
+// and by the wheel, it must be that picture with each pixel made a 2 x 2 block; and a second
+// start on another file must hand the file to the running program and quit.  Without Xvfb,
+// xdotool or xwd, or when Xvfb cannot start a server, the check says that it skipped and
+// answers CTest's skip code 77.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/records.h"
 #include "platform/imagedecode.h"
 #include "tests/shell/corpusfile.h"
 
@@ -246,9 +248,10 @@ class SXSession {
     }
 
     // Waits until a capture of the window shows the picture; false when none does within the
-    // time limit, with what the last one was in why.
+    // time limit, with what the last one was in why.  at: where it was found in the window.
     bool waitForPicture(const std::string& wid, const platform::DecodedImage& png,
-                        std::chrono::milliseconds limit, std::string& why) const {
+                        std::chrono::milliseconds limit, std::string& why,
+                        sPos* at = nullptr) const {
         SCapture last;
         int32_t x = -1;
         int32_t y = -1;
@@ -257,12 +260,27 @@ class SXSession {
                     last = capture(wid);
                     return last.width > 0 && findPicture(last, png, x, y);
                 },
-                limit))
+                limit)) {
+            if (at != nullptr) *at = sPos{x, y};
             return true;
+        }
         why = "the " + std::to_string(png.info.biWidth) + " x " +
               std::to_string(png.info.biHeight) + " picture is nowhere in the " +
               std::to_string(last.width) + " x " + std::to_string(last.height) + " capture";
         return false;
+    }
+
+    // Turns the wheel over the window's point (x, y) with the keys held (xdotool's names,
+    // "" for none): button 5 a notch towards the user, button 4 away, one notch each.
+    bool turnWheel(const std::string& wid, int32_t x, int32_t y, int button, int notches,
+                   const std::string& held) const {
+        std::string cmd = env() + "xdotool mousemove --window '" + wid + "' " + std::to_string(x) +
+                          " " + std::to_string(y);
+        if (!held.empty()) cmd += " keydown " + held;
+        cmd +=
+            " click --repeat " + std::to_string(notches) + " --delay 150 " + std::to_string(button);
+        if (!held.empty()) cmd += " keyup " + held;
+        return run(cmd + " >/dev/null 2>&1") == 0;
     }
 
     // Sends the keys (xdotool's names) to the window with the keyboard focus on it.
@@ -338,15 +356,26 @@ class PensoraXvfbCheck : public CorpusTest {
     }
 
     // The server started and pensora on file in it, its main window in wid once a capture of
-    // it shows the picture at zoom 1 (playback done).
+    // it shows the picture at zoom 1 (playback done); at: where the picture is in the window.
     void openWindow(SXSession& x, const std::string& file, const platform::DecodedImage& png,
-                    std::string& wid) {
+                    std::string& wid, sPos* at = nullptr) {
         ASSERT_TRUE(x.startServer()) << "Xvfb did not start";
         ASSERT_GT(x.startPensora(file), 0);
         wid = x.mainWindow();
         ASSERT_FALSE(wid.empty()) << "no main window was shown";
         std::string why;
-        ASSERT_TRUE(x.waitForPicture(wid, png, kWindowLimit, why)) << "at zoom 1: " << why;
+        ASSERT_TRUE(x.waitForPicture(wid, png, kWindowLimit, why, at)) << "at zoom 1: " << why;
+    }
+
+    // openWindow on the strokes run with smooth zoom off, and in png2 the canvas at zoom 2:
+    // each pixel of the picture a 2 x 2 block.
+    void openForZoom(SXSession& x, platform::DecodedImage& png, platform::DecodedImage& png2,
+                     std::string& wid, sPos* at = nullptr) {
+        std::string file;
+        ASSERT_NO_FATAL_FAILURE(makeFile("strokes", "canvas", file, png));
+        png2 = doubled(png);
+        writeSmoothZoomOff(dir / "home");
+        ASSERT_NO_FATAL_FAILURE(openWindow(x, file, png, wid, at));
     }
 };
 
@@ -362,21 +391,39 @@ TEST_F(PensoraXvfbCheck, TheCanvasAtZoomOneIsTheRenderedPicture) {
 }
 
 TEST_F(PensoraXvfbCheck, KeysZoomTheCanvasToTwoAndBack) {
-    std::string file;
-    platform::DecodedImage png;
-    ASSERT_NO_FATAL_FAILURE(makeFile("strokes", "canvas", file, png));
-    // Zoom 2 with smooth zoom off: each pixel of the picture a 2 x 2 block.
-    const platform::DecodedImage png2 = doubled(png);
-
     SXSession x(dir / "home");
-    writeSmoothZoomOff(dir / "home");
+    platform::DecodedImage png;
+    platform::DecodedImage png2;
     std::string wid;
-    ASSERT_NO_FATAL_FAILURE(openWindow(x, file, png, wid));
+    ASSERT_NO_FATAL_FAILURE(openForZoom(x, png, png2, wid));
     std::string why;
     // The ladder goes 1, 3/2, 2: two steps in, then two out.
     ASSERT_TRUE(x.sendKeys(wid, "ctrl+plus ctrl+plus"));
     EXPECT_TRUE(x.waitForPicture(wid, png2, kWindowLimit, why)) << "at zoom 2: " << why;
     ASSERT_TRUE(x.sendKeys(wid, "ctrl+minus ctrl+minus"));
+    EXPECT_TRUE(x.waitForPicture(wid, png, kWindowLimit, why)) << "back at zoom 1: " << why;
+}
+
+// The wheel with no key held zooms at the window's centre: a notch towards the user a step in,
+// away from the user a step out; with Ctrl held it does nothing.
+TEST_F(PensoraXvfbCheck, TheWheelZoomsTheCanvasToTwoAndBackAndNotWithCtrl) {
+    SXSession x(dir / "home");
+    platform::DecodedImage png;
+    platform::DecodedImage png2;
+    std::string wid;
+    sPos at;
+    ASSERT_NO_FATAL_FAILURE(openForZoom(x, png, png2, wid, &at));
+    std::string why;
+    // The pointer a little inside the canvas's top left corner, which stays in the document
+    // window at every zoom of the ladder used here.
+    const int32_t px = at.X + 5;
+    const int32_t py = at.Y + 5;
+    // With Ctrl the wheel leaves the zoom: were it a step in, two more would go past 2.
+    ASSERT_TRUE(x.turnWheel(wid, px, py, 5, 1, "ctrl"));
+    // The ladder goes 1, 3/2, 2: two notches towards the user, then two away.
+    ASSERT_TRUE(x.turnWheel(wid, px, py, 5, 2, ""));
+    EXPECT_TRUE(x.waitForPicture(wid, png2, kWindowLimit, why)) << "at zoom 2: " << why;
+    ASSERT_TRUE(x.turnWheel(wid, px, py, 4, 2, ""));
     EXPECT_TRUE(x.waitForPicture(wid, png, kWindowLimit, why)) << "back at zoom 1: " << why;
 }
 
@@ -423,6 +470,22 @@ int main(int argc, char** argv) {
     for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
         if (!haveTool(tool)) {
             std::printf("skipped: %s is not installed, so there is no X server to run in\n", tool);
+            return kSkipCode;
+        }
+    }
+    // An Xvfb that is there but cannot start a server (no sockets, no memory) skips too.
+    {
+        const std::filesystem::path home = std::filesystem::temp_directory_path() /
+                                           ("pv_xvfb_probe_" + std::to_string(::getpid()));
+        bool started = false;
+        {
+            SXSession probe(home);
+            started = probe.startServer();
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
+        if (!started) {
+            std::printf("skipped: Xvfb is installed but could not start an X server\n");
             return kSkipCode;
         }
     }
