@@ -105,9 +105,8 @@ bool isEditField(const QWidget* w) {
            qobject_cast<const QPlainTextEdit*>(w) != nullptr;
 }
 
-// The focused edit field copies, pastes or cuts.
-void editCommand(EModalAction a) {
-    QWidget* f = QApplication::focusWidget();
+// The edit field copies, pastes or cuts.
+void editCommand(QWidget* f, EModalAction a) {
     const auto apply = [a](auto* edit) {
         if (a == EModalAction::Copy) {
             edit->copy();
@@ -164,8 +163,9 @@ bool TMainForm::dlgProcessFont(QObject* receiver, QEvent* event) {
         const auto& k = static_cast<const QKeyEvent&>(*event);
         me.key = keyOf(k);
         me.ctrl = (k.modifiers() & Qt::ControlModifier) != 0;
+        // A key is for the focus of its window.
+        me.focusIsEdit = isEditField(w);
     }
-    me.focusIsEdit = isEditField(QApplication::focusWidget());
     const QWidget* popup = QApplication::activePopupWidget();
     me.dropDownOpen = popup != nullptr && isInside(popup, dialog);
     const EModalAction action = fontWindowAction(me);
@@ -183,7 +183,7 @@ bool TMainForm::dlgProcessFont(QObject* receiver, QEvent* event) {
         case EModalAction::Copy:
         case EModalAction::Paste:
         case EModalAction::Cut:
-            editCommand(action);
+            editCommand(w, action);
             return true;
         case EModalAction::CanvasClick: {
             auto* dw = qobject_cast<TDrawWindow*>(f->target.data());
