@@ -28,6 +28,7 @@
 #include "shell/drawwindowview.h"
 #include "shell/eventprocs.h"
 #include "shell/eventreport.h"
+#include "shell/papersave.h"
 #include "shell/playbackview.h"
 
 class CMainFormCore;
@@ -155,6 +156,35 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     // います。保存しますか？": No closes, Cancel keeps the window, Yes saves through save, and a
     // failed save keeps it.  save: nullptr when the window cannot save.
     bool closeQuery(const std::function<bool()>& save);
+    // The same with Yes going to doSaveAs (a window that cannot save now stays open).
+    bool closeQuery();
+
+    // ---- saving (drawwindowcore_save.cpp) ----
+    // Whether the document may be saved now: it is shown, no event file plays into it, no
+    // stroke is in progress, the window is not in its key-only state and no hooked modal loop
+    // runs.
+    bool canSave();
+    // Writes the document to path in the kind its extension names (shell/papersave.h); on
+    // success path becomes the window's file and the document's name, the modified mark goes
+    // and the saved hook hears of it.  dlg: the path came from the save dialog, and a failure
+    // is reported here ("保存に失敗しました！" with the path, or "... は未対応の形式です");
+    // without dlg nothing is shown.
+    bool savePaper(const std::string& path, bool dlg);
+    // Asks for a path in the save dialog of every image kind and saves there; false when the
+    // user cancels or the save fails.  The dialog's folder is kept in the settings.
+    bool doSaveAs();
+    // Writes the composed image as "YYYYMMDD_NNN.bmp" (the first free number) in the folder a
+    // save dialog would start in; the window's file stays as it is.
+    bool saveAutoBmp();
+    bool saveAutoBmp(const SCalendarDate& today);
+    // Asks for a path in the layer save dialog and writes layer idx there (after the edit
+    // gate); saveLayer(path, idx) writes it without asking or telling.
+    bool saveLayer(int32_t idx);
+    bool saveLayer(const std::string& path, int32_t idx);
+    // Hears of every save that made a path the window's file (the recent-files list).
+    void setSavedHook(std::function<void(const std::string&)> hook) {
+        m_savedHook = std::move(hook);
+    }
 
     // ---- sizing and painting ----
     // The client size changed: the back buffer made that size and the view composed anew.
@@ -429,4 +459,5 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     void strokeAdd(TStroke& strk, float x, float y, float prs);
     void strokeEnd(TStroke& strk);
     void noteCursorPos(float x, float y);
+    std::function<void(const std::string&)> m_savedHook;
 };

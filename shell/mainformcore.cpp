@@ -21,6 +21,7 @@
 #include "events/eventmngr.h"
 #include "foundation/imageload.h"
 #include "palette/toolformstate.h"
+#include "platform/registry.h"
 #include "platform/wintab32.h"
 #include "shell/attachfile.h"
 #include "shell/drawwindowcore.h"
@@ -82,6 +83,15 @@ CMainFormCore::CMainFormCore(IMainFormShell& shell)
       m_status(std::make_unique<CStatusBarState>(*this)) {
     m_penRender = std::make_unique<CPenRender>(&m_palette->FStroke());
     m_penRender5 = std::make_unique<CPenRender5>(&m_palette->FStroke());
+    m_fileMRU.setMaximum(9);
+    m_fileMRU.setRemoveOnClick(false);
+    m_fileMRU.setUseSubmenu(true);
+    m_fileMRU.setInsertSeparator(false);
+    m_fileMRU.setSubmenuName("最近使用したファイルを開く(&R)");
+    m_fileMRU.setAutoSaveName(std::string(platform::kSettingsRoot));
+    m_fileMRU.setAutoSaveKey("fileMRU");
+    m_fileMRU.setMaxCaptionWidth(200);
+    m_fileMRU.setOnMRUItemClick([this](const std::string& path) { openRecent(path); });
 }
 
 CMainFormCore::~CMainFormCore() = default;
@@ -209,7 +219,7 @@ CDrawWindowCore* CMainFormCore::loadLegacyImage(const std::string& path) {
         showWarningMsg(kMsgUnknownFormat);
         return nullptr;
     }
-    CDrawWindowCore* w = m_shell.createChild();
+    CDrawWindowCore* w = newChild();
     if (w == nullptr) return nullptr;
     w->repaintNow();
     // The first version cannot be read (LoadFromFile says so); the event part of the second
@@ -229,7 +239,7 @@ CDrawWindowCore* CMainFormCore::loadLegacyImage(const std::string& path) {
 }
 
 CDrawWindowCore* CMainFormCore::loadEventFile(const std::string& path, bool old) {
-    CDrawWindowCore* w = m_shell.createChild();
+    CDrawWindowCore* w = newChild();
     if (w == nullptr) {
         showWarningMsg(kMsgNewWindowFailed);
         return nullptr;
@@ -243,7 +253,7 @@ CDrawWindowCore* CMainFormCore::loadEventFile(const std::string& path, bool old)
 }
 
 CDrawWindowCore* CMainFormCore::loadLayered(const std::string& path, bool psd) {
-    CDrawWindowCore* w = m_shell.createChild();
+    CDrawWindowCore* w = newChild();
     if (w == nullptr) return nullptr;
     if (CEventMngr* em = w->paper().eventMngr(); em != nullptr) em->stopRecording();
     const int32_t r = psd ? loadPSD(path, w->paper()) : loadLayeredImageFile(path, w->paper());
@@ -262,7 +272,7 @@ CDrawWindowCore* CMainFormCore::loadPicture(const std::string& path) {
     int32_t dpi = 0;
     std::unique_ptr<TMTC> tc = loadImageFile(path, &dpi);
     if (tc == nullptr) return nullptr;
-    CDrawWindowCore* w = m_shell.createChild();
+    CDrawWindowCore* w = newChild();
     if (w == nullptr) return nullptr;
     if (!attachFile(w->paper(), &w->flow(), *w, platform::kNoWindow, path, *tc, dpi, false,
                     false)) {
@@ -276,7 +286,7 @@ CDrawWindowCore* CMainFormCore::loadPicture(const std::string& path) {
 
 bool CMainFormCore::createDocument(int32_t width, int32_t height, const std::string& name,
                                    bool transparent, int32_t resolution) {
-    CDrawWindowCore* w = m_shell.createChild();
+    CDrawWindowCore* w = newChild();
     if (w == nullptr) {
         showWarningMsg(kMsgNewWindowFailed);
         return false;
@@ -336,11 +346,13 @@ bool CMainFormCore::receiveHandedPath(const std::string& path) {
 }
 
 void CMainFormCore::insertRecent(const std::string& path) {
-    m_recent.erase(std::remove_if(m_recent.begin(), m_recent.end(),
-                                  [&path](const std::string& p) { return sameNoCase(p, path); }),
-                   m_recent.end());
-    m_recent.insert(m_recent.begin(), path);
-    if (m_recent.size() > 10) m_recent.resize(10);
+    m_fileMRU.InsertItem(0, path);
+}
+
+CDrawWindowCore* CMainFormCore::newChild() {
+    CDrawWindowCore* w = m_shell.createChild();
+    if (w != nullptr) w->setSavedHook([this](const std::string& path) { insertRecent(path); });
+    return w;
 }
 
 // ---- activation, timer and idle ----

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/paperowner.h"
+#include "ui/mrufilelist.h"
 
 class CDrawWindowCore;
 class CPenRender;
@@ -95,8 +96,18 @@ class CMainFormCore final : public IPaperMainWindow {
     void dropFiles(const std::vector<std::string>& paths);
     // A path handed over by a later start; true when it opened.
     bool receiveHandedPath(const std::string& path);
-    // The recent files, newest first.
-    const std::vector<std::string>& recentFiles() const { return m_recent; }
+    // The recent files, newest first (at most 9, kept in the settings under "fileMRU").
+    const std::vector<std::string>& recentFiles() const { return m_fileMRU.items(); }
+    TMRUFileList& fileMRU() { return m_fileMRU; }
+    // An entry of the recent files chosen: opened, and dropped from the list when it did not
+    // open (a missing file is reported as missing).
+    CDrawWindowCore* openRecent(const std::string& path);
+    // The save command (mainformcore_save.cpp): a document without a file name, or with one
+    // of a kind the program does not write, goes to save-as; otherwise, unless silentFileIO,
+    // the question "上書き保存してよろしいですか？" first, then the save under its file name,
+    // reported with "上書き保存しました (%s)" (in the status hint when silentFileIO, else in an
+    // information box) or "上書き保存に失敗しました！".  Whether it was saved.
+    bool saveDocument();
 
     // ---- activation, timer and idle ----
     // The first activation opens the files of the command line (once); later calls do nothing.
@@ -143,6 +154,8 @@ class CMainFormCore final : public IPaperMainWindow {
     // The palette bound to the window and its paint mode started.
     void bindLoaded(CDrawWindowCore& w);
     void insertRecent(const std::string& path);
+    // A new document window from the shell, its saves noted in the recent files.
+    CDrawWindowCore* newChild();
 
     IMainFormShell& m_shell;
     std::unique_ptr<CToolFormState> m_palette;
@@ -157,5 +170,5 @@ class CMainFormCore final : public IPaperMainWindow {
     bool m_bDestroying = false;
     bool m_bModalShow = false;
     bool m_bModalLoop = false;
-    std::vector<std::string> m_recent;
+    TMRUFileList m_fileMRU;
 };
