@@ -393,7 +393,7 @@ void TDrawWindow::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TDrawWindow::closeEvent(QCloseEvent* e) {
-    if (m_core->closeQuery(nullptr)) {
+    if (m_core->closeQuery()) {
         e->accept();
     } else {
         e->ignore();

@@ -22,9 +22,11 @@
 #include "palette/toolformstate.h"
 #include "platform/cursor.h"
 #include "platform/qt/qtcursorhost.h"
+#include "platform/settingsstore.h"
 #include "shell/qt/drawwindow.h"
 #include "shell/qt/mainstatusbar.h"
 #include "shell/qt/toolcursors.h"
+#include "ui/qt/mrumenu.h"
 
 const char* const kMenuCaptions[9] = {
     "ファイル(&F)", "編集(&E)", "イメージ(&I)",     "レイヤー(&L)", "選択範囲(&S)",
@@ -50,6 +52,7 @@ TMainForm::TMainForm(std::vector<std::string> files, platform::ITickClock* clock
     setCentralWidget(m_mdi);
     setStatusBar(new TMainStatusBar(*m_core, m_mdi, this));
     buildMenus();
+    m_core->fileMRU().Load(platform::settingsStore());
     setAcceptDrops(true);
     // The program's cursors into their slots.
     if (auto* host = dynamic_cast<platform::QtCursorHost*>(&platform::cursorHost()))
@@ -70,6 +73,9 @@ TMainForm::~TMainForm() {
     m_timer.stop();
     m_idle.stop();
     m_core->setDestroying();
+    // The recent files' entries listen to the core's list.
+    delete m_recentMenu;
+    m_recentMenu = nullptr;
     // The document windows go before the palette and the renderers they use, also those
     // closed whose frames wait for their deletion.
     for (TDrawWindow* w : findChildren<TDrawWindow*>()) delete w;
@@ -80,24 +86,7 @@ void TMainForm::buildMenus() {
     QMenuBar* bar = menuBar();
     QMenu* menus[9];
     for (int i = 0; i < 9; ++i) menus[i] = bar->addMenu(qs(kMenuCaptions[i]));
-    QMenu* file = menus[0];
-    QAction* actNew = file->addAction(qs("新規作成(&N)"));
-    actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(actNew, &QAction::triggered, this, [this] { m_core->newDocument(); });
-    QAction* actOpen = file->addAction(qs("開く(&O)..."));
-    actOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(actOpen, &QAction::triggered, this, &TMainForm::openWithDialog);
-    QAction* actClose = file->addAction(qs("閉じる(&C)"));
-    actClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    // Through the window's close query.
-    connect(actClose, &QAction::triggered, this, [this] {
-        m_mdi->closeActiveSubWindow();
-        m_core->UpdateEnable();
-    });
-    file->addSeparator();
-    buildEventActions(file);
-    QAction* actQuit = file->addAction(qs("終了(&X)"));
-    connect(actQuit, &QAction::triggered, this, &QWidget::close);
+    buildFileMenu(menus[0]);
     buildGridActions(menus[6]);
     m_documentMenu = menus[7];
     connect(m_documentMenu, &QMenu::aboutToShow, this, &TMainForm::fillWindowList);
@@ -298,6 +287,7 @@ void TMainForm::timerTick() {
         if (w->core().enabled() && w->core().paper().walkAnts()) w->update();
     }
     if (m_core->fastUpdt() && !m_idle.isActive()) m_idle.start();
+    updateFileMenu();
 }
 
 void TMainForm::idleTick() {
@@ -334,8 +324,8 @@ void TMainForm::closeEvent(QCloseEvent* e) {
     }
     for (TDrawWindow* w : drawWindows()) {
         if (w->core().isModified()) focusChild(w->core());
-        // There is no save yet: a document to be saved keeps the program open.
-        if (!w->core().closeQuery(nullptr)) {
+        // A document to be saved keeps the program open unless it was saved.
+        if (!w->core().closeQuery()) {
             e->ignore();
             return;
         }
@@ -343,6 +333,7 @@ void TMainForm::closeEvent(QCloseEvent* e) {
     m_core->setDestroying();
     m_timer.stop();
     m_idle.stop();
+    m_core->fileMRU().Save(platform::settingsStore());
     e->accept();
 }
 

@@ -21,6 +21,7 @@ class QMdiSubWindow;
 class QMenu;
 class TDrawWindow;
 class TModalHookLoop;
+class TMRUMenu;
 
 namespace platform {
 class ITickClock;
@@ -28,6 +29,19 @@ class ITickClock;
 
 // The captions of the menu bar, in order; the help menu is the ninth.
 extern const char* const kMenuCaptions[9];
+
+// The entries of the file menu (mainform_file.cpp).
+struct SFileActions {
+    QAction* New = nullptr;
+    QAction* Open = nullptr;
+    QAction* Close = nullptr;
+    QAction* Save = nullptr;
+    QAction* SaveAs = nullptr;
+    QAction* Revert = nullptr;
+    QAction* LyrSaveAs = nullptr;
+    QAction* SaveAuto = nullptr;
+    QAction* Exit = nullptr;
+};
 
 class TMainForm : public QMainWindow, public IMainFormShell {
     Q_OBJECT
@@ -99,6 +113,12 @@ class TMainForm : public QMainWindow, public IMainFormShell {
     // Shows the warning later, from the event loop, with showWarningMsg (the text copied);
     // false for an empty text, which shows nothing.
     bool postMsgWarningOut(const std::string& text);
+    // ---- the file menu (mainform_file.cpp) ----
+    const SFileActions& fileActions() const { return m_fileActions; }
+    // The recent files' entries in the file menu.
+    TMRUMenu* recentMenu() const { return m_recentMenu; }
+    // Each entry enabled as its test says now (run when the menu opens and on the timer).
+    void updateFileMenu();
 
     // ---- IMainFormShell ----
     CDrawWindowCore* createChild() override;
@@ -121,6 +141,9 @@ class TMainForm : public QMainWindow, public IMainFormShell {
     void buildEventActions(QMenu* file);
     // The grid and snap commands of the view menu added to it.
     void buildGridActions(QMenu* view);
+    // The file menu's entries in their order, the recent files and the event entries among
+    // them.
+    void buildFileMenu(QMenu* file);
     void openWithDialog();
     // The captions renumbered where two windows share one, after window updated its own.
     void renumberCaptions(TDrawWindow* updated);
@@ -131,6 +154,8 @@ class TMainForm : public QMainWindow, public IMainFormShell {
     platform::ITickClock* m_clock;
     QMdiArea* m_mdi = nullptr;
     QMenu* m_documentMenu = nullptr;
+    SFileActions m_fileActions;
+    TMRUMenu* m_recentMenu = nullptr;
     QTimer m_timer;
     QTimer m_idle;
     int32_t m_cascadeIndex = 0;

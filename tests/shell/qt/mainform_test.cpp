@@ -77,9 +77,13 @@ TEST_F(MainFormTest, TheMenuBarHasNineMenusTheHelpMenuNinth) {
     QStringList file;
     for (QAction* a : menus[0]->menu()->actions())
         if (!a->isSeparator()) file << a->text();
-    EXPECT_EQ(file,
-              (QStringList{QString::fromUtf8("新規作成(&N)"), QString::fromUtf8("開く(&O)..."),
-                           QString::fromUtf8("閉じる(&C)"), QString::fromUtf8("終了(&X)")}));
+    EXPECT_EQ(
+        file,
+        (QStringList{QString::fromUtf8("新規作成(&N)..."), QString::fromUtf8("開く(&O)..."),
+                     QString::fromUtf8("閉じる(&C)"), QString::fromUtf8("上書き保存(&S)"),
+                     QString::fromUtf8("名前をつけて保存(&A)..."), QString::fromUtf8("復帰(&T)"),
+                     QString::fromUtf8("レイヤを保存(&L)..."),
+                     QString::fromUtf8("年月日番号でBMP保存(&D)"), QString::fromUtf8("終了(&X)")}));
 }
 
 TEST_F(MainFormTest, AnOpenedEventFileShowsTheRecordedDocumentAtZoomOne) {
