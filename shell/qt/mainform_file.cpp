@@ -28,8 +28,9 @@ void TMainForm::buildFileMenu(QMenu* file) {
     connect(f.New, &QAction::triggered, this, [this] { m_core->newDocument(); });
     f.Open = addEntry(file, "開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(f.Open, &QAction::triggered, this, &TMainForm::openWithDialog);
-    // The recent files come as a submenu above the close entry.
-    f.Close = addEntry(file, "閉じる(&C)", QKeySequence(Qt::CTRL | Qt::Key_W));
+    // The recent files come as a submenu above the close entry, which shows Ctrl+W (Ctrl+F4
+    // closes too).
+    f.Close = addEntry(file, "閉じる(&C)");
     f.Close->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
     // Through the window's close query.
