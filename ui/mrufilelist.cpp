@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 
 #include "platform/registry.h"
@@ -151,9 +152,9 @@ std::vector<SMRUMenuEntry> TMRUFileList::menuEntries() const {
     for (size_t i = 0; i < FMenuItems.size(); ++i) {
         SMRUMenuEntry e;
         e.ItemNumber = uint8_t(i + 1);
-        e.FullCaption = "&";
-        e.FullCaption += std::to_string(i + 1);
-        e.FullCaption += ' ';
+        char number[16];
+        std::snprintf(number, sizeof number, "&%u ", unsigned(i + 1));
+        e.FullCaption = number;
         e.FullCaption += FMenuItems[i];
         e.path = FMenuItems[i];
         out.push_back(std::move(e));

@@ -52,7 +52,7 @@ TMainForm::TMainForm(std::vector<std::string> files, platform::ITickClock* clock
     setCentralWidget(m_mdi);
     setStatusBar(new TMainStatusBar(*m_core, m_mdi, this));
     buildMenus();
-    m_core->fileMRU().Load(platform::settingsStore());
+    if (m_core->fileMRU().AutoSave()) m_core->fileMRU().Load(platform::settingsStore());
     setAcceptDrops(true);
     // The program's cursors into their slots.
     if (auto* host = dynamic_cast<platform::QtCursorHost*>(&platform::cursorHost()))
@@ -333,7 +333,7 @@ void TMainForm::closeEvent(QCloseEvent* e) {
     m_core->setDestroying();
     m_timer.stop();
     m_idle.stop();
-    m_core->fileMRU().Save(platform::settingsStore());
+    if (m_core->fileMRU().AutoSave()) m_core->fileMRU().Save(platform::settingsStore());
     e->accept();
 }
 
