@@ -87,6 +87,29 @@ class CToolFormState : public IPaperToolPalette {
     // The palette's play mode (drawing tools off while an event file plays).
     bool playMode() const { return m_playMode; }
     void SetPlayMode(bool sw) { m_playMode = sw; }
+    // ---- the play displays (their views come with the palette's windows) ----
+    // The navigator's view refreshed; the played pen state shown; the played drawing and
+    // background colours shown; the playback's progress (position of count events, playing
+    // since the tick startTime) shown.
+    void UpdateNavigator() { ++navigatorRefreshes; }
+    void SetPlayStroke() { ++playStrokeShows; }
+    void SetPlayColor(uint32_t color, uint32_t bgColor) {
+        playColor = color;
+        playBgColor = bgColor;
+        ++playColorShows;
+    }
+    void SetPlayProgress(uint32_t position, uint32_t count, uint32_t startTime) {
+        playPosition = position;
+        playCount = count;
+        playStartTime = startTime;
+        ++progressShows;
+    }
+    int navigatorRefreshes = 0;
+    int playStrokeShows = 0;
+    int playColorShows = 0;
+    int progressShows = 0;
+    uint32_t playColor = 0, playBgColor = 0;
+    uint32_t playPosition = 0, playCount = 0, playStartTime = 0;
 
     // ---- IPaperToolPalette ----
     void SetDisplaySize(const void* sender, int32_t x, int32_t y) override;

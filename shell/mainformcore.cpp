@@ -246,9 +246,13 @@ CDrawWindowCore* CMainFormCore::loadEventFile(const std::string& path, bool old)
     }
     if (!w->openEventFile(path, old)) {
         m_shell.closeChild(*w);
+        if (old) showWarningMsg(kMsgNotEventFile);
         return nullptr;
     }
     m_palette->SetWindow(w);
+    m_palette->UpdateNavigator();
+    m_thenColor = m_palette->FStroke().getDrawColor();
+    UpdateEnable();
     return w;
 }
 
@@ -379,7 +383,9 @@ void CMainFormCore::playbackTick() {
     CDrawWindowCore* ac = AC();
     if (ac == nullptr || m_bDestroying) return;
     if (ac->paper().getLayerCount() < 1 || ac->paper().getMaskCount() < 1) return;
-    if (ac->eventPlaying() || !ac->isStrokingNow()) ac->playStep();
+    if (!ac->eventPlaying() && ac->isStrokingNow()) return;
+    playbackStep(*ac);
+    refreshPreview(ac);
     UpdateEnable();
 }
 

@@ -17,11 +17,16 @@
 #include "ui/mrufilelist.h"
 
 class CDrawWindowCore;
+class CPlaybackDriver;
 class CPenRender;
 class CPenRender5;
 class CStatusBarState;
 class CToolFormState;
 class TWinTab32;
+
+namespace platform {
+class ITickClock;
+}
 
 // The texts of the messages.
 extern const char* const kMsgFileNotFound;   // "ファイルが見つかりません！"
@@ -33,6 +38,25 @@ extern const char* const kMsgNewWindowFailed;  // "新規ウインドウの作�
 extern const char* const kMsgDropNotOpened;  // "画像ファイルを開くことができませんでした！"
 extern const char* const kMsgOldEventsIgnored;  // "pV1.1 のイベントに追記することは..."
 extern const char* const kFmtAskReload;  // "%s\rに加えられた変更を破棄して再読込..."
+extern const char* const kMsgNotEventFile;  // "イベントファイルとして開くことができません!"
+extern const char* const kMsgPlayEnded;    // "イベントの再生が終了しました"
+extern const char* const kMsgPlayStopped;  // "イベントの再生を中断しました"
+extern const char* const kEventSiteName;   // the event-sharing web site's name
+extern const char* const kFmtAskGuard;  // "保護をすると後でイベントに追記できなく..."
+
+// The event commands of the menu, each for the active document window: whether it is
+// enabled, and the check marks of the pause entry and of the wait entries.
+struct SEventCommands {
+    bool open = false;
+    bool saveAs = false;  // also the protected save
+    bool recStop = false;
+    bool stop = false;
+    bool pause = false;  // also the step
+    bool paused = false;
+    bool wait = false;
+    // The wait entry marked: 0 "ウェイトなし(&N)" to 5 "&5".
+    int32_t waitMark = 0;
+};
 
 // What the core asks of the main window's widgets.
 class IMainFormShell {
@@ -122,6 +146,49 @@ class CMainFormCore final : public IPaperMainWindow {
     void setDestroying() { m_bDestroying = true; }
     bool destroying() const { return m_bDestroying; }
 
+    // ---- playback (mainformcore_playback.cpp) ----
+    // The times of playback (nullptr: the machine's clock); not owned.
+    void setClock(platform::ITickClock* clock) { m_clock = clock; }
+    platform::ITickClock& clock() const;
+    // The event open command: the event file dialog, then the file opened to play (paused
+    // when the dialog says so).  The window that plays it, or nullptr.
+    CDrawWindowCore* openEventDialog();
+    // A new document window playing the oldest edition's event file, or a current one.
+    CDrawWindowCore* openLegacyEvent(const std::string& path);
+    CDrawWindowCore* openEventFile(const std::string& path);
+    // One playback step of the window by the kind of its file; nothing unless it plays.
+    void playbackStep(CDrawWindowCore& w);
+    // One step of the oldest edition's stream.
+    void playLegacyStep(CDrawWindowCore& w);
+    // The palette's views refreshed, at most every 500 ms (w: the active window or nullptr).
+    void refreshPreview(CDrawWindowCore* w);
+    // The progress (position of count) shown in the palette when more than 1000 ms have passed
+    // since the last time it was; whether it was.
+    bool updateEventPlayCaption(CDrawWindowCore& w, uint32_t time, uint32_t count,
+                                uint32_t position);
+    // The pause of the active document's playback ended.
+    void actEventPlayResumeExecute();
+    // The event commands' states.
+    SEventCommands eventCommands() const;
+    void actEventSaveAs();
+    // The protected save, after its question.
+    void actFileSaveEventGuardExecute();
+    void actEventRecStop();
+    void actEventStop();
+    void actEventPause();
+    void actEventStep();
+    // "eventWait" set by the wait entry index 0..9.
+    void actEventWait(int32_t index);
+    // The wait of the entries 0..9 (0, 1, 4, 8, 16, 32, then 64, 128, 256, 512 ms).
+    static int32_t eventWaitOf(int32_t index);
+    // The entry 0..5 marked for a stored wait.
+    static int32_t eventWaitMark(int32_t wait);
+    // A menu of the menu bar is open (no progress shown meanwhile).
+    void setMenuLoop(bool v) { bMenuLoop = v; }
+    // The time of the last stroke, set by the document window.
+    void setLastStroke(uint32_t t) { m_lastStroke = t; }
+    uint32_t thenColor() const { return m_thenColor; }
+
     // ---- modal display ----
     // 2 (cancel) at once while another form is shown through it or the hooked modal loop runs;
     // otherwise show's answer, the form recorded as the modal one meanwhile.
@@ -156,6 +223,10 @@ class CMainFormCore final : public IPaperMainWindow {
     void insertRecent(const std::string& path);
     // A new document window from the shell, its saves noted in the recent files.
     CDrawWindowCore* newChild();
+    // The driver of w's playback, or one made for its queries (kept in scratch).
+    CPlaybackDriver& driverOf(CDrawWindowCore& w, std::unique_ptr<CPlaybackDriver>& scratch) const;
+    // The end of a legacy playback: palette out of play mode, the box unless rendering.
+    void endLegacyStep(CDrawWindowCore& w, const char* message);
 
     IMainFormShell& m_shell;
     std::unique_ptr<CToolFormState> m_palette;
@@ -171,4 +242,9 @@ class CMainFormCore final : public IPaperMainWindow {
     bool m_bModalShow = false;
     bool m_bModalLoop = false;
     TMRUFileList m_fileMRU;
+    platform::ITickClock* m_clock = nullptr;
+    uint32_t m_thenColor = 0;
+    uint32_t m_thenPreview = 0;
+    uint32_t eventCapTime = 0;
+    bool bMenuLoop = false;
 };

@@ -475,7 +475,10 @@ bool CPlaybackDriver::exportEventDlg(bool lock) {
     else
         folder = (prof.FileIODir & 2) != 0 ? prof.eventPath : prof.loadPath;
     std::string path;
-    if (!execFileDialog(path, ofEventsW, name, nullptr, &folder)) return false;
+    bool protect = false;
+    if (!execSaveEventDialog(path, protect, name, nullptr, &folder)) return false;
+    // The protected save asks for protection whatever the box says.
+    lock = lock || protect;
     bool ok = false;
     if (!lock) {
         ok = saveEventFile(path, doc, true, -1, -1, true);

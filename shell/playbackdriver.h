@@ -88,6 +88,28 @@ class CPlaybackDriver final : public IRenderWarningSink {
     // The player of the open stream; nullptr before one was opened.
     CEventPlayer* player() const { return evPlayer.get(); }
 
+    // ---- the oldest stream, stepped by the main window (playbackdriver_legacy.cpp) ----
+    // One code of the oldest stream played into the document with the playback pen state:
+    // whether playing goes on (it no longer plays when not); inst the code played (the end
+    // code when nothing was; left as it was while a stroke hands out its samples), refresh
+    // whether the view must be refreshed.
+    // The code's event kind is counted.
+    bool playLegacyEvent(uint16_t& inst, bool& refresh);
+    // The oldest stream played to its end: its last mode closed, the document back in normal
+    // mode, every layer's thumbnail renewed, the document moved up from paint level 0 to 1 and
+    // the render outputs written (in render mode).
+    void endLegacyPlay();
+    // A stop: the stream cut at its read position (the events not played are dropped), the
+    // playing ended and the document moved up from paint level 0 to 1.
+    void cutLegacyPlay();
+    TEventPacket* legacyPacket() const { return evPacket.get(); }
+    // The playback pen state of the oldest stream; nullptr before one was opened.
+    TStroke* legacyStroke() const { return eventStroke.get(); }
+    // The steps of the oldest stream played outside strokes.
+    uint32_t& legacyCount() { return yheSteps; }
+    uint32_t playStartTime() const { return eventPlayStartTime; }
+    bool stopRequested() const { return m_eventStop; }
+
   private:
     bool finishOpen(const std::string& fname, eEvStartStat r);
     eEvPlayStat step();

@@ -227,7 +227,8 @@ TEST_F(PlaybackDriverTest, ExportWritesTheRecordedEventsWhereTheUserChoseAndKeep
     EXPECT_TRUE(std::filesystem::exists(host.answer));
     EXPECT_EQ(profile.loadPath, dir.string());
     EXPECT_EQ(host.kinds, (std::vector<TOpenFilterType>{ofEventsW, ofEventsW}));
-    EXPECT_EQ(host.names, (std::vector<std::string>{"rec.pve", "rec.pve"}));
+    // The event dialogs are given the name without its extension.
+    EXPECT_EQ(host.names, (std::vector<std::string>{"rec", "rec"}));
     // The protection asked for is taken off the document's record again.
     bool query = true;
     EXPECT_TRUE(paper->eventMngr()->setEventProtect(false, query));
