@@ -79,11 +79,18 @@ TEST_F(MainFormTest, TheMenuBarHasNineMenusTheHelpMenuNinth) {
         if (!a->isSeparator()) file << a->text();
     EXPECT_EQ(
         file,
-        (QStringList{QString::fromUtf8("新規作成(&N)..."), QString::fromUtf8("開く(&O)..."),
-                     QString::fromUtf8("閉じる(&C)"), QString::fromUtf8("上書き保存(&S)"),
-                     QString::fromUtf8("名前をつけて保存(&A)..."), QString::fromUtf8("復帰(&T)"),
-                     QString::fromUtf8("レイヤを保存(&L)..."),
-                     QString::fromUtf8("年月日番号でBMP保存(&D)"), QString::fromUtf8("終了(&X)")}));
+        (QStringList{
+            QString::fromUtf8("新規作成(&N)..."), QString::fromUtf8("開く(&O)..."),
+            QString::fromUtf8("閉じる(&C)"), QString::fromUtf8("上書き保存(&S)"),
+            QString::fromUtf8("名前をつけて保存(&A)..."), QString::fromUtf8("復帰(&T)"),
+            // The event commands, the speed entries in their submenu.
+            QString::fromUtf8("イベントを開く(&E)..."), QString::fromUtf8("イベントを保存(&V)..."),
+            QString::fromUtf8("保護付きイベントを保存(&G)..."),
+            QString::fromUtf8("イベント記録の中止(&Q)..."),
+            QString::fromUtf8("イベント再生の中止(&O)..."),
+            QString::fromUtf8("イベント再生の一時停止(&P)"), QString::fromUtf8("ステップ再生(&S)"),
+            QString::fromUtf8("再生ウェイト(&W)"), QString::fromUtf8("レイヤを保存(&L)..."),
+            QString::fromUtf8("年月日番号でBMP保存(&D)"), QString::fromUtf8("終了(&X)")}));
 }
 
 TEST_F(MainFormTest, AnOpenedEventFileShowsTheRecordedDocumentAtZoomOne) {
