@@ -22,6 +22,7 @@ class CPenRender;
 class CPenRender5;
 class CStatusBarState;
 class CToolFormState;
+class TStroke;
 class TWinTab32;
 
 namespace platform {
@@ -227,6 +228,8 @@ class CMainFormCore final : public IPaperMainWindow {
     CPlaybackDriver& driverOf(CDrawWindowCore& w, std::unique_ptr<CPlaybackDriver>& scratch) const;
     // The end of a legacy playback: palette out of play mode, the box unless rendering.
     void endLegacyStep(CDrawWindowCore& w, const char* message);
+    // The played pen state's colours shown when its drawing colour is not m_thenColor.
+    void showPlayColor(const TStroke& played);
 
     IMainFormShell& m_shell;
     std::unique_ptr<CToolFormState> m_palette;

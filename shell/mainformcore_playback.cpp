@@ -10,6 +10,7 @@
 #include "base/fileformattype.h"
 #include "base/runmode.h"
 #include "base/warningbox.h"
+#include "docio/eventplayer.h"
 #include "document/paper.h"
 #include "events/eventpacket.h"
 #include "paint/stroke.h"
@@ -100,6 +101,16 @@ void CMainFormCore::playbackStep(CDrawWindowCore& w) {
     w.playStep();
     // The window's step reports its progress here, at most once a second.
     updateEventPlayCaption(w, clock().nowMs(), w.total(), w.played());
+    // The step may have ended the playback, and the player with it.
+    d = w.driver();
+    if (d != nullptr && d->player() != nullptr && d->player()->getPlayStroke() != nullptr)
+        showPlayColor(*d->player()->getPlayStroke());
+}
+
+void CMainFormCore::showPlayColor(const TStroke& played) {
+    if (played.getDrawColor() == m_thenColor) return;
+    m_palette->SetPlayColor(played.getDrawColor(), played.getBgColor());
+    m_thenColor = played.getDrawColor();
 }
 
 void CMainFormCore::playLegacyStep(CDrawWindowCore& w) {
@@ -120,10 +131,7 @@ void CMainFormCore::playLegacyStep(CDrawWindowCore& w) {
             m_palette->SetPlayStroke();
             stroke.SetChanged(false);
         }
-        if (stroke.getDrawColor() != m_thenColor) {
-            m_palette->SetPlayColor(stroke.getDrawColor(), stroke.getBgColor());
-            m_thenColor = stroke.getDrawColor();
-        }
+        showPlayColor(stroke);
     } else if (inst == EP_LAYER_ACTIVE) {
         m_palette->UpdateLayerView();
     }

@@ -248,6 +248,9 @@ TEST_F(MainFormEventTest, OpenedPausedTheFileShowsItsFirstStateUntilThePauseEnds
     EXPECT_FALSE(w->eventPlaying());
     EXPECT_FALSE(core->eventCommands().pause);
     EXPECT_EQ(w->reportCount(), 1);
+    // The strokes' colour was shown, and no box.
+    EXPECT_GE(core->palette().playColorShows, 1);
+    EXPECT_TRUE(informations().empty());
 }
 
 TEST_F(MainFormEventTest, TheEventOpenCommandRefusesWhatIsNoEventFile) {
