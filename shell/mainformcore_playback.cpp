@@ -217,7 +217,8 @@ SEventCommands CMainFormCore::eventCommands() const {
     c.open = canAcceptFileCmd() && noTransform;
     c.wait = noTransform;
     c.waitMark = eventWaitMark(AppProfile().eventWait);
-    if (w == nullptr) return c;
+    // A document whose recorder could not be made has no event commands.
+    if (w == nullptr || w->paper().eventMngr() == nullptr) return c;
     std::unique_ptr<CPlaybackDriver> scratch;
     const CPlaybackDriver& d = driverOf(*w, scratch);
     const bool plays = w->eventPlaying() && d.isPlaying();
@@ -231,7 +232,7 @@ SEventCommands CMainFormCore::eventCommands() const {
 
 void CMainFormCore::actEventSaveAs() {
     CDrawWindowCore* w = AC();
-    if (w == nullptr) return;
+    if (w == nullptr || !eventCommands().saveAs) return;
     std::unique_ptr<CPlaybackDriver> scratch;
     driverOf(*w, scratch).exportEventDlg(false);
 }
@@ -248,14 +249,14 @@ void CMainFormCore::actFileSaveEventGuardExecute() {
 
 void CMainFormCore::actEventRecStop() {
     CDrawWindowCore* w = AC();
-    if (w == nullptr) return;
+    if (w == nullptr || !eventCommands().recStop) return;
     std::unique_ptr<CPlaybackDriver> scratch;
     driverOf(*w, scratch).eventStopRecording(true);
 }
 
 void CMainFormCore::actEventStop() {
     CDrawWindowCore* w = AC();
-    if (w != nullptr && w->eventPlaying() && w->driver() != nullptr) w->driver()->requestStop();
+    if (w != nullptr && w->driver() != nullptr && eventCommands().stop) w->driver()->requestStop();
 }
 
 void CMainFormCore::actEventPause() {

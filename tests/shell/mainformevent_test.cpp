@@ -369,6 +369,22 @@ TEST_F(MainFormEventTest, TheEventCommandsAreEnabledByTheActiveWindowsState) {
     EXPECT_FALSE(core->eventCommands().paused);
 }
 
+TEST_F(MainFormEventTest, StoppingTheRecordingAsksAndLeavesNothingToSave) {
+    ASSERT_TRUE(core->createDocument(16, 12, "stop", false, 72));
+    CNotingWindowShell& ws = *shell.list.back().shell;
+    ws.yes = false;  // Cancel
+    core->actEventRecStop();
+    EXPECT_TRUE(core->eventCommands().recStop);
+    ws.yes = true;  // OK, then Yes to saving: the save dialog is cancelled
+    core->actEventRecStop();
+    ASSERT_EQ(ws.questions.size(), 3u);
+    EXPECT_EQ(ws.questions[2], "今までのイベントを保存しますか?");
+    EXPECT_EQ(host.captions, std::vector<std::string>{"保護付きイベント(&V)"});
+    const SEventCommands c = core->eventCommands();
+    EXPECT_FALSE(c.recStop);
+    EXPECT_FALSE(c.saveAs);
+}
+
 TEST_F(MainFormEventTest, TheProtectedSaveAsksFirstAndNoAnswerSavesNothing) {
     ASSERT_TRUE(core->createDocument(16, 12, "guard", false, 72));
     log.setConfirmAnswer(mrNo);
