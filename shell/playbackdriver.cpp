@@ -200,13 +200,25 @@ eEvPlayStat CPlaybackDriver::playEventPES() {
 }
 
 eEvPlayStat CPlaybackDriver::analyzeYHE() {
-    TFlowImage* flow = doc.getActiveFlow();
-    if (flow == nullptr) return epsError;
     uint16_t inst = 0;
     bool refresh = false;
-    if (doc.EventAnalyze(*flow, *evPacket, inst, refresh, nullptr, *eventStroke))
-        return epsContinue;
-    return inst == EP_END ? epsEnd : epsError;
+    return analyzeYHE(inst, refresh);
+}
+
+eEvPlayStat CPlaybackDriver::analyzeYHE(uint16_t& inst, bool& refresh) {
+    refresh = false;
+    TFlowImage* flow = doc.getActiveFlow();
+    if (flow == nullptr) return epsError;
+    // A stroke's samples are no codes of their own.
+    const bool sample = evPacket->IfStroking();
+    const int32_t at = evPacket->Event().Position();
+    uint16_t code = 0;
+    const bool goesOn = doc.EventAnalyze(*flow, *evPacket, code, refresh, nullptr, *eventStroke);
+    if (sample) return goesOn ? epsContinue : epsError;
+    inst = code;
+    if (goesOn && evPacket->Event().Position() != at) countCode(eventCodeFromWord(int16_t(code)));
+    if (goesOn) return epsContinue;
+    return code == EP_END ? epsEnd : epsError;
 }
 
 void CPlaybackDriver::playedCounts(uint32_t& played, uint32_t& total) const {
@@ -316,7 +328,10 @@ eEvPlayStat CPlaybackDriver::step() {
 }
 
 void CPlaybackDriver::countEvent() {
-    const TEventCode code = eventCodeFromHeader(evPlayer->LastPlayEventHdr());
+    countCode(eventCodeFromHeader(evPlayer->LastPlayEventHdr()));
+}
+
+void CPlaybackDriver::countCode(TEventCode code) {
     if (code == ecNop || !isValidEventCode(int(code))) return;
     int32_t& n = m_info[size_t(code)];
     if (n < std::numeric_limits<int32_t>::max()) ++n;

@@ -90,9 +90,8 @@ class CPlaybackDriver final : public IRenderWarningSink {
 
     // ---- the oldest stream, stepped by the main window (playbackdriver_legacy.cpp) ----
     // One code of the oldest stream played into the document with the playback pen state:
-    // whether playing goes on (it no longer plays when not); inst the code played (the end
-    // code when nothing was; left as it was while a stroke hands out its samples), refresh
-    // whether the view must be refreshed.
+    // whether playing goes on (it no longer plays when not); inst the code played (left as it
+    // was while a stroke hands out its samples), refresh whether the view must be refreshed.
     // The code's event kind is counted.
     bool playLegacyEvent(uint16_t& inst, bool& refresh);
     // The oldest stream played to its end: its last mode closed, the document back in normal
@@ -114,8 +113,10 @@ class CPlaybackDriver final : public IRenderWarningSink {
     bool finishOpen(const std::string& fname, eEvStartStat r);
     eEvPlayStat step();
     eEvPlayStat stepYHE();
-    // One code of the oldest stream: continue, end (the end code) or error.
+    // One code of the oldest stream: continue, end (the end code) or error.  Its event kind
+    // is counted; inst the code (left as it was for a stroke's sample).
     eEvPlayStat analyzeYHE();
+    eEvPlayStat analyzeYHE(uint16_t& inst, bool& refresh);
     // Played and total of the open stream, for the progress display and the thumbnails.
     void playedCounts(uint32_t& played, uint32_t& total) const;
     // The playback just opened: counters, index images and times started afresh.
@@ -123,6 +124,7 @@ class CPlaybackDriver final : public IRenderWarningSink {
     // The render ended with code, for the reason why, when there is one; false.
     bool failOpen(const std::string& fname, int32_t code, const std::string& why);
     void countEvent();
+    void countCode(TEventCode code);
     void takeIndexImage(uint32_t played, uint32_t total);
     void applyViewUpdates();
     void endPlayback(eEvPlayStat r, TReportReason reason, uint32_t stepCount);

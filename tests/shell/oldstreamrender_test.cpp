@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "events/eventcode.h"
 #include "events/eventpacket.h"
 #include "events/legacyevent.h"
 #include "platform/imagedecode.h"
@@ -109,6 +112,30 @@ TEST_F(OldStreamRenderTest, AStreamRendersItsPngAndALockedCopyAndReports8) {
     EXPECT_EQ(check.m_maxX, 6);
     EXPECT_EQ(check.m_maxY, 4);
     EXPECT_EQ(std::filesystem::file_size(at("fill.yhe")), fillStream().size() + 16 * 2);
+}
+
+TEST_F(OldStreamRenderTest, TheCountTextHoldsEachKindOfCodeThatWasPlayed) {
+    const std::string file = writeStream("count.yhe", fillStream());
+    setModes(true, false);
+    SCommandLine j = job(file);
+    j.outputText = 1;
+    expectRender(j, 8, {"count.txt", "count.yhe", "in"});
+    // One paper creation, one fill and 50 activations, in the order of their kinds.
+    std::vector<std::pair<TEventCode, int>> counts = {{eventCodeFromWord(EP_EDIT_CREATE), 1},
+                                                      {eventCodeFromWord(EP_LAYER_FILL), 1},
+                                                      {eventCodeFromWord(EP_LAYER_ACTIVE), 50}};
+    std::sort(counts.begin(), counts.end());
+    std::vector<uint8_t> want;
+    for (const auto& [code, n] : counts) {
+        ASSERT_NE(code, ecNop);
+        const std::vector<uint8_t> line =
+            utf16le(std::string(getEventKey(code)) + "\t" + std::to_string(n) + "\r\n");
+        want.insert(want.end(), line.begin(), line.end());
+    }
+    std::ifstream in(at("count.txt"), std::ios::binary);
+    const std::vector<uint8_t> got((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, want);
 }
 
 TEST_F(OldStreamRenderTest, ALockedStreamEndsWith11AndThePrtMarker) {
