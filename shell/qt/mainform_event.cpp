@@ -34,8 +34,11 @@ void TMainForm::buildEventActions(QMenu* file) {
         connect(a, &QAction::triggered, this, run);
         return a;
     };
-    QAction* open =
-        add("ActEventOpen", "イベントを開く(&E)...", [&core] { core.openEventDialog(); });
+    QAction* open = add("ActEventOpen", "イベントを開く(&E)...", [this, &core] {
+        // The idle loop plays the file from its next turn on.
+        if (core.openEventDialog() != nullptr && core.fastUpdt() && !m_idle.isActive())
+            m_idle.start();
+    });
     QAction* saveAs =
         add("ActEventSaveAs", "イベントを保存(&V)...", [&core] { core.actEventSaveAs(); });
     QAction* guard = add("ActFileSaveEventGuard", "保護付きイベントを保存(&G)...",

@@ -128,8 +128,10 @@ TEST_F(MainFormEventTest, AnEventFileOpenedFromTheMenuPlaysToTheBatchRendersPict
     ASSERT_EQ(form->drawWindows().size(), 1u);
     CDrawWindowCore& w = form->drawWindows()[0]->core();
     EXPECT_TRUE(w.eventPlaying());
-    playToEnd();
+    // The idle loop's own turns play it to its end.
+    for (int i = 0; i < 200000 && w.eventPlaying(); ++i) QCoreApplication::processEvents();
     EXPECT_FALSE(w.eventPlaying());
+    EXPECT_FALSE(form->core().fastUpdt());
 
     // The canvas region of the window's back buffer, pixel for pixel the PNG.
     const int32_t pw = png.info.biWidth;
