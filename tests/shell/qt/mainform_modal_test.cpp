@@ -398,7 +398,7 @@ TEST_F(MainFormModalTest, APostedWarningShowsLaterAndOnce) {
 
 TEST_F(MainFormModalTest, TheNewCommandMakesA640By480DocumentAt72Dpi) {
     QAction* actNew = form->menuBar()->actions()[0]->menu()->actions()[0];
-    ASSERT_EQ(actNew->text(), QString::fromUtf8("新規作成(&N)"));
+    ASSERT_EQ(actNew->text(), QString::fromUtf8("新規作成(&N)..."));
     actNew->trigger();
     ASSERT_EQ(form->drawWindows().size(), 1u);
     const TPaper& paper = form->drawWindows()[0]->core().paper();
