@@ -7,6 +7,7 @@
 // layers, masks and the navigator come with the palette's windows, so their refreshes are
 // counted here and do nothing else.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "paint/stroke.h"
 #include "paint/tonemngr.h"
 #include "palette/toolsubmodelistener.h"
+#include "palette/toolgroups.h"
 
 class CToolFormState : public IPaperToolPalette {
   public:
@@ -55,6 +57,26 @@ class CToolFormState : public IPaperToolPalette {
     int32_t toolDetailCursor(TToolDetail td) const;
     // The main window may close.
     bool CanClose() const { return true; }
+
+    // ---- the tool and the two ends of the pen ----
+    // The current tool (tdPencil4 at first) and the end of the pen it belongs to (the nib).
+    TToolDetail FToolMode() const { return m_toolMode; }
+    TStylusSwitch FStylus() const { return m_stylus; }
+    // Selects the tool (nothing when it is current or while a selection runs): the outgoing
+    // tool is remembered in its group under its pen end, the sub-kind becomes the tool's (for
+    // a painting tool the sub-mode's), and the tool's group becomes the one last used with
+    // the current end.
+    void SetToolMode(TToolDetail td);
+    // Switches to the other end of the pen: the tool last used with that end is selected, and
+    // the outgoing one is remembered under the end it was used with.
+    void SetStylusSwitch(TStylusSwitch s);
+    // The group last used with a pen end (the pencils with the nib, the erasers with the tail
+    // at first), and the tool a group remembers (tdNone outside 0..15).
+    int32_t lastToolGroup(TStylusSwitch s) const { return m_lastTool[s == ssTail ? 1 : 0]; }
+    TToolDetail lastGroupTool(int32_t group) const;
+    // The way the painting tools lay down their strokes (freehand at first).
+    TSubPaintMode subPaintMode() const { return m_subPaintMode; }
+    void setSubPaintMode(TSubPaintMode m) { m_subPaintMode = m; }
 
     // ---- the brush outline ----
     // Half the width and height of the outline in client pixels: half the pen width at the
@@ -153,4 +175,11 @@ class CToolFormState : public IPaperToolPalette {
     bool m_reversed = false;
     const void* m_window = nullptr;
     bool m_playMode = false;
+    TToolDetail m_toolMode = tdPencil4;
+    TStylusSwitch m_stylus = ssNib;
+    std::array<int32_t, kStylusSwitchCount> m_lastTool{kPencilGroup, kEraserGroup};
+    std::array<TToolDetail, kToolGroupCount> m_lastTools = initialGroupTools();
+    TSubPaintMode m_subPaintMode = spmDrawLocus;
+    bool m_toolModeUpdate = false;
+    bool m_stylusSwitchUpdate = false;
 };
