@@ -79,7 +79,7 @@ class CWaitCursor {
 CMainFormCore::CMainFormCore(IMainFormShell& shell)
     : m_shell(shell),
       m_palette(std::make_unique<CToolFormState>()),
-      m_tablet(std::make_unique<TWinTab32>(true, AppProfile().tabletType)),
+      m_tablet(std::make_unique<TWinTab32>(!AppProfile().ignoreTablet, AppProfile().tabletType)),
       m_status(std::make_unique<CStatusBarState>(*this)) {
     m_penRender = std::make_unique<CPenRender>(&m_palette->FStroke());
     m_penRender5 = std::make_unique<CPenRender5>(&m_palette->FStroke());

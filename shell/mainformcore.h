@@ -23,7 +23,10 @@ class CPenRender5;
 class CStatusBarState;
 class CToolFormState;
 class TStroke;
+class ITabletRouteHost;
+class ITabletTarget;
 class TWinTab32;
+struct TTabletMessage;
 
 namespace platform {
 class ITickClock;
@@ -212,6 +215,33 @@ class CMainFormCore final : public IPaperMainWindow {
     // the last stroke's begin or end (ms of the document window's clock).
     sPos csrPos;
     uint32_t m_lastStroke = 0;
+    // ---- the tablet ----
+    // The window system the packet routing asks (nullptr: none, packets reach no window); not
+    // owned.
+    void setTabletHost(ITabletRouteHost* host) { m_tabletHost = host; }
+    // Unless the tablet may not be opened or is not enabled: closed when open, then opened on
+    // the window; the result of the open.
+    bool openTablet(const void* window);
+    // Closed when enabled.
+    void closeTablet();
+    bool bDisableTablet() const { return m_bDisableTablet; }
+    void setDisableTablet(bool v) { m_bDisableTablet = v; }
+    // The message hook's tablet part: Handled for a packet message and a proximity message
+    // while the tablet is open.  A packet with pressure paints into the active document window
+    // where the pen may paint; a packet without ends its freehand stroke and, with the eraser
+    // end down, switches the palette to the eraser end.  Returns whether the packet went to
+    // the window (it painted, or ended the window's stroke).
+    bool AppMessage(const TTabletMessage& msg, bool& Handled);
+    // A pressed pen at the screen point may paint into w.
+    bool isInWindow(const ITabletTarget& w, float x, float y) const;
+    // Back to the nib, unless w (nullptr: none) is in the middle of a stroke: then the switch
+    // waits for its end.  Whether the pen went back.
+    bool endAutoEraser(const ITabletTarget* w);
+    // Switched to the eraser end when there is an active document window that does not play
+    // and the pen was not switched already.
+    bool beginAutoEraser();
+    bool autoerased() const { return m_autoerased; }
+    bool stopEraser() const { return m_stopEraser; }
 
   private:
     CDrawWindowCore* loadByKind(const std::string& path, uint8_t kind);
@@ -250,4 +280,8 @@ class CMainFormCore final : public IPaperMainWindow {
     uint32_t m_thenPreview = 0;
     uint32_t eventCapTime = 0;
     bool bMenuLoop = false;
+    ITabletRouteHost* m_tabletHost = nullptr;
+    bool m_bDisableTablet = false;
+    bool m_autoerased = false;
+    bool m_stopEraser = false;
 };
