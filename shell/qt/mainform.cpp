@@ -25,6 +25,7 @@
 #include "platform/settingsstore.h"
 #include "shell/qt/drawwindow.h"
 #include "shell/qt/mainstatusbar.h"
+#include "shell/qt/tabletfilter.h"
 #include "shell/qt/toolcursors.h"
 #include "ui/qt/mrumenu.h"
 
@@ -67,6 +68,7 @@ TMainForm::TMainForm(std::vector<std::string> files, platform::ITickClock* clock
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &TMainForm::idleTick);
     m_timer.start();
+    m_tabletFilter = std::make_unique<TTabletFilter>(*this);
 }
 
 TMainForm::~TMainForm() {

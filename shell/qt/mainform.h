@@ -22,6 +22,7 @@ class QMenu;
 class TDrawWindow;
 class TModalHookLoop;
 class TMRUMenu;
+class TTabletFilter;
 
 namespace platform {
 class ITickClock;
@@ -55,6 +56,8 @@ class TMainForm : public QMainWindow, public IMainFormShell {
     ~TMainForm() override;
 
     CMainFormCore& core() { return *m_core; }
+    // The tablet hook (what the packet routing asks of the windows).
+    TTabletFilter& tabletFilter() { return *m_tabletFilter; }
     QMdiArea* mdiArea() const { return m_mdi; }
     // The document windows in child order; the active one (nullptr: none).
     std::vector<TDrawWindow*> drawWindows() const;
@@ -162,4 +165,5 @@ class TMainForm : public QMainWindow, public IMainFormShell {
     bool m_renumbering = false;
     // Made with the first hooked modal loop; a child of this window.
     TModalHookLoop* m_modalHook = nullptr;
+    std::unique_ptr<TTabletFilter> m_tabletFilter;
 };
