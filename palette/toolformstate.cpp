@@ -40,10 +40,8 @@ void CToolFormState::removeToolListener(IToolSubModeListener* l) {
 }
 
 bool CToolFormState::SelectToolDetail(TToolDetail td) {
-    const TToolSubKind sk = toolDetailToToolSubKind(td);
-    if (sk == tskNone) return false;
-    m_toolDetail = td;
-    ChangeToolSubMode(sk, true);
+    if (toolDetailGroup(td) < 0) return false;
+    SetToolMode(td);
     return true;
 }
 

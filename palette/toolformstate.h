@@ -19,8 +19,8 @@
 #include "paint/gradmngr.h"
 #include "paint/stroke.h"
 #include "paint/tonemngr.h"
-#include "palette/toolsubmodelistener.h"
 #include "palette/toolgroups.h"
+#include "palette/toolsubmodelistener.h"
 
 class CToolFormState : public IPaperToolPalette {
   public:
@@ -48,9 +48,7 @@ class CToolFormState : public IPaperToolPalette {
     bool ChangeToolSubMode(TToolSubKind kind, bool forceEnd);
     void addToolListener(IToolSubModeListener* l);
     void removeToolListener(IToolSubModeListener* l);
-    // The current tool (tdNone: none chosen as a tool) and the choice of a tool, which takes
-    // its default action through ChangeToolSubMode (forceEnd); false for a value outside.
-    TToolDetail FToolDetail() const { return m_toolDetail; }
+    // The choice of a tool through SetToolMode; false for a value that is no tool.
     bool SelectToolDetail(TToolDetail td);
     // The cursor slots of a sub-kind and of a tool (palette/toolcursortable.h).
     int32_t subKindCursor(TToolSubKind sk) const;
@@ -162,7 +160,6 @@ class CToolFormState : public IPaperToolPalette {
     CEvToneMngrView m_toneView;
     TToolSubKind m_toolSubMode = tskDrawLocus;
     bool m_changingTool = false;
-    TToolDetail m_toolDetail = tdPencil5;
     std::vector<IToolSubModeListener*> m_listeners;
     float m_grabberScale = 1.0f;
     sSize m_ghostSize{1, 1};

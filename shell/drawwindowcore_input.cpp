@@ -478,7 +478,7 @@ void CDrawWindowCore::UpdateControls(int32_t x, int32_t y) {
     } else if (prof.BrushGhost && !prof.ShowGhostCenter) {
         m_input.cursorSlot = -1;
     } else {
-        m_input.cursorSlot = m_palette->toolDetailCursor(m_palette->FToolDetail());
+        m_input.cursorSlot = m_palette->toolDetailCursor(m_palette->FToolMode());
     }
     const bool want = tool == tskGrabberPosition && prof.UseGrabCtrl &&
                       !m_input.drawState.has(stMBtn) && !eventPlaying();
@@ -489,7 +489,7 @@ void CDrawWindowCore::UpdateControls(int32_t x, int32_t y) {
         return;
     }
     constexpr int32_t side = CToolFormState::kGrabberSide;
-    if (m_palette->FToolDetail() == tdGrabberPosition && held == tskNone) {
+    if (m_palette->FToolMode() == tdGrabberPosition && held == tskNone) {
         const sSize cs = m_view->clnSize();
         m_input.grabberPos = sPos{(cs.x - side) / 2, (cs.y - side) / 2};
     } else {

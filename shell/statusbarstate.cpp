@@ -39,9 +39,8 @@ bool CStatusBarState::tabletReady() const {
 }
 
 void CStatusBarState::reopenTablet() {
-    TWinTab32& t = m_main.tablet();
-    t.Close();
-    if (t.isEnable()) t.Open(m_tabletWindow);
+    m_main.closeTablet();
+    m_main.openTablet(m_tabletWindow);
     outputStatusTabletEnabled();
 }
 

@@ -116,16 +116,16 @@ TEST_F(ToolFormStateTest, ChoosingAToolTakesItsActionAndEndsTheWindowsAction) {
     CToolFormState s;
     CNotedListener a(s);
     s.addToolListener(&a);
-    EXPECT_EQ(s.FToolDetail(), tdPencil5);
+    EXPECT_EQ(s.FToolMode(), tdPencil4);
     EXPECT_TRUE(s.SelectToolDetail(tdSeedFill));
-    EXPECT_EQ(s.FToolDetail(), tdSeedFill);
+    EXPECT_EQ(s.FToolMode(), tdSeedFill);
     EXPECT_EQ(s.FToolSubMode(), tskSeedFill);
     EXPECT_EQ(a.told, (std::vector<CNotedListener::SNote>{{tskSeedFill, true}}));
     EXPECT_TRUE(s.SelectToolDetail(tdEraser5));
     EXPECT_EQ(s.FToolSubMode(), tskDrawLocus);
     // A value outside the tools changes nothing.
     EXPECT_FALSE(s.SelectToolDetail(TToolDetail(200)));
-    EXPECT_EQ(s.FToolDetail(), tdEraser5);
+    EXPECT_EQ(s.FToolMode(), tdEraser5);
     EXPECT_EQ(a.told.size(), 2u);
 }
 
