@@ -324,8 +324,7 @@ void TDrawWindow::mousePressEvent(QMouseEvent* e) {
     if (!buttonOf(e->button(), b)) return QWidget::mousePressEvent(e);
     // The main window's timer waits until the release.
     if (m_main != nullptr) m_main->holdTimer(true);
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    m_core->setClientOrigin(sPos{origin.x(), origin.y()});
+    updateClientOrigin();
     m_core->FormMouseDown(b, shiftState(e->buttons()), clientPoint(e));
     afterInput();
     e->accept();
@@ -348,6 +347,11 @@ void TDrawWindow::mouseReleaseEvent(QMouseEvent* e) {
     m_core->FormMouseUp(b, shiftState(e->buttons()), &at);
     afterInput();
     e->accept();
+}
+
+void TDrawWindow::updateClientOrigin() {
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    m_core->setClientOrigin(sPos{origin.x(), origin.y()});
 }
 
 void TDrawWindow::afterInput() {
@@ -379,8 +383,7 @@ void TDrawWindow::afterInput() {
 }
 
 void TDrawWindow::mouseMoveEvent(QMouseEvent* e) {
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    m_core->setClientOrigin(sPos{origin.x(), origin.y()});
+    updateClientOrigin();
     m_core->FormMouseMove(shiftState(e->buttons()), clientPoint(e));
     afterInput();
     const TToolSubKind s = m_palette != nullptr ? m_palette->FToolSubMode() : tskDrawLocus;

@@ -46,6 +46,13 @@ class TDrawWindow : public QWidget, public IDrawWindowShell {
     bool askYesNo(const std::string& text) override;
     bool askOkCancel(const std::string& text) override;
 
+    // The client area's screen position given to the core, which turns screen points of the
+    // pen into client points with it.
+    void updateClientOrigin();
+    // After the core took an input event (of the mouse, the keys or the pen): what it
+    // invalidated painted at once, its cursor, its auto-scroll timer and its beeps.
+    void afterInput();
+
   Q_SIGNALS:
     // The window's caption changed (the main window numbers equal captions).
     void captionUpdated(TDrawWindow* window);
@@ -73,9 +80,6 @@ class TDrawWindow : public QWidget, public IDrawWindowShell {
     bool viewKey(QKeyEvent* e);
     // The shift state of the platform's key state with the buttons of the event.
     static int32_t shiftState(Qt::MouseButtons buttons);
-    // After the core took an input event: what it invalidated painted at once, its cursor,
-    // its auto-scroll timer and its beeps.
-    void afterInput();
 
     TMainForm* m_main;
     CToolFormState* m_palette;

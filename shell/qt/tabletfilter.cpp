@@ -57,6 +57,8 @@ bool TTabletFilter::eventFilter(QObject* watched, QEvent* e) {
             if (isHandedOn(*w, *te)) return false;
             bool handled = false;
             if (m_main.core().AppMessage(platform::tabletMessageOf(*te), handled)) {
+                // The dab on the screen in this same turn, as a mouse stroke's is.
+                if (m_active != nullptr) m_active->afterInput();
                 m_leftTo = nullptr;
                 te->accept();
                 return true;
@@ -79,6 +81,9 @@ ITabletTarget* TTabletFilter::activeTarget() {
         m_target.reset();
         return nullptr;
     }
+    // The window may have moved since its last input: the pen's screen points are turned
+    // into its client points with where it is now.
+    m_active->updateClientOrigin();
     m_target.emplace(m_active->core());
     return &*m_target;
 }

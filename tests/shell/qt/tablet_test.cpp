@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/messagelog.h"
+#include "foundation/ttc.h"
 #include "palette/toolformstate.h"
 #include "platform/wintab32.h"
 #include "shell/drawwindowtablet.h"
@@ -199,6 +200,26 @@ TEST_F(TabletWindowTest, TheEraserEndSwitchesThePaletteUntilThePenLeaves) {
     EXPECT_FALSE(form->core().tablet().recognition());
     EXPECT_EQ(form->core().palette().FStylus(), ssNib);
     EXPECT_EQ(form->core().palette().FToolMode(), tdPencil4);
+}
+
+// The pen's screen points are turned into client points with where the window is when the
+// packet comes, not where it was at the last mouse event.
+TEST_F(TabletWindowTest, AStrokeLandsUnderThePenAfterTheWindowMoved) {
+    form->core().setTabletHost(&form->tabletFilter());
+    QWidget* frame = window->parentWidget();
+    frame->move(frame->x() + 37, frame->y() + 23);
+    QCoreApplication::processEvents();
+    proximity(QEvent::TabletEnterProximity);
+    EXPECT_TRUE(send(window, QEvent::TabletPress, QPoint(60, 50), 1.0, Qt::LeftButton, pen));
+    for (int x = 62; x <= 120; x += 2)
+        EXPECT_TRUE(send(window, QEvent::TabletMove, QPoint(x, 50), 1.0, Qt::LeftButton, pen));
+    EXPECT_TRUE(send(window, QEvent::TabletRelease, QPoint(120, 50), 0, Qt::NoButton, pen));
+    proximity(QEvent::TabletLeaveProximity);
+    const TTC& bb = window->core().backBuffer();
+    // The pen's default width is a few pixels: under the middle of the stroke it is dark,
+    // where the move would have put it (23 rows lower, 37 columns to the right) it is not.
+    EXPECT_NE(bb.getColor(90, 50) & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_EQ(bb.getColor(90 + 37, 50 + 23) & 0xFFFFFFu, 0xFFFFFFu);
 }
 
 }  // namespace
