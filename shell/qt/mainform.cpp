@@ -139,6 +139,11 @@ CDrawWindowCore* TMainForm::createChild() {
     auto* w = new TDrawWindow(this, m_core.get(), &m_core->palette(), m_clock);
     w->core().setTablet(&m_core->tablet());
     QMdiSubWindow* sub = m_mdi->addSubWindow(w);
+    // The frame's own menu binds the close keys too, which would make them ambiguous and
+    // close nothing: the file menu's close entry holds them.
+    if (QMenu* frameMenu = sub->systemMenu(); frameMenu != nullptr) {
+        for (QAction* a : frameMenu->actions()) a->setShortcuts({});
+    }
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(w, &TDrawWindow::captionUpdated, this, &TMainForm::renumberCaptions);
     if (m_mdi->subWindowList().size() == 1 && AppProfile().childWinMax) {

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -197,6 +198,22 @@ TEST_F(MainFormFileTest, TheRecentFilesAreKeptInTheSettingsFromOneRunToTheNext) 
     EXPECT_EQ(v->text, at("b.pvi"));
     form = std::make_unique<TMainForm>();
     EXPECT_EQ(form->core().recentFiles(), (std::vector<std::string>{at("b.pvi"), at("a.pvi")}));
+}
+
+// The document windows' frames have close entries of their own with the same keys; the keys
+// must close the active window, not stand in each other's way.
+TEST_F(MainFormFileTest, CtrlWClosesTheActiveWindow) {
+    ASSERT_TRUE(form->core().newDocument());
+    ASSERT_TRUE(form->core().newDocument());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->drawWindows().size(), 2u);
+    form->activateWindow();
+    QTest::keyClick(form->activeDrawWindow(), Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->drawWindows().size(), 1u);
+    QTest::keyClick(form->activeDrawWindow(), Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->drawWindows().empty());
 }
 
 }  // namespace
