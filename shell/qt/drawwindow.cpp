@@ -355,6 +355,9 @@ void TDrawWindow::updateClientOrigin() {
 }
 
 void TDrawWindow::afterInput() {
+    // A stroke begun or ended changes what the commands may do: their keys follow at once,
+    // not at the next timer tick.
+    if (m_main != nullptr) m_main->updateFileMenu();
     if (!m_pending.isEmpty()) {
         const QRegion r = m_pending;
         m_pending = QRegion();

@@ -216,4 +216,20 @@ TEST_F(MainFormFileTest, CtrlWClosesTheActiveWindow) {
     EXPECT_TRUE(form->drawWindows().empty());
 }
 
+// The commands' keys follow a stroke at once: while it runs the save is refused, and right
+// after its release the save key works again, before any timer tick.
+TEST_F(MainFormFileTest, TheSaveEntriesFollowAStrokeAtOnce) {
+    ASSERT_TRUE(form->core().newDocument());
+    QCoreApplication::processEvents();
+    TDrawWindow* w = form->activeDrawWindow();
+    ASSERT_NE(w, nullptr);
+    form->updateFileMenu();
+    ASSERT_TRUE(form->fileActions().SaveAs->isEnabled());
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(80, 80));
+    QTest::mouseMove(w, QPoint(120, 90));
+    EXPECT_FALSE(form->fileActions().SaveAs->isEnabled());
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(120, 90));
+    EXPECT_TRUE(form->fileActions().SaveAs->isEnabled());
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 // the canvas in a capture of its window (xwd -id) must be, bit for bit, the picture that
 // `pensora -render -png` makes of the same file; zoomed in to 2 with smooth zoom off, by keys
 // and by the wheel, it must be that picture with each pixel made a 2 x 2 block; and a second
-// start on another file must hand the file to the running program and quit.  Without Xvfb,
+// start on another file must hand the file to the running program and quit.  A drawing made
+// in the window with the mouse and with the pen (a pen script, shell/tabletscript.h), saved
+// through the save dialog, reopened from the recent files after a new start and played back
+// from its events must each show that render too.  Without Xvfb,
 // xdotool or xwd, or when Xvfb cannot start a server, the check says that it skipped and
 // answers CTest's skip code 77.
 
@@ -134,6 +137,25 @@ std::string firstLine(const std::string& cmd) {
     return line;
 }
 
+// The lines the command prints.
+std::vector<std::string> lines(const std::string& cmd) {
+    std::vector<std::string> out;
+    FILE* f = popen(cmd.c_str(), "r");
+    if (f == nullptr) return out;
+    std::string line;
+    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) {
+        if (c != '\n') {
+            line += char(c);
+        } else if (!line.empty()) {
+            out.push_back(line);
+            line.clear();
+        }
+    }
+    if (!line.empty()) out.push_back(line);
+    pclose(f);
+    return out;
+}
+
 // Asks until the condition holds or the time limit has passed.
 bool waitUntil(const std::function<bool()>& holds, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -159,6 +181,50 @@ platform::DecodedImage doubled(const platform::DecodedImage& png) {
                 d.bits[(size_t(y) * size_t(w) * 2 + size_t(x)) * 4 + k] =
                     png.bits[(size_t(y / 2) * size_t(w) + size_t(x / 2)) * 4 + k];
     return d;
+}
+
+// A picture of one colour (0x00RRGGBB).
+platform::DecodedImage blankPicture(int32_t w, int32_t h, uint32_t rgb) {
+    platform::DecodedImage d;
+    d.info.biWidth = w;
+    d.info.biHeight = h;
+    d.bits.assign(size_t(w) * size_t(h) * 4, 0);
+    for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+        d.bits[i * 4] = uint8_t(rgb);
+        d.bits[i * 4 + 1] = uint8_t(rgb >> 8);
+        d.bits[i * 4 + 2] = uint8_t(rgb >> 16);
+        d.bits[i * 4 + 3] = 255;
+    }
+    return d;
+}
+
+// The part of the capture at (x, y) of the size as a picture (bottom row first).
+platform::DecodedImage cropPicture(const SCapture& cap, sPos at, int32_t w, int32_t h) {
+    platform::DecodedImage d = blankPicture(w, h, 0);
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t v = cap.rgb[size_t(at.Y + y) * size_t(cap.width) + size_t(at.X + x)];
+            uint8_t* px = d.bits.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
+            px[0] = uint8_t(v);
+            px[1] = uint8_t(v >> 8);
+            px[2] = uint8_t(v >> 16);
+        }
+    }
+    return d;
+}
+
+// Whether any pixel of the picture's rows top to bottom (top down, bottom excluded) is not
+// white.
+bool drawnInRows(const platform::DecodedImage& pic, int32_t top, int32_t bottom) {
+    const int32_t w = pic.info.biWidth;
+    const int32_t h = pic.info.biHeight;
+    for (int32_t y = top; y < bottom && y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t* px = pic.bits.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
+            if (px[0] != 255 || px[1] != 255 || px[2] != 255) return true;
+        }
+    }
+    return false;
 }
 
 // A private X server with its own HOME, XDG folders and runtime folder, and the programs
@@ -218,8 +284,12 @@ class SXSession {
         return true;
     }
 
-    // Starts pensora in the server on file; its process id, or -1.
+    // A variable (NAME=value) of the environment the programs started here get.
+    void addEnv(const std::string& v) { m_env.push_back(v); }
+
+    // Starts pensora in the server on file (none: empty); its process id, or -1.
     pid_t startPensora(const std::string& file) {
+        if (file.empty()) return spawn({PV_PENSORA_BINARY, "-platform", "xcb"}, -1);
         return spawn({PV_PENSORA_BINARY, "-platform", "xcb", file}, -1);
     }
 
@@ -239,6 +309,71 @@ class SXSession {
         return firstLine(env() +
                          "timeout 30 xdotool search --sync --onlyvisible --name "
                          "'^MERVANE Pensora VEX$' 2>/dev/null");
+    }
+
+    // A shown window with exactly that name, waiting up to 30 seconds; empty when none comes.
+    // The names are compared here, byte for byte: xdotool's own search reads its pattern in
+    // the session's C locale, which matches no Japanese name.
+    std::string windowNamed(const std::string& name) const {
+        std::string found;
+        waitUntil(
+            [&] {
+                for (const std::string& w :
+                     lines(env() + "xdotool search --onlyvisible --name . 2>/dev/null")) {
+                    if (firstLine(env() + "xdotool getwindowname " + w + " 2>/dev/null") == name) {
+                        found = w;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            std::chrono::seconds(30));
+        return found;
+    }
+
+    // The names of the shown windows, for a message.
+    std::string shownWindows() const {
+        std::string names;
+        for (const std::string& w :
+             lines(env() + "xdotool search --onlyvisible --name . 2>/dev/null"))
+            names +=
+                " \"" + firstLine(env() + "xdotool getwindowname " + w + " 2>/dev/null") + "\"";
+        return names.empty() ? " none" : names;
+    }
+
+    // The screen position of the window's top left corner; false when xdotool cannot say.
+    bool windowOrigin(const std::string& wid, sPos& at) const {
+        const std::string geo =
+            firstLine(env() + "xdotool getwindowgeometry '" + wid + "' 2>/dev/null | grep -o " +
+                      "'Position: [0-9-]*,[0-9-]*' | tr -d 'Position: '");
+        return std::sscanf(geo.c_str(), "%d,%d", &at.X, &at.Y) == 2;
+    }
+
+    // A press of the left button at the first of the window's points, moves through the
+    // others and the release at the last.
+    bool dragMouse(const std::string& wid, const std::vector<sPos>& points) const {
+        if (points.empty()) return false;
+        const auto move = [&wid](sPos p) {
+            return " mousemove --window '" + wid + "' " + std::to_string(p.X) + " " +
+                   std::to_string(p.Y);
+        };
+        std::string cmd = env() + "xdotool" + move(points[0]) + " mousedown 1";
+        for (size_t i = 1; i < points.size(); ++i) cmd += move(points[i]);
+        return run(cmd + " mouseup 1 >/dev/null 2>&1") == 0;
+    }
+
+    // Types the text into the window and presses Return.
+    bool typeLine(const std::string& wid, const std::string& text) const {
+        // Apart: xdotool's type takes every word after it as text.
+        return run(env() + "xdotool windowfocus --sync '" + wid + "' type --delay 5 '" + text +
+                   "' >/dev/null 2>&1") == 0 &&
+               run(env() + "xdotool key Return >/dev/null 2>&1") == 0;
+    }
+
+    // Presses the keys (xdotool's names) into whatever has the keyboard focus now, such as an
+    // open menu.
+    bool pressKeys(const std::string& keys) const {
+        return run(env() + "xdotool key " + keys + " >/dev/null 2>&1") == 0;
     }
 
     // The window as the X server has it now; empty when xwd cannot dump it.
@@ -327,13 +462,8 @@ constexpr std::chrono::seconds kWindowLimit{30};
 
 class PensoraXvfbCheck : public CorpusTest {
   protected:
-    // The corpus run recorded and saved as name.pe5, and the picture `pensora -render -png`
-    // makes of it.
-    void makeFile(const char* runName, const std::string& name, std::string& file,
-                  platform::DecodedImage& png) {
-        SCorpusDoc rec;
-        file = at(name + ".pe5");
-        ASSERT_NO_FATAL_FAILURE(recordAndSave(corpusRun(runName), rec, file));
+    // The picture `pensora -render -png` makes of the event file name.pe5.
+    void renderFile(const std::string& file, const std::string& name, platform::DecodedImage& png) {
         const std::filesystem::path out = dir / "out";
         std::filesystem::create_directories(out);
         SXSession render(dir / "renderhome");
@@ -341,6 +471,16 @@ class PensoraXvfbCheck : public CorpusTest {
                       "' '" + file + "' >/dev/null 2>&1"),
                   8);
         ASSERT_EQ(platform::pngGetImage((out / (name + ".png")).string(), png), GDLLERR_NOTHING);
+    }
+
+    // The corpus run recorded and saved as name.pe5, and the picture `pensora -render -png`
+    // makes of it.
+    void makeFile(const char* runName, const std::string& name, std::string& file,
+                  platform::DecodedImage& png) {
+        SCorpusDoc rec;
+        file = at(name + ".pe5");
+        ASSERT_NO_FATAL_FAILURE(recordAndSave(corpusRun(runName), rec, file));
+        ASSERT_NO_FATAL_FAILURE(renderFile(file, name, png));
         // A picture of one colour would be found in any grey area: each run gives it several.
         ASSERT_FALSE(std::all_of(png.bits.begin(), png.bits.end(),
                                  [&png](uint8_t v) { return v == png.bits[0]; }));
@@ -462,6 +602,121 @@ TEST_F(PensoraXvfbCheck, ASecondStartOnTheOpenFileQuitsAtOnce) {
     ASSERT_GT(later, 0);
     EXPECT_EQ(x.exitCode(later, std::chrono::seconds(15)), 0)
         << "the second start did not quit at once with 0";
+}
+
+// The whole loop a user runs: a new document, a stroke with the mouse and one with the pen,
+// saved as a layered file and as events, the program quit and started again, the layered file
+// opened from the recent files; then the event file played in a window of its own.  Each
+// window shows what `pensora -render -png` makes of the saved events, bit for bit.
+TEST_F(PensoraXvfbCheck, ADrawingIsSavedReopenedAndPlayedBackAsTheRenderShowsIt) {
+    const std::filesystem::path home = dir / "home";
+    SXSession x(home);
+    const std::string script = (home / "pen.txt").string();
+    x.addEnv("PENSORA_TABLET_SCRIPT=" + script);
+    ASSERT_TRUE(x.startServer()) << "Xvfb did not start";
+    const pid_t first = x.startPensora("");
+    ASSERT_GT(first, 0);
+    std::string wid = x.mainWindow();
+    ASSERT_FALSE(wid.empty()) << "no main window was shown";
+
+    // A new document is a white 640 x 480 paper.
+    ASSERT_TRUE(x.sendKeys(wid, "ctrl+n"));
+    const platform::DecodedImage white = blankPicture(640, 480, 0xFFFFFF);
+    std::string why;
+    sPos paper;
+    ASSERT_TRUE(x.waitForPicture(wid, white, kWindowLimit, why, &paper)) << "new paper: " << why;
+
+    // A mouse stroke across it, in small steps as a hand moves.
+    std::vector<sPos> points;
+    for (int32_t i = 0; i <= 80; ++i)
+        points.push_back(
+            {paper.X + 60 + i * 5, paper.Y + 100 + (i % 20 < 10 ? i % 20 : 20 - i % 20) * 4});
+    ASSERT_TRUE(x.dragMouse(wid, points));
+
+    // A pen stroke below it, its pressure rising, the points with fractions.
+    sPos origin;
+    ASSERT_TRUE(x.windowOrigin(wid, origin));
+    {
+        std::ofstream pen(script + ".part");
+        const double x0 = origin.X + paper.X + 80.25;
+        const double y0 = origin.Y + paper.Y + 300.5;
+        pen << "enter\npress " << x0 << " " << y0 << " 0.2\n";
+        for (int i = 1; i <= 100; ++i)
+            pen << "move " << x0 + i * 4 << " " << y0 + (i % 25) << " " << 0.2 + 0.008 * i << "\n";
+        pen << "release " << x0 + 400 << " " << y0 << "\nleave\n";
+    }
+    std::filesystem::rename(script + ".part", script);
+    std::string answer;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::ifstream done(script + ".done");
+            return std::getline(done, answer) && !answer.empty();
+        },
+        kWindowLimit))
+        << "the pen script was not played";
+    EXPECT_EQ(answer, "ok");
+
+    // Saved as a layered file and as events through the save dialog.
+    const std::string pvi = at("drawing.pvi");
+    const std::string pe5 = at("drawing.pe5");
+    for (const std::string& path : {pvi, pe5}) {
+        ASSERT_TRUE(x.sendKeys(wid, "ctrl+shift+s"));
+        const std::string dialog = x.windowNamed("名前を付けて保存");
+        ASSERT_FALSE(dialog.empty())
+            << "no save dialog for " << path << "; the windows:" << x.shownWindows();
+        // A dialog just mapped may not take keys yet.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_TRUE(x.typeLine(dialog, path));
+        ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(path); }, kWindowLimit))
+            << path << " was not written";
+    }
+    // What the window shows now, and that it is not the white paper any more.
+    SCapture shown;
+    ASSERT_TRUE(waitUntil([&] { return (shown = x.capture(wid)).width > 0; }, kWindowLimit));
+    const platform::DecodedImage drawn = cropPicture(shown, paper, 640, 480);
+    // The mouse drew in rows 100 to 180 of the paper, the pen in rows 300 to 325.
+    EXPECT_TRUE(drawnInRows(drawn, 90, 200)) << "the mouse stroke is not there";
+    EXPECT_TRUE(drawnInRows(drawn, 290, 340)) << "the pen stroke is not there";
+    EXPECT_FALSE(drawnInRows(drawn, 220, 270)) << "something was drawn between the strokes";
+
+    // The render of the saved events is the canvas.
+    platform::DecodedImage png;
+    ASSERT_NO_FATAL_FAILURE(renderFile(pe5, "drawing", png));
+    EXPECT_TRUE(x.waitForPicture(wid, png, kWindowLimit, why)) << "the drawn canvas: " << why;
+
+    // Quit, start again and open the layered file from the recent files (the event file is
+    // the newest, the layered file second).
+    ASSERT_TRUE(x.sendKeys(wid, "ctrl+q"));
+    EXPECT_EQ(x.exitCode(first, std::chrono::seconds(15)), 0) << "quitting did not end it";
+    ASSERT_GT(x.startPensora(""), 0);
+    wid = x.mainWindow();
+    ASSERT_FALSE(wid.empty()) << "no main window the second time";
+    ASSERT_TRUE(x.sendKeys(wid, "alt+f"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(x.pressKeys("r"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(x.pressKeys("2"));
+    EXPECT_TRUE(x.waitForPicture(wid, drawn, kWindowLimit, why)) << "the reopened file: " << why;
+
+    // That window closed, the event file opened from the event command plays to its end.
+    ASSERT_TRUE(x.sendKeys(wid, "ctrl+w"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const SCapture c = x.capture(wid);
+            int32_t ax = 0;
+            int32_t ay = 0;
+            return c.width > 0 && !findPicture(c, drawn, ax, ay);
+        },
+        kWindowLimit))
+        << "the reopened window did not close";
+    ASSERT_TRUE(x.sendKeys(wid, "alt+f"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(x.pressKeys("e"));
+    const std::string open = x.windowNamed("開く");
+    ASSERT_FALSE(open.empty()) << "no event open dialog; the windows:" << x.shownWindows();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(x.typeLine(open, pe5));
+    EXPECT_TRUE(x.waitForPicture(wid, png, kWindowLimit, why)) << "the played events: " << why;
 }
 
 }  // namespace
