@@ -5,8 +5,11 @@
 #include <oneapi/tbb/partitioner.h>
 #include <oneapi/tbb/task_arena.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -41,17 +44,56 @@ oneapi::tbb::task_arena& arenaOf(int32_t threads) {
     return *a;
 }
 
+// True on a thread while it runs a loop's body: a loop started there runs in the arena the
+// body runs in.  Our own mark, since the pool's thread index stays set on a thread that once
+// ran a loop and has long left it.
+thread_local bool t_inBody = false;
+
+// Marks the thread as in a body while it lives and then puts back the mark it had (a thread
+// waiting in a nested loop may run a piece of the outer one), also when the body throws.
+class CInBody {
+  public:
+    CInBody() : m_outer(t_inBody) { t_inBody = true; }
+    ~CInBody() { t_inBody = m_outer; }
+    CInBody(const CInBody&) = delete;
+    CInBody& operator=(const CInBody&) = delete;
+
+  private:
+    const bool m_outer;
+};
+
+// The CPUs the calling thread may run on, 0 when the system does not say.
+int32_t affinityCount() {
+    // The set grows until it holds every CPU the kernel knows of.
+    for (int cpus = 1024; cpus <= (1 << 20); cpus *= 2) {
+        cpu_set_t* set = CPU_ALLOC(cpus);
+        if (set == nullptr) return 0;
+        const size_t bytes = CPU_ALLOC_SIZE(cpus);
+        CPU_ZERO_S(bytes, set);
+        const int rc = sched_getaffinity(0, bytes, set);
+        const int err = errno;
+        const int n = rc == 0 ? CPU_COUNT_S(bytes, set) : 0;
+        CPU_FREE(set);
+        if (rc == 0) return int32_t(n);
+        if (err != EINVAL) return 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int32_t machineThreads() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : int32_t(std::min<unsigned>(n, kMaxThreads));
+    int64_t n = affinityCount();
+    if (n <= 0) n = std::thread::hardware_concurrency();
+    return int32_t(std::clamp<int64_t>(n, 1, kMaxThreads));
 }
 
 int32_t parallelThreads() {
     if (const int32_t n = g_setThreads.load(std::memory_order_relaxed); n > 0) return n;
     static const int32_t fromEnv = envThreads();
-    return fromEnv > 0 ? fromEnv : machineThreads();
+    if (fromEnv > 0) return fromEnv;
+    static const int32_t machine = machineThreads();
+    return machine;
 }
 
 void setParallelThreads(int32_t n) {
@@ -69,11 +111,13 @@ void parallelForRange(int32_t begin, int32_t end, int32_t grain, fptrParallelBod
     auto run = [&] {
         oneapi::tbb::parallel_for(
             oneapi::tbb::blocked_range<int32_t>(begin, end, size_t(std::max(grain, 1))),
-            [&](const oneapi::tbb::blocked_range<int32_t>& r) { fn(ctx, r.begin(), r.end()); });
+            [&](const oneapi::tbb::blocked_range<int32_t>& r) {
+                const CInBody mark;
+                fn(ctx, r.begin(), r.end());
+            });
     };
     // A loop nested in a body runs where its body runs.
-    if (oneapi::tbb::this_task_arena::current_thread_index() !=
-        oneapi::tbb::task_arena::not_initialized) {
+    if (t_inBody) {
         run();
         return;
     }

@@ -7,9 +7,10 @@
 // many.  Small ranges, and every range when one thread is set, run on the calling thread as
 // one call body(begin, end), without touching the pool.
 //
-// The number of threads follows the machine (every core); the environment variable
-// PV_THREADS (1..256) overrides it at start, and setParallelThreads overrides both.  The
-// pool is shared by the whole program; loops nested in a body run in the same pool.
+// The number of threads follows the machine (every core the program may run on); the
+// environment variable PV_THREADS (1..256) overrides it at start, and setParallelThreads
+// overrides both, for every loop that starts after it.  The pool is shared by the whole
+// program; a loop nested in a body runs among the threads of the loop around it.
 
 #include <cstdint>
 #include <type_traits>
@@ -19,7 +20,7 @@ int32_t parallelThreads();
 // Sets the threads (1..256); 0 goes back to the environment's or the machine's count.  Call
 // it while no parallel loop runs (it is the settings' call, on the user-interface thread).
 void setParallelThreads(int32_t n);
-// The machine's own count of hardware threads (at least 1).
+// The CPUs the calling thread may run on (its affinity mask, as taskset sets it), 1..256.
 int32_t machineThreads();
 
 using fptrParallelBody = void (*)(void* ctx, int32_t begin, int32_t end);
