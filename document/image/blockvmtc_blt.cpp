@@ -61,8 +61,9 @@ bool composeRows(const CBlockVMTC& img, TMTC& dst, const SLayerPut& put, uint32_
     const size_t maxPieces = size_t(box.w) / kUnit + 2;
     std::vector<SRowPiece> pieces;
     pieces.reserve(maxPieces);
-    // Runs of fill colours, one per piece at most; never reallocated while pieces point in.
-    std::vector<sBGRA> runs(maxPieces * kUnit);
+    // Runs of fill colours, one per piece at most, made with the first one (an area of committed
+    // blocks needs none); never reallocated while pieces point in.
+    std::vector<sBGRA> runs;
     for (int32_t y = box.y, th = 0; y < box.y + box.h; y += th) {
         th = std::min(kUnit - (y & (kUnit - 1)), box.y + box.h - y);
         pieces.clear();
@@ -78,6 +79,7 @@ bool composeRows(const CBlockVMTC& img, TMTC& dst, const SLayerPut& put, uint32_
                     prefetchRun(first + j * kUnit, tw);
                 pieces.push_back(SRowPiece{x - box.x, tw, first, kUnit});
             } else if (from == ETileFrom::kFill) {
+                if (runs.empty()) runs.resize(maxPieces * kUnit);
                 sBGRA* run = runs.data() + nruns++ * kUnit;
                 for (int32_t i = 0; i < tw; ++i) run[i] = p->bgCol;
                 pieces.push_back(SRowPiece{x - box.x, tw, run, 0});

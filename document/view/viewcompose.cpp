@@ -1,9 +1,11 @@
 #include "document/view/viewcompose.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "document/image/blockvmtc.h"
 #include "document/image/layermodetable.h"
 #include "document/layers/layerdata.h"
 #include "document/layers/layermngr.h"
@@ -168,18 +170,59 @@ bool anyDithers(const CLayerMngr& layers, const std::vector<SShownLayer>& shown)
 // that the layers of a strip do not split it again.
 constexpr int64_t kStripMinPixels = 1 << 14;
 
+// The strips of box b (inside the image, so b.y >= 0) added to parts: whole rows of about
+// kStripMinPixels pixels each, never across a line between two rows of blocks (every kUnit
+// rows of the paper), so that a strip of a layer at a whole block offset takes one row of its
+// blocks.
+void addStrips(const sBox& b, std::vector<sBox>& parts) {
+    constexpr int32_t kUnit = CBlockVMTC::kUnit;
+    const int32_t rows = rowGrain(b.w, kStripMinPixels);
+    const int64_t bottom = int64_t(b.y) + b.h;
+    for (int64_t y = b.y; y < bottom;) {
+        // Below a block row: up to its end; else a whole number of block rows ending on a line.
+        const int64_t next =
+            rows < kUnit ? std::min(y + rows, y - y % kUnit + kUnit) : (y + rows) / kUnit * kUnit;
+        const int64_t end = std::min(next, bottom);
+        parts.push_back(sBox{b.x, int32_t(y), b.w, int32_t(end - y)});
+        y = end;
+    }
+}
+
+// Whether two of the boxes share a pixel.
+bool anyOverlap(std::span<const sBox> boxes) {
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const sBox& a = boxes[i];
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const sBox& b = boxes[j];
+            if (a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The composition both kinds share: fill(part) lays the background, then every layer that shows
 // is put by put(layer, clip, part), clip telling whether its clipping group was built into
 // clipTempTC for the part (from flow for layer act while it is being painted, flow nullptr
-// otherwise).  Without dithering the box goes by strips of rows on every core, every
-// layer over one strip before the next, so that a strip stays in the cache while the layers go
-// over it; each pixel still takes the layers in their order, so the bytes are those of one pass
-// per layer.  With dithering the whole box is one part (each put spreads over the cores itself).
+// otherwise).  Without dithering the strips of all the boxes go in one parallel loop, each
+// task taking every layer over its strip before the next strip, so that a strip stays in the
+// cache while the layers go over it and no layer's put starts a loop of its own; each pixel
+// still takes the layers in their order, so the bytes are those of one pass per layer and box.
+// Boxes that overlap go one after the other (a pixel of two is composed over itself, as by two
+// calls), each in one loop over its strips.  With dithering, and on one thread, each box is one
+// part, the boxes in turn (each put spreads over the cores itself, a dithered one drawing its
+// pattern in the order of one pass).
 template <class Fill, class Put>
 void composeLayers(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC* flow, int32_t act,
-                   const sBox& box, Fill&& fill, Put&& put) {
-    sBox b = box;
-    if (!vram.isEnable() || !vram.clipping(b)) return;
+                   std::span<const sBox> boxes, Fill&& fill, Put&& put) {
+    if (!vram.isEnable()) return;
+    std::vector<sBox> clipped;
+    clipped.reserve(boxes.size());
+    for (const sBox& box : boxes) {
+        sBox b = box;
+        if (vram.clipping(b)) clipped.push_back(b);
+    }
+    if (clipped.empty()) return;
     const std::vector<SShownLayer> shown = shownLayers(layers);
     const CFoldedTransScope scope(shown);
     auto pass = [&](const sBox& part) {
@@ -190,13 +233,26 @@ void composeLayers(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC*
             put(s, clip, part);
         }
     };
-    if (anyDithers(layers, shown)) {
-        pass(b);
+    if (parallelThreads() == 1 || anyDithers(layers, shown)) {
+        for (const sBox& b : clipped) pass(b);
         return;
     }
-    parallelFor(b.y, b.y + b.h, rowGrain(b.w, kStripMinPixels), [&](int32_t y0, int32_t y1) {
-        pass(sBox{b.x, y0, b.w, y1 - y0});
-    });
+    std::vector<sBox> parts;
+    auto overParts = [&] {
+        parallelFor(0, int32_t(parts.size()), 1, [&](int32_t i0, int32_t i1) {
+            for (int32_t i = i0; i < i1; ++i) pass(parts[size_t(i)]);
+        });
+    };
+    if (anyOverlap(clipped)) {
+        for (const sBox& b : clipped) {
+            parts.clear();
+            addStrips(b, parts);
+            overParts();
+        }
+        return;
+    }
+    for (const sBox& b : clipped) addStrips(b, parts);
+    overParts();
 }
 
 }  // namespace
@@ -221,10 +277,11 @@ bool fillCanvasRGB(TMTC& tc, const sBox& box, uint32_t col) {
     if (!tc.isEnable() || !tc.clipping(b)) return false;
     const uint32_t rgb = col & 0x00FFFFFF;
     overRowPieces(sPos{b.x, b.y}, b, [&](const sPos&, const sBox& p) {
+        // The pixels as little-endian words (blue in the low byte), which the compiler
+        // takes many at a time.
         for (int32_t y = p.y; y < p.y + p.h; ++y) {
-            psBGRA row = reinterpret_cast<psBGRA>(tc.seek(p.x, y));
-            for (int32_t x = 0; x < p.w; ++x)
-                row[x] = sBGRA::fromWord((row[x].word() & 0xFF000000) | rgb);
+            uint32_t* row = reinterpret_cast<uint32_t*>(tc.seek(p.x, y));
+            for (int32_t x = 0; x < p.w; ++x) row[x] = (row[x] & 0xFF000000u) | rgb;
         }
     });
     return true;
@@ -254,9 +311,9 @@ constexpr uint32_t kViewMixVersion = 0x30003;
 // dither is seeded afresh and the oldest draw procedure takes the old blit of the layer's mode
 // for the flow and the clipping groups.
 void composeOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC* flow,
-                     int32_t act, const sBox& box, const SPaperViewState& vs) {
+                     int32_t act, std::span<const sBox> boxes, const SPaperViewState& vs) {
     composeLayers(
-        vram, clipTempTC, layers, flow, act, box,
+        vram, clipTempTC, layers, flow, act, boxes,
         [&](const sBox& part) { fillCanvasRGB(vram, part, vs.m_canvascolor); },
         [&](const SShownLayer& s, bool clip, const sBox& part) {
             CLayerData& ld = *s.ld;
@@ -289,9 +346,9 @@ void composeOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMT
 
 // The transparent composition; flow (nullptr: none) stands in for layer act.
 void composeTransparent(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC* flow,
-                        int32_t act, const sBox& box) {
+                        int32_t act, std::span<const sBox> boxes) {
     composeLayers(
-        vram, clipTempTC, layers, flow, act, box,
+        vram, clipTempTC, layers, flow, act, boxes,
         [&](const sBox& part) { fillTransparentWhite(vram, part); },
         [&](const SShownLayer& s, bool clip, const sBox& part) {
             const CLayerData& ld = *s.ld;
@@ -310,29 +367,34 @@ void composeTransparent(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const 
 
 void composeVRAMOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
                          const SPaperViewState& vs) {
-    composeOnCanvas(vram, clipTempTC, layers, nullptr, -1, box, vs);
+    composeOnCanvas(vram, clipTempTC, layers, nullptr, -1, std::span(&box, 1), vs);
 }
 
 void composeVRAMTransparent(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
                             const SPaperViewState& /*vs*/) {
-    composeTransparent(vram, clipTempTC, layers, nullptr, -1, box);
+    composeTransparent(vram, clipTempTC, layers, nullptr, -1, std::span(&box, 1));
 }
 
 void composeFlowOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC& flow,
                          int32_t act, const sBox& box, const SPaperViewState& vs) {
-    composeOnCanvas(vram, clipTempTC, layers, &flow, act, box, vs);
+    composeOnCanvas(vram, clipTempTC, layers, &flow, act, std::span(&box, 1), vs);
 }
 
 void composeFlowTransparent(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC& flow,
                             int32_t act, const sBox& box) {
-    composeTransparent(vram, clipTempTC, layers, &flow, act, box);
+    composeTransparent(vram, clipTempTC, layers, &flow, act, std::span(&box, 1));
 }
 
 void composeVRAM(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
                  const SPaperViewState& vs) {
+    composeVRAMBoxes(vram, clipTempTC, layers, std::span(&box, 1), vs);
+}
+
+void composeVRAMBoxes(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, std::span<const sBox> boxes,
+                      const SPaperViewState& vs) {
     if (vs.bVisCanvasCol) {
-        composeVRAMOnCanvas(vram, clipTempTC, layers, box, vs);
+        composeOnCanvas(vram, clipTempTC, layers, nullptr, -1, boxes, vs);
     } else {
-        composeVRAMTransparent(vram, clipTempTC, layers, box, vs);
+        composeTransparent(vram, clipTempTC, layers, nullptr, -1, boxes);
     }
 }

@@ -7,11 +7,13 @@
 //
 // A layer that shows nothing (hidden, opacity 0, or an opacity that folds to 0 with its groups)
 // is skipped together with the layers that clip to it.  While a layer is put, its opacity is
-// the folded one; the layer's own opacity is restored afterwards on every path.  Each put of a
-// box spreads over the cores by rows or bands, with the same result on any number of threads.
+// the folded one; the layer's own opacity is restored afterwards on every path.  The boxes of
+// one call spread over the cores in one loop over strips of their rows, each strip taking all
+// the layers, with the same result on any number of threads.
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "base/records.h"
 
@@ -74,3 +76,8 @@ void composeFlowTransparent(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, co
 // composeVRAMOnCanvas when the canvas is shown, else composeVRAMTransparent.
 void composeVRAM(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const sBox& box,
                  const SPaperViewState& vs);
+// The boxes of vram composed as composeVRAM composes each of them in turn, the same bytes, in
+// one parallel loop over the strips of all the boxes (every layer over a strip before the next
+// strip) when no two boxes overlap and no layer that shows dithers.
+void composeVRAMBoxes(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, std::span<const sBox> boxes,
+                      const SPaperViewState& vs);

@@ -305,6 +305,21 @@ uint32_t noise(uint32_t seed, int32_t x, int32_t y) {
     return v ^ (v >> 15);
 }
 
+// Every pixel of img set to noise(seed, x, y).
+void fillNoise(TMTC& img, uint32_t seed) {
+    for (int32_t y = 0; y < img.m_dwHeight; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(img.seek(0, y));
+        for (int32_t x = 0; x < img.m_dwWidth; ++x) row[x] = noise(seed, x, y);
+    }
+}
+
+// The layer's whole image set to noise(seed, x, y).
+void paintNoise(CLayerData& ld, uint32_t seed) {
+    TMTC src(ld.imageTC->width(), ld.imageTC->height());
+    fillNoise(src, seed);
+    ld.imageTC->bltFrom(src, 0, 0, 255);
+}
+
 class ViewComposeThreads : public LayerMngrTest {
   protected:
     void TearDown() override {
@@ -323,12 +338,7 @@ TEST_F(ViewComposeThreads, SameBytesOnOneAndSeveralThreads) {
         CLayerData* ld = m->getLayer(i);
         ASSERT_TRUE(ld->setLayerMode(modes[i]));
         ld->trans = uint8_t(120 + 30 * i);
-        TMTC src(W, H);
-        for (int32_t y = 0; y < H; ++y) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(src.seek(0, y));
-            for (int32_t x = 0; x < W; ++x) row[x] = noise(uint32_t(i + 1), x, y);
-        }
-        ld->imageTC->bltFrom(src, 0, 0, 255);
+        paintNoise(*ld, uint32_t(i + 1));
     }
     m->getLayer(4)->dither = 180;
     // With a dithering layer the box is one pass; without, strips on several threads against
@@ -361,12 +371,7 @@ TEST_F(ViewComposeThreads, StripsGiveTheBytesOfOnePassPerLayer) {
         CLayerData* ld = m->getLayer(i);
         ASSERT_TRUE(ld->setLayerMode(modes[i]));
         ld->trans = uint8_t(150 + 40 * i);
-        TMTC src(W, H);
-        for (int32_t y = 0; y < H; ++y) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(src.seek(0, y));
-            for (int32_t x = 0; x < W; ++x) row[x] = noise(uint32_t(i + 7), x, y);
-        }
-        ld->imageTC->bltFrom(src, 0, 0, 255);
+        paintNoise(*ld, uint32_t(i + 7));
     }
     m->getLayer(2)->setGroupLevel(1);
     SPaperViewState vs;
@@ -389,6 +394,89 @@ TEST_F(ViewComposeThreads, StripsGiveTheBytesOfOnePassPerLayer) {
         EXPECT_EQ(std::vector<uint8_t>(vram.m_pBuffer, vram.m_pBuffer + size_t(W) * H * 4),
                   std::vector<uint8_t>(ref.m_pBuffer, ref.m_pBuffer + size_t(W) * H * 4))
             << threads;
+    }
+}
+
+// ---- the boxes of one update in one loop ----
+
+// A stack of every kind the composition takes: modes with and without row routines, a clipping
+// group, a group, a layer larger than the paper at an offset that is no whole number of blocks.
+class ViewComposeBoxes : public ViewComposeThreads {
+  protected:
+    static constexpr int32_t W = 300, H = 260;
+
+    void SetUp() override {
+        ViewComposeThreads::SetUp();
+        m = makeList(5, W, H, LM_STD);
+        ASSERT_EQ(m->addLayer(W + 50, H + 70, LM_STD, false, 255, true), 5);
+        m->getLayer(5)->viewPos = TPoint{13, 45};
+        m->getLayer(1)->underLyrClip = true;
+        m->getLayer(3)->setGroupLevel(1);
+        const TLayerMode modes[] = {LM_STD, LM_MUL, LM_SCR, LM_ADD, LM_STD, LM_SUB};
+        for (int32_t i = 0; i < 6; ++i) {
+            CLayerData* ld = m->getLayer(i);
+            ASSERT_TRUE(ld->setLayerMode(modes[i]));
+            ld->trans = uint8_t(110 + 25 * i);
+            paintNoise(*ld, uint32_t(i + 3));
+        }
+        m->getLayer(4)->dither = 150;
+    }
+
+    // vram (noise before, so that what lies outside the boxes shows) composed through the boxes
+    // in one call, or box by box through composeVRAM.
+    std::vector<uint8_t> composed(const std::vector<sBox>& boxes, bool oneCall,
+                                  const SPaperViewState& vs) {
+        TMTC vram(W, H), clip(W, H);
+        fillNoise(vram, 99);
+        if (oneCall) {
+            composeVRAMBoxes(vram, clip, *m, boxes, vs);
+        } else {
+            for (const sBox& b : boxes) composeVRAM(vram, clip, *m, b, vs);
+        }
+        return std::vector<uint8_t>(vram.m_pBuffer, vram.m_pBuffer + size_t(W) * H * 4);
+    }
+
+    std::unique_ptr<CLayerMngr> m;
+};
+
+TEST_F(ViewComposeBoxes, OneLoopOverTheBoxesGivesTheBytesOfOneCallPerBox) {
+    // Bands of 64 rows over the whole paper (the last one short); boxes with gaps between them,
+    // across block lines and partly outside the paper; boxes that overlap (one after the
+    // other); no box inside the paper.
+    std::vector<sBox> bands;
+    for (int32_t y = 0; y < H; y += 64) bands.push_back(sBox{0, y, W, 64});
+    const std::vector<std::vector<sBox>> cases = {
+        bands,
+        {{-7, 30, 50, 40},
+         {60, 3, 200, 29},
+         {1, 100, 290, 1},
+         {250, 200, 80, 90},
+         {120, 150, 9, 9}},
+        {{10, 10, 100, 100}, {50, 50, 100, 100}, {0, 0, W, H}},
+        {{W, 0, 5, 5}, {0, -9, W, 9}},
+    };
+    for (bool dither : {false, true}) {
+        m->getLayer(4)->ditherEnable = dither;
+        for (bool canvas : {true, false}) {
+            SPaperViewState vs;
+            vs.bVisCanvasCol = canvas;
+            vs.m_canvascolor = 0x00405060;
+            vs.m_paperSize = sSize{W, H};
+            for (size_t c = 0; c < cases.size(); ++c) {
+                setParallelThreads(1);
+                const std::vector<uint8_t> ref = composed(cases[c], false, vs);
+                for (int32_t threads : {1, 3, 8}) {
+                    setParallelThreads(threads);
+                    EXPECT_EQ(composed(cases[c], true, vs), ref)
+                        << "dither " << dither << " canvas " << canvas << " case " << c
+                        << " threads " << threads;
+                    EXPECT_EQ(composed(cases[c], false, vs), ref)
+                        << "dither " << dither << " canvas " << canvas << " case " << c
+                        << " threads " << threads;
+                }
+            }
+            for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(m->getLayer(i)->trans, 110 + 25 * i);
+        }
     }
 }
 
