@@ -1,16 +1,18 @@
-// Composition of layers into the view: kLayers layer images of 4096 x 4096 composed into one
-// flat image the way the view does it (layerBltTo: each layer's mode put at its opacity), at an
-// opacity of 128, beside pixman doing the same work on the same pixels (pixman_image_composite32
-// with a solid mask of alpha 128 on a8r8g8b8 images over the same buffers) and beside memcpy
-// of the same bytes (each layer's rows copied onto the destination's), the memory-bandwidth
-// reference.
+// Composition of layers into the view: kLayers layers of 4096 x 4096 at an opacity of 128
+// composed into the composed image by the view's composition of its update boxes
+// (composeVRAMBoxes: the canvas colour laid, then each layer's mode put at its opacity), beside
+// pixman doing the same work on the same pixels (pixman_image_composite32: the canvas colour
+// by PIXMAN_OP_SRC, then each layer with a solid mask of alpha 128, on a8r8g8b8 images over the
+// same buffers) and beside memcpy of the same bytes (the canvas colour stored, then each
+// layer's rows copied onto the destination's), the memory-bandwidth reference.
 //
-// Each runs with the whole image as one box (box:4096) and in boxes of 64 rows (box:64; the view
-// composes an update box through all its layers, and a box of 64 rows keeps the destination in
-// the cache while the layers go over it), on 1 thread and on all threads.  Ours on N threads is
-// our own parallel loop (setParallelThreads); pixman and memcpy have none, so on N threads each
-// box's rows are split into N slices and N threads (kept for the row's run) each compose all
-// the layers over their slice: the rows named "..._rows_on_std_threads".
+// Each runs with the whole image as one box (box:4096) and in boxes of 64 rows (box:64, the
+// boxes of one update), on 1 thread and on all threads.  Ours on N threads is our own parallel
+// loop (setParallelThreads), one loop over strips of all the boxes, each strip taking every
+// layer; every row of ours on N threads also composes the image once on 1 thread and fails
+// when a byte differs.  pixman and memcpy have no loop of their own, so on N threads each box's
+// rows are split into N slices and N threads (kept for the row's run) each compose the canvas
+// and all the layers over their slice: the rows named "..._rows_on_std_threads".
 //
 // The pixels: squares of 64 x 64 that are opaque or of varying alpha (1..254), their colour
 // never above their alpha, so that they are the same valid pixels to pixman (which takes them
@@ -21,15 +23,16 @@
 // (ours works on straight colour, pixman's on premultiplied colour), so they are no headline.
 //
 // The layers hold the same content as flat images (which pixman and memcpy read) and as layer
-// images (which we read), every block committed.  The destination is filled opaque before each
-// repetition of a row.  The table at the end gives pixman's time over ours, and memcpy's time over
-// ours (the fraction of memory bandwidth our normal mode reaches).
+// images in a layer list (which we read), every block committed.  The destination is filled
+// opaque before each repetition of a row.  The table at the end gives pixman's time over ours, and
+// memcpy's time over ours (the fraction of memory bandwidth our normal mode reaches).
 //
 // LayerMemory reports the bytes one committed 32 x 32 block costs and the bytes of an empty
 // 10000 x 10000 layer image, as heap growth measured by the allocator.
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -43,8 +46,12 @@
 
 #include "bench/benchcompare.h"
 #include "document/image/blockvmtc.h"
-#include "document/image/layerblt.h"
+#include "document/layers/layerdata.h"
+#include "document/layers/layermngr.h"
+#include "document/view/viewcompose.h"
+#include "document/view/viewstate.h"
 #include "foundation/layermode.h"
+#include "foundation/parallel.h"
 #include "foundation/tmtc.h"
 
 #if __has_include(<pixman.h>)
@@ -58,6 +65,8 @@ constexpr int32_t kSide = 4096;
 constexpr int32_t kLayers = 4;
 constexpr uint8_t kOpacity = 128;
 constexpr uint32_t kDstFill = 0xFFE0D0C0u;
+// The canvas colour (the view keeps the destination's alpha, 255 here).
+constexpr uint32_t kCanvas = kDstFill & 0x00FFFFFFu;
 
 uint32_t hash32(uint32_t v) {
     v ^= v >> 16;
@@ -85,11 +94,12 @@ uint32_t scenePixel(Pixels kind, int32_t k, int32_t x, int32_t y) {
 struct Scene {
     Pixels kind;
     std::vector<std::unique_ptr<TMTC>> flat;
-    std::vector<std::unique_ptr<CBlockVMTC>> layers;
+    std::unique_ptr<CLayerMngr> layers = std::make_unique<CLayerMngr>(24);
     TMTC dst{kSide, kSide};
     bool ok = true;
 
     explicit Scene(Pixels k) : kind(k) {
+        layers->setPaperSize(kSide, kSide);
         for (int32_t l = 0; l < kLayers && ok; ++l) {
             auto f = std::make_unique<TMTC>(kSide, kSide);
             if (!f->isEnable()) {
@@ -103,13 +113,12 @@ struct Scene {
                     std::memcpy(row + 4 * size_t(x), &w, 4);
                 }
             }
-            auto b = std::make_unique<CBlockVMTC>(kSide, kSide);
-            if (!b->isEnable() || !b->bltFrom(*f, 0, 0, 255)) {
+            const int32_t idx = layers->addLayer(kSide, kSide, LM_STD, false, kOpacity, true);
+            if (idx != l || !layers->getLayer(l)->imageTC->bltFrom(*f, 0, 0, 255)) {
                 ok = false;
                 break;
             }
             flat.push_back(std::move(f));
-            layers.push_back(std::move(b));
         }
         ok = ok && dst.isEnable();
     }
@@ -202,28 +211,53 @@ ThreadTeam& team(int n) {
     return *t;
 }
 
-// The peers' composition: every box of band rows, top to bottom, through every layer, each of
-// the team's threads taking its slice of each box: put(thread, layer, slice).
-void peerBoxes(ThreadTeam& team, int32_t band,
+// The peers' composition: every box of band rows, top to bottom, each of the team's threads
+// taking its slice of each box: canvas(thread, slice), then put(thread, layer, slice) for every
+// layer.
+void peerBoxes(ThreadTeam& team, int32_t band, const std::function<void(int, Slice)>& canvas,
                const std::function<void(int, int32_t, Slice)>& put) {
     const int n = team.size();
     team.run([&](int i) {
         for (int32_t y = 0; y < kSide; y += band) {
             const Slice s = slice(y, band, i, n);
             if (s.end <= s.first) continue;
+            canvas(i, s);
             for (int32_t k = 0; k < kLayers; ++k) put(i, k, s);
         }
     });
 }
 
-void composeOurs(Scene& s, uint32_t mode, int32_t band) {
-    SLayerBltAttr a;
-    a.mode = mode;
-    a.trans = kOpacity;
-    for (int32_t y = 0; y < kSide; y += band) {
-        for (int32_t k = 0; k < kLayers; ++k)
-            s.layers[size_t(k)]->layerBltTo(s.dst, a, sPos{0, y}, sBox{0, y, kSide, band}, false);
-    }
+// The boxes of band rows that cover the image, top to bottom.
+std::vector<sBox> boxesOf(int32_t band) {
+    std::vector<sBox> boxes;
+    for (int32_t y = 0; y < kSide; y += band) boxes.push_back(sBox{0, y, kSide, band});
+    return boxes;
+}
+
+// The view's composition of the boxes into dst: the canvas shown, the layers in mode.
+void composeOurs(Scene& s, TMTC& dst, const std::vector<sBox>& boxes) {
+    // The work image of clipping groups, which these layers never use.
+    static TMTC clipTemp(kSide, kSide);
+    SPaperViewState vs;
+    vs.bVisCanvasCol = true;
+    vs.m_canvascolor = kCanvas;
+    vs.m_paperSize = sSize{kSide, kSide};
+    composeVRAMBoxes(dst, clipTemp, *s.layers, boxes, vs);
+}
+
+// The composition on the row's threads against the one on 1 thread, each from the filled
+// destination: false when a byte differs.  Leaves s.dst composed.
+bool sameAsOnOneThread(Scene& s, const std::vector<sBox>& boxes) {
+    const int32_t threads = parallelThreads();
+    static TMTC one(kSide, kSide);
+    if (threads == 1 || !one.isEnable()) return true;
+    one.PixelFill(kDstFill);
+    setParallelThreads(1);
+    composeOurs(s, one, boxes);
+    setParallelThreads(threads);
+    s.dst.PixelFill(kDstFill);
+    composeOurs(s, s.dst, boxes);
+    return std::memcmp(one.seek(0, 0), s.dst.seek(0, 0), size_t(kSide) * kSide * 4) == 0;
 }
 
 void setRate(benchmark::State& state) {
@@ -238,8 +272,14 @@ void runOurs(benchmark::State& state, Pixels kind, uint32_t mode, int32_t band) 
         state.SkipWithError("the layers could not be made");
         return;
     }
+    for (int32_t k = 0; k < kLayers; ++k) s->layers->getLayer(k)->setLayerMode(mode);
+    const std::vector<sBox> boxes = boxesOf(band);
+    if (!sameAsOnOneThread(*s, boxes)) {
+        state.SkipWithError("the composition on 1 thread and on several differ");
+        return;
+    }
     for (auto _ : state) {
-        composeOurs(*s, mode, band);
+        composeOurs(*s, s->dst, boxes);
         benchmark::DoNotOptimize(s->dst.seek(0, 0));
         benchmark::ClobberMemory();
     }
@@ -255,10 +295,16 @@ void runMemcpy(benchmark::State& state, int threads, int32_t band) {
     const size_t rowBytes = size_t(kSide) * 4;
     ThreadTeam& t = team(threads);
     for (auto _ : state) {
-        peerBoxes(t, band, [&](int, int32_t k, Slice r) {
-            std::memcpy(s->dst.seek(0, r.first), s->flat[size_t(k)]->seek(0, r.first),
-                        rowBytes * size_t(r.end - r.first));
-        });
+        peerBoxes(
+            t, band,
+            [&](int, Slice r) {
+                uint32_t* p = reinterpret_cast<uint32_t*>(s->dst.seek(0, r.first));
+                std::fill_n(p, size_t(kSide) * size_t(r.end - r.first), kDstFill);
+            },
+            [&](int, int32_t k, Slice r) {
+                std::memcpy(s->dst.seek(0, r.first), s->flat[size_t(k)]->seek(0, r.first),
+                            rowBytes * size_t(r.end - r.first));
+            });
         benchmark::DoNotOptimize(s->dst.seek(0, 0));
         benchmark::ClobberMemory();
     }
@@ -273,6 +319,7 @@ struct PixmanImages {
     std::vector<pixman_image_t*> src;
     pixman_image_t* dst = nullptr;
     pixman_image_t* mask = nullptr;
+    pixman_image_t* canvas = nullptr;
 
     explicit PixmanImages(Scene& s) {
         for (auto& f : s.flat) {
@@ -285,11 +332,17 @@ struct PixmanImages {
         // Alpha 128 of 255 in pixman's 16-bit colour.
         const pixman_color_t half{0, 0, 0, 0x8080};
         mask = pixman_image_create_solid_fill(&half);
+        // The opaque canvas colour in pixman's 16-bit colour.
+        const pixman_color_t c{uint16_t(((kCanvas >> 16) & 0xFF) * 257),
+                               uint16_t(((kCanvas >> 8) & 0xFF) * 257),
+                               uint16_t((kCanvas & 0xFF) * 257), 0xFFFF};
+        canvas = pixman_image_create_solid_fill(&c);
     }
     ~PixmanImages() {
         for (pixman_image_t* i : src) pixman_image_unref(i);
         if (dst != nullptr) pixman_image_unref(dst);
         if (mask != nullptr) pixman_image_unref(mask);
+        if (canvas != nullptr) pixman_image_unref(canvas);
     }
     PixmanImages(const PixmanImages&) = delete;
     PixmanImages& operator=(const PixmanImages&) = delete;
@@ -305,11 +358,18 @@ void runPixman(benchmark::State& state, Pixels kind, pixman_op_t op, int threads
     for (int i = 0; i < threads; ++i) images.push_back(std::make_unique<PixmanImages>(*s));
     ThreadTeam& t = team(threads);
     for (auto _ : state) {
-        peerBoxes(t, band, [&](int i, int32_t k, Slice r) {
-            PixmanImages& p = *images[size_t(i)];
-            pixman_image_composite32(op, p.src[size_t(k)], p.mask, p.dst, 0, r.first, 0, 0, 0,
-                                     r.first, kSide, r.end - r.first);
-        });
+        peerBoxes(
+            t, band,
+            [&](int i, Slice r) {
+                PixmanImages& p = *images[size_t(i)];
+                pixman_image_composite32(PIXMAN_OP_SRC, p.canvas, nullptr, p.dst, 0, 0, 0, 0, 0,
+                                         r.first, kSide, r.end - r.first);
+            },
+            [&](int i, int32_t k, Slice r) {
+                PixmanImages& p = *images[size_t(i)];
+                pixman_image_composite32(op, p.src[size_t(k)], p.mask, p.dst, 0, r.first, 0, 0, 0,
+                                         r.first, kSide, r.end - r.first);
+            });
         benchmark::DoNotOptimize(s->dst.seek(0, 0));
         benchmark::ClobberMemory();
     }
@@ -368,7 +428,7 @@ void addRows() {
     // transparent skip, the multiply.
     enum { kHeadline, kMemcpy, kSkip, kMultiply, kGroups };
     const char* notes[kGroups] = {
-        "same pixels, none transparent: our normal mode vs PIXMAN_OP_OVER",
+        "same pixels, none transparent: the view's composition in normal mode vs PIXMAN_OP_OVER",
         "memcpy of the same bytes on the same threads: the fraction of memory bandwidth",
         "a quarter of the pixels transparent with colour noise: we skip them, pixman cannot",
         "different formula (ours on straight colour, PIXMAN_OP_MULTIPLY on premultiplied)",
