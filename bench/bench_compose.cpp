@@ -12,7 +12,10 @@
 // layer; every row of ours on N threads also composes the image once on 1 thread and fails
 // when a byte differs.  pixman and memcpy have no loop of their own, so on N threads each box's
 // rows are split into N slices and N threads (kept for the row's run) each compose the canvas
-// and all the layers over their slice: the rows named "..._rows_on_std_threads".
+// and all the layers over their slice: the rows named "..._rows_on_std_threads".  Beside ours in
+// boxes of 64 rows, "one_loop_per_layer_call" composes the same boxes the way it was done
+// before the loop over the boxes: one call of the layer image's composition per layer and box,
+// each a parallel loop of its own.
 //
 // The pixels: squares of 64 x 64 that are opaque or of varying alpha (1..254), their colour
 // never above their alpha, so that they are the same valid pixels to pixman (which takes them
@@ -46,6 +49,7 @@
 
 #include "bench/benchcompare.h"
 #include "document/image/blockvmtc.h"
+#include "document/image/layerblt.h"
 #include "document/layers/layerdata.h"
 #include "document/layers/layermngr.h"
 #include "document/view/viewcompose.h"
@@ -286,6 +290,31 @@ void runOurs(benchmark::State& state, Pixels kind, uint32_t mode, int32_t band) 
     setRate(state);
 }
 
+// The way before the loop over the boxes: for each box the canvas laid, then one call of the
+// layer image's composition per layer, each call a parallel loop of its own (a fork and a join
+// per layer and box).
+void runPerLayerCalls(benchmark::State& state, int32_t band) {
+    Scene* s = scene(Pixels::NoTransparent);
+    if (s == nullptr) {
+        state.SkipWithError("the layers could not be made");
+        return;
+    }
+    SPaperViewState vs;
+    vs.m_canvascolor = kCanvas;
+    for (auto _ : state) {
+        for (const sBox& b : boxesOf(band)) {
+            fillCanvasColor(s->dst, b, vs);
+            for (int32_t k = 0; k < kLayers; ++k) {
+                const CLayerData& ld = *s->layers->getLayer(k);
+                ld.imageTC->layerBltTo(s->dst, layerBltAttr(ld), b._pos(), b, false);
+            }
+        }
+        benchmark::DoNotOptimize(s->dst.seek(0, 0));
+        benchmark::ClobberMemory();
+    }
+    setRate(state);
+}
+
 void runMemcpy(benchmark::State& state, int threads, int32_t band) {
     Scene* s = scene(Pixels::NoTransparent);
     if (s == nullptr) {
@@ -426,9 +455,11 @@ void addRows() {
     };
     // The table's lines by group: the headline against pixman, against memcpy, the
     // transparent skip, the multiply.
-    enum { kHeadline, kMemcpy, kSkip, kMultiply, kGroups };
+    enum { kHeadline, kOldWay, kMemcpy, kSkip, kMultiply, kGroups };
     const char* notes[kGroups] = {
         "same pixels, none transparent: the view's composition in normal mode vs PIXMAN_OP_OVER",
+        "the same composition by one parallel loop per layer and box, as before the loop over "
+        "the boxes",
         "memcpy of the same bytes on the same threads: the fraction of memory bandwidth",
         "a quarter of the pixels transparent with colour noise: we skip them, pixman cannot",
         "different formula (ours on straight colour, PIXMAN_OP_MULTIPLY on premultiplied)",
@@ -457,6 +488,13 @@ void addRows() {
                 lines[group].push_back({where + " vs pixman", ours, withThreads(peer, t),
                                         group == kHeadline ? 1.0 : 0, notes[group]});
 #endif
+                if (c.kind == Pixels::NoTransparent && c.mode == LM_STD && band != kSide) {
+                    const std::string old = box + "one_loop_per_layer_call";
+                    addThreadRow(old, t,
+                                 [band](benchmark::State& s) { runPerLayerCalls(s, band); });
+                    lines[kOldWay].push_back({where + " vs one loop per layer call", ours,
+                                              withThreads(old, t), 0, notes[kOldWay]});
+                }
                 if (c.kind == Pixels::NoTransparent && c.mode == LM_STD) {
                     const std::string mem = box + peerName("memcpy", t);
                     addThreadRow(mem, t, [t, band](benchmark::State& s) { runMemcpy(s, t, band); });
