@@ -173,15 +173,16 @@ constexpr int64_t kStripMinPixels = 1 << 14;
 // The strips of box b (inside the image, so b.y >= 0) added to parts: whole rows of about
 // kStripMinPixels pixels each, never across a line between two rows of blocks (every kUnit
 // rows of the paper), so that a strip of a layer at a whole block offset takes one row of its
-// blocks.
+// blocks.  Strips lower than a block row are a power of two of rows high (a divisor of kUnit)
+// and start at a multiple of it; higher ones end on a line.
 void addStrips(const sBox& b, std::vector<sBox>& parts) {
     constexpr int32_t kUnit = CBlockVMTC::kUnit;
     const int32_t rows = rowGrain(b.w, kStripMinPixels);
+    int64_t step = 1;
+    while (step * 2 <= rows && step * 2 <= kUnit) step *= 2;
     const int64_t bottom = int64_t(b.y) + b.h;
     for (int64_t y = b.y; y < bottom;) {
-        // Below a block row: up to its end; else a whole number of block rows ending on a line.
-        const int64_t next =
-            rows < kUnit ? std::min(y + rows, y - y % kUnit + kUnit) : (y + rows) / kUnit * kUnit;
+        const int64_t next = rows < kUnit ? (y / step + 1) * step : (y + rows) / kUnit * kUnit;
         const int64_t end = std::min(next, bottom);
         parts.push_back(sBox{b.x, int32_t(y), b.w, int32_t(end - y)});
         y = end;
