@@ -241,6 +241,12 @@ class SXSession {
                  "XDG_CONFIG_HOME=" + (home / "config").string(),
                  "XDG_DATA_HOME=" + (home / "data").string(),
                  "XDG_RUNTIME_DIR=" + (home / "run").string()};
+        // A sanitizer build's programs keep the checks' own sanitizer settings (the leak
+        // suppressions of the system libraries among them).
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+            if (const char* v = std::getenv(name); v != nullptr)
+                m_env.push_back(std::string(name) + "=" + v);
+        }
         m_capture = (home / "window.xwd").string();
     }
     ~SXSession() {
