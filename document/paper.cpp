@@ -77,7 +77,6 @@ TPaper::TPaper(IPaperOwner* dw, IPaperMainWindow* app)
         std::make_unique<CScaleImageTMTC>(m_images.m_vram.get(), m_images.m_rotation.get());
     m_images.m_preview = std::make_unique<TMTC>();
     m_images.clipTempTC = std::make_unique<TMTC>();
-    for (auto& cache : m_images.zoom_vramCaches) cache = std::make_unique<TMTC>();
     createLayerMngr();
     createMaskMngr();
     createUndoMngr();
@@ -108,7 +107,6 @@ TPaper::~TPaper() {
     m_images.m_mixTC.reset();
     m_images.m_preview.reset();
     m_images.clipTempTC.reset();
-    for (auto& cache : m_images.zoom_vramCaches) cache.reset();
     freeUndoMngr();
     freeMaskMngr();
     freeLayerMngr();

@@ -1077,16 +1077,19 @@ class TPaper final : public IEvDocLayers,
     uint8_t updtGrpLyrTbl(int32_t idx, tblLyrGrpAttr& ltbl) const;
     // Clipping groups, through the layer list.
     int32_t getClippingLayerCount(int32_t idx) const;
+    // The size the clipping image is made at (its pixels resized too when it holds any).
     bool resizeClippingImage(int32_t w, int32_t h);
     bool updateClippingImage(int32_t idx, const sBox& box);
     bool updateClippingImage(const TMTC& clipBaseImage, int32_t idx, const sBox& box);
     // Canvas shown: the box's colour made the canvas colour (alpha kept); hidden: 0x00FFFFFF.
     bool fillCanvasColor(TMTC& tc, const sBox& box) const;
-    // The zoom caches carried along from m_vram (the whole of it, or a box of it).
+    // The zoom caches told that m_vram changed (the whole of it, or a box of it); a level
+    // takes the change when a view reads it.
     void updateZoomCache();
     void updateZoomCache(const sBox& srcBox);
-    // Levels 0 and 1 taken from src instead of m_vram.
-    void updateZoomCache(const sBox& srcBox, const TMTC& src);
+    // Zoom cache level i (0..7) brought up to date from m_vram; nullptr outside or without
+    // m_vram.
+    const TMTC* zoomCacheLevel(int32_t i);
     // The box of layer idx put into dst at dpos (CBlockVMTC.bltTo), or its whole image at
     // (dx, dy).
     bool bltFromLayer(TMTC& dst, int32_t idx, sPos& dpos, sBox& box, uint32_t alpha, bool fast);
@@ -1368,6 +1371,10 @@ class TPaper final : public IEvDocLayers,
 
     // ---- view and zoom (paper_view.cpp) ----
     bool updateClippingImage_inFlow(const TMTC& flow, int32_t idx, const sBox& box, int32_t act);
+    // Some layer has layers clipping to it (countClipMember above 0).
+    bool anyLayerClips() const;
+    // The clipping image made at clipSize while a layer clips, its pixels freed when none does.
+    void syncClippingImage();
     void updatePreviewAll();
     // The box of m_preview (preview pixels) reduced from m_vram, the background laid under it
     // when the canvas is hidden.

@@ -109,6 +109,7 @@ void TPaper::composeFlowBoxOnCanvas(TFlowImage& flow, const sBox& box, int32_t a
     if (m_images.m_vram == nullptr || m_lists.layerMngr == nullptr ||
         m_images.clipTempTC == nullptr)
         return;
+    syncClippingImage();
     composeFlowOnCanvas(*m_images.m_vram, *m_images.clipTempTC, *m_lists.layerMngr, flow.Image(),
                         act, box, viewState());
 }
@@ -117,6 +118,7 @@ void TPaper::composeFlowBoxOnWhite(TFlowImage& flow, const sBox& box, int32_t ac
     if (m_images.m_vram == nullptr || m_lists.layerMngr == nullptr ||
         m_images.clipTempTC == nullptr)
         return;
+    syncClippingImage();
     composeFlowTransparent(*m_images.m_vram, *m_images.clipTempTC, *m_lists.layerMngr, flow.Image(),
                            act, box);
 }

@@ -66,10 +66,12 @@ void TPaper::UpdateVRAMPart(const sBox& box, bool grid, bool updateCache) {
     if (m_images.m_vram == nullptr || m_lists.layerMngr == nullptr ||
         m_images.clipTempTC == nullptr)
         return;
+    syncClippingImage();
     const SPaperViewState vs = viewState();
     composeVRAM(*m_images.m_vram, *m_images.clipTempTC, *m_lists.layerMngr, box, vs);
     if (grid) drawOptionalImage(box);
-    if (updateCache) ::updateZoomCache(m_images.zoom_vramCaches, *m_images.m_vram, box, vs);
+    if (updateCache)
+        m_images.zoomCaches.note(box, !vs.bVisCanvasCol, vs.rotateBackColor, *m_images.m_vram);
 }
 
 void TPaper::UpdateVRAMPart(int32_t x, int32_t y, int32_t w, int32_t h, bool grid,
@@ -109,17 +111,40 @@ bool TPaper::isClippingGroup(int32_t idx) const {
 }
 
 bool TPaper::resizeClippingImage(int32_t w, int32_t h) {
-    return m_images.clipTempTC != nullptr && m_images.clipTempTC->Resize(w, h);
+    if (m_images.clipTempTC == nullptr || w < 0 || h < 0) return false;
+    m_images.clipSize = sSize{w, h};
+    return !m_images.clipTempTC->isEnable() || m_images.clipTempTC->Resize(w, h);
+}
+
+bool TPaper::anyLayerClips() const {
+    if (m_lists.layerMngr == nullptr) return false;
+    const int32_t n = m_lists.layerMngr->getLayerCount();
+    for (int32_t k = 0; k < n; ++k) {
+        if (m_lists.layerMngr->countClipMember(k) > 0) return true;
+    }
+    return false;
+}
+
+void TPaper::syncClippingImage() {
+    TMTC* clip = m_images.clipTempTC.get();
+    if (clip == nullptr) return;
+    if (anyLayerClips()) {
+        clip->Resize(m_images.clipSize.x, m_images.clipSize.y);
+    } else if (clip->isEnable()) {
+        clip->Resize(0, 0);
+    }
 }
 
 bool TPaper::updateClippingImage(int32_t idx, const sBox& box) {
     if (m_lists.layerMngr == nullptr || m_images.clipTempTC == nullptr) return false;
+    syncClippingImage();
     return ::updateClippingImage(*m_lists.layerMngr, *m_images.clipTempTC, idx, box);
 }
 
 bool TPaper::updateClippingImage_inFlow(const TMTC& flow, int32_t idx, const sBox& box,
                                         int32_t act) {
     if (m_lists.layerMngr == nullptr || m_images.clipTempTC == nullptr) return false;
+    syncClippingImage();
     return ::updateClippingImage_inFlow(*m_lists.layerMngr, *m_images.clipTempTC, flow, idx, box,
                                         act);
 }
@@ -261,7 +286,8 @@ bool TPaper::makeRotVRAM2() {
         !prepareMixOf(vs))
         return false;
     SPaperViewImages img{*m_images.m_vram, *m_images.m_rotation, *m_images.m_mixTC,
-                         *m_images.rotScaler, m_images.zoom_vramCaches};
+                         *m_images.rotScaler,
+                         m_images.zoomCaches.levels(getUseZoomCacheIndex(), *m_images.m_vram)};
     return ::makeRotVRAM2(img, vs);
 }
 
@@ -274,7 +300,8 @@ void TPaper::updateViewPart(platform::DeviceContext& dc, int32_t a, int32_t b, i
     const sBox box = viewPartBox(vs, a, b, c, d);
     if (box.w > 0 && box.h > 0) {
         SPaperViewImages img{*m_images.m_vram, *m_images.m_rotation, *m_images.m_mixTC,
-                             *m_images.rotScaler, m_images.zoom_vramCaches};
+                             *m_images.rotScaler,
+                             m_images.zoomCaches.levels(getUseZoomCacheIndex(), *m_images.m_vram)};
         if (m_view.bVisReverse || !isZoomSimple() || m_view.m_vr != 0) {
             sBox win;
             updateViewROT(img, *m_images.m_vram, box, vs, m_view.bVisReverse, win);
@@ -329,11 +356,11 @@ void TPaper::UpdateView() {
 // ---- zoom caches ----
 
 bool TPaper::resizeZoomCache(int32_t w, int32_t h) {
-    return ::resizeZoomCache(m_images.zoom_vramCaches, w, h);
+    return m_images.zoomCaches.resize(w, h);
 }
 
 void TPaper::clearZoomCache() {
-    ::clearZoomCache(m_images.zoom_vramCaches);
+    m_images.zoomCaches.clear();
 }
 
 void TPaper::updateZoomCache() {
@@ -341,12 +368,14 @@ void TPaper::updateZoomCache() {
 }
 
 void TPaper::updateZoomCache(const sBox& srcBox) {
-    if (m_images.m_vram != nullptr)
-        ::updateZoomCache(m_images.zoom_vramCaches, *m_images.m_vram, srcBox, viewState());
+    if (m_images.m_vram == nullptr) return;
+    const SPaperViewState vs = viewState();
+    m_images.zoomCaches.note(srcBox, !vs.bVisCanvasCol, vs.rotateBackColor, *m_images.m_vram);
 }
 
-void TPaper::updateZoomCache(const sBox& srcBox, const TMTC& src) {
-    ::updateZoomCache(m_images.zoom_vramCaches, src, srcBox, viewState());
+const TMTC* TPaper::zoomCacheLevel(int32_t i) {
+    if (m_images.m_vram == nullptr) return nullptr;
+    return m_images.zoomCaches.level(i, *m_images.m_vram);
 }
 
 int32_t TPaper::getUseZoomCacheIndex() const {

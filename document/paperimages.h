@@ -1,12 +1,12 @@
 #pragma once
 
 // The images a document's view is built in: the composed image of the paper, the window
-// images, the thumbnail, the clipping work image and the zoom caches.  Part of TPaper
-// (document/paper.h); the code is in paper_view.cpp and paper_flow.cpp.
+// images, the thumbnail, the clipping work image and the zoom caches (made when a view reads them).
+// Part of TPaper (document/paper.h); the code is in paper_view.cpp and paper_flow.cpp.
 
 #include <memory>
 
-#include "document/view/zoomcache.h"
+#include "document/view/zoomcachestore.h"
 #include "foundation/scaleimage.h"
 #include "foundation/tmtc.h"
 #include "foundation/ttc.h"
@@ -17,6 +17,8 @@ struct SPaperImages {
     std::unique_ptr<TTC> m_mixTC;
     std::unique_ptr<TMTC> m_preview;
     std::unique_ptr<CScaleImageTMTC> rotScaler;
+    // The clipping work image: holds pixels (clipSize) only while a layer clips.
     std::unique_ptr<TMTC> clipTempTC;
-    TZoomCacheList zoom_vramCaches;
+    sSize clipSize{0, 0};
+    CZoomCacheStore zoomCaches;
 };

@@ -56,8 +56,9 @@ class PaperFlowTest : public PaperTest {
     }
     std::vector<uint8_t> cacheBytes() const {
         std::vector<uint8_t> all;
-        for (const auto& c : paper->images().zoom_vramCaches) {
-            if (!c->isEnable()) continue;
+        for (int32_t i = 0; i < kZoomCacheCount; ++i) {
+            const TMTC* c = paper->zoomCacheLevel(i);
+            if (c == nullptr || !c->isEnable()) continue;
             const std::vector<uint8_t> b = pixelBytes(*c);
             all.insert(all.end(), b.begin(), b.end());
         }

@@ -40,9 +40,10 @@ TEST_F(PaperTest, CreatesAnEmptyRecordingDocument) {
     ASSERT_NE(paper->images().rotScaler, nullptr);
     EXPECT_EQ(paper->images().rotScaler->srcImg, paper->viewImage());
     EXPECT_EQ(paper->images().rotScaler->dstImg, paper->images().m_rotation.get());
-    for (const auto& cache : paper->images().zoom_vramCaches) {
-        ASSERT_NE(cache, nullptr);
-        EXPECT_FALSE(cache->isEnable());
+    for (int32_t i = 0; i < kZoomCacheCount; ++i) {
+        EXPECT_FALSE(paper->images().zoomCaches.made(i));
+        ASSERT_NE(paper->zoomCacheLevel(i), nullptr);
+        EXPECT_FALSE(paper->zoomCacheLevel(i)->isEnable());
     }
     // The managers: no layer, one mask, undo limits from the settings, recording.
     ASSERT_NE(paper->layerMngr(), nullptr);

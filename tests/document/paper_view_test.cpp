@@ -46,7 +46,7 @@ TEST_F(PaperViewTest, ComposesAndShowsAtHalfZoomTurned) {
     // Onto the white canvas at opacity 255: the layer's colour, m_vram's alpha (0) kept.
     EXPECT_EQ(paper->viewImage()->getColor(10, 50), 0x002040C0u);
     // The half cache averages four equal pixels.
-    EXPECT_EQ(paper->images().zoom_vramCaches[1]->getColor(5, 5), 0x002040C0u);
+    EXPECT_EQ(paper->zoomCacheLevel(1)->getColor(5, 5), 0x002040C0u);
 
     paper->SetZoomFraction(1, 2);
     paper->SetViewDegree(30);
@@ -301,6 +301,32 @@ TEST_F(PaperViewTest, LargePaperAtSixteenShowsTheWindowsPart) {
                 ASSERT_EQ(part.pixel(x, y), want) << x << "," << y;
             }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaperViewTest, TheViewHoldsAClippingImageOnlyWhileALayerClipsAndNoUnreadZoomLevel) {
+    paintedLayer(kLayerCol, kSide);
+    const int32_t clip = paintedLayer(0xFF00FF00, kSide);
+    paper->UpdateVRAM(false, true);
+    const TMTC& clipImage = *paper->images().clipTempTC;
+    EXPECT_FALSE(clipImage.isEnable());
+    // The zoom caches were told of the change, none was read: none holds pixels.
+    for (int32_t i = 0; i < kZoomCacheCount; ++i) EXPECT_FALSE(paper->images().zoomCaches.made(i));
+
+    layer(clip).underLyrClip = true;
+    paper->UpdateVRAM(false, true);
+    ASSERT_TRUE(clipImage.isEnable());
+    EXPECT_EQ(clipImage.m_dwWidth, kSide);
+    EXPECT_EQ(clipImage.m_dwHeight, kSide);
+    // The clipped green over the base's blue, on the white canvas.
+    EXPECT_EQ(paper->viewImage()->getColor(10, 10), 0x0000FF00u);
+
+    layer(clip).underLyrClip = false;
+    paper->UpdateVRAM(false, true);
+    EXPECT_FALSE(clipImage.isEnable());
 }
 
 }  // namespace
