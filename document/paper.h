@@ -1090,6 +1090,9 @@ class TPaper final : public IEvDocLayers,
     // Zoom cache level i (0..7) brought up to date from m_vram; nullptr outside or without
     // m_vram.
     const TMTC* zoomCacheLevel(int32_t i);
+    // A document no window shows (the batch render): PreviewRefresh draws no thumbnail, of a
+    // layer or of the paper, since nothing reads them.
+    void setNoViewer(bool v) { m_images.noViewer = v; }
     // The box of layer idx put into dst at dpos (CBlockVMTC.bltTo), or its whole image at
     // (dx, dy).
     bool bltFromLayer(TMTC& dst, int32_t idx, sPos& dpos, sBox& box, uint32_t alpha, bool fast);

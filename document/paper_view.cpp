@@ -206,6 +206,7 @@ void TPaper::makePreviewImage(const sBox& box) {
 }
 
 void TPaper::PreviewRefresh(bool vramonly, int32_t layer, const sBox& box) {
+    if (m_images.noViewer) return;
     if (!vramonly) {
         const CLayerData* ld = getLayerData(layer);
         if (ld != nullptr && ld->previewTC != nullptr && ld->viewSize.x > 0 && ld->viewSize.y > 0) {

@@ -21,4 +21,6 @@ struct SPaperImages {
     std::unique_ptr<TMTC> clipTempTC;
     sSize clipSize{0, 0};
     CZoomCacheStore zoomCaches;
+    // No window shows the document (the batch render): the thumbnails are not drawn.
+    bool noViewer = false;
 };

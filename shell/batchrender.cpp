@@ -84,6 +84,8 @@ int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::
     CHeadlessSelectOwner owner;
     CHeadlessMainWindow app;
     auto paper = std::make_unique<TPaper>(&owner, &app);
+    // Only the pictures and the copy of the events come out: no thumbnail is read.
+    paper->setNoViewer(true);
     auto flow = std::make_unique<TFlowImage>(paper.get());
     owner.flow = flow.get();
     owner.doc = paper.get();

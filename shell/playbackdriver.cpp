@@ -109,6 +109,7 @@ void CPlaybackDriver::startPlaying(const std::string& fname, TEventType type) {
     m_eventStop = false;
     m_info.fill(0);
     for (auto& img : FIndexImages) img.reset();
+    FIndexSlotsPassed = 0;
     m_eventThen = tick.nowMs();
     eventPlayStartTime = m_eventThen;
 }
@@ -352,10 +353,21 @@ sSize CPlaybackDriver::indexImageSize(const sSize& size) {
 
 void CPlaybackDriver::takeIndexImage(uint32_t played, uint32_t total) {
     const int32_t slot = indexImageSlot(played, total);
-    if (slot < 0 || FIndexImages[size_t(slot)] != nullptr) return;
+    if (slot < 0 || FIndexImages[size_t(slot)] != nullptr || ((FIndexSlotsPassed >> slot) & 1u))
+        return;
     TTC& vram = *doc.viewImage();
     const sSize sz = indexImageSize(vram.FPSZ());
     if (sz.x <= 0) return;
+    if (render != nullptr) {
+        // Only the report shows the thumbnails, and a render shows none: the slot is passed,
+        // the composed view brought up to date as for a thumbnail.
+        FIndexSlotsPassed |= 1u << slot;
+        if (doc.isVramDirty()) {
+            doc.UpdateVRAM(false, true);
+            doc.drawOptionalImage();
+        }
+        return;
+    }
     auto img = std::make_unique<TMTC>(sz.x, sz.y);
     if (img->FPSZ().x != sz.x || img->FPSZ().y != sz.y) return;
     const bool grid = doc.isVramDirty();

@@ -77,6 +77,7 @@ class CPlaybackDriver final : public IRenderWarningSink {
     TEventType eventType() const { return evType; }
     const std::string& eventPath() const { return evPath; }
     const TEventCodeCount& info() const { return m_info; }
+    // The thumbnails of the played stream; none in a render (nothing shows them there).
     const TIndexImages& indexImages() const { return FIndexImages; }
     // The thumbnail slot of the step that brought the played count to played of total events:
     // (played + 1) x 100 div (total x 10), at most 10, less 1; -1 for none (also total 0).
@@ -147,5 +148,7 @@ class CPlaybackDriver final : public IRenderWarningSink {
     uint32_t eventPlayStartTime = 0;
     TEventCodeCount m_info{};
     TIndexImages FIndexImages;
+    // The slots a render passed without a thumbnail (bit n for slot n).
+    uint32_t FIndexSlotsPassed = 0;
     std::string evPath;
 };
