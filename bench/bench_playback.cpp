@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchpaintdoc.h"
 #include "docio/eventfile.h"
 #include "docio/eventplayer.h"
 #include "docio/headlessplay.h"
@@ -50,51 +51,18 @@ constexpr uint32_t kColour = 0x204080;
 
 // A headless document with its window and main window, painting at level 5 with a round pen of
 // radius 16.
-class BenchDoc {
+class BenchDoc : public BenchPaintDoc {
   public:
-    BenchDoc() : render4(&pen), render5(&pen) {
-        SPenParam prm;
-        penParamInit(prm, kRadius);
-        render5.changePenParam(&prm);
-        pen.SetDrawColor(kColour);
-        app.penState = &pen;
-        app.render4 = &render4;
-        app.render5 = &render5;
-        app.level = PAINT_LEVEL_pV5;
-        paper = std::make_unique<TPaper>(&owner, &app);
-        flow = std::make_unique<TFlowImage>(paper.get());
-        owner.flow = flow.get();
-    }
-    ~BenchDoc() {
-        owner.flow = nullptr;
-        flow.reset();
-        paper.reset();
-    }
-    BenchDoc(const BenchDoc&) = delete;
-    BenchDoc& operator=(const BenchDoc&) = delete;
+    BenchDoc() : BenchPaintDoc(kRadius, kColour) {}
 
     // The document made kSide x kSide at level 5 (recorded).
-    bool create() {
-        paper->changePaintModePV1toPV2();
-        return paper->EventEditCreate("bench", flow.get(), kSide, kSide, 0, false, false) &&
-               paper->getActPaintLevel() == PAINT_LEVEL_pV5;
-    }
+    bool create() { return BenchPaintDoc::create(kSide); }
 
     // The strokes drawn live, recorded with undo as a user's strokes are.
     void drawStrokes() {
-        for (int s = 0; s < kStrokes; ++s) {
-            const float x0 = float(32 + (s * 37) % (kSide - 96));
-            const float y0 = float(32 + (s * 53) % (kSide - 96));
-            pen.m_drawLayer = paper->ActiveLayer();
-            paper->eventStrokeBegin5(*flow, pen, x0, y0, 0.6f, true);
-            for (int i = 1; i < kSamples; ++i) {
-                const float p = 0.4f + 0.5f * float(i % 5) / 4.0f;
-                paper->eventStrokeAdd5(*flow, pen, x0 + 2.0f * float(i), y0 + 1.5f * float(i), p,
-                                       nullptr, true);
-            }
-            sBox box;
-            paper->eventStrokeEnd5(*flow, pen, nullptr, box, true);
-        }
+        for (int s = 0; s < kStrokes; ++s)
+            drawStroke(float(32 + (s * 37) % (kSide - 96)), float(32 + (s * 53) % (kSide - 96)),
+                       kSamples);
     }
 
     // The committed events of the stream, closed with the end packet.
@@ -124,14 +92,6 @@ class BenchDoc {
         return m.restart() && m.writeDataEx(bytes.data(), uint32_t(bytes.size())) == bytes.size() &&
                m.setupPlayPos(uint32_t(bytes.size()), count);
     }
-
-    TStroke pen{5};
-    CPenRender render4;
-    CPenRender5 render5;
-    CHeadlessPaperOwner owner;
-    CHeadlessMainWindow app;
-    std::unique_ptr<TPaper> paper;
-    std::unique_ptr<TFlowImage> flow;
 };
 
 void setStrokeRate(benchmark::State& s) {
