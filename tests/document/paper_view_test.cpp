@@ -330,3 +330,26 @@ TEST_F(PaperViewTest, TheViewHoldsAClippingImageOnlyWhileALayerClipsAndNoUnreadZ
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaperViewTest, ADocumentNoWindowShowsDrawsNoThumbnail) {
+    const int32_t idx = paintedLayer(kLayerCol, kSide);
+    paper->UpdateVRAM(false, false);
+    ASSERT_TRUE(paper->images().m_preview->Resize(16, 16));
+    paper->images().m_preview->fillAll(0x11111111);
+    layer(idx).previewTC->fillAll(0x22222222);
+    paper->setNoViewer(true);
+    const int calls = app.tool.updateLayerListCalls;
+    paper->PreviewRefresh(false, idx);
+    EXPECT_EQ(app.tool.updateLayerListCalls, calls);
+    EXPECT_EQ(layer(idx).previewTC->getColor(0, 0), 0x22222222u);
+    EXPECT_EQ(paper->images().m_preview->getColor(0, 0), 0x11111111u);
+    // Shown again, the thumbnails follow as before.
+    paper->setNoViewer(false);
+    paper->PreviewRefresh(false, idx);
+    EXPECT_EQ(layer(idx).previewTC->getColor(0, 0), kLayerCol);
+    EXPECT_EQ(paper->images().m_preview->getColor(0, 0), 0x002040C0u);
+}
+
+}  // namespace
