@@ -19,13 +19,6 @@
 
 namespace {
 
-// fixDivF(a << 16, b) for an a whose shifted value may not fit 32 bits: the same quotient,
-// rounded half to even, in 64 bits.
-int64_t fixDivWide(int64_t a, int32_t b) {
-    return static_cast<int64_t>(std::nearbyint(static_cast<long double>(a) * 65536.0L /
-                                               static_cast<long double>(b) * 65536.0L));
-}
-
 void storeGrey(TMTC& dst, int32_t x, int32_t y, uint32_t v, uint32_t alpha) {
     const sBGRA px{uint8_t(v), uint8_t(v), uint8_t(v), uint8_t(alpha)};
     std::memcpy(dst.seek(x, y), &px, sizeof(px));
@@ -77,7 +70,7 @@ bool CBlockVCH::makePreviewImg(TMTC& dst, sBox dstBox, sBox srcBox) const {
         return false;
     }
     for (int32_t x = area.x; x < area.x + area.w; ++x) {
-        const int64_t sxFix = int64_t(srcBox.x) * 65536 + fixDivWide(x - dstBox.x, scaleX);
+        const int64_t sxFix = int64_t(srcBox.x) * 65536 + intDivFix64(x - dstBox.x, scaleX);
         const int64_t ix = sxFix >> 16;
         columns[size_t(x - area.x)] = {ix >= 0 && ix < w ? int32_t(ix) : -1,
                                        static_cast<int32_t>(sxFix & 0xFFFF)};
@@ -88,7 +81,7 @@ bool CBlockVCH::makePreviewImg(TMTC& dst, sBox dstBox, sBox srcBox) const {
             CBlockRowView at(*this);
             CBlockRowView next(*this);
             for (int32_t y = yb; y < ye; ++y) {
-                const int64_t syFix = int64_t(srcBox.y) * 65536 + fixDivWide(y - dstBox.y, scaleY);
+                const int64_t syFix = int64_t(srcBox.y) * 65536 + intDivFix64(y - dstBox.y, scaleY);
                 const int64_t iy = syFix >> 16;
                 if (iy < 0 || iy >= h) continue;
                 const int32_t fy = static_cast<int32_t>(syFix & 0xFFFF);

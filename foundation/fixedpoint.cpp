@@ -10,8 +10,8 @@ int32_t fixMul(int32_t a, int32_t b) {
     return static_cast<int32_t>((int64_t(a) * int64_t(b)) >> 16);
 }
 
-// The quotients and roots are formed in long double (extended precision, a 64-bit mantissa), so
-// that the halves land exactly where the stored values expect them.
+// The roots are formed in long double (extended precision, a 64-bit mantissa), so that the
+// halves land exactly where the stored values expect them.
 namespace {
 
 int32_t roundWide(long double v) {
@@ -19,10 +19,6 @@ int32_t roundWide(long double v) {
 }
 
 }  // namespace
-
-int32_t fixDivF(int32_t a, int32_t b) {
-    return roundWide(static_cast<long double>(a) / static_cast<long double>(b) * 65536.0L);
-}
 
 int32_t fixDiv(int32_t a, int32_t b) {
     return fixDivF(a, b);

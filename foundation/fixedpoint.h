@@ -14,9 +14,46 @@ constexpr int32_t FIX_ONE = 0x10000;
 
 // The 64-bit product a * b shifted right (arithmetically) by 16, kept to its low 32 bits.
 int32_t fixMul(int32_t a, int32_t b);
-// round(a / b * 65536) in floating point, halves to even.  b = 0 is not a valid argument; it
-// gives the saturated value of a's sign (0 for 0 / 0) instead of undefined behaviour.
-int32_t fixDivF(int32_t a, int32_t b);
+// round(n / d), halves to even, exactly, in 64-bit integers: the quotient truncated toward
+// zero, moved one away from zero when the remainder is more than half the divisor, or exactly
+// half and the quotient odd.  d = 0 is not a valid argument, nor n = INT64_MIN with d = -1.
+constexpr int64_t divRoundHalfEven(int64_t n, int64_t d) {
+    const int64_t q = n / d;
+    const int64_t r = n % d;
+    // Twice the remainder's size against the divisor's, unsigned so that no value overflows.
+    const uint64_t twice = 2 * (r < 0 ? 0 - uint64_t(r) : uint64_t(r));
+    const uint64_t size = d < 0 ? 0 - uint64_t(d) : uint64_t(d);
+    // Without branches, which random signs and remainders would mispredict: 1 to move, and
+    // the direction away from zero (-1 when the signs differ, else 1).
+    const int64_t move = int64_t(twice > size) | (int64_t(twice == size) & q & 1);
+    const int64_t away = ((n ^ d) >> 63) | 1;
+    return q + move * away;
+}
+
+// round(a / b * 65536), halves to even, in 64 bits (not saturated), exactly.  b = 0 is not a
+// valid argument; it gives the saturated int64 value of a's sign (0 for 0 / 0).
+constexpr int64_t fixDiv64(int32_t a, int32_t b) {
+    if (b == 0) return a > 0 ? INT64_MAX : (a < 0 ? INT64_MIN : 0);
+    return divRoundHalfEven(int64_t(a) * 65536, b);
+}
+
+// round(a / b * 65536) saturated to the int32 range, halves to even: the rounding of the exact
+// quotient, which is what the same formula gives in floating point with a 64-bit mantissa.
+// b = 0 is not a valid argument; it gives the saturated value of a's sign (0 for 0 / 0)
+// instead of undefined behaviour.
+constexpr int32_t fixDivF(int32_t a, int32_t b) {
+    const int64_t q = fixDiv64(a, b);
+    return q > INT32_MAX ? INT32_MAX : (q < INT32_MIN ? INT32_MIN : int32_t(q));
+}
+
+// The integer n over the 16.16 value b as a 16.16 value in 64 bits: round(n * 2^32 / b),
+// halves to even, exactly.  b = 0 is not a valid argument; it gives the saturated int64 value
+// of n's sign (0 for 0 / 0); the one quotient beyond int64, INT32_MIN / -1, gives INT64_MAX.
+constexpr int64_t intDivFix64(int32_t n, int32_t b) {
+    if (b == 0) return n > 0 ? INT64_MAX : (n < 0 ? INT64_MIN : 0);
+    if (n == INT32_MIN && b == -1) return INT64_MAX;
+    return divRoundHalfEven(int64_t(n) * (int64_t(1) << 32), b);
+}
 int32_t fixDiv(int32_t a, int32_t b);
 int32_t fixDiv2(int32_t a, int32_t b);
 // round(sqrt(a / 65536) * 65536); a negative a gives 0.

@@ -53,13 +53,6 @@ float lenWeight(int64_t len) {
 float mulWeight(float a, float b) {
     return static_cast<float>(static_cast<double>(a) * static_cast<double>(b));
 }
-// The rate of n source pixels over d destination pixels in 16.16: round(n / d x 65536),
-// halves to even, in 64 bits.
-int64_t rate64(int32_t n, int32_t d) {
-    return static_cast<int64_t>(
-        std::nearbyint(static_cast<long double>(n) / static_cast<long double>(d) * 65536.0L));
-}
-
 int32_t saturate32(int64_t v) {
     if (v > INT32_MAX) return INT32_MAX;
     if (v < INT32_MIN) return INT32_MIN;
@@ -473,8 +466,8 @@ bool CScaleImage::prepareAndScan(const sBox* src, const sBox* dst, bool alpha) {
         if (!clipBoxToBox(srcBox, sBox{0, 0, srcSize.x, srcSize.y})) return false;
         if (!clipBoxToBox(dstBox, sBox{0, 0, dstSize.x, dstSize.y})) return false;
         if (!sourceReady() || !destReady()) return false;
-        const int64_t rx = rate64(srcBox.w, dstBox.w);
-        const int64_t ry = rate64(srcBox.h, dstBox.h);
+        const int64_t rx = fixDiv64(srcBox.w, dstBox.w);
+        const int64_t ry = fixDiv64(srcBox.h, dstBox.h);
         rate = {saturate32(rx), saturate32(ry)};
         // A destination so much wider than its source that a step rounds to 0 would give
         // rectangles of no area.

@@ -35,19 +35,6 @@ sRGBA lerpColor(sRGBA c0, sRGBA c1, int32_t a) {
             lerpByte(c0.A, c1.A, a)};
 }
 
-// fixDivF(num, rate) for the span fraction of getColor.  Inside a span (0 <= num <= rate) the
-// quotient is at most 0x10000, so the exact quotient rounded half to even in integers is the
-// floating-point result: the floating-point error is far below the least distance of a quotient
-// of 32-bit values from a half.  Other arguments go through fixDivF itself.
-int32_t spanFraction(int32_t num, int32_t rate) {
-    if (rate <= 0 || num < 0 || num > rate) return fixDivF(num, rate);
-    const int64_t p = int64_t(num) << 16;
-    int64_t q = p / rate;
-    const int64_t twice = 2 * (p % rate);
-    if (twice > rate || (twice == rate && (q & 1) != 0)) ++q;
-    return int32_t(q);
-}
-
 std::atomic<int32_t> g_nextGradID{1};
 
 int32_t takeGradID() {
@@ -285,7 +272,7 @@ sRGBA CColorSlotGroup::getColor(int32_t n) const {
     const int32_t i = findStop(n);
     if (i < 0) return slotColorWithOpacity(*slotAt(end));
     const sCRSlot& s0 = *slotAt(i);
-    const int32_t a = spanFraction(wrapSub(n, s0.left), s0.rate);
+    const int32_t a = fixDivF(wrapSub(n, s0.left), s0.rate);
     return lerpColor(slotColorWithOpacity(s0), slotColorWithOpacity(*slotAt(i + 1)), a);
 }
 

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
+
+#include "tests/foundation/fixdivwide.h"
 
 namespace {
 
@@ -50,6 +54,109 @@ TEST(FixedPoint, FixDivRoundsHalfToEven) {
         EXPECT_EQ(fixDivF(c.a, c.b), c.expected) << c.a << " / " << c.b;
         EXPECT_EQ(fixDiv(c.a, c.b), c.expected);
         EXPECT_EQ(fixDiv2(c.a, c.b), c.expected);
+    }
+}
+
+// The values a division meets at its edges: 0, +-1, the powers of two and their neighbours (the
+// one of 16.16, the halves, the int32 limits), and a few odd ones; each with both signs.
+std::vector<int32_t> edgeValues() {
+    std::vector<int32_t> v{0, kMin, kMax, kMin + 1, kMax - 1, 3, 5, 255, 0xFF0000, 360 << 16};
+    for (int32_t k = 0; k < 31; ++k) {
+        const int32_t p = int32_t(1) << k;
+        v.insert(v.end(), {p, p - 1, p + 1});
+    }
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; ++i)
+        if (v[i] != kMin) v.push_back(-v[i]);
+    return v;
+}
+
+// Values of every size: a random count of low bits (0 to 31) of a random word, either sign.
+std::vector<int32_t> randomValues(size_t count, uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::vector<int32_t> v(count);
+    for (int32_t& x : v) {
+        const uint64_t r = rng();
+        const uint32_t bits = uint32_t(r >> 58) % 33;
+        const uint32_t m = bits == 0 ? 0 : uint32_t(r) >> (32 - bits);
+        x = (r >> 57) & 1 ? int32_t(0u - m) : int32_t(m);
+    }
+    return v;
+}
+
+// The pairs of the comparisons: every edge value against every other, a window of numerators
+// around each saturation edge (b * 32768) of the edge divisors, every pair of small values,
+// random pairs of every size, and exact ties of the rounding (the quotient j / 2 for an odd j,
+// from a = o * j * 2^s and b = o * 2^(17 + s)) with their neighbours.
+std::vector<std::pair<int32_t, int32_t>> divisionPairs() {
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    const std::vector<int32_t> edges = edgeValues();
+    for (const int32_t a : edges)
+        for (const int32_t b : edges) pairs.emplace_back(a, b);
+    for (const int32_t b : edges)
+        for (int64_t d = -300; d <= 300; ++d) {
+            const int64_t a = int64_t(b) * 32768 + d;
+            if (a >= kMin && a <= kMax) pairs.emplace_back(int32_t(a), b);
+            if (-a >= kMin && -a <= kMax) pairs.emplace_back(int32_t(-a), b);
+        }
+    for (int32_t a = -600; a <= 600; ++a)
+        for (int32_t b = -300; b <= 300; ++b) pairs.emplace_back(a, b);
+    const std::vector<int32_t> ra = randomValues(400000, 1), rb = randomValues(400000, 2);
+    for (size_t i = 0; i < ra.size(); ++i) pairs.emplace_back(ra[i], rb[i]);
+    for (int32_t s = 0; s <= 14; s += 2)
+        for (int64_t o = 1; o < (int64_t(1) << (14 - s)); o = o * 3 + 2)
+            for (int64_t j = 1; o * j << s <= kMax; j = j * 5 + 2)
+                for (const int64_t e : {-1, 0, 1})
+                    for (const int64_t sa : {-1, 1})
+                        for (const int64_t sb : {-1, 1}) {
+                            const int64_t a = sa * ((o * j << s) + e);
+                            if (a < kMin || a > kMax) continue;
+                            pairs.emplace_back(int32_t(a), int32_t(sb * (o << (17 + s))));
+                        }
+    return pairs;
+}
+
+// The integer divisions against their former long double forms, on every pair above: bit for
+// bit, in every sign combination, at the divisors 0 and +-1 and at the ties.
+TEST(FixedPoint, IntegerDivisionsMatchTheWideForm) {
+    int64_t ties = 0;
+    for (const auto& [a, b] : divisionPairs()) {
+        ASSERT_EQ(fixDivF(a, b), fixdivwide::fixDivF(a, b)) << a << " / " << b;
+        if (b == 0) continue;
+        const int64_t n = int64_t(a) * 65536;
+        if (n % b != 0 && (2 * n) % b == 0) ++ties;
+        ASSERT_EQ(fixDiv64(a, b), fixdivwide::fixDiv64(a, b)) << a << " / " << b;
+        if (a == kMin && b == -1) continue;
+        ASSERT_EQ(intDivFix64(a, b), fixdivwide::intDivFix64(a, b)) << a << " / " << b;
+    }
+    // The table meets the ties it is made for (a count well below what it holds).
+    EXPECT_GT(ties, 1000);
+}
+
+TEST(FixedPoint, WideDivisionsAtTheirEdges) {
+    struct Case {
+        int32_t a, b;
+        int64_t div64, intDiv;
+    };
+    const Case cases[] = {
+        // 2^31 - 1 over 1: 2^47 - 2^16 unsaturated; 2^63 - 2^32 as 32.32.
+        {kMax, 1, (int64_t(1) << 47) - 65536, INT64_MAX - (int64_t(1) << 32) + 1},
+        // -2^31: -2^47, and -2^63, the least int64.
+        {kMin, 1, -(int64_t(1) << 47), INT64_MIN},
+        // -2^31 / -1: 2^47, and 2^63, which int64 does not hold.
+        {kMin, -1, int64_t(1) << 47, INT64_MAX},
+        // 1 / 3: 21845.33 -> 21845; 2^32 / 3 = 1431655765.33 -> 1431655765.
+        {1, 3, 21845, 1431655765},
+        // 3 / 2^33 cannot be; 3 / -2^17: -1.5 -> -2 (even); 3 * 2^32 / -2^17 = -98304 exactly.
+        {3, -131072, -2, -98304},
+        // b = 0 saturates by a's sign.
+        {5, 0, INT64_MAX, INT64_MAX},
+        {-5, 0, INT64_MIN, INT64_MIN},
+        {0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fixDiv64(c.a, c.b), c.div64) << c.a << " / " << c.b;
+        EXPECT_EQ(intDivFix64(c.a, c.b), c.intDiv) << c.a << " / " << c.b;
     }
 }
 
