@@ -30,13 +30,37 @@ bool isValidGradType(int32_t gt, int32_t gm, int32_t gr, int32_t rep) {
 
 }  // namespace
 
-float angleOfVector(sFPos v) {
-    // A vertical vector is placed by its sign alone, whatever the gradient's other settings.
-    if (v.x == 0) return v.y >= 0 ? 0.25f : 0.75f;
+namespace {
+
+// The turn of v in long double, rounded once to float.
+float angleOfVectorWide(sFPos v) {
     long double t = std::atan2(static_cast<long double>(v.y), static_cast<long double>(v.x)) /
                     6.283185307179586477L;
     if (t < 0) t += 1.0L;
     return static_cast<float>(t);
+}
+
+}  // namespace
+
+float angleOfVector(sFPos v) {
+    // A vertical vector is placed by its sign alone, whatever the gradient's other settings.
+    if (v.x == 0) return v.y >= 0 ? 0.25f : 0.75f;
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return angleOfVectorWide(v);
+    // The same turn in double, and the float it rounds to when that is certain.  Both the long
+    // double turn and this one lie within t * 2^-40 of the true turn t (t in [0, 1), 0.5 and
+    // over when a turn was added): atan2 is good to a few units in the last place of its
+    // mantissa (2^-52 of the double's, 2^-63 of the long double's), the constant and the
+    // division add one each, and the sum of a full turn half of one (its sign, that of v.y, is
+    // the same in both, as their error is below the value).  So when every value within
+    // t * 2^-38 of the double turn rounds to the same float, the long double one does too;
+    // float rounding being monotonic, the two ends of that interval deciding is enough.  Near
+    // a float's rounding edge (about one vector in 2^13) the long double form decides.
+    double t = std::atan2(double(v.y), double(v.x)) / 6.283185307179586;
+    if (t < 0) t += 1.0;
+    const double margin = t * 0x1p-38;
+    const float f = static_cast<float>(t);
+    if (static_cast<float>(t - margin) == f && static_cast<float>(t + margin) == f) return f;
+    return angleOfVectorWide(v);
 }
 
 // ---- set-up -------------------------------------------------------------------------------

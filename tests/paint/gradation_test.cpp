@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "casename.h"
 #include "foundation/threadcompare.h"
 #include "foundation/tmtc.h"
 #include "paint/rampfixture.h"
+#include "tests/paint/anglewide.h"
 
 namespace {
 
@@ -234,6 +239,45 @@ TEST(Gradation, AngleOfVector) {
     EXPECT_EQ(angleOfVector(sFPos{-2, 0}), 0.5f);
     EXPECT_EQ(angleOfVector(sFPos{0, -1}), 0.75f);
     EXPECT_EQ(angleOfVector(sFPos{4, -4}), 0.875f);
+}
+
+// angleOfVector against its former long double form, bit for bit: every whole and half pixel
+// of a 1400 x 1400 square round the centre (the vectors a rotary gradient evaluates), both
+// axes and diagonals at every scale, the float edges (zeros of both signs, the least and
+// largest values, infinities, NaN) against each other, and random vectors of every size.
+TEST(Gradation, AngleOfVectorMatchesTheWideForm) {
+    const auto same = [](sFPos v) {
+        const float a = angleOfVector(v), b = anglewide::angleOfVector(v);
+        return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    for (int32_t y = -1400; y <= 1400; ++y)
+        for (int32_t x = -1400; x <= 1400; ++x) {
+            const sFPos v{float(x) * 0.5f, float(y) * 0.5f};
+            ASSERT_TRUE(same(v)) << v.x << ", " << v.y;
+        }
+    using lim = std::numeric_limits<float>;
+    std::vector<float> edges{
+        0.0f, -0.0f, lim::denorm_min(), lim::min(),      lim::max(), lim::epsilon(),
+        1.0f, 3.0f,  lim::infinity(),   lim::quiet_NaN()};
+    for (int32_t e = -149; e <= 127; e += 3) edges.push_back(std::ldexp(1.0f, e));
+    const size_t n = edges.size();
+    for (size_t i = 0; i < n; ++i) edges.push_back(-edges[i]);
+    for (const float x : edges)
+        for (const float y : edges) ASSERT_TRUE(same(sFPos{x, y})) << x << ", " << y;
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<uint32_t> bits;
+    for (int32_t i = 0; i < 1000000; ++i) {
+        // Any finite float pattern, and a vector of two nearby sizes.
+        uint32_t wx = bits(rng), wy = bits(rng);
+        float x, y;
+        std::memcpy(&x, &wx, sizeof x);
+        std::memcpy(&y, &wy, sizeof y);
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
+        ASSERT_TRUE(same(sFPos{x, y})) << x << ", " << y;
+        const float sx = std::uniform_real_distribution<float>(-4096.0f, 4096.0f)(rng);
+        const float sy = std::uniform_real_distribution<float>(-4096.0f, 4096.0f)(rng);
+        ASSERT_TRUE(same(sFPos{sx, sy})) << sx << ", " << sy;
+    }
 }
 
 // ---- rendering ----
