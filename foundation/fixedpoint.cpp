@@ -4,12 +4,6 @@
 
 #include "foundation/geometry.h"
 
-int32_t fixMul(int32_t a, int32_t b) {
-    // The product of two int32 always fits int64; the shift of a negative value is arithmetic
-    // and the narrowing keeps the low 32 bits.
-    return static_cast<int32_t>((int64_t(a) * int64_t(b)) >> 16);
-}
-
 // The roots are formed in long double (extended precision, a 64-bit mantissa), so that the
 // halves land exactly where the stored values expect them.
 namespace {

@@ -12,8 +12,12 @@
 
 constexpr int32_t FIX_ONE = 0x10000;
 
-// The 64-bit product a * b shifted right (arithmetically) by 16, kept to its low 32 bits.
-int32_t fixMul(int32_t a, int32_t b);
+// The 64-bit product a * b shifted right (arithmetically) by 16, kept to its low 32 bits (the
+// product of two int32 always fits int64; the narrowing keeps the low 32 bits).  Inline, as the
+// per-pixel colour conversions use it.
+constexpr int32_t fixMul(int32_t a, int32_t b) {
+    return static_cast<int32_t>((int64_t(a) * int64_t(b)) >> 16);
+}
 // round(n / d), halves to even, exactly, in 64-bit integers: the quotient truncated toward
 // zero, moved one away from zero when the remainder is more than half the divisor, or exactly
 // half and the quotient odd.  d = 0 is not a valid argument, nor n = INT64_MIN with d = -1.
