@@ -18,6 +18,7 @@ constexpr int32_t FIX_ONE = 0x10000;
 constexpr int32_t fixMul(int32_t a, int32_t b) {
     return static_cast<int32_t>((int64_t(a) * int64_t(b)) >> 16);
 }
+
 // round(n / d), halves to even, exactly, in 64-bit integers: the quotient truncated toward
 // zero, moved one away from zero when the remainder is more than half the divisor, or exactly
 // half and the quotient odd.  d = 0 is not a valid argument, nor n = INT64_MIN with d = -1.
@@ -42,7 +43,9 @@ constexpr int64_t fixDiv64(int32_t a, int32_t b) {
 }
 
 // round(a / b * 65536) saturated to the int32 range, halves to even: the rounding of the exact
-// quotient, which is what the same formula gives in floating point with a 64-bit mantissa.
+// quotient, which is what the same formula gives in floating point with a 64-bit mantissa (the
+// quotient a * 65536 / b is a half or at least 1 / (2|b|) from one, and the long double's error
+// is below |a| * 2^-48 / |b|).
 // b = 0 is not a valid argument; it gives the saturated value of a's sign (0 for 0 / 0)
 // instead of undefined behaviour.
 constexpr int32_t fixDivF(int32_t a, int32_t b) {
@@ -58,6 +61,7 @@ constexpr int64_t intDivFix64(int32_t n, int32_t b) {
     if (n == INT32_MIN && b == -1) return INT64_MAX;
     return divRoundHalfEven(int64_t(n) * (int64_t(1) << 32), b);
 }
+
 int32_t fixDiv(int32_t a, int32_t b);
 int32_t fixDiv2(int32_t a, int32_t b);
 // round(sqrt(a / 65536) * 65536); a negative a gives 0.
