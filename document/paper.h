@@ -874,6 +874,11 @@ class TPaper final : public IEvDocLayers,
     bool UndoStock(int32_t index, udCmdName udcn);
     bool undoStockPart(int32_t index, const sBox& box, udCmdName udcn);
     bool UndoStockPart(int32_t index, int32_t x, int32_t y, int32_t w, int32_t h, udCmdName udcn);
+    // The same for an edit of box that changes only the blocks at (column, row) of the layer's
+    // grid listed in at: the document's manager keeps those blocks alone (the layer's own undo
+    // keeps the box).
+    bool undoStockBlocks(int32_t index, const sBox& box, const std::vector<TPoint>& at,
+                         udCmdName udcn);
     bool orgUndoStock(int32_t index);
     bool orgUndoStockPart(int32_t index, int32_t x, int32_t y, int32_t w, int32_t h);
     // Records for the document's undo manager; each is false, nothing done, without it.  A

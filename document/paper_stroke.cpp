@@ -1,6 +1,7 @@
 // The document's stroke entries and paint levels: which engine generation draws the strokes,
 // the stroke managers of levels 4 and 5, and the begin, add and end of a stroke at each level.
 
+#include "document/image/blockvmtc.h"
 #include "document/layers/layerdata.h"
 #include "document/paper.h"
 #include "document/pen/flowimage.h"
@@ -294,14 +295,19 @@ sBox TPaper::finishStroke(TFlowImage& flow, TStroke& stroke, const sBox& box, bo
             // A stroke that put no dab changes no pixel: it leaves neither an event nor an
             // undo step, and the history stays as it was.
             retractEvent(recorded);
-        } else {
-            // The layer's old pixels are stocked before the flow replaces them.
-            undoStockPart(idx, lbox, udcnImageStroke);
         }
     }
-    sPos dpos{lbox.x, lbox.y};
-    sBox src = lbox;
-    bltToLayer(idx, flow.Image(), dpos, src, 255);
+    // The flow replaces the layer's pixels under the box; only the blocks where it differs from
+    // them change, so only those are stocked and written, and a block the flow left as it was
+    // gets no memory.
+    CLayerData* ld = getLayerData(idx);
+    std::vector<TPoint> changed;
+    if (ld != nullptr && ld->imageTC != nullptr)
+        ld->imageTC->findChangedBlocks(flow.Image(), sPos{lbox.x, lbox.y}, lbox, changed);
+    // The layer's old pixels are stocked before the flow replaces them.
+    if (undo && lbox.w > 0 && lbox.h > 0) undoStockBlocks(idx, lbox, changed, udcnImageStroke);
+    if (ld != nullptr && ld->imageTC != nullptr)
+        ld->imageTC->copyBlocksFrom(flow.Image(), sPos{lbox.x, lbox.y}, lbox, changed);
     return lbox;
 }
 

@@ -37,6 +37,15 @@ bool TPaper::undoStockPart(int32_t index, const sBox& box, udCmdName udcn) {
     return ld != nullptr && ld->pushImagePart(box);
 }
 
+bool TPaper::undoStockBlocks(int32_t index, const sBox& box, const std::vector<TPoint>& at,
+                             udCmdName udcn) {
+    CLayerData* ld = getLayerData(index);
+    if (!isUsingNewUndo()) return ld != nullptr && ld->pushImagePart(box);
+    if (ld == nullptr) return false;
+    sBox b = box;
+    return keptInStep(*this, m_lists.undoMngrEx->pushUndoBlocks(ld, b, at, udcn));
+}
+
 bool TPaper::UndoStockPart(int32_t index, int32_t x, int32_t y, int32_t w, int32_t h,
                            udCmdName udcn) {
     return undoStockPart(index, sBox{x, y, w, h}, udcn);

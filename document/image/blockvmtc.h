@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/records.h"
 #include "foundation/blockimage.h"
@@ -201,6 +202,15 @@ class CBlockVMTC : public CBlockImage {
     // box of src into this image at dpos through TMTC.bltEx, committing the blocks written.
     bool bltFrom(const TMTC& src, sPos& dpos, sBox& box, uint32_t alpha);
     bool bltFrom(const TMTC& src, int32_t dx, int32_t dy, uint32_t alpha);
+    // The blocks (column, row) under box of src put at dpos (both clipped as bltFrom clips
+    // them) where a pixel of src differs from this image's pixel (its block's fill colour when
+    // the block is not committed), in grid order; the blocks a copy of the box changes.  Reads
+    // only, on every core.  False when nothing is left after clipping.
+    bool findChangedBlocks(const TMTC& src, sPos dpos, sBox box, std::vector<TPoint>& blocks) const;
+    // bltFrom at opacity 255 (a copy) limited to the tiles of box in the given blocks: the
+    // other blocks are left as they are, and none of them is committed.  With the blocks of
+    // findChangedBlocks this gives every pixel the copy of the whole box gives.
+    bool copyBlocksFrom(const TMTC& src, sPos dpos, sBox box, const std::vector<TPoint>& blocks);
 
     // ---- blits, mixes and clipping blits ----
     // Every walk clips its box and point first (false, nothing changed, when nothing is left);

@@ -116,6 +116,12 @@ void CUndoMngrEx::pushRecord(std::unique_ptr<CUndoData> rec) {
     cleanRedoAll();
 }
 
+bool CUndoMngrEx::pushUndoBlocks(CLayerData* ld, sBox& box, const std::vector<TPoint>& at,
+                                 udCmdName cn) {
+    if (!isUndoEnable() || ld == nullptr || !ld->imageTC) return false;
+    return CUndoMngr::pushUndoBlocks(ld->index, ld->uniqueID, *ld->imageTC, box, at, cn);
+}
+
 bool CUndoMngrEx::pushUndo(CLayerData* ld, sBox& box, udCmdName cn) {
     if (!isUndoEnable() || ld == nullptr || !ld->imageTC) return false;
     switch (getUndoCmdKind(cn)) {

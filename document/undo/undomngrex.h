@@ -103,6 +103,9 @@ class CUndoMngrEx : public CUndoMngr {
     // For a layer, by the kind of cn: image (the pixels of box, widened in place to the 32-pixel
     // grid), alpha (the alpha bytes of box clipped to the image) or command record.
     bool pushUndo(CLayerData* ld, sBox& box, udCmdName cn);
+    // An image record of box (widened in place) that keeps only the blocks at (column, row) of
+    // the layer's grid listed in at (CUndoMngr::pushUndoBlocks).
+    bool pushUndoBlocks(CLayerData* ld, sBox& box, const std::vector<TPoint>& at, udCmdName cn);
     // A command record of the whole list (udcnCmdVisFlipLR .. udcnCmdVisRot180) for the active
     // layer ld that undoes the command only on the layers of ids (their unique ids).  False
     // for another command.

@@ -10,6 +10,7 @@
 
 #include "document/image/blockvmtc.h"
 #include "document/image/blockvmtc_walk.h"
+#include "document/undorec/undoblocks.h"
 #include "foundation/dibcore.h"
 #include "foundation/parallel.h"
 #include "foundation/pixelword.h"
@@ -306,6 +307,10 @@ std::unique_ptr<CUndoData> CUndoData::createCopy(const CUndoData& src) {
         r->size = src.size;
         r->layerID = src.layerID;
         if (!cloneInto(r->image, src.image.get())) return nullptr;
+        if (src.blocks) {
+            r->blocks = src.blocks->clone();
+            if (!r->blocks) return nullptr;
+        }
         r->dataType = src.dataType;
         r->cmdName = src.cmdName;
         // Each record frees its own block, so the copy gets a block of its own.
@@ -337,6 +342,7 @@ void CUndoData::reset(udDataType dt, udCmdName cn) {
     layerID = -1;
     layerIdx = -1;
     image.reset();
+    blocks.reset();
     dataImage.reset();
     std::vector<uint8_t>().swap(dataPtr);
     dataObj.clear();
@@ -354,7 +360,7 @@ void CUndoData::reset(udDataType dt, udCmdName cn) {
 }
 
 bool CUndoData::isHeavy() const {
-    return image != nullptr || hasUpdateFlag(getUpdateType(), udutHeavy);
+    return image != nullptr || blocks != nullptr || hasUpdateFlag(getUpdateType(), udutHeavy);
 }
 
 // ---- image payloads ---------------------------------------------------------------------------
@@ -368,7 +374,18 @@ bool CUndoData::copyOptImage(const CBlockVMTC& src, sBox& box) {
     return saveGridBox(dataImage.get(), src, box);
 }
 
+void CUndoData::saveBlocks(const CBlockVMTC& src, sBox& box, const std::vector<TPoint>& at) {
+    widenToGrid(box);
+    auto saved = std::make_unique<CUndoBlocks>();
+    saved->save(src, at);
+    image.reset();
+    blocks = std::move(saved);
+    enable = true;
+    setBox(box);
+}
+
 bool CUndoData::copyTo(CBlockVMTC& dst) const {
+    if (blocks) return blocks->restore(dst);
     return restoreImage(dst, pos, image.get());
 }
 
@@ -406,6 +423,7 @@ bool CUndoData::makeOptImage(int32_t w, int32_t h, const CBlockVMTC& tc, const s
 }
 
 std::unique_ptr<CBlockVMTC> CUndoData::setImage(std::unique_ptr<CBlockVMTC> tc) {
+    blocks.reset();
     std::swap(image, tc);
     return tc;
 }
@@ -413,6 +431,7 @@ std::unique_ptr<CBlockVMTC> CUndoData::setImage(std::unique_ptr<CBlockVMTC> tc) 
 void CUndoData::setImage(int32_t idx, int32_t id, std::unique_ptr<CBlockVMTC> tc, const sBox& box,
                          udCmdName cn) {
     image = std::move(tc);
+    blocks.reset();
     enable = true;
     layerID = id;
     layerIdx = idx;
@@ -425,6 +444,7 @@ void CUndoData::setImage(int32_t idx, int32_t id, std::unique_ptr<CBlockVMTC> tc
 
 void CUndoData::setCmd(int32_t id, const sBox& box, udCmdName cn) {
     image.reset();
+    blocks.reset();
     enable = true;
     layerID = id;
     dataType = uddtCmd;
@@ -434,6 +454,7 @@ void CUndoData::setCmd(int32_t id, const sBox& box, udCmdName cn) {
 
 void CUndoData::setValue(int32_t id, udCmdName cn, LDATA val0, LDATA val1, LDATA val2, LDATA val3) {
     image.reset();
+    blocks.reset();
     setAttr(true, id, uddtValue, cn, val0, val1, val2, val3);
 }
 
@@ -535,6 +556,7 @@ uint64_t CUndoData::getUsedMemSize() const {
     if (!enable) return 0;
     uint64_t sum = 0;
     if (image && image->isEnable()) sum += image->getImageDataBytes();
+    if (blocks) sum += blocks->memSize();
     if (dataImage && dataImage->isEnable()) sum += dataImage->getImageDataBytes();
     switch (dataType) {
         case uddtAlpha:

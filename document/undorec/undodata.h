@@ -19,6 +19,7 @@
 #include "base/records.h"
 
 class CBlockVMTC;
+class CUndoBlocks;
 class IUndoPaper;
 
 // ---- record kinds, commands, update sets -------------------------------------------------------
@@ -284,16 +285,23 @@ class CUndoData {
     void reset(udDataType dt, udCmdName cn);
 
     udUpdateType getUpdateType() const { return getUndoCmdUpdate(cmdName); }
-    // Counts against the limit: holds an image, or its command is marked udutHeavy.
+    // Counts against the limit: holds an image or saved blocks, or its command is marked
+    // udutHeavy.
     bool isHeavy() const;
     bool hasImage() const { return image != nullptr; }
+    bool hasBlocks() const { return blocks != nullptr; }
 
     // enable = true; box widened to the grid (in place); that box of src copied block by block
     // into image at (0, 0).  False when there is no image or a block could not get memory.
     bool copy(const CBlockVMTC& src, sBox& box);
     // The same into dataImage, without touching enable.
     bool copyOptImage(const CBlockVMTC& src, sBox& box);
-    // All of image into dst with its top-left at pos; false without an image.
+    // A record of the touched blocks only: enable; box widened to the grid (in place, as the
+    // constructor widens it) into pos and size; the blocks at (column, row) of src saved as
+    // they are (see CUndoBlocks), any image freed.  Throws std::bad_alloc when memory is short.
+    void saveBlocks(const CBlockVMTC& src, sBox& box, const std::vector<TPoint>& at);
+    // All of image into dst with its top-left at pos, or the saved blocks back into their
+    // places; false without either.
     bool copyTo(CBlockVMTC& dst) const;
     bool copyOptImageTo(CBlockVMTC& dst) const;
     // image := a new w x h image holding the area box of tc copied to (0, 0) (the area is
@@ -359,6 +367,8 @@ class CUndoData {
     // The full unique id of the layer the record belongs to; -1 when none.
     int32_t layerID = -1;
     std::unique_ptr<CBlockVMTC> image;
+    // In the place of image, for a record of the touched blocks only.
+    std::unique_ptr<CUndoBlocks> blocks;
     udDataType dataType = uddtImage;
     udCmdName cmdName = udcnNothing;
     std::unique_ptr<CBlockVMTC> dataImage;

@@ -7,6 +7,7 @@
 
 #include "base/warningbox.h"
 #include "document/image/blockvmtc.h"
+#include "document/undorec/undoblocks.h"
 
 const char* const kMsgUndoSaveFailed = "メモリ不足によりアンドゥ情報の保存に失敗しました！";
 
@@ -68,11 +69,25 @@ std::unique_ptr<CUndoData> CUndoMngr::makeImageRecord(int32_t id, const CBlockVM
     return rec;
 }
 
-bool CUndoMngr::pushUndo(int32_t idx, int32_t id, const CBlockVMTC& tc, sBox& box, udCmdName cn) {
-    if (!isUndoEnable()) return false;
-    if (box.w <= 0 || box.h <= 0) return false;
+std::unique_ptr<CUndoData> CUndoMngr::makeBlocksRecord(int32_t id, const CBlockVMTC& tc, sBox& box,
+                                                       const std::vector<TPoint>& at,
+                                                       udCmdName cn) {
+    if (box.w <= 0 || box.h <= 0) return nullptr;
+    if (m_failRecords > 0) {
+        --m_failRecords;
+        throw std::bad_alloc();
+    }
+    auto rec = std::make_unique<CUndoData>(id);
+    rec->reset(uddtImage, cn);
+    rec->layerID = id;
+    rec->saveBlocks(tc, box, at);
+    return rec;
+}
+
+template <class Make>
+bool CUndoMngr::pushImageRecord(int32_t idx, Make make) {
     try {
-        std::unique_ptr<CUndoData> rec = makeImageRecord(id, tc, box, cn);
+        std::unique_ptr<CUndoData> rec = make();
         rec->layerIdx = idx;
         addUndo(std::move(rec));
         cleanUndoLimit();
@@ -83,6 +98,19 @@ bool CUndoMngr::pushUndo(int32_t idx, int32_t id, const CBlockVMTC& tc, sBox& bo
         showWarningMsg(kMsgUndoSaveFailed);
         return false;
     }
+}
+
+bool CUndoMngr::pushUndo(int32_t idx, int32_t id, const CBlockVMTC& tc, sBox& box, udCmdName cn) {
+    if (!isUndoEnable()) return false;
+    if (box.w <= 0 || box.h <= 0) return false;
+    return pushImageRecord(idx, [&] { return makeImageRecord(id, tc, box, cn); });
+}
+
+bool CUndoMngr::pushUndoBlocks(int32_t idx, int32_t id, const CBlockVMTC& tc, sBox& box,
+                               const std::vector<TPoint>& at, udCmdName cn) {
+    if (!isUndoEnable()) return false;
+    if (box.w <= 0 || box.h <= 0) return false;
+    return pushImageRecord(idx, [&] { return makeBlocksRecord(id, tc, box, at, cn); });
 }
 
 bool CUndoMngr::popImage(CUndoList& from, bool toRedo, CBlockVMTC& tc, sBox& box) {
@@ -96,6 +124,10 @@ bool CUndoMngr::popImage(CUndoList& from, bool toRedo, CBlockVMTC& tc, sBox& box
     if (box.w > 0 && box.h > 0) {
         inverse = makeInverse(toRedo, *rec, [&] {
             sBox ibox = box;
+            // The blocks a touched-blocks record writes back are the only ones that change.
+            if (rec->hasBlocks())
+                return makeBlocksRecord(rec->layerID, tc, ibox, rec->blocks->positions(),
+                                        rec->cmdName);
             return makeImageRecord(rec->layerID, tc, ibox, rec->cmdName);
         });
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "base/records.h"
 #include "document/undorec/undodata.h"
@@ -60,6 +61,11 @@ class CUndoMngr {
     // undo limit is 0, the box is empty, or memory is short (which shows kMsgUndoSaveFailed).
     bool pushUndo(int32_t idx, int32_t id, const CBlockVMTC& tc, sBox& box,
                   udCmdName cn = udcnNothing);
+    // The same for a change that touches only the blocks at (column, row) of tc's grid listed
+    // in at: the record keeps those blocks alone (its box, widened in place, is still the box
+    // the view refreshes), and its undo and redo write back those blocks alone.
+    bool pushUndoBlocks(int32_t idx, int32_t id, const CBlockVMTC& tc, sBox& box,
+                        const std::vector<TPoint>& at, udCmdName cn);
     // Undoes the newest image record into tc; box receives the changed area.  The pixels it
     // overwrites become the newest redo record; when that record cannot be made the step is
     // still applied and kMsgUndoSaveFailed is shown.  False when the list is empty.
@@ -108,6 +114,14 @@ class CUndoMngr {
     // nullptr when the box is empty; throws std::bad_alloc when memory is short.
     std::unique_ptr<CUndoData> makeImageRecord(int32_t id, const CBlockVMTC& tc, sBox& box,
                                                udCmdName cn);
+    // The same keeping only the blocks at (column, row) listed in at.
+    std::unique_ptr<CUndoData> makeBlocksRecord(int32_t id, const CBlockVMTC& tc, sBox& box,
+                                                const std::vector<TPoint>& at, udCmdName cn);
+    // rec (made by make(), which throws std::bad_alloc when memory is short) pushed as the
+    // newest undo record with list index idx, the list cut to its limit, the redo list
+    // emptied; false (kMsgUndoSaveFailed shown) when it could not be made.
+    template <class Make>
+    bool pushImageRecord(int32_t idx, Make make);
 
     int32_t undoMaxCnt = 0;
     int32_t redoMaxCnt = 0;
