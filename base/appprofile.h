@@ -129,6 +129,10 @@ class CAppProfile {
     int32_t lastLCID = 0;
     // Undo steps kept (also the size of the event recorder's undo ring), 1..200.
     int32_t undoMax = 100;
+    // The bytes the undo steps of a document hold at most, in MB: past it the oldest steps go,
+    // as past undoMax (the newest step stays, however large).  0 takes a quarter of the
+    // machine's physical memory.
+    int32_t undoMemoryMB = 0;
     // The grid cell in pixels, each side 2..500.
     sSize gridSize{32, 32};
     // The grid colour, B, G, R, A in a 32-bit word.

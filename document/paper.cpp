@@ -130,6 +130,7 @@ void TPaper::createUndoMngr() {
         const int32_t n = AppProfile().undoMax;
         m_lists.undoMngrEx =
             std::make_unique<CUndoMngrEx>(this, m_lists.layerMngr.get(), n, n, kUndoAutoExtCnt);
+        m_lists.undoMngrEx->setMemoryLimit(undoMemoryBudget(AppProfile()));
         // The document's undo manager takes the place of the layers' own.
         m_lists.layerMngr->freeUndoMngrAll();
     } catch (const std::exception&) {

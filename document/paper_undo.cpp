@@ -161,5 +161,6 @@ bool TPaper::dispatchUndoCount() {
     }
     const int32_t limit = AppProfile().undoMax;
     m_lists.undoMngrEx->changeLimit(limit, limit);
+    m_lists.undoMngrEx->setMemoryLimit(undoMemoryBudget(AppProfile()));
     return true;
 }

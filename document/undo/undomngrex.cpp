@@ -7,12 +7,19 @@
 #include <new>
 #include <utility>
 
+#include "base/appprofile.h"
 #include "base/warningbox.h"
 #include "document/image/blockvmtc.h"
 #include "document/layers/layerdata.h"
 #include "document/layers/layerimagecmd.h"
 #include "document/undo/undopaper.h"
 #include "document/undorec/undotarget.h"
+#include "platform/physicalmemory.h"
+
+uint64_t undoMemoryBudget(const CAppProfile& profile) {
+    if (profile.undoMemoryMB > 0) return uint64_t(profile.undoMemoryMB) << 20;
+    return platform::physicalMemoryBytes() / 4;
+}
 
 CUndoMngrEx::CUndoMngrEx(IUndoPaper* pp, IUndoLayerList* obj, int32_t undo, int32_t redo,
                          int32_t ext)
@@ -49,6 +56,19 @@ bool CUndoMngrEx::copy(const CUndoMngr& src) {
 void CUndoMngrEx::addUndo(std::unique_ptr<CUndoData> rec) {
     // A limit of 0 keeps nothing: insertWithLimit then empties the list and drops rec.
     undoList.insertWithLimit(undoMaxCnt, std::move(rec));
+    cleanUndoMemory();
+}
+
+void CUndoMngrEx::setMemoryLimit(uint64_t bytes) {
+    m_memLimit = bytes;
+    cleanUndoMemory();
+}
+
+void CUndoMngrEx::cleanUndoMemory() {
+    if (m_memLimit == 0) return;
+    while (undoList.getCount() > 1 && undoList.getUsedMemSize() > m_memLimit &&
+           undoList.deleteBottom()) {
+    }
 }
 
 void CUndoMngrEx::addRedo(std::unique_ptr<CUndoData> rec) {

@@ -9,6 +9,9 @@
 // total.  Both lists are extensible, so the lists' own capacity never drops a record here.
 //
 // A list whose limit is 0 is never given a record: such a record is dropped.
+//
+// Beside the counts the undo list has a byte budget (setMemoryLimit): while its records hold
+// more bytes (getUsedMemSize) than that, its oldest records go, down to the newest one.
 
 #include <cstdint>
 #include <memory>
@@ -64,6 +67,12 @@ struct SUndoPushData {
 // The total the undo list may hold beyond its limit, as the document creates its manager.
 inline constexpr int32_t kUndoAutoExtCnt = 32;
 
+class CAppProfile;
+
+// The byte budget of a document's undo list that the settings ask for: undoMemoryMB megabytes,
+// or, for 0 (or less), a quarter of the physical memory (0, no budget, when that is not known).
+uint64_t undoMemoryBudget(const CAppProfile& profile);
+
 class CUndoMngrEx : public CUndoMngr {
   public:
     // pp: the document; obj: its layer list; both lists made extensible.
@@ -90,6 +99,10 @@ class CUndoMngrEx : public CUndoMngr {
     // records of its list deleted while the list holds more heavy records than it allows.  True
     // when a limit changed.  The lists' capacities stay.
     bool changeLimit(int32_t undo, int32_t redo);
+    // The byte budget of the undo list (0: none); the oldest records go at once while the list
+    // holds more.
+    void setMemoryLimit(uint64_t bytes);
+    uint64_t getMemoryLimit() const { return m_memLimit; }
 
     // The newest record without removing it; nullptr and false when the list is empty.
     bool getTopUndo(CUndoData*& undo) const;
@@ -191,4 +204,9 @@ class CUndoMngrEx : public CUndoMngr {
     IUndoLayerList* ownerObj = nullptr;
     int32_t autoExtCnt = kUndoAutoExtCnt;
     int32_t m_failExRecords = 0;
+    uint64_t m_memLimit = 0;
+
+    // The oldest undo records deleted while the list holds more than m_memLimit bytes and more
+    // than one record.
+    void cleanUndoMemory();
 };

@@ -1,5 +1,6 @@
-// A stroke's flow lands in the layer only in the blocks it changes, and its undo step keeps
-// only those blocks and gives the pixels back exactly.
+// A stroke's flow lands in the layer only in the blocks it changes, its undo step keeps only
+// those blocks and gives the pixels back exactly, and the undo list's byte budget drops the
+// oldest steps.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,13 @@
 #include "document/image/blockvmtc.h"
 #include "document/pen/penrender.h"
 #include "document/pen/penrender5.h"
+#include "document/undo/undomngrex.h"
 #include "document/undorec/undoblocks.h"
 #include "foundation/tmtc.h"
 #include "paint/penparam.h"
 #include "paint/stroke.h"
 #include "paper_fixture.h"
+#include "platform/physicalmemory.h"
 
 namespace {
 
@@ -205,6 +208,52 @@ TEST_F(PaperThinStrokeTest, TheUndoStepHoldsOnlyTheTouchedBlocksAndRestoresExact
     EXPECT_EQ(shoot(image()), second);
     ASSERT_TRUE(undoStep());
     EXPECT_EQ(shoot(image()), first);
+}
+
+// ---- the byte budget --------------------------------------------------------------------------
+
+TEST_F(PaperThinStrokeTest, TheByteBudgetDropsTheOldestSteps) {
+    CUndoMngrEx& um = *paper->undoMngrEx();
+    // Three strokes in separate places, each on blocks of its own over a filled area, so each
+    // step holds the bytes of its blocks.
+    TMTC fill(kSide, kSide);
+    fill.fillAll(0xFF808080);
+    ASSERT_TRUE(paper->bltToLayer(paper->ActiveLayer(), fill, 0, 0, 255));
+    um.cleanAll();
+    line(10, 100, 1010, 100);
+    const uint64_t one = um.getUsedMemSize();
+    ASSERT_GT(one, 0u);
+    line(10, 500, 1010, 500);
+    line(10, 900, 1010, 900);
+    ASSERT_EQ(um.getUndoCnt(), 3);
+    const uint64_t all = um.getUndoList().getUsedMemSize();
+    // A budget below the three steps but above the newest two drops the oldest only.
+    const uint64_t newestTwo = all - um.getUndoList().getAt(2)->getUsedMemSize();
+    um.setMemoryLimit(newestTwo);
+    EXPECT_EQ(um.getUndoCnt(), 2);
+    EXPECT_EQ(um.getUndoList().getUsedMemSize(), newestTwo);
+    // The next step pushes the oldest out again.
+    line(10, 300, 1010, 300);
+    EXPECT_LE(um.getUndoList().getUsedMemSize(), newestTwo);
+    EXPECT_GE(um.getUndoCnt(), 1);
+    EXPECT_LE(um.getUndoCnt(), 2);
+    // A budget below one step keeps the newest step alone.
+    um.setMemoryLimit(1);
+    EXPECT_EQ(um.getUndoCnt(), 1);
+    // No budget keeps every step again.
+    um.setMemoryLimit(0);
+    line(10, 700, 1010, 700);
+    EXPECT_EQ(um.getUndoCnt(), 2);
+}
+
+TEST(UndoMemoryBudget, MegabytesOrAQuarterOfThePhysicalMemory) {
+    CAppProfile p;
+    EXPECT_EQ(p.undoMemoryMB, 0);
+    // 0: a quarter of the machine's memory.
+    EXPECT_EQ(undoMemoryBudget(p), platform::physicalMemoryBytes() / 4);
+    EXPECT_GT(platform::physicalMemoryBytes(), 0u);
+    p.undoMemoryMB = 3;
+    EXPECT_EQ(undoMemoryBudget(p), uint64_t(3) * 1024 * 1024);
 }
 
 }  // namespace
