@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "document/layers/layermngr.h"
 #include "document/paper.h"
 #include "document/paperheadless.h"
 #include "document/pen/flowimage.h"
@@ -42,6 +43,20 @@ class BenchPaintDoc {
         paper->changePaintModePV1toPV2();
         return paper->EventEditCreate("bench", flow.get(), side, side, 0, false, false) &&
                paper->getActPaintLevel() == PAINT_LEVEL_pV5;
+    }
+
+    // One step of the document's undo manager undone (redone).
+    bool undo() {
+        int32_t idx = -1;
+        TRect r;
+        udUpdateType ut = 0;
+        return paper->layerMngr()->doUndo(*paper->undoMngrEx(), idx, r, ut);
+    }
+    bool redo() {
+        int32_t idx = -1;
+        TRect r;
+        udUpdateType ut = 0;
+        return paper->layerMngr()->doRedo(*paper->undoMngrEx(), idx, r, ut);
     }
 
     // One stroke of samples samples from (x0, y0) along a short slanted line, recorded with
