@@ -280,7 +280,11 @@ void CDrawWindowCore::plainForceEnd(const sPos* pt) {
                                          std::tuple{stRBtn, p.onRUp, SHIFT_BIT_RBUTTON},
                                          std::tuple{stMBtn, p.onLUp, SHIFT_BIT_LBUTTON}}) {
         if (!st.has(held)) continue;
-        if (pt != nullptr && up != nullptr) guardedRun(*this, [&] { up(*this, bits, *pt); });
+        if (pt != nullptr && up != nullptr) {
+            const auto handler = up;
+            const auto shift = bits;
+            guardedRun(*this, [&] { handler(*this, shift, *pt); });
+        }
         st.exclude(held);
         break;
     }

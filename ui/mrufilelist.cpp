@@ -201,8 +201,9 @@ bool TMRUFileList::Load(platform::SettingsStore& store) {
     }
     reg.closeKey();
     std::vector<std::string> list;
-    for (auto& [pos, path] : byPosition) {
+    for (auto& entry : byPosition) {
         if (list.size() >= FMaximum) break;
+        std::string& path = entry.second;
         const bool repeated = std::any_of(list.begin(), list.end(), [&path](const std::string& p) {
             return samePathNoCase(p, path);
         });
