@@ -18,6 +18,7 @@
 #include "shell/qt/mainform.h"
 #include "tests/document/paper_fixture.h"
 #include "tests/platform/qt/qtapp.h"
+#include "tests/shell/qt/mainformfixture.h"
 
 namespace {
 
@@ -25,14 +26,8 @@ class MainFormGridTest : public PaperTest {
   protected:
     void SetUp() override {
         PaperTest::SetUp();
-        testApp();
         setWarningPresenter(&log);
-        profile.mainWinMax = false;
-        profile.mainWinPos = {0, 0};
-        profile.mainWinSize = {1000, 800};
-        form = std::make_unique<TMainForm>();
-        form->show();
-        QCoreApplication::processEvents();
+        form = showTestMainForm(profile);
     }
     void TearDown() override {
         form.reset();

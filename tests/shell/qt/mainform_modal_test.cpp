@@ -30,6 +30,7 @@
 #include "shell/qt/warningpresenter.h"
 #include "tests/platform/qt/qtapp.h"
 #include "tests/shell/corpusfile.h"
+#include "tests/shell/qt/mainformfixture.h"
 
 namespace {
 
@@ -72,15 +73,9 @@ class MainFormModalTest : public CorpusTest {
   protected:
     void SetUp() override {
         CorpusTest::SetUp();
-        testApp();
         setWarningPresenter(&log);
-        profile.mainWinMax = false;
-        profile.mainWinPos = {0, 0};
-        profile.mainWinSize = {1000, 800};
         profile.childWinMax = false;
-        form = std::make_unique<TMainForm>();
-        form->show();
-        QCoreApplication::processEvents();
+        form = showTestMainForm(profile);
     }
     void TearDown() override {
         form.reset();

@@ -29,6 +29,7 @@
 #include "tests/platform/qt/qtapp.h"
 #include "tests/shell/corpusfile.h"
 #include "tests/shell/drawwindowfakes.h"
+#include "tests/shell/qt/mainformfixture.h"
 
 namespace {
 
@@ -36,15 +37,9 @@ class MainFormTest : public CorpusTest {
   protected:
     void SetUp() override {
         CorpusTest::SetUp();
-        testApp();
         setWarningPresenter(&log);
         oldKeys = platform::setKeyState(&keys);
-        profile.mainWinMax = false;
-        profile.mainWinPos = {0, 0};
-        profile.mainWinSize = {1000, 800};
-        form = std::make_unique<TMainForm>();
-        form->show();
-        QCoreApplication::processEvents();
+        form = showTestMainForm(profile);
     }
     void TearDown() override {
         form.reset();

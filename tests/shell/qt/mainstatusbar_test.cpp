@@ -20,6 +20,7 @@
 #include "shell/qt/mainform.h"
 #include "tests/document/paper_fixture.h"
 #include "tests/platform/qt/qtapp.h"
+#include "tests/shell/qt/mainformfixture.h"
 
 namespace {
 
@@ -27,15 +28,9 @@ class MainStatusBarTest : public PaperTest {
   protected:
     void SetUp() override {
         PaperTest::SetUp();
-        testApp();
         setWarningPresenter(&log);
-        profile.mainWinMax = false;
-        profile.mainWinPos = {0, 0};
         // Inside the offscreen screen, so that a menu is not pushed back into it sideways.
-        profile.mainWinSize = {760, 460};
-        form = std::make_unique<TMainForm>();
-        form->show();
-        QCoreApplication::processEvents();
+        form = showTestMainForm(profile, {760, 460});
         bar = qobject_cast<TMainStatusBar*>(form->statusBar());
         ASSERT_NE(bar, nullptr);
     }

@@ -23,6 +23,7 @@
 #include "shell/qt/drawwindow.h"
 #include "shell/qt/mainform.h"
 #include "tests/platform/qt/qtapp.h"
+#include "tests/shell/qt/mainformfixture.h"
 #include "tests/shell/render_fixture.h"
 
 namespace {
@@ -33,16 +34,10 @@ class StrokeInputTest : public RenderTest {
   protected:
     void SetUp() override {
         RenderTest::SetUp();
-        testApp();
         setWarningPresenter(&log);
         oldKeys = setKeyState(&keys);
-        profile.mainWinMax = false;
-        profile.mainWinPos = {0, 0};
-        profile.mainWinSize = {800, 600};
         profile.childWinMax = false;
-        form = std::make_unique<TMainForm>();
-        form->show();
-        QCoreApplication::processEvents();
+        form = showTestMainForm(profile, {800, 600});
         ASSERT_TRUE(form->core().createDocument(64, 48, "strokes", false, 72));
         QCoreApplication::processEvents();
         dw = form->activeDrawWindow();

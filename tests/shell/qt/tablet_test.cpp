@@ -17,6 +17,7 @@
 #include "tests/platform/qt/qtapp.h"
 #include "tests/platform/qt/teststylus.h"
 #include "tests/shell/corpusfile.h"
+#include "tests/shell/qt/mainformfixture.h"
 
 namespace {
 
@@ -83,14 +84,9 @@ class TabletWindowTest : public CorpusTest {
   protected:
     void SetUp() override {
         CorpusTest::SetUp();
-        testApp();
         setWarningPresenter(&log);
-        profile.mainWinMax = false;
-        profile.mainWinPos = {0, 0};
-        profile.mainWinSize = {1000, 800};
         profile.DrawToolMode = true;
-        form = std::make_unique<TMainForm>();
-        form->show();
+        form = showTestMainForm(profile);
         form->activateWindow();
         for (int i = 0; i < 100 && !form->isActiveWindow(); ++i) QCoreApplication::processEvents();
         ASSERT_TRUE(form->isActiveWindow());
