@@ -131,7 +131,7 @@ class CAppProfile {
     int32_t undoMax = 100;
     // The bytes the undo steps of a document hold at most, in MB: past it the oldest steps go,
     // as past undoMax (the newest step stays, however large).  0 takes a quarter of the
-    // machine's physical memory.
+    // machine's physical memory; at most 1 << 20 (a terabyte).
     int32_t undoMemoryMB = 0;
     // The grid cell in pixels, each side 2..500.
     sSize gridSize{32, 32};

@@ -35,6 +35,8 @@ void CAppProfile::clampConfig() {
     ensureRange(gridSize.x, 2, 500);
     ensureRange(gridSize.y, 2, 500);
     ensureRange(undoMax, 1, 200);
+    // 0 is the default share of physical memory; up to a terabyte beyond it.
+    ensureRange(undoMemoryMB, 0, 1 << 20);
     // A wait of its own for each step, up to one second.
     ensureRange(eventWait, 0, 1000);
     ensureRange(tabletType, 0, 1);

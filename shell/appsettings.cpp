@@ -64,6 +64,7 @@ void visitConfig(CAppProfile& p, V& v) {
     v.integer("gridH", p.gridSize.y);
     v.word("GridColor", p.GridColor);
     v.integer("undoMax", p.undoMax);
+    v.integer("undoMemoryMB", p.undoMemoryMB);
     v.integer("fillLimit", p.fillLimit);
     v.integer("fillTarget", p.fillTarget);
     v.boolean("fillAntiAlias", p.fillAntiAlias);

@@ -87,7 +87,8 @@ const std::set<std::string> kConfigNames = {
     "showScrollBar",   "titleFullpath",  "ShortcutMode",     "DrawToolCursor",
     "OtherToolCursor", "CursorFile",     "BrushGhost",       "ShowGhostCenter",
     "UseGrabCtrl",     "CellExchange",   "AutoSizeAdjust",   "ForceDispParam",
-    "RotZoomDblClk",   "RotGrabDblClk",  "ToolFindNext",     "UseVertSlider"};
+    "RotZoomDblClk",   "RotGrabDblClk",  "ToolFindNext",     "UseVertSlider",
+    "undoMemoryMB"};
 
 const std::set<std::string> kColorNames = {"fgCol", "bgCol"};
 
@@ -242,6 +243,12 @@ const StoredCase kStoredCases[] = {
      [](const CAppProfile& p) { return p.undoMax; }, 200},
     {"undoMaxNegative", "config", "undoMax", SettingValue::ofDword(0xFFFFFFFFu),
      [](const CAppProfile& p) { return p.undoMax; }, 1},
+    {"undoMemoryMB", "config", "undoMemoryMB", SettingValue::ofDword(2048),
+     [](const CAppProfile& p) { return p.undoMemoryMB; }, 2048},
+    {"undoMemoryMBHuge", "config", "undoMemoryMB", SettingValue::ofDword(0x7FFFFFFFu),
+     [](const CAppProfile& p) { return p.undoMemoryMB; }, 1048576},
+    {"undoMemoryMBNegative", "config", "undoMemoryMB", SettingValue::ofDword(0xFFFFFFFFu),
+     [](const CAppProfile& p) { return p.undoMemoryMB; }, 0},
     {"eventWaitNegative", "config", "eventWait", SettingValue::ofDword(0xFFFFFFF6u),
      [](const CAppProfile& p) { return p.eventWait; }, 0},
     {"eventWait16", "config", "eventWait", SettingValue::ofDword(16),
