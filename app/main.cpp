@@ -20,6 +20,7 @@
 #include "base/warningbox.h"
 #include "docio/qt/qtfiledialoghost.h"
 #include "document/pen/paperpixelput.h"
+#include "document/qt/progressdlg.h"
 #include "paint/stroke.h"
 #include "platform/cursor.h"
 #include "platform/keyboard.h"
@@ -141,6 +142,9 @@ int runWindows(int& argc, char** argv) {
         // The file dialogs as windows, modal over the main window, while it is up.
         TQtFileDialogHost fileDialogs(window.get());
         fileDialogs.install();
+        // The progress windows of long loads and document changes, centred on it.
+        TQtProgressHost progress(window.get());
+        progress.install();
         InstanceReceiver receiver(*window);
         // Later starts knock at the socket of a first instance.  They are served as their
         // bytes come, never waited for; the timer drops those that take too long.
