@@ -40,6 +40,8 @@
 #include "shell/renderreporter.h"
 #include "shell/settingssession.h"
 #include "shell/startup.h"
+#include "ui/appearance.h"
+#include "ui/qt/qtsyscolors.h"
 
 namespace {
 
@@ -102,6 +104,8 @@ void setUpLanguageAndFont(QApplication& app, QTranslator& qtbase) {
     QFont font(QStringLiteral("IPAPGothic"));
     font.setPixelSize(12);
     app.setFont(font);
+    // The skin takes the colours of the palette once, before any window is made.
+    setupAppearanceManager(sysColor32FromPalette(QApplication::palette()));
 }
 
 int runWindows(int& argc, char** argv) {
