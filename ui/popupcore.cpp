@@ -9,9 +9,12 @@ bool TPopupCore::beginShow(uint32_t NowMs, TPoint CursorInForm) {
         FLastPos = CursorInForm;
         FLastTime = NowMs;
     }
+    return true;
+}
+
+void TPopupCore::markShown() {
     FDown = true;
     FPopupResult = mrNone;
-    return true;
 }
 
 TRect TPopupCore::placement(TPoint XY, sSize Size, TPoint Cursor, const TRect* Exclude,

@@ -33,9 +33,10 @@ class TPopupCore {
     bool InModal() const { return FInModal; }
 
     // The start of a show: false, and nothing changes, when the pop-up is already down.
-    // Otherwise a drag-opened show notes the cursor and the time, the pop-up is down and its
-    // result mrNone.
+    // Otherwise a drag-opened show notes the cursor and the time; then the pop-up is down with
+    // the result mrNone once markShown is called (the shell tells the owner in between).
     bool beginShow(uint32_t NowMs, TPoint CursorInForm);
+    void markShown();
     // The place of a pop-up of Size asked for at XY: onto the monitor nearest the cursor, and
     // off Exclude (the screen rectangle of the opening control) when one is given.  XY itself
     // when there is no monitor or the size is empty.

@@ -6,6 +6,13 @@
 
 namespace {
 
+// A show as the window does it: begun, then marked shown unless it was up already.
+bool show(TPopupCore& p, uint32_t now, TPoint cursor) {
+    if (!p.beginShow(now, cursor)) return false;
+    p.markShown();
+    return true;
+}
+
 TEST(PopupCore, StartsClosed) {
     TPopupCore p;
     EXPECT_FALSE(p.Down());
@@ -23,13 +30,13 @@ TEST(PopupCore, StartsClosed) {
 TEST(PopupCore, SecondShowDoesNothing) {
     TPopupCore p;
     p.DragClose = true;
-    ASSERT_TRUE(p.beginShow(5000, {3, 4}));
+    ASSERT_TRUE(show(p, 5000, {3, 4}));
     EXPECT_TRUE(p.Down());
     EXPECT_TRUE(p.Dragging());
     EXPECT_EQ(p.LastTime(), 5000u);
     EXPECT_EQ(p.LastPos().X, 3);
     EXPECT_EQ(p.LastPos().Y, 4);
-    EXPECT_FALSE(p.beginShow(9000, {7, 7}));
+    EXPECT_FALSE(show(p, 9000, {7, 7}));
     EXPECT_EQ(p.LastTime(), 5000u);
     EXPECT_EQ(p.LastPos().X, 3);
 }
@@ -48,7 +55,7 @@ TEST(PopupCore, Keys) {
     };
     for (const auto& c : cases) {
         TPopupCore p;
-        p.beginShow(0, {0, 0});
+        show(p, 0, {0, 0});
         EXPECT_EQ(p.keyDown(c.key, false), c.want) << c.key;
         // While a modal window is up no key closes it.
         EXPECT_EQ(p.keyDown(c.key, true), mrNone) << c.key;
@@ -58,7 +65,7 @@ TEST(PopupCore, Keys) {
 
 TEST(PopupCore, ClicksOutsideAccept) {
     TPopupCore p;
-    p.beginShow(0, {0, 0});
+    show(p, 0, {0, 0});
     const TRect bounds{100, 100, 300, 180};
     EXPECT_EQ(p.buttonDown({100, 100}, bounds, false), mrNone);
     EXPECT_EQ(p.buttonDown({299, 179}, bounds, false), mrNone);
@@ -74,7 +81,7 @@ TEST(PopupCore, DragReleaseClosesOnlyAfterTheDelay) {
         // Released 999 ms after the show: it stays open, and is an ordinary pop-up after.
         TPopupCore p;
         p.DragClose = true;
-        p.beginShow(5000, {0, 0});
+        show(p, 5000, {0, 0});
         EXPECT_EQ(p.leftButtonUp(5999, false), mrNone);
         EXPECT_FALSE(p.DragClose);
         EXPECT_EQ(p.leftButtonUp(9000, false), mrNone);
@@ -82,14 +89,14 @@ TEST(PopupCore, DragReleaseClosesOnlyAfterTheDelay) {
     {
         TPopupCore p;
         p.DragClose = true;
-        p.beginShow(5000, {0, 0});
+        show(p, 5000, {0, 0});
         EXPECT_EQ(p.leftButtonUp(6000, false), mrOk);
     }
     {
         // The tick wraps: 0xFFFFFF00 + 1000 is 0x2E8.
         TPopupCore p;
         p.DragClose = true;
-        p.beginShow(0xFFFFFF00u, {0, 0});
+        show(p, 0xFFFFFF00u, {0, 0});
         EXPECT_EQ(p.leftButtonUp(0x2E7, false), mrNone);
         p.DragClose = true;
         EXPECT_EQ(p.leftButtonUp(0x2E8, false), mrOk);
@@ -97,7 +104,7 @@ TEST(PopupCore, DragReleaseClosesOnlyAfterTheDelay) {
     {
         // Not opened by a drag: a release never closes it.
         TPopupCore p;
-        p.beginShow(5000, {0, 0});
+        show(p, 5000, {0, 0});
         EXPECT_FALSE(p.Dragging());
         EXPECT_EQ(p.leftButtonUp(100000, false), mrNone);
     }
@@ -105,7 +112,7 @@ TEST(PopupCore, DragReleaseClosesOnlyAfterTheDelay) {
         // Under a modal window the release changes nothing.
         TPopupCore p;
         p.DragClose = true;
-        p.beginShow(5000, {0, 0});
+        show(p, 5000, {0, 0});
         EXPECT_EQ(p.leftButtonUp(5100, true), mrNone);
         EXPECT_TRUE(p.DragClose);
     }
@@ -113,7 +120,7 @@ TEST(PopupCore, DragReleaseClosesOnlyAfterTheDelay) {
 
 TEST(PopupCore, DeactivationShortcutsAndClosing) {
     TPopupCore p;
-    p.beginShow(0, {0, 0});
+    show(p, 0, {0, 0});
     EXPECT_TRUE(p.swallowsShortcut(false));
     EXPECT_FALSE(p.swallowsShortcut(true));
     EXPECT_EQ(p.deactivated(true), mrNone);
@@ -122,7 +129,7 @@ TEST(PopupCore, DeactivationShortcutsAndClosing) {
     EXPECT_FALSE(p.Down());
     EXPECT_EQ(p.PopupResult(), mrCancel);
     // A new show clears the result.
-    ASSERT_TRUE(p.beginShow(0, {0, 0}));
+    ASSERT_TRUE(show(p, 0, {0, 0}));
     EXPECT_EQ(p.PopupResult(), mrNone);
 }
 

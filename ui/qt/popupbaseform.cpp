@@ -34,6 +34,7 @@ void TPopupBaseForm::ShowPopUp(int X, int Y, const QRect* Exclude) {
     const QPoint inForm = mapFromGlobal(cursor);
     if (!FCore.beginShow(FClock.nowMs(), {inForm.x(), inForm.y()})) return;
     DoPopupOpen();
+    FCore.markShown();
     qApp->installEventFilter(this);
     FStateConnection = connect(qApp, &QGuiApplication::applicationStateChanged, this,
                                [this](Qt::ApplicationState s) {

@@ -31,8 +31,17 @@ class PopupBaseFormTest : public ::testing::Test {
         const QRect s = QGuiApplication::primaryScreen()->geometry();
         other.setGeometry(s.left() + 400, s.top() + 300, 200, 100);
         other.show();
-        popup.OnPopupOpen = [this](TPopupBaseForm&) { ++opened; };
-        popup.OnPopupClose = [this](TPopupBaseForm&) { ++closed; };
+        // The owner is told of the opening before the pop-up is down, of the closing after
+        // it is up no more and has its result.
+        popup.OnPopupOpen = [this](TPopupBaseForm& f) {
+            ++opened;
+            downAtOpen = f.Down();
+        };
+        popup.OnPopupClose = [this](TPopupBaseForm& f) {
+            ++closed;
+            downAtClose = f.Down();
+            resultAtClose = f.PopupResult();
+        };
         origin = s.topLeft();
     }
     void show() { popup.ShowPopUp(origin.x() + 10, origin.y() + 10); }
@@ -42,6 +51,8 @@ class PopupBaseFormTest : public ::testing::Test {
     TPopupBaseForm popup{nullptr, clock};
     QPoint origin;
     int opened = 0, closed = 0;
+    bool downAtOpen = true, downAtClose = true;
+    TModalResult resultAtClose = mrNone;
 };
 
 TEST_F(PopupBaseFormTest, ShowsOnceAtItsPlace) {
@@ -53,6 +64,7 @@ TEST_F(PopupBaseFormTest, ShowsOnceAtItsPlace) {
     EXPECT_TRUE(popup.isVisible());
     EXPECT_TRUE(popup.Down());
     EXPECT_EQ(popup.PopupResult(), mrNone);
+    EXPECT_FALSE(downAtOpen);
     EXPECT_EQ(popup.frameGeometry().topLeft(), origin + QPoint(10, 10));
     popup.ShowPopUp(origin.x() + 50, origin.y() + 50);
     EXPECT_EQ(opened, 1);
@@ -76,6 +88,8 @@ TEST_F(PopupBaseFormTest, KeysClose) {
         EXPECT_FALSE(popup.Down()) << c.key;
         EXPECT_FALSE(popup.isVisible()) << c.key;
         EXPECT_EQ(popup.PopupResult(), c.want) << c.key;
+        EXPECT_EQ(resultAtClose, c.want) << c.key;
+        EXPECT_FALSE(downAtClose) << c.key;
     }
     EXPECT_EQ(opened, 5);
     EXPECT_EQ(closed, 5);
