@@ -17,9 +17,17 @@
 //
 // libvips is used only when the build gives its compile flags (pkg-config vips); without them
 // the memcpy lines stand alone.
+//
+// Hue and saturation, which works in place, starts every iteration from the layer's first
+// noise (put back from a copy outside the timing: repeated passes would drive the layer toward
+// flat dark colours), runs for at least kHueSatMinTime per repetition, and gives the same
+// layer on one thread and on all, which its rows check before they time anything (a row
+// fails, and the program returns 1, on a difference).  The libvips round trip beside it writes
+// into an output cleared before each pass, for as long.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -40,7 +48,10 @@ namespace {
 using benchflt::kBytes;
 using benchflt::kPixels;
 using benchflt::kSide;
+using benchflt::SLayer;
 using benchflt::theLayer;
+
+constexpr double kHueSatMinTime = 1.0;
 
 bool levels(psFlt4Params p) {
     const uint8_t b[24] = {10, 0,  5, 0, 80,  100, 120, 100, 240, 255, 250, 255,
@@ -71,6 +82,70 @@ bool convolve5(psFlt4Params p) {
     int32_t w[25];
     for (int32_t i = 0; i < 25; ++i) w[i] = 1 + (i % 3);
     return weightedConvolveRect(p, w, sBox{-2, -2, 5, 5}, 0);
+}
+
+// The layer's first noise, from the source image, which no kernel writes.
+const CBlockVMTC& firstNoise() {
+    static const std::unique_ptr<CBlockVMTC> copy = [] {
+        auto c = std::make_unique<CBlockVMTC>(kSide, kSide);
+        TMTC& flow = theLayer().flow;
+        for (int32_t y = 0; y < kSide; ++y)
+            for (int32_t x = 0; x < kSide; ++x) c->setPixel(x, y, loadWord(flow.seek(x, y)));
+        return c;
+    }();
+    return *copy;
+}
+
+// The layer's pixels after hue and saturation over the first noise on the given threads.
+std::vector<uint32_t> hueSatResult(int32_t threads) {
+    SLayer& l = theLayer();
+    l.layer.simpleCopy(firstNoise());
+    setParallelThreads(threads);
+    const bool ok = hueSat(&l.p);
+    std::vector<uint32_t> px;
+    if (!ok) return px;
+    px.reserve(size_t(kPixels));
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) px.push_back(l.layer.getColor(x, y));
+    return px;
+}
+
+// Whether one thread and all give the same layer: 1 yes, 0 no, -1 not looked at yet.
+int hueSatSame = -1;
+
+// Whether one thread and all give the same layer, found once; a difference is printed.
+bool hueSatSameOnAllThreads() {
+    if (hueSatSame < 0) {
+        const int32_t before = parallelThreads();
+        const std::vector<uint32_t> one = hueSatResult(1);
+        const std::vector<uint32_t> all = hueSatResult(benchcmp::allThreads());
+        setParallelThreads(before);
+        hueSatSame = !one.empty() && one == all ? 1 : 0;
+        if (hueSatSame == 0)
+            std::fprintf(stderr, "bench_filters: hue and saturation differ on 1 and %d threads\n",
+                         int(benchcmp::allThreads()));
+    }
+    return hueSatSame == 1;
+}
+
+// Hue and saturation from the first noise each iteration.
+void runHueSat(benchmark::State& state) {
+    if (!hueSatSameOnAllThreads()) {
+        state.SkipWithError("the outputs on 1 thread and on all differ");
+        return;
+    }
+    SLayer& l = theLayer();
+    for (auto _ : state) {
+        state.PauseTiming();
+        l.layer.simpleCopy(firstNoise());
+        state.ResumeTiming();
+        if (!hueSat(&l.p)) {
+            state.SkipWithError("the kernel refused");
+            return;
+        }
+        benchmark::ClobberMemory();
+    }
+    benchcmp::setMegapixelRate(state, kPixels);
 }
 
 // The same bytes copied once per iteration (memcpy runs on the calling thread).
@@ -135,15 +210,27 @@ void addRows() {
                  {"HueSaturation", hueSat, 1},
                  {"GradientMap", gradientMap, 0},
                  {"WeightedConvolve5", convolve5, -1}};
-    for (const auto& k : kinds) benchflt::addKernelRows(k.name, k.kernel);
+    for (const auto& k : kinds) {
+        if (k.kernel != hueSat) {
+            benchflt::addKernelRows(k.name, k.kernel);
+            continue;
+        }
+        for (const int32_t t : threadCounts())
+            addThreadRow("Filter/HueSaturation", t, runHueSat)->MinTime(kHueSatMinTime);
+        if (threadCounts().size() > 1)
+            compare("HueSaturation, all threads vs one",
+                    withThreads("Filter/HueSaturation", allThreads()),
+                    withThreads("Filter/HueSaturation", 1));
+    }
     addThreadRow("Peer/memcpy", 1, runMemcpy);
 #if PV_BENCH_WITH_VIPS
     const char* const peerNames[] = {"Peer/vips_maplut", "Peer/vips_colourspace_hsv"};
     for (const int32_t t : threadCounts()) {
         addThreadRow(peerNames[0], t,
                      [t](benchmark::State& s) { runVips(s, VipsWork::MapLut, t); });
-        addThreadRow(peerNames[1], t,
-                     [t](benchmark::State& s) { runVips(s, VipsWork::HsvRoundTrip, t); });
+        addThreadRow(peerNames[1], t, [t](benchmark::State& s) {
+            runVips(s, VipsWork::HsvRoundTrip, t);
+        })->MinTime(kHueSatMinTime);
     }
 #endif
     for (const int32_t t : threadCounts()) {
@@ -168,5 +255,6 @@ void addRows() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchcmp::benchMain(argc, argv, addRows);
+    const int rc = benchcmp::benchMain(argc, argv, addRows);
+    return rc != 0 ? rc : (hueSatSame == 0 ? 1 : 0);
 }

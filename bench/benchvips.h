@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -63,12 +64,17 @@ inline bool writeInto(VipsImage* result, uint8_t* out, int w, int h) {
 }
 
 // The timed loop of a libvips row on the given threads: pass(out) each iteration into an output
-// of outBytes.  False, the row skipped, when a pass failed.
+// of outBytes, cleared (outside the timing) before each pass.  False, the row skipped, when a pass
+// failed.
 template <class Pass>
 bool timeRuns(benchmark::State& state, int threads, size_t outBytes, Pass&& pass) {
     vips_concurrency_set(threads);
     std::vector<uint8_t> out(outBytes);
     for (auto _ : state) {
+        // Each pass writes into a cleared output, as the first one does.
+        state.PauseTiming();
+        std::fill(out.begin(), out.end(), uint8_t(0));
+        state.ResumeTiming();
         if (!pass(out.data())) {
             state.SkipWithError("libvips failed");
             return false;
