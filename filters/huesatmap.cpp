@@ -1,9 +1,11 @@
 #include "filters/huesatmap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "foundation/colorconv.h"
+#include "foundation/pixelword.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
@@ -106,7 +108,7 @@ PV_AVX2 V8 channelWide(V8 m1, V8 a, V8 weight, V8 none, V8 flat) {
 
 // The steps of mapped() and hueDegree() on eight lanes; the saturation, the curve and the
 // weights come from the same tables, by gathers.
-[[gnu::target("avx2")]] void mapWide(const int32_t* weight, const uint8_t* satIndex,
+[[gnu::target("avx2")]] void mapWide(const uint32_t* weight, const uint8_t* satIndex,
                                      const int32_t* satPacked, const int32_t* lightPacked,
                                      bool curve, uint8_t* px, int32_t n) {
     const V8 byteMask = set8(255);
@@ -135,7 +137,7 @@ PV_AVX2 V8 channelWide(V8 m1, V8 a, V8 weight, V8 none, V8 flat) {
         V8 hue = _mm256_sub_epi32(_mm256_slli_epi32(t, 6), _mm256_slli_epi32(t, 2));
         hue = _mm256_add_epi32(hue, _mm256_and_si256(_mm256_srai_epi32(hue, 31), set8(360 << 16)));
         const V8 degree = _mm256_andnot_si256(grey, _mm256_srai_epi32(hue, 16));
-        const V8 w = _mm256_i32gather_epi32(weight, degree, 4);
+        const V8 w = _mm256_i32gather_epi32(reinterpret_cast<const int*>(weight), degree, 4);
 
         // Saturation and lightness.
         const V8 si = _mm256_and_si256(
@@ -236,10 +238,8 @@ CHueSatMap::CHueSatMap(const SHueSatTables& t, bool curve) : m_curve(curve) {
     constexpr int64_t k120 = 120 << 16;
     for (int32_t i = 0; i < 360; ++i) {
         const int64_t h = t.hue[i];
-        m_weight[i][0] = rampWeight(h + k120);
-        m_weight[i][1] = rampWeight(h);
-        m_weight[i][2] = rampWeight(h - k120);
-        m_weight[i][3] = 0;
+        m_weight[i] = uint32_t(rampWeight(h + k120)) | uint32_t(rampWeight(h)) << 8 |
+                      uint32_t(rampWeight(h - k120)) << 16;
     }
 }
 
@@ -253,8 +253,7 @@ void CHueSatMap::applyRun(uint8_t* px, int32_t n) const {
 int32_t CHueSatMap::applyRunWide(uint8_t* px, int32_t n) const {
     static const bool avx2 = haveAvx2();
     if (!avx2) return 0;
-    mapWide(reinterpret_cast<const int32_t*>(m_weight), m_satIndex, m_satPacked, m_lightPacked,
-            m_curve, px, n);
+    mapWide(m_weight, m_satIndex, m_satPacked, m_lightPacked, m_curve, px, n);
     return n - n % 8;
 }
 

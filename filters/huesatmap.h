@@ -10,12 +10,10 @@
 // a table; the replaced hue is a whole degree, so each channel's ramp weight (0..60) is looked
 // up per hue; the 16.16 division of the hue is done in double, which is exact here.
 
-#include <algorithm>
 #include <cstdint>
 
 #include "base/records.h"
 #include "foundation/fixedpoint.h"
-#include "foundation/pixelword.h"
 
 struct SHueSatTables {
     int32_t hue[360];    // 16.16, whole degrees 0..359
@@ -30,16 +28,6 @@ void buildHueSat(SHueSatTables& t, int32_t h, int32_t s, bool colorize);
 void buildLinearLight(SHueSatTables& t, int32_t l);
 // The lightness curve of l.
 void buildLightCurve(SHueSatTables& t, int32_t l);
-
-// The pixels of an image are as good as random to the branch predictor, so every choice of
-// the map is made with masks (all bits of m set or clear): a is taken where m is set, else b.
-inline int32_t maskSelect(int32_t m, int32_t a, int32_t b) {
-    return (a & m) | (b & ~m);
-}
-// All bits set when c holds.
-inline int32_t maskOf(bool c) {
-    return -int32_t(c);
-}
 
 class CHueSatMap {
   public:
@@ -57,6 +45,12 @@ class CHueSatMap {
   private:
     static constexpr int32_t kFix360 = 360 << 16;
 
+    // The pixels of an image are as good as random to the branch predictor, so every choice
+    // of the map is made with masks (all bits of m set or clear): a where m is set, else b.
+    static int32_t maskSelect(int32_t m, int32_t a, int32_t b) { return (a & m) | (b & ~m); }
+    // All bits set when c holds.
+    static int32_t maskIf(bool c) { return -int32_t(c); }
+
     // The channels of a pixel, its largest and smallest, and their byte shares.
     struct SChannels {
         int32_t r, g, b, mx, mn, fMax, fMin, d;
@@ -67,14 +61,14 @@ class CHueSatMap {
         c.b = int32_t(px & 0xFF);
         c.g = int32_t((px >> 8) & 0xFF);
         c.r = int32_t((px >> 16) & 0xFF);
-        const int32_t rg = maskSelect(maskOf(c.r < c.g), c.g, c.r);
-        const int32_t sg = maskSelect(maskOf(c.r < c.g), c.r, c.g);
-        c.mx = maskSelect(maskOf(rg < c.b), c.b, rg);
-        c.mn = maskSelect(maskOf(sg < c.b), sg, c.b);
+        const int32_t rg = maskSelect(maskIf(c.r < c.g), c.g, c.r);
+        const int32_t sg = maskSelect(maskIf(c.r < c.g), c.r, c.g);
+        c.mx = maskSelect(maskIf(rg < c.b), c.b, rg);
+        c.mn = maskSelect(maskIf(sg < c.b), sg, c.b);
         c.fMax = m_share[c.mx];
         c.fMin = m_share[c.mn];
         c.d = c.fMax - c.fMin;
-        c.grey = maskOf(c.d == 0);
+        c.grey = maskIf(c.d == 0);
         return c;
     }
 
@@ -93,7 +87,7 @@ class CHueSatMap {
     // first, then green) plus the difference of the other two over the range; 0 for a grey.
     int32_t hueDegree(const SChannels& c) const {
         const int32_t fr = m_share[c.r], fg = m_share[c.g], fb = m_share[c.b];
-        const int32_t isRed = maskOf(c.r == c.mx), isGreen = maskOf(c.g == c.mx) & ~isRed;
+        const int32_t isRed = maskIf(c.r == c.mx), isGreen = maskIf(c.g == c.mx) & ~isRed;
         const int32_t num = maskSelect(isRed, fg - fb, maskSelect(isGreen, fb - fr, fr - fg));
         const int32_t sixth = maskSelect(isRed, 0, maskSelect(isGreen, 2 << 16, 4 << 16));
         int32_t hue = (shareQuotient(num, c.d - c.grey) + sixth) * 60;
@@ -121,7 +115,8 @@ class CHueSatMap {
     int32_t m_satShare[256];    // t.sat / 255
     int32_t m_lightShare[256];  // t.light / 255 (the curve)
     uint8_t m_lightByte[256];   // t.light >> 16 (the curve)
-    uint8_t m_weight[360][4];   // input hue -> ramp weight of R, G and B at the new hue
+    // Input hue -> ramp weights at the new hue: of R in bits 0-7, G in 8-15, B in 16-23.
+    uint32_t m_weight[360];
     // For the eight-pixel form: t.sat / 255, bit 31 set where t.sat is 0; and for the curve
     // t.light / 255 with t.light >> 16 from bit 20.
     int32_t m_satPacked[256];
@@ -130,23 +125,25 @@ class CHueSatMap {
 
 template <bool curve>
 uint32_t CHueSatMap::mapped(uint32_t px, const SChannels& c, int32_t degree) const {
-    const uint8_t* w = m_weight[degree];
+    const uint32_t w = m_weight[degree];
     const int32_t si = m_satIndex[(c.mx << 8) | c.mn];
     const int32_t S = m_satShare[si];
     const int32_t half = (c.fMax + c.fMin) >> 1;
-    // The lightness byte: of a grey its channel, else that of half * 255.
+    // The lightness is half * 255, or a grey's channel << 16; its byte indexes the curve.
+    // Without the curve it stays, and its share (lightness / 255) is half in both cases (a
+    // grey's fMax = fMin = half).
     const int32_t lightByte = maskSelect(c.grey, c.mx, (half * 255) >> 16);
     const int32_t L = curve ? m_lightShare[lightByte] : half;
     const int32_t flat = curve ? m_lightByte[lightByte] : lightByte;
 
     const int32_t m2 =
-        maskSelect(maskOf(L <= 0x8000), fixMul(L, int32_t(0x10000 + S)), L + S - fixMul(L, S));
+        maskSelect(maskIf(L <= 0x8000), fixMul(L, int32_t(0x10000 + S)), L + S - fixMul(L, S));
     const int32_t m1 = 2 * L - m2;
     const int32_t a = m2 - m1;
-    const int32_t none = maskOf(m_sat[si] == 0);
-    auto channel = [&](int32_t k) {
-        const int32_t v = m1 + a * int32_t(w[k]) / 60;
+    const int32_t none = maskIf(m_sat[si] == 0);
+    auto channel = [&](int32_t shift) {
+        const int32_t v = m1 + a * int32_t((w >> shift) & 0xFF) / 60;
         return uint32_t(maskSelect(none, flat, int32_t((int64_t(v) * 255) >> 16))) & 0xFF;
     };
-    return (px & 0xFF000000u) | channel(0) << 16 | channel(1) << 8 | channel(2);
+    return (px & 0xFF000000u) | channel(0) << 16 | channel(8) << 8 | channel(16);
 }
