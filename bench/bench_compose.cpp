@@ -9,26 +9,28 @@
 // Each runs with the whole image as one box (box:4096) and in boxes of 64 rows (box:64, the
 // boxes of one update), on 1 thread and on all threads.  Ours on N threads is our own parallel
 // loop (setParallelThreads), one loop over strips of all the boxes, each strip taking every
-// layer; every row of ours on N threads also composes the image once on 1 thread and fails
-// when a byte differs.  pixman and memcpy have no loop of their own, so on N threads each box's
-// rows are split into N slices and N threads (kept for the row's run) each compose the canvas
-// and all the layers over their slice: the rows named "..._rows_on_std_threads".  Beside ours in
-// boxes of 64 rows, "one_loop_per_layer_call" composes the same boxes the way it was done
-// before the loop over the boxes: one call of the layer image's composition per layer and box,
-// each a parallel loop of its own.
+// layer; every row of ours on N threads (the old way's too) composes the image once on 1
+// thread and once on N before its runs and fails when a byte differs.  pixman and memcpy have no
+// loop of their own, so on N threads each box's rows are split into N slices and N threads (kept
+// for the row's run) each compose the canvas and all the layers over their slice: the rows named
+// "..._rows_on_std_threads".  Beside ours in boxes of 64 rows, "one_loop_per_layer_call" composes
+// the same boxes the way it was done before the loop over the boxes: one call of the layer image's
+// composition per layer and box, each a parallel loop of its own.
 //
 // The pixels: squares of 64 x 64 that are opaque or of varying alpha (1..254), their colour
 // never above their alpha, so that they are the same valid pixels to pixman (which takes them
 // as premultiplied) as to us.  The headline rows ("Normal") hold no fully transparent pixel.
 // The "TransparentSkip" rows add squares of alpha 0 whose colour is noise (so that no block is
 // uniform): we skip those pixels, pixman cannot (their colour is not zero) and composes them.
-// The multiply rows compare our multiply with pixman's PIXMAN_OP_MULTIPLY, a different formula
-// (ours works on straight colour, pixman's on premultiplied colour), so they are no headline.
+// The multiply rows measure our multiply alone: pixman's PIXMAN_OP_MULTIPLY is another formula
+// (on premultiplied colour; ours works on straight colour), so it is no peer.
 //
 // The layers hold the same content as flat images (which pixman and memcpy read) and as layer
-// images in a layer list (which we read), every block committed.  The destination is filled
-// opaque before each repetition of a row.  The table at the end gives pixman's time over ours, and
-// memcpy's time over ours (the fraction of memory bandwidth our normal mode reaches).
+// images in a layer list (which we read), every block committed.  Every side lays the canvas
+// colour over the whole destination at the start of each run (ours and pixman through the
+// composition, memcpy by a store), so no run works on the previous run's pixels.  The table at the
+// end gives pixman's time over ours, and memcpy's time over ours (the fraction of memory bandwidth
+// our normal mode reaches).
 //
 // LayerMemory reports the bytes one committed 32 x 32 block costs and the bytes of an empty
 // 10000 x 10000 layer image, as heap growth measured by the allocator.
@@ -36,18 +38,15 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchthreads.h"
 #include "document/image/blockvmtc.h"
 #include "document/image/layerblt.h"
 #include "document/layers/layerdata.h"
@@ -138,67 +137,6 @@ Scene* scene(Pixels kind) {
     return s.get();
 }
 
-// n - 1 kept threads and the calling one run body(i) for i = 0..n-1 together.
-class ThreadTeam {
-  public:
-    explicit ThreadTeam(int n) : m_n(n) {
-        for (int i = 1; i < n; ++i) m_threads.emplace_back([this, i] { work(i); });
-    }
-    ~ThreadTeam() {
-        {
-            std::lock_guard<std::mutex> l(m_lock);
-            m_quit = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& t : m_threads) t.join();
-    }
-    ThreadTeam(const ThreadTeam&) = delete;
-    ThreadTeam& operator=(const ThreadTeam&) = delete;
-
-    int size() const { return m_n; }
-
-    void run(const std::function<void(int)>& body) {
-        {
-            std::lock_guard<std::mutex> l(m_lock);
-            m_job = &body;
-            m_pending = m_n - 1;
-            ++m_round;
-        }
-        m_wake.notify_all();
-        body(0);
-        std::unique_lock<std::mutex> l(m_lock);
-        m_done.wait(l, [this] { return m_pending == 0; });
-        m_job = nullptr;
-    }
-
-  private:
-    void work(int i) {
-        uint64_t seen = 0;
-        for (;;) {
-            const std::function<void(int)>* job;
-            {
-                std::unique_lock<std::mutex> l(m_lock);
-                m_wake.wait(l, [&] { return m_quit || m_round != seen; });
-                if (m_quit) return;
-                seen = m_round;
-                job = m_job;
-            }
-            (*job)(i);
-            std::lock_guard<std::mutex> l(m_lock);
-            if (--m_pending == 0) m_done.notify_one();
-        }
-    }
-
-    int m_n;
-    std::vector<std::thread> m_threads;
-    std::mutex m_lock;
-    std::condition_variable m_wake, m_done;
-    const std::function<void(int)>* m_job = nullptr;
-    uint64_t m_round = 0;
-    int m_pending = 0;
-    bool m_quit = false;
-};
-
 // Slice i of n of the rows [y, y + rows): the rows [first, end).
 struct Slice {
     int32_t first, end;
@@ -207,18 +145,11 @@ Slice slice(int32_t y, int32_t rows, int i, int n) {
     return {y + int32_t(int64_t(rows) * i / n), y + int32_t(int64_t(rows) * (i + 1) / n)};
 }
 
-// The team of n threads, made once (outside the timing) and kept.
-ThreadTeam& team(int n) {
-    static std::map<int, std::unique_ptr<ThreadTeam>> teams;
-    std::unique_ptr<ThreadTeam>& t = teams[n];
-    if (!t) t = std::make_unique<ThreadTeam>(n);
-    return *t;
-}
-
 // The peers' composition: every box of band rows, top to bottom, each of the team's threads
 // taking its slice of each box: canvas(thread, slice), then put(thread, layer, slice) for every
 // layer.
-void peerBoxes(ThreadTeam& team, int32_t band, const std::function<void(int, Slice)>& canvas,
+void peerBoxes(benchcmp::ThreadTeam& team, int32_t band,
+               const std::function<void(int, Slice)>& canvas,
                const std::function<void(int, int32_t, Slice)>& put) {
     const int n = team.size();
     team.run([&](int i) {
@@ -249,19 +180,15 @@ void composeOurs(Scene& s, TMTC& dst, const std::vector<sBox>& boxes) {
     composeVRAMBoxes(dst, clipTemp, *s.layers, boxes, vs);
 }
 
-// The composition on the row's threads against the one on 1 thread, each from the filled
-// destination: false when a byte differs.  Leaves s.dst composed.
-bool sameAsOnOneThread(Scene& s, const std::vector<sBox>& boxes) {
-    const int32_t threads = parallelThreads();
-    static TMTC one(kSide, kSide);
-    if (threads == 1 || !one.isEnable()) return true;
-    one.PixelFill(kDstFill);
-    setParallelThreads(1);
-    composeOurs(s, one, boxes);
-    setParallelThreads(threads);
-    s.dst.PixelFill(kDstFill);
-    composeOurs(s, s.dst, boxes);
-    return std::memcmp(one.seek(0, 0), s.dst.seek(0, 0), size_t(kSide) * kSide * 4) == 0;
+// Fails the row when the composition of the boxes on its threads and on 1 thread differ, each
+// composed from the filled destination.  Leaves s.dst composed.
+bool sameAtOneAndNThreads(benchmark::State& state, Scene& s,
+                          const std::function<void(TMTC&)>& compose) {
+    return benchcmp::sameAtOneAndNThreads(state, "the composition", [&] {
+        s.dst.PixelFill(kDstFill);
+        compose(s.dst);
+        return benchcmp::pixelsOf(s.dst);
+    });
 }
 
 void setRate(benchmark::State& state) {
@@ -278,10 +205,7 @@ void runOurs(benchmark::State& state, Pixels kind, uint32_t mode, int32_t band) 
     }
     for (int32_t k = 0; k < kLayers; ++k) s->layers->getLayer(k)->setLayerMode(mode);
     const std::vector<sBox> boxes = boxesOf(band);
-    if (!sameAsOnOneThread(*s, boxes)) {
-        state.SkipWithError("the composition on 1 thread and on several differ");
-        return;
-    }
+    if (!sameAtOneAndNThreads(state, *s, [&](TMTC& dst) { composeOurs(*s, dst, boxes); })) return;
     for (auto _ : state) {
         composeOurs(*s, s->dst, boxes);
         benchmark::DoNotOptimize(s->dst.seek(0, 0));
@@ -301,14 +225,18 @@ void runPerLayerCalls(benchmark::State& state, int32_t band) {
     }
     SPaperViewState vs;
     vs.m_canvascolor = kCanvas;
-    for (auto _ : state) {
+    auto compose = [&](TMTC& dst) {
         for (const sBox& b : boxesOf(band)) {
-            fillCanvasColor(s->dst, b, vs);
+            fillCanvasColor(dst, b, vs);
             for (int32_t k = 0; k < kLayers; ++k) {
                 const CLayerData& ld = *s->layers->getLayer(k);
-                ld.imageTC->layerBltTo(s->dst, layerBltAttr(ld), b._pos(), b, false);
+                ld.imageTC->layerBltTo(dst, layerBltAttr(ld), b._pos(), b, false);
             }
         }
+    };
+    if (!sameAtOneAndNThreads(state, *s, compose)) return;
+    for (auto _ : state) {
+        compose(s->dst);
         benchmark::DoNotOptimize(s->dst.seek(0, 0));
         benchmark::ClobberMemory();
     }
@@ -322,7 +250,7 @@ void runMemcpy(benchmark::State& state, int threads, int32_t band) {
         return;
     }
     const size_t rowBytes = size_t(kSide) * 4;
-    ThreadTeam& t = team(threads);
+    benchcmp::ThreadTeam& t = benchcmp::team(threads);
     for (auto _ : state) {
         peerBoxes(
             t, band,
@@ -377,7 +305,7 @@ struct PixmanImages {
     PixmanImages& operator=(const PixmanImages&) = delete;
 };
 
-void runPixman(benchmark::State& state, Pixels kind, pixman_op_t op, int threads, int32_t band) {
+void runPixman(benchmark::State& state, Pixels kind, int threads, int32_t band) {
     Scene* s = scene(kind);
     if (s == nullptr) {
         state.SkipWithError("the layers could not be made");
@@ -385,7 +313,7 @@ void runPixman(benchmark::State& state, Pixels kind, pixman_op_t op, int threads
     }
     std::vector<std::unique_ptr<PixmanImages>> images;
     for (int i = 0; i < threads; ++i) images.push_back(std::make_unique<PixmanImages>(*s));
-    ThreadTeam& t = team(threads);
+    benchcmp::ThreadTeam& t = benchcmp::team(threads);
     for (auto _ : state) {
         peerBoxes(
             t, band,
@@ -396,8 +324,8 @@ void runPixman(benchmark::State& state, Pixels kind, pixman_op_t op, int threads
             },
             [&](int i, int32_t k, Slice r) {
                 PixmanImages& p = *images[size_t(i)];
-                pixman_image_composite32(op, p.src[size_t(k)], p.mask, p.dst, 0, r.first, 0, 0, 0,
-                                         r.first, kSide, r.end - r.first);
+                pixman_image_composite32(PIXMAN_OP_OVER, p.src[size_t(k)], p.mask, p.dst, 0,
+                                         r.first, 0, 0, 0, r.first, kSide, r.end - r.first);
             });
         benchmark::DoNotOptimize(s->dst.seek(0, 0));
         benchmark::ClobberMemory();
@@ -454,15 +382,15 @@ void addRows() {
         {"TransparentSkip", Pixels::TransparentNoise, LM_STD},
     };
     // The table's lines by group: the headline against pixman, against memcpy, the
-    // transparent skip, the multiply.
-    enum { kHeadline, kOldWay, kMemcpy, kSkip, kMultiply, kGroups };
+    // transparent skip.  Our multiply has no peer: pixman's PIXMAN_OP_MULTIPLY is another
+    // formula (on premultiplied colour; ours works on straight colour).
+    enum { kHeadline, kOldWay, kMemcpy, kSkip, kGroups };
     const char* notes[kGroups] = {
         "same pixels, none transparent: the view's composition in normal mode vs PIXMAN_OP_OVER",
         "the same composition by one parallel loop per layer and box, as before the loop over "
         "the boxes",
         "memcpy of the same bytes on the same threads: the fraction of memory bandwidth",
         "a quarter of the pixels transparent with colour noise: we skip them, pixman cannot",
-        "different formula (ours on straight colour, PIXMAN_OP_MULTIPLY on premultiplied)",
     };
     std::vector<Comparison> lines[kGroups];
     for (const Case& c : cases) {
@@ -476,17 +404,15 @@ void addRows() {
                                           (band == kSide ? "whole image" : "boxes of 64 rows") +
                                           ", " + threadsLabel(t);
 #if PV_BENCH_PIXMAN
-                const bool multiply = c.mode == LM_MUL;
-                const std::string peer =
-                    box + peerName(multiply ? "pixman_multiply" : "pixman_over", t);
-                addThreadRow(peer, t, [c, t, band, multiply](benchmark::State& s) {
-                    runPixman(s, c.kind, multiply ? PIXMAN_OP_MULTIPLY : PIXMAN_OP_OVER, t, band);
-                });
-                const int group = multiply                             ? kMultiply
-                                  : c.kind == Pixels::TransparentNoise ? kSkip
-                                                                       : kHeadline;
-                lines[group].push_back({where + " vs pixman", ours, withThreads(peer, t),
-                                        group == kHeadline ? 1.0 : 0, notes[group]});
+                if (c.mode == LM_STD) {
+                    const std::string peer = box + peerName("pixman_over", t);
+                    addThreadRow(peer, t, [c, t, band](benchmark::State& s) {
+                        runPixman(s, c.kind, t, band);
+                    });
+                    const int group = c.kind == Pixels::TransparentNoise ? kSkip : kHeadline;
+                    lines[group].push_back({where + " vs pixman", ours, withThreads(peer, t),
+                                            group == kHeadline ? 1.0 : 0, notes[group]});
+                }
 #endif
                 if (c.kind == Pixels::NoTransparent && c.mode == LM_STD && band != kSide) {
                     const std::string old = box + "one_loop_per_layer_call";

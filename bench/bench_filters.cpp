@@ -4,7 +4,9 @@
 // 5 x 5 convolution.
 //
 // Beside them, on the same 4096 x 4096 BGRA pixels:
-//  - memcpy of the layer's bytes (64 MiB), the least a pass over the image can cost;
+//  - memcpy of the layer's bytes (64 MiB: the source read and the layer written, as a kernel
+//    does), the least a pass over the image can cost, on the same thread count as our row
+//    (each thread copying a slice of the bytes);
 //  - libvips' vips_maplut with a 256-entry table of four bands, the work of levels and of the
 //    gradient map (a table lookup per channel);
 //  - a libvips colourspace round trip sRGB -> HSV -> sRGB (vips_colourspace twice), the work
@@ -35,6 +37,7 @@
 
 #include "bench/benchcompare.h"
 #include "bench/benchfilterlayer.h"
+#include "bench/benchthreads.h"
 #include "bench/benchvips.h"
 #include "filters/colorkernels.h"
 #include "filters/fltconvolve.h"
@@ -148,12 +151,13 @@ void runHueSat(benchmark::State& state) {
     benchcmp::setMegapixelRate(state, kPixels);
 }
 
-// The same bytes copied once per iteration (memcpy runs on the calling thread).
-void runMemcpy(benchmark::State& state) {
+// The same bytes copied once per iteration on the given threads.
+void runMemcpy(benchmark::State& state, int threads) {
     const TMTC& src = theLayer().flow;
     std::vector<uint8_t> out(kBytes);
+    benchcmp::ThreadTeam& team = benchcmp::team(threads);
     for (auto _ : state) {
-        std::memcpy(out.data(), src.m_pBuffer, kBytes);
+        benchcmp::memcpyOnTeam(team, out.data(), src.m_pBuffer, kBytes);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -222,7 +226,8 @@ void addRows() {
                     withThreads("Filter/HueSaturation", allThreads()),
                     withThreads("Filter/HueSaturation", 1));
     }
-    addThreadRow("Peer/memcpy", 1, runMemcpy);
+    for (const int32_t t : threadCounts())
+        addThreadRow("Peer/memcpy", t, [t](benchmark::State& s) { runMemcpy(s, t); });
 #if PV_BENCH_WITH_VIPS
     const char* const peerNames[] = {"Peer/vips_maplut", "Peer/vips_colourspace_hsv"};
     for (const int32_t t : threadCounts()) {
@@ -237,8 +242,8 @@ void addRows() {
         const std::string where = ", " + threadsLabel(t);
         for (const auto& k : kinds) {
             const std::string ours = withThreads(std::string("Filter/") + k.name, t);
-            compare(std::string(k.name) + where + " vs memcpy", ours, withThreads("Peer/memcpy", 1),
-                    0, "memcpy of the same 64 MiB on one thread: the floor of a pass");
+            compare(std::string(k.name) + where + " vs memcpy", ours, withThreads("Peer/memcpy", t),
+                    0, "memcpy of the same 64 MiB on the same thread count: the floor of a pass");
         }
 #if PV_BENCH_WITH_VIPS
         for (const auto& k : kinds) {

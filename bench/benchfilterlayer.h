@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/benchcompare.h"
+#include "bench/benchthreads.h"
 #include "bench/benchvips.h"
 #include "document/image/blockvmtc.h"
 #include "document/masks/maskdata.h"
@@ -54,11 +55,19 @@ inline SLayer& theLayer() {
     return l;
 }
 
-// kernel over the whole layer each iteration; the row is skipped when it refuses.
+// kernel over the whole layer each iteration; the row is skipped when it refuses, and fails
+// when the layer it makes from the source on 1 thread and on the row's threads differ (the
+// kernel also reads the layer, so the layer is set back to the source before each of the two).
 inline void runKernel(benchmark::State& state, bool (*kernel)(psFlt4Params)) {
     SLayer& l = theLayer();
+    bool refused = false;
+    if (!benchcmp::sameAtOneAndNThreads(state, "the filtered layer", [&] {
+            refused = refused || !l.layer.bltFrom(l.flow, 0, 0, 255) || !kernel(&l.p);
+            return benchcmp::pixelsOf(l.layer);
+        }))
+        return;
     for (auto _ : state) {
-        if (!kernel(&l.p)) {
+        if (refused || !kernel(&l.p)) {
             state.SkipWithError("the kernel refused");
             return;
         }
