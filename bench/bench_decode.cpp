@@ -9,8 +9,9 @@
 // when it fits (one decode before the runs gives it that block).  The counter page_faults/run
 // shows it.
 //
-// Ours runs on 1 thread and on all threads (setParallelThreads); the libraries decode one
-// image on one thread, so both of our rows are set against the same single-threaded row.
+// Ours runs on 1 thread and on all threads (setParallelThreads), the row on all threads failing
+// when its output is not that of 1 thread; the libraries decode one image on one thread, so
+// both of our rows are set against the same single-threaded row.
 
 #include <png.h>
 #include <sys/resource.h>
@@ -26,6 +27,7 @@
 #include <jpeglib.h>
 
 #include "bench/benchcompare.h"
+#include "bench/benchthreads.h"
 #include "platform/imagedecode.h"
 
 namespace {
@@ -263,6 +265,12 @@ void runOurs(benchmark::State& state, const Codec& c) {
     // One decode before the timing gives the image its block, as the library's output buffer
     // is made before its runs.
     platform::DecodedImage img;
+    if (!benchcmp::sameAtOneAndNThreads(state, "the decoded image", [&] {
+            platform::DecodedImage fresh;
+            c.ours(file.data(), file.size(), fresh);
+            return std::vector<uint8_t>(fresh.bits.begin(), fresh.bits.end());
+        }))
+        return;
     c.ours(file.data(), file.size(), img);
     const long f0 = minorFaults();
     for (auto _ : state) {

@@ -3,7 +3,8 @@
 //
 // There is no other library's routine that evaluates these ramps the same way; the table at the
 // end sets each fill on all threads against the same fill on one thread (ratio: the one-thread
-// time over the all-thread time).  Beside them, the direction routine of the rotary fill
+// time over the all-thread time); a fill on all threads fails when its pixels are not those
+// of the fill on one thread.  Beside them, the direction routine of the rotary fill
 // (angleOfVector) against its former long double form over the vectors of a 512 x 512 block
 // of the fill, on one thread; the run fails when the two disagree.
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchthreads.h"
 #include "foundation/tmtc.h"
 #include "paint/gradation.h"
 #include "paint/gradobj.h"
@@ -41,6 +43,12 @@ void runFill(benchmark::State& state, eGradType gt) {
     TMTC tc(kSide, kSide);
     CGradation g(TPoint{400 << 16, 300 << 16}, TPoint{900 << 16, 700 << 16}, &ramp());
     g.setGradType(gt, gmReturn, grEndless, 3);
+    if (!benchcmp::sameAtOneAndNThreads(state, "the fill", [&] {
+            tc.PixelFill(0);
+            g.drawGradation(tc, sBox{0, 0, kSide, kSide});
+            return benchcmp::pixelsOf(tc);
+        }))
+        return;
     for (auto _ : state) {
         g.drawGradation(tc, sBox{0, 0, kSide, kSide});
         benchmark::ClobberMemory();

@@ -6,8 +6,8 @@
 // average of a whole factor x factor block, as ours is when the factor is whole.  So for 1/3
 // both reduce the top-left 4095 x 4095 pixels to 1365 x 1365 (vips_shrink leaves the last
 // column and row out; we are given the same box), for 1/8 the whole image to 512 x 512; the
-// results are checked to agree within 1 per channel (ours truncates, libvips rounds).
-// vips_reduce with the linear kernel is measured too, as a different filter.
+// results are checked to agree within 1 per channel (ours truncates, libvips rounds).  Ours on
+// all threads fails when its output is not that of ours on 1 thread.
 //
 // Both sides are timed the same way: each run includes its per-call set-up and writes into a
 // destination allocated once before the runs.  Ours makes a CScaleImageTMTC over the source and
@@ -26,6 +26,7 @@
 
 #include "bench/benchcompare.h"
 #include "bench/benchpicture.h"
+#include "bench/benchthreads.h"
 #include "bench/benchvips.h"
 #include "foundation/scaleimage.h"
 #include "foundation/tmtc.h"
@@ -61,6 +62,11 @@ void setRate(benchmark::State& state, int f) {
 void runOurs(benchmark::State& state, int f) {
     source();  // made outside the timing
     TMTC dst(outSide(f), outSide(f));
+    if (!benchcmp::sameAtOneAndNThreads(state, "the reduction", [&] {
+            dst.PixelFill(0);
+            return scaleOurs(f, dst) ? benchcmp::pixelsOf(dst) : std::vector<uint32_t>{};
+        }))
+        return;
     for (auto _ : state) {
         if (!scaleOurs(f, dst)) {
             state.SkipWithError("the scale failed");
@@ -74,16 +80,12 @@ void runOurs(benchmark::State& state, int f) {
 
 #if PV_BENCH_WITH_VIPS
 
-enum class VipsOp { Shrink, ReduceLinear };
-
-// One reduction by whole factor f through libvips into out (outSide(f)^2 x 4 bytes).
-bool vipsReduce(int f, VipsOp op, uint8_t* out) {
+// One reduction by whole factor f through vips_shrink into out (outSide(f)^2 x 4 bytes).
+bool vipsReduce(int f, uint8_t* out) {
     VipsImage* in = benchvips::wrap(source().m_pBuffer, kSide, kSide);
     if (in == nullptr) return false;
     VipsImage* reduced = nullptr;
-    const int rc = op == VipsOp::Shrink ? vips_shrink(in, &reduced, double(f), double(f), nullptr)
-                                        : vips_reduce(in, &reduced, double(f), double(f), "kernel",
-                                                      VIPS_KERNEL_LINEAR, nullptr);
+    const int rc = vips_shrink(in, &reduced, double(f), double(f), nullptr);
     g_object_unref(in);
     if (rc != 0) {
         if (reduced != nullptr) g_object_unref(reduced);
@@ -97,7 +99,7 @@ bool compareResults(int f) {
     const int side = outSide(f);
     TMTC ours(side, side);
     std::vector<uint8_t> theirs(size_t(side) * side * 4);
-    if (!scaleOurs(f, ours) || !vipsReduce(f, VipsOp::Shrink, theirs.data())) return false;
+    if (!scaleOurs(f, ours) || !vipsReduce(f, theirs.data())) return false;
     for (size_t i = 0; i < theirs.size(); ++i)
         if (std::abs(int(ours.m_pBuffer[i]) - int(theirs[i])) > 1) return false;
     return true;
@@ -109,15 +111,15 @@ bool resultsAgree(int f) {
     return f == 3 ? agree3 : f == 8 ? agree8 : compareResults(f);
 }
 
-void runVips(benchmark::State& state, int f, VipsOp op, int threads) {
+void runVips(benchmark::State& state, int f, int threads) {
     if (!benchvips::start(state, "bench_scale")) return;
-    if (op == VipsOp::Shrink && !resultsAgree(f)) {
+    if (!resultsAgree(f)) {
         state.SkipWithError("vips_shrink's result differs from ours: not the same work");
         return;
     }
     source();  // made outside the timing
     if (benchvips::timeRuns(state, threads, size_t(outSide(f)) * outSide(f) * 4,
-                            [f, op](uint8_t* out) { return vipsReduce(f, op, out); }))
+                            [f](uint8_t* out) { return vipsReduce(f, out); }))
         setRate(state, f);
 }
 
@@ -125,28 +127,19 @@ void runVips(benchmark::State& state, int f, VipsOp op, int threads) {
 
 void addRows() {
     using namespace benchcmp;
-    std::vector<Comparison> filterLines;
     for (const int f : {3, 8}) {
         const std::string base = "Reduce" + std::to_string(f) + "/";
         for (const int32_t t : threadCounts()) {
             addThreadRow(base + "ours", t, [f](benchmark::State& s) { runOurs(s, f); });
 #if PV_BENCH_WITH_VIPS
             addThreadRow(base + "vips_shrink", t,
-                         [f, t](benchmark::State& s) { runVips(s, f, VipsOp::Shrink, t); });
-            addThreadRow(base + "vips_reduce_linear", t,
-                         [f, t](benchmark::State& s) { runVips(s, f, VipsOp::ReduceLinear, t); });
-            const std::string where = "1/" + std::to_string(f) + ", " + threadsLabel(t);
-            compare(where + " vs vips_shrink", withThreads(base + "ours", t),
-                    withThreads(base + "vips_shrink", t), 1.0,
+                         [f, t](benchmark::State& s) { runVips(s, f, t); });
+            compare("1/" + std::to_string(f) + ", " + threadsLabel(t) + " vs vips_shrink",
+                    withThreads(base + "ours", t), withThreads(base + "vips_shrink", t), 1.0,
                     "the same box average; both with their set-up, into a preallocated output");
-            filterLines.push_back({where + " vs vips_reduce (linear)",
-                                   withThreads(base + "ours", t),
-                                   withThreads(base + "vips_reduce_linear", t), 0,
-                                   "vips_reduce with the linear kernel: a different filter"});
 #endif
         }
     }
-    for (const Comparison& c : filterLines) compare(c.title, c.ours, c.peer, c.goal, c.note);
 }
 
 }  // namespace

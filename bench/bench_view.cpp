@@ -3,7 +3,9 @@
 // window shows into the composed image (the box's update, with the zoom caches carried along
 // where the zoom reads them) and builds the window image from it, as the document does when
 // the view is redrawn after an edit or a scroll: at zoom 1, 1/2 and 1/8, upright and turned by
-// 30 degrees.  Each row gives the milliseconds of one refresh and the layer pixels composed per
+// 30 degrees; every row on several threads first makes the window image (or, for the
+// composition alone, the composed image) on 1 thread and on its threads and fails when they
+// differ.  Each row gives the milliseconds of one refresh and the layer pixels composed per
 // second (the box's pixels times the layers).  The goal is a full refresh at zoom 1 in under
 // 16 ms.
 //
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchthreads.h"
 #include "document/layers/layerdata.h"
 #include "document/layers/layermngr.h"
 #include "document/view/viewcompose.h"
@@ -166,6 +169,12 @@ void runRefresh(benchmark::State& state, int32_t den, float deg) {
     }
     const SPaperViewState vs = viewAt(den, deg);
     const sBox box = shownBox(vs);
+    if (!benchcmp::sameAtOneAndNThreads(state, "the window image", [&] {
+            d->rotation.PixelFill(0);
+            refresh(*d, vs, box);
+            return benchcmp::pixelsOf(d->rotation);
+        }))
+        return;
     for (auto _ : state) {
         refresh(*d, vs, box);
         benchmark::DoNotOptimize(d->rotation.m_pBuffer);
@@ -183,6 +192,12 @@ void runCompose(benchmark::State& state) {
     }
     const SPaperViewState vs = viewAt(1, 0);
     const sBox box = shownBox(vs);
+    if (!benchcmp::sameAtOneAndNThreads(state, "the composed image", [&] {
+            d->vram.PixelFill(0);
+            composeVRAM(d->vram, d->clipTemp, *d->layers, box, vs);
+            return benchcmp::pixelsOf(d->vram);
+        }))
+        return;
     for (auto _ : state) {
         composeVRAM(d->vram, d->clipTemp, *d->layers, box, vs);
         benchmark::DoNotOptimize(d->vram.m_pBuffer);
