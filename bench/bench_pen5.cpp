@@ -1,8 +1,11 @@
 // Dabs per second of the level-5 and level-4 pen renderers: a round tip with a soft fall-off (half
 // the radius at full opacity, then falling to the rim) painted in the normal mode into a 1024 x
 // 1024 flow image, at radius 2, 8, 32 and 128.  Each iteration paints the same fixed list of dabs
-// spread over the surface.  Also a whole stroke of 1000 samples at radius 16 through the level-5
-// stroke manager, and the same dabs through the level-4 renderer (its supersampled tip map).
+// spread over the surface onto transparent pixels: the dab rows time only the painting (each
+// iteration measures its own time), and between the timed parts both sides clear where the dabs
+// went, so that no run paints over the previous run's dabs.  Also a whole stroke of 1000 samples at
+// radius 16 through the level-5 stroke manager, and the same dabs through the level-4 renderer (its
+// supersampled tip map).
 //
 // The stroke latency at radius 16 and 128: the time from one sample handed to the level-5 stroke
 // manager to its dabs in the layer, as a document adds a sample to a stroke painted in
@@ -23,6 +26,7 @@
 // core like our dabs.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +40,7 @@
 #include "document/pen/paperpixelput.h"
 #include "document/pen/penrender.h"
 #include "document/pen/penrender5.h"
+#include "foundation/parallel.h"
 #include "foundation/strokedata.h"
 #include "foundation/tmtc.h"
 #include "paint/grademap.h"
@@ -111,7 +116,13 @@ class CPlainPuts {
     fptrPixelPut4core savedColour;
 };
 
-// The dabs of radius r through paintDab(flow, dab) of a renderer of that tip.
+// The seconds since start, for the rows that time themselves.
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The dabs of radius r through paintDab(flow, dab) of a renderer of that tip, each iteration
+// timed from an empty flow image (the boxes of the dabs cleared outside the timing).
 template <class Render, class Paint>
 void runDabs(benchmark::State& s, int32_t r, Paint paintDab) {
     TStroke stroke(5);
@@ -119,10 +130,15 @@ void runDabs(benchmark::State& s, int32_t r, Paint paintDab) {
     softRoundTip(render, r);
     const CPlainPuts puts;
     TMTC flow(kSide, kSide);
+    flow.PixelFill(0);
     const std::vector<SStrokeData> dabs = dabList(r);
     for (auto _ : s) {
+        const auto start = std::chrono::steady_clock::now();
         for (const SStrokeData& d : dabs) paintDab(render, flow, d);
         benchmark::ClobberMemory();
+        s.SetIterationTime(secondsSince(start));
+        for (const SStrokeData& d : dabs)
+            flow.fillBox(int32_t(d.x) - r - 2, int32_t(d.y) - r - 2, 2 * r + 5, 2 * r + 5, 0);
     }
     setDabRate(s);
 }
@@ -311,29 +327,55 @@ void runMyPaint(benchmark::State& s, int32_t r) {
     }
     MyPaintSurface* surface = mypaint_fixed_tiled_surface_interface(fixed);
     const std::vector<SStrokeData> dabs = dabList(r);
-    for (auto _ : s) {
+    // The dabs at radius, hardness and eraser (1 paints, 0 erases) in one atomic operation.
+    auto paint = [&](float radius, float hardness, float eraser) {
         mypaint_surface_begin_atomic(surface);
         for (const SStrokeData& d : dabs)
-            mypaint_surface_draw_dab(surface, d.x + 0.5f, d.y + 0.5f, float(r), 0.2f, 0.4f, 0.6f,
-                                     1.0f, kHardness, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+            mypaint_surface_draw_dab(surface, d.x + 0.5f, d.y + 0.5f, radius, 0.2f, 0.4f, 0.6f,
+                                     1.0f, hardness, eraser, 1.0f, 0.0f, 0.0f, 0.0f);
         MyPaintRectangle roi{0, 0, 0, 0};
         mypaint_surface_end_atomic(surface, &roi);
+    };
+    // The surface starts white; hard erasing dabs 2 pixels wider than the painted ones make
+    // the discs transparent (as our flow image is) before the runs and after each timed part,
+    // which gives every run the same pixels to paint on.
+    const auto erase = [&] { paint(float(r + 2), 1.0f, 0.0f); };
+    erase();
+    for (auto _ : s) {
+        const auto start = std::chrono::steady_clock::now();
+        paint(float(r), kHardness, 1.0f);
         benchmark::ClobberMemory();
+        s.SetIterationTime(secondsSince(start));
+        erase();
     }
     mypaint_surface_unref(surface);
     setDabRate(s);
 }
 #endif
 
+// A row on one thread, as addThreadRow(name, 1, body) registers it, that times itself
+// (state.SetIterationTime).
+void addSelfTimedRow(const std::string& name, benchcmp::RowBody body) {
+    benchmark::RegisterBenchmark(benchcmp::withThreads(name, 1).c_str(),
+                                 [body = std::move(body)](benchmark::State& s) {
+                                     setParallelThreads(1);
+                                     body(s);
+                                     setParallelThreads(0);
+                                     s.counters["threads"] = 1;
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
+}
+
 void addRows() {
     for (const int32_t r : kRadii) {
         const std::string ours = "pen5/round/r:" + std::to_string(r);
-        benchcmp::addThreadRow(ours, 1, [r](benchmark::State& s) { runOurs(s, r); });
-        benchcmp::addThreadRow("pen4/round/r:" + std::to_string(r), 1,
-                               [r](benchmark::State& s) { runOurs4(s, r); });
+        addSelfTimedRow(ours, [r](benchmark::State& s) { runOurs(s, r); });
+        addSelfTimedRow("pen4/round/r:" + std::to_string(r),
+                        [r](benchmark::State& s) { runOurs4(s, r); });
 #if PV_BENCH_MYPAINT
         const std::string peer = "libmypaint/round/r:" + std::to_string(r);
-        benchcmp::addThreadRow(peer, 1, [r](benchmark::State& s) { runMyPaint(s, r); });
+        addSelfTimedRow(peer, [r](benchmark::State& s) { runMyPaint(s, r); });
         benchcmp::compare("round soft dab, radius " + std::to_string(r),
                           benchcmp::withThreads(ours, 1), benchcmp::withThreads(peer, 1), 1.0,
                           "the same dabs per iteration, one thread each");
