@@ -37,8 +37,11 @@ namespace benchcmp {
 
 // Repetitions of each row unless a program asks for more, and the least seconds one repetition
 // runs (the first repetition decides how many iterations every repetition of the row takes).
+// 0.2 s gives a whole-image row of 10 to 50 ms several iterations per repetition, enough for
+// a one-thread row's spread to stay within a few per cent on a loaded machine, and keeps the
+// whole suite to minutes.
 inline constexpr int kRepetitions = 5;
-inline constexpr const char* kMinTime = "0.05";
+inline constexpr const char* kMinTime = "0.2";
 
 // The threads of the "all threads" rows: every thread our parallel loops use (the machine's,
 // or PV_THREADS).
