@@ -12,10 +12,11 @@
 // layer; every row of ours on N threads (the old way's too) composes the image once on 1
 // thread and once on N before its runs and fails when a byte differs.  pixman and memcpy have no
 // loop of their own, so on N threads each box's rows are split into N slices and N threads (kept
-// for the row's run) each compose the canvas and all the layers over their slice: the rows named
-// "..._rows_on_std_threads".  Beside ours in boxes of 64 rows, "one_loop_per_layer_call" composes
-// the same boxes the way it was done before the loop over the boxes: one call of the layer image's
-// composition per layer and box, each a parallel loop of its own.
+// for the row's run) each compose the canvas and all the layers over their slice, strip by
+// strip as ours: the rows named "..._rows_on_std_threads".  Beside ours in boxes of 64 rows,
+// "one_loop_per_layer_call" composes the same boxes the way it was done before the loop over the
+// boxes: one call of the layer image's composition per layer and box, each a parallel loop of its
+// own.
 //
 // The pixels: squares of 64 x 64 that are opaque or of varying alpha (1..254), their colour
 // never above their alpha, so that they are the same valid pixels to pixman (which takes them
@@ -146,18 +147,24 @@ Slice slice(int32_t y, int32_t rows, int i, int n) {
 }
 
 // The peers' composition: every box of band rows, top to bottom, each of the team's threads
-// taking its slice of each box: canvas(thread, slice), then put(thread, layer, slice) for every
-// layer.
+// taking its slice of each box: canvas(thread, part), then put(thread, layer, part) for every
+// layer.  On several threads the parts are strips of a few rows of the slice, as ours goes on
+// several threads (strips of about 2^14 pixels, every layer over a strip before the next), so
+// that the destination stays in the cache and the peer moves the bytes ours moves; on one
+// thread, as ours, the part is the whole box.
 void peerBoxes(benchcmp::ThreadTeam& team, int32_t band,
                const std::function<void(int, Slice)>& canvas,
                const std::function<void(int, int32_t, Slice)>& put) {
     const int n = team.size();
+    const int32_t strip = n == 1 ? band : rowGrain(kSide, 1 << 14);
     team.run([&](int i) {
         for (int32_t y = 0; y < kSide; y += band) {
             const Slice s = slice(y, band, i, n);
-            if (s.end <= s.first) continue;
-            canvas(i, s);
-            for (int32_t k = 0; k < kLayers; ++k) put(i, k, s);
+            for (int32_t y0 = s.first; y0 < s.end; y0 += strip) {
+                const Slice part{y0, std::min(s.end, y0 + strip)};
+                canvas(i, part);
+                for (int32_t k = 0; k < kLayers; ++k) put(i, k, part);
+            }
         }
     });
 }
