@@ -79,19 +79,26 @@ inline benchmark::internal::Benchmark* addRow(const std::string& name, RowBody b
         ->UseRealTime();
 }
 
+// The name of the row addThreadRow runs now.
+inline std::string& runningRow() {
+    static std::string name;
+    return name;
+}
+
 // A row run with our parallel loops on the given threads (1, or allThreads()), under the name
 // withThreads(name, threads); the count goes back to the default afterwards.  Peers' rows are
 // registered here too, so that every row shows its thread count; a peer's body runs on the
 // count it is given itself, not on this setting.
 inline benchmark::internal::Benchmark* addThreadRow(const std::string& name, int32_t threads,
                                                     RowBody body) {
-    return addRow(withThreads(name, threads),
-                  [threads, body = std::move(body)](benchmark::State& s) {
-                      setParallelThreads(threads);
-                      body(s);
-                      setParallelThreads(0);
-                      s.counters["threads"] = threads;
-                  });
+    return addRow(withThreads(name, threads), [row = withThreads(name, threads), threads,
+                                               body = std::move(body)](benchmark::State& s) {
+        runningRow() = row;
+        setParallelThreads(threads);
+        body(s);
+        setParallelThreads(0);
+        s.counters["threads"] = threads;
+    });
 }
 
 // The counter "Mpix/s": pixels per iteration times the iterations, as a rate.

@@ -28,18 +28,26 @@ namespace benchcmp {
 
 // output() on 1 thread, then on the row's threads (parallelThreads(), as addThreadRow set it),
 // the two results compared with ==.  On a difference the row fails with the message
-// "<what>: 1 thread and N threads differ" and false comes back; on 1 thread nothing runs.
+// "<what>: 1 thread and N threads differ" and false comes back; on 1 thread nothing runs.  The
+// comparison runs in the row's first repetition only (its body runs once per repetition); the
+// others take its verdict.
 template <class Output>
 bool sameAtOneAndNThreads(benchmark::State& state, const std::string& what, Output&& output) {
     const int32_t threads = parallelThreads();
     if (threads <= 1) return true;
-    setParallelThreads(1);
-    const auto one = output();
-    setParallelThreads(threads);
-    const auto many = output();
-    if (one == many) return true;
-    state.SkipWithError((what + ": 1 thread and " + threadsLabel(threads) + " differ").c_str());
-    return false;
+    static std::map<std::string, bool> verdicts;
+    const auto seen = verdicts.find(runningRow());
+    bool same = seen != verdicts.end() && seen->second;
+    if (seen == verdicts.end()) {
+        setParallelThreads(1);
+        const auto one = output();
+        setParallelThreads(threads);
+        same = one == output();
+        verdicts[runningRow()] = same;
+    }
+    if (!same)
+        state.SkipWithError((what + ": 1 thread and " + threadsLabel(threads) + " differ").c_str());
+    return same;
 }
 
 // The pixel words of an image, row 0 first.
