@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/bandloop.h"
+
 namespace {
 
 constexpr int32_t kMaxThreads = 256;
@@ -30,6 +32,9 @@ int32_t envThreads() {
 }
 
 std::atomic<int32_t> g_setThreads{0};
+
+// The codecs below run their bands through this loop too.
+[[maybe_unused]] const bool g_bandLoopSet = (platform::setBandLoop(parallelForRange), true);
 
 // One arena for each count of threads a loop has used, made when first needed and kept: a
 // loop of few pieces runs in an arena of as many threads, so it wakes no more workers than

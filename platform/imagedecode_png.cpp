@@ -1,4 +1,5 @@
-// PNG reading through libpng into the common decoded form, and writing from a 32-bit block.
+// PNG reading through libpng into the common decoded form, and writing from a 32-bit block
+// (through the encoder of pngwrite.h).
 //
 // libpng reports errors by longjmp.  The routines that hold a setjmp (readHeader, readRows
 // and readEnd) own no object with a destructor, and everything they touch lives in the caller's
@@ -17,9 +18,11 @@
 #include <vector>
 
 #include "base/bytebuffer.h"
+#include "platform/bandloop.h"
 #include "platform/datapack.h"
 #include "platform/filesystem.h"
 #include "platform/imagedecode.h"
+#include "platform/pngwrite.h"
 
 namespace platform {
 
@@ -279,26 +282,26 @@ GDllErr decodePngCounted(const uint8_t* p, size_t n, DecodedImage& out, DecodeCo
 // 10000).
 constexpr int64_t kMaxPngEncodeSide = 65500;
 
-void pngWriteToVector(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-void pngFlushNothing(png_structp) {}
+// The rows of a 32-bit block as 8-bit RGB, top row first.
+struct RgbRows {
+    const uint8_t* bits = nullptr;
+    uint8_t* rows = nullptr;
+    int64_t w = 0;
+    int64_t h = 0;
+    bool bottomUp = false;
+};
 
-// The encode proper; like the readers it holds the setjmp and owns nothing with a destructor:
-// the rows (3 x w bytes each, top row first) and the output live in the caller's frame.
-bool encodeRgbRows(png_structp png, png_infop info, const uint8_t* rows, png_uint_32 w,
-                   png_uint_32 h, png_uint_32 ppm, std::vector<uint8_t>* out) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_write_fn(png, out, pngWriteToVector, pngFlushNothing);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (ppm > 0) png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
-    png_write_info(png, info);
-    for (png_uint_32 y = 0; y < h; ++y)
-        png_write_row(png, const_cast<png_bytep>(rows + size_t(y) * size_t(w) * 3));
-    png_write_end(png, info);
-    return true;
+void toRgbRows(void* ctx, int32_t begin, int32_t end) {
+    const RgbRows& r = *static_cast<const RgbRows*>(ctx);
+    for (int64_t y = begin; y < end; ++y) {
+        const uint8_t* src = r.bits + size_t(r.bottomUp ? r.h - 1 - y : y) * size_t(r.w) * 4;
+        uint8_t* dst = r.rows + size_t(y) * size_t(r.w) * 3;
+        for (int64_t x = 0; x < r.w; ++x, src += 4, dst += 3) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+        }
+    }
 }
 
 }  // namespace
@@ -331,40 +334,13 @@ GDllErr pngEncodeToMemory(const sBitmapInfoHeader& info, const uint8_t* bits, si
     std::vector<uint8_t> rows;
     try {
         rows.resize(size_t(w) * size_t(h) * 3);
-        out.reserve(size_t(w) * size_t(h) + 1024);
     } catch (const std::bad_alloc&) {
         return GDLLERR_NO_MEMORY;
     }
-    const bool bottomUp = info.biHeight > 0;
-    for (int64_t y = 0; y < h; ++y) {
-        const uint8_t* src = bits + size_t(bottomUp ? h - 1 - y : y) * size_t(w) * 4;
-        uint8_t* dst = rows.data() + size_t(y) * size_t(w) * 3;
-        for (int64_t x = 0; x < w; ++x, src += 4, dst += 3) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-        }
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) return GDLLERR_NO_MEMORY;
-    png_infop pinfo = png_create_info_struct(png);
-    if (pinfo == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return GDLLERR_NO_MEMORY;
-    }
+    RgbRows rgb{bits, rows.data(), w, h, info.biHeight > 0};
+    runBands(0, int32_t(h), toRgbRows, &rgb);
     const png_uint_32 ppm = info.biXPelsPerMeter > 0 ? png_uint_32(info.biXPelsPerMeter) : 0;
-    bool ok = false;
-    try {
-        ok = encodeRgbRows(png, pinfo, rows.data(), png_uint_32(w), png_uint_32(h), ppm, &out);
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    png_destroy_write_struct(&png, &pinfo);
-    if (!ok) {
-        out.clear();
-        return GDLLERR_FAILED;
-    }
-    return GDLLERR_NOTHING;
+    return encodePngRgb(rows.data(), uint32_t(w), uint32_t(h), ppm, out);
 }
 
 GDllErr pngSaveImage(const std::string& path, const sBitmapInfoHeader& info, const uint8_t* bits,
