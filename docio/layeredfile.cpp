@@ -13,6 +13,7 @@
 #include "foundation/blockimage.h"
 #include "foundation/blockvch.h"
 #include "foundation/parallel.h"
+#include "platform/blockpack.h"
 #include "platform/datapack.h"
 #include "platform/textconv.h"
 
@@ -211,7 +212,7 @@ void packRun(const CBlockImage& img, SBlockRun& run) {
             const SBlockPack* pack = packAt(img, run.first + i);
             std::memcpy(raw.data() + size_t(i) * unitBytes, pack->vAddr.get(), unitBytes);
         }
-        run.failed = platform::packToVector(raw.data(), raw.size(), run.packed) != GDLLERR_NOTHING;
+        run.failed = platform::packBlocks(raw.data(), raw.size(), run.packed) != GDLLERR_NOTHING;
     } catch (const std::bad_alloc&) {
         run.failed = true;
     }

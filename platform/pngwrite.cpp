@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "platform/bandloop.h"
+#include "platform/blockpack.h"
 #include "platform/deflatejoin.h"
 
 namespace platform {
@@ -118,10 +118,6 @@ void putChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, 
     putBE32(out, libdeflate_crc32(0, out.data() + at, 4 + size_t(n)));
 }
 
-struct CompressorFree {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-
 // One band's part of the image data.
 struct Band {
     std::vector<uint8_t> chunk;  // the IDAT chunk's data, the zlib header in the first
@@ -179,13 +175,10 @@ void packBands(void* ctx, int32_t begin, int32_t end) {
     const Job& job = *static_cast<const Job*>(ctx);
     std::vector<Band>& bands = *job.bands;
     try {
-        const std::unique_ptr<libdeflate_compressor, CompressorFree> packer(
-            libdeflate_alloc_compressor(kPngDeflateLevel));
-        if (!packer) throw std::bad_alloc();
+        libdeflate_compressor* packer = threadDeflater();
+        if (packer == nullptr) throw std::bad_alloc();
         std::vector<uint8_t> filtered, packed, trial;
-        for (int32_t i = begin; i < end; ++i) {
-            packBand(job, packer.get(), filtered, packed, trial, i);
-        }
+        for (int32_t i = begin; i < end; ++i) packBand(job, packer, filtered, packed, trial, i);
     } catch (const std::bad_alloc&) {
         for (int32_t i = begin; i < end; ++i) bands[size_t(i)].failed = true;
     }

@@ -14,12 +14,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/blockpack.h"
 #include "platform/gdllerr.h"
 
 namespace platform {
 
-// The compression level of the image data (libdeflate's, 1..12; zlib's default is 6 too).
-inline constexpr int kPngDeflateLevel = 6;
+// The compression level of the image data (libdeflate's, 1..12; zlib's default is 6 too): the
+// packer of the layered file's blocks serves.
+inline constexpr int kPngDeflateLevel = kBlockPackLevel;
 
 // The rows of one band for an image of the given width: about 256 KiB of filtered rows, at
 // least one row.
