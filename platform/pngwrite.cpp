@@ -123,7 +123,7 @@ struct Band {
     std::vector<uint8_t> chunk;  // the IDAT chunk's data, the zlib header in the first
     uint32_t adler = 1;          // of the band's filtered rows
     uint64_t rawBytes = 0;       // the band's filtered rows
-    bool failed = false;
+    bool failed = true;          // until the band is packed
 };
 
 struct Job {
@@ -155,20 +155,15 @@ void packBand(const Job& job, libdeflate_compressor* packer, std::vector<uint8_t
     packed.resize(libdeflate_deflate_compress_bound(packer, filtered.size()));
     const size_t n = libdeflate_deflate_compress(packer, filtered.data(), filtered.size(),
                                                  packed.data(), packed.size());
-    if (n == 0) {
-        band.failed = true;
-        return;
-    }
+    if (n == 0) return;
     packed.resize(n);
     // Every band but the last leads on to the next one.
-    if (y1 < job.h && !makeDeflateJoinable(packed)) {
-        band.failed = true;
-        return;
-    }
+    if (y1 < job.h && !makeDeflateJoinable(packed)) return;
     std::vector<uint8_t>& c = band.chunk;
     c.reserve((index == 0 ? 2 : 0) + packed.size() + 4);
     if (index == 0) c.insert(c.end(), kZlibHeader, kZlibHeader + 2);
     c.insert(c.end(), packed.begin(), packed.end());
+    band.failed = false;
 }
 
 void packBands(void* ctx, int32_t begin, int32_t end) {

@@ -155,6 +155,23 @@ TEST(PngWrite, ThreadsGiveTheSameBytesAsOne) {
     EXPECT_EQ(libpngPixels(many, 333, 2000), rows);
 }
 
+// A loop that leaves out the middle band of three.
+void skipsABand(int32_t begin, int32_t end, int32_t, platform::fptrBandBody fn, void* ctx) {
+    ASSERT_EQ(end - begin, 3);
+    fn(ctx, begin, begin + 1);
+    fn(ctx, begin + 2, end);
+}
+
+TEST(PngWrite, ABandNotPackedFailsTheWrite) {
+    // 333 x 600: 262 rows a band, 3 bands.
+    const std::vector<uint8_t> rows = picture(333, 600);
+    const platform::fptrBandLoop before = platform::setBandLoop(skipsABand);
+    std::vector<uint8_t> png{1};
+    EXPECT_EQ(platform::encodePngRgb(rows.data(), 333, 600, 0, png), GDLLERR_FAILED);
+    platform::setBandLoop(before);
+    EXPECT_TRUE(png.empty());
+}
+
 TEST(PngWrite, RefusesSizesItCannotWrite) {
     const std::vector<uint8_t> rows(12, 0);
     std::vector<uint8_t> png{1};
