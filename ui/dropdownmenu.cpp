@@ -1,0 +1,53 @@
+#include "ui/dropdownmenu.h"
+
+#include "ui/appearance.h"
+
+TCustomDropDownMenu::TCustomDropDownMenu(const TAppearanceManager& Skin) : FSkin(Skin) {
+    FImage.SetColor(Skin.Colors().scBtnFace);
+    SetBounds(DefaultSide, DefaultSide);
+}
+
+void TCustomDropDownMenu::SetEnabled(bool Value, bool CursorOver) {
+    FEnabled = Value;
+    setGlyphState(!Value ? gsDisabled : CursorOver ? gsActive : gsNone);
+}
+
+void TCustomDropDownMenu::MouseEnter(bool Passed) {
+    if (Passed) setGlyphState(gsActive);
+}
+
+void TCustomDropDownMenu::MouseLeave(bool Passed) {
+    if (Passed) setGlyphState(gsNone);
+}
+
+void TCustomDropDownMenu::Popup(const std::function<void()>& ShowMenu) {
+    if (!ShowMenu || FDown) return;
+    FDown = true;
+    struct Up {
+        TCustomDropDownMenu& m;
+        ~Up() {
+            m.FDown = false;
+            m.setGlyphState(m.FEnabled ? gsNone : gsDisabled);
+            if (m.OnInvalidate) m.OnInvalidate();
+        }
+    } up{*this};
+    ShowMenu();
+}
+
+void TCustomDropDownMenu::SetBounds(int32_t AWidth, int32_t AHeight) {
+    FImage.SetSize(AWidth, AHeight);
+    redraw();
+}
+
+void TCustomDropDownMenu::setGlyphState(TGlyphState Value) {
+    if (Value == FGlyphState) return;
+    FGlyphState = Value;
+    redraw();
+}
+
+void TCustomDropDownMenu::redraw() {
+    FImage.Clear();
+    const TMemoryGraphic& arrow = FSkin.getArrowImage(TAppearanceManager::akDown, FGlyphState);
+    FImage.BlendImage(0, 0, arrow.Width(), arrow.Height(), arrow, 0, 0, mixByte, blendKeep);
+    if (OnInvalidate) OnInvalidate();
+}
