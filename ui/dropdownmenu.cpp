@@ -21,17 +21,24 @@ void TCustomDropDownMenu::MouseLeave(bool Passed) {
 }
 
 void TCustomDropDownMenu::Popup(const std::function<void()>& ShowMenu) {
-    if (!ShowMenu || FDown) return;
-    FDown = true;
+    if (!BeginPopup(bool(ShowMenu))) return;
     struct Up {
         TCustomDropDownMenu& m;
-        ~Up() {
-            m.FDown = false;
-            m.setGlyphState(m.FEnabled ? gsNone : gsDisabled);
-            if (m.OnInvalidate) m.OnInvalidate();
-        }
+        ~Up() { m.EndPopup(); }
     } up{*this};
     ShowMenu();
+}
+
+bool TCustomDropDownMenu::BeginPopup(bool HasMenu) {
+    if (!HasMenu || FDown) return false;
+    FDown = true;
+    return true;
+}
+
+void TCustomDropDownMenu::EndPopup() {
+    FDown = false;
+    setGlyphState(FEnabled ? gsNone : gsDisabled);
+    if (OnInvalidate) OnInvalidate();
 }
 
 void TCustomDropDownMenu::SetBounds(int32_t AWidth, int32_t AHeight) {

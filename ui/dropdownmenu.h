@@ -33,6 +33,11 @@ class TCustomDropDownMenu {
     // otherwise Down while ShowMenu shows the menu and waits for it to close, then the plain
     // look (the disabled one when the menu's command disabled the button).
     void Popup(const std::function<void()>& ShowMenu);
+    // The two halves of Popup, for a window whose button may be gone when its menu closes:
+    // BeginPopup answers whether the menu is to be shown (HasMenu, and not down yet) and sets
+    // Down; EndPopup clears it and sets the look.
+    bool BeginPopup(bool HasMenu);
+    void EndPopup();
 
     // The picture takes the control's size and is drawn again.
     void SetBounds(int32_t AWidth, int32_t AHeight);
