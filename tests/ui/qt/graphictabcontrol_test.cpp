@@ -79,6 +79,11 @@ TEST_F(GraphicTabControlWidgetTest, PressesSelectTabs) {
     QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(395, 10));
     EXPECT_EQ(tabs->ActiveIndex(), 2);
     EXPECT_EQ(changes, 1);
+    // Read-only: presses are ignored.
+    tabs->Hover().ReadOnly = true;
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->Control().Tab(0).FLeft + 20, 10));
+    EXPECT_EQ(tabs->ActiveIndex(), 2);
+    tabs->Hover().ReadOnly = false;
     QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->Control().Tab(0).FLeft + 20, 10));
     EXPECT_EQ(tabs->ActiveIndex(), 0);
     EXPECT_EQ(changes, 2);
