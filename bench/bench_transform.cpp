@@ -16,11 +16,13 @@
 // The canvas turn by 90 degrees: the layer image of the same picture turned into a new layer
 // image of the turned size, as the document's turn does for each layer (every turned image is
 // made before any layer changes), beside libvips' vips_rot by 90 degrees written into a
-// preallocated buffer.  Here both sides make the same pixels.
+// preallocated buffer.  Here both sides make the same pixels.  Each of our rows checks that its
+// turn gives the same pixels and blocks as the turn on one thread, and fails on a difference.
 //
 // libvips is used only when the build gives its compile flags (pkg-config vips); without them
 // this program measures ours alone.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -33,12 +35,14 @@
 #include "document/geometry/transformwindow.h"
 #include "document/image/blockvmtc.h"
 #include "document/layers/layerdata.h"
+#include "foundation/parallel.h"
 #include "foundation/tmtc.h"
 
 namespace {
 
 constexpr int kSide = 4096;
 constexpr double kAngleDeg = 30.0;
+constexpr double kTurnMinTime = 0.5;
 
 // The picture: smooth areas, edges, some noise, opaque.
 const TMTC& source() {
@@ -107,18 +111,70 @@ void runOurs(benchmark::State& state) {
     benchcmp::setMegapixelRate(state, double(kSide) * kSide);
 }
 
+// The turned image's pixels and the state of its blocks (committed, fill colour), the result
+// the 1-thread and the N-thread turns are compared by.
+std::vector<uint32_t> turnedState(const CBlockVMTC& img) {
+    std::vector<uint32_t> out;
+    out.reserve(size_t(img.width()) * img.height() + 2 * size_t(img.getBlockCount()));
+    for (int32_t y = 0; y < img.height(); ++y)
+        for (int32_t x = 0; x < img.width(); ++x) out.push_back(img.getColor(x, y));
+    const sSize rep = img.getRepSize();
+    for (int32_t by = 0; by < rep.y; ++by) {
+        for (int32_t bx = 0; bx < rep.x; ++bx) {
+            const SBlockPack* p = img.getBlockPack(bx, by);
+            out.push_back(p->commit);
+            out.push_back(p->bgCol.word());
+        }
+    }
+    return out;
+}
+
 // One canvas turn of the pristine layer's image into a new image, as the document turns each
 // layer.
+std::unique_ptr<CBlockVMTC> turnOurs() {
+    const CBlockVMTC& src = *pristineLayer().imageTC;
+    auto turned = std::make_unique<CBlockVMTC>(kSide, kSide);
+    if (!turned->isEnable() || !src.rot90(sPos{0, 0}, *turned, true)) return nullptr;
+    return turned;
+}
+
+// The turn on one thread, made once: what every row's turn must give.
+const std::vector<uint32_t>* turnOnOneThread() {
+    static const std::unique_ptr<std::vector<uint32_t>> state = [] {
+        const int32_t threads = parallelThreads();
+        setParallelThreads(1);
+        const std::unique_ptr<CBlockVMTC> turned = turnOurs();
+        setParallelThreads(threads);
+        return turned ? std::make_unique<std::vector<uint32_t>>(turnedState(*turned)) : nullptr;
+    }();
+    return state.get();
+}
+
+// The timing holds the making of the new image and the turn; the previous result is let go
+// outside it (libvips' output is made once and reused).
 void runTurnOurs(benchmark::State& state) {
-    const CBlockVMTC& src = *pristineLayer().imageTC;  // made outside the timing
+    pristineLayer();  // made outside the timing
+    const std::vector<uint32_t>* want = turnOnOneThread();
+    if (want == nullptr) {
+        state.SkipWithError("the turn failed");
+        return;
+    }
+    std::unique_ptr<CBlockVMTC> turned;
     for (auto _ : state) {
-        CBlockVMTC turned(kSide, kSide);
-        if (!turned.isEnable() || !src.rot90(sPos{0, 0}, turned, true)) {
+        state.PauseTiming();
+        turned.reset();
+        state.ResumeTiming();
+        turned = turnOurs();
+        if (!turned) {
             state.SkipWithError("the turn failed");
             return;
         }
-        benchmark::DoNotOptimize(&turned);
+        benchmark::DoNotOptimize(turned.get());
         benchmark::ClobberMemory();
+    }
+    if (turnedState(*turned) != *want) {
+        state.SkipWithError("the turn differs from the turn on one thread");
+        return;
     }
     benchcmp::setMegapixelRate(state, double(kSide) * kSide);
 }
@@ -138,11 +194,25 @@ bool vipsTurn90(uint8_t* out) {
     return benchvips::writeInto(turned, out, kSide, kSide);
 }
 
+// The output is cleared outside the timing before every run, so that each run writes every
+// pixel anew.
 void runTurnVips(benchmark::State& state, int threads) {
     if (!benchvips::start(state, "bench_transform")) return;
     source();  // made outside the timing
-    if (benchvips::timeRuns(state, threads, size_t(kSide) * kSide * 4, vipsTurn90))
-        benchcmp::setMegapixelRate(state, double(kSide) * kSide);
+    vips_concurrency_set(threads);
+    std::vector<uint8_t> out(size_t(kSide) * kSide * 4);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::fill(out.begin(), out.end(), uint8_t(0));
+        state.ResumeTiming();
+        if (!vipsTurn90(out.data())) {
+            state.SkipWithError("libvips failed");
+            return;
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    benchcmp::setMegapixelRate(state, double(kSide) * kSide);
 }
 
 enum class VipsOp { Rotate, Affine };
@@ -205,14 +275,22 @@ void addRows() {
                     "output");
     }
 #endif
+    // The turn's rows run at least kTurnMinTime seconds each, for a stable figure.
     const std::string turn = "CanvasTurn90/";
-    addOneAndAllThreadRows(turn + "ours", "canvas turn",
-                           [](benchmark::State& s) { runTurnOurs(s); });
+    for (const int32_t t : threadCounts())
+        addThreadRow(turn + "ours", t, [](benchmark::State& s) {
+            runTurnOurs(s);
+        })->MinTime(kTurnMinTime);
+    if (allThreads() > 1)
+        compare("canvas turn, all threads vs one", withThreads(turn + "ours", allThreads()),
+                withThreads(turn + "ours", 1));
 #if PV_BENCH_WITH_VIPS
     for (const int32_t t : threadCounts()) {
-        addThreadRow(turn + "vips_rot", t, [t](benchmark::State& s) { runTurnVips(s, t); });
+        addThreadRow(turn + "vips_rot", t, [t](benchmark::State& s) {
+            runTurnVips(s, t);
+        })->MinTime(kTurnMinTime);
         compare("canvas turn, " + threadsLabel(t) + " vs vips_rot", withThreads(turn + "ours", t),
-                withThreads(turn + "vips_rot", t), 0,
+                withThreads(turn + "vips_rot", t), 1.0,
                 "ours: a layer image turned into a new one; libvips: vips_rot into a preallocated "
                 "output");
     }

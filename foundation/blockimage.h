@@ -248,6 +248,16 @@ class CBlockImage {
     // commit failed.
     using fptrBlockBytes = const uint8_t* (*)(void* ctx, int32_t k, SBlockPack** pack);
     bool putBlockBytes(int32_t n, fptrBlockBytes source, void* ctx);
+    // The same with the writing left to the caller: packOf(ctx, k) names item k's block (each
+    // block at most once; nullptr: item k is left out) and write(ctx, k, pack, mem, fresh)
+    // writes the block's memory mem: the block's own (fresh false), or new memory of unitBytes
+    // bytes that holds nothing yet (fresh true), which write must fill whole.  Both are called
+    // from several threads at once; packOf must only read, and write only mem.  The commits
+    // are those of putBlockBytes.
+    using fptrBlockOf = SBlockPack* (*)(void* ctx, int32_t k);
+    using fptrBlockWrite = void (*)(void* ctx, int32_t k, SBlockPack* pack, uint8_t* mem,
+                                    bool fresh);
+    bool writeBlocks(int32_t n, fptrBlockOf packOf, fptrBlockWrite write, void* ctx);
 
     // The bounding rectangle, in block units, of the committed blocks; (repSize.x, repSize.y,
     // 0, 0) when there is none.
@@ -360,7 +370,7 @@ class CBlockImage {
     bool m_opFailed = false;
     int32_t m_failCommits = 0;
     // Memory had and filled on a worker thread for the next base commit, which takes it instead
-    // of asking the heap (set only inside putBlockBytes).
+    // of asking the heap (set only inside writeBlocks).
     std::unique_ptr<uint8_t[]> m_prepared;
 };
 

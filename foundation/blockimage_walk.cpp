@@ -68,8 +68,8 @@ bool sameBlockFormat(const CBlockImage& a, const CBlockImage& b) {
 
 }  // namespace
 
-bool CBlockImage::putBlockBytes(int32_t n, fptrBlockBytes source, void* ctx) {
-    if (n <= 0 || source == nullptr) return true;
+bool CBlockImage::writeBlocks(int32_t n, fptrBlockOf packOf, fptrBlockWrite write, void* ctx) {
+    if (n <= 0 || packOf == nullptr || write == nullptr) return true;
     COpScope op(*this);
     std::vector<std::unique_ptr<uint8_t[]>> fresh;
     try {
@@ -77,40 +77,60 @@ bool CBlockImage::putBlockBytes(int32_t n, fptrBlockBytes source, void* ctx) {
     } catch (const std::bad_alloc&) {
         // Without room for the list, block by block on this thread.
         for (int32_t k = 0; k < n; ++k) {
-            SBlockPack* p = nullptr;
-            const uint8_t* s = source(ctx, k, &p);
-            if (s == nullptr || p == nullptr || !commitBlockForCopy(p)) continue;
-            std::memcpy(p->vAddr.get(), s, p->vLength);
+            SBlockPack* p = packOf(ctx, k);
+            if (p == nullptr) continue;
+            const bool had = p->commit && p->vAddr;
+            if (had || commitBlockForCopy(p)) write(ctx, k, p, p->vAddr.get(), !had);
         }
         return !op.failed();
     }
     // The bytes on every core: in place, or into new memory that first touches its pages there.
     parallelFor(0, n, rowGrain(unitSize.x * unitSize.y), [&](int32_t b, int32_t e) {
         for (int32_t k = b; k < e; ++k) {
-            SBlockPack* p = nullptr;
-            const uint8_t* s = source(ctx, k, &p);
-            if (s == nullptr || p == nullptr) continue;
+            SBlockPack* p = packOf(ctx, k);
+            if (p == nullptr) continue;
             if (p->commit && p->vAddr) {
-                std::memcpy(p->vAddr.get(), s, p->vLength);
+                write(ctx, k, p, p->vAddr.get(), false);
                 continue;
             }
             fresh[size_t(k)].reset(new (std::nothrow) uint8_t[p->vLength]);
-            if (fresh[size_t(k)]) std::memcpy(fresh[size_t(k)].get(), s, p->vLength);
+            if (fresh[size_t(k)]) write(ctx, k, p, fresh[size_t(k)].get(), true);
         }
     });
     // The commits in order on this thread.
     for (int32_t k = 0; k < n; ++k) {
-        SBlockPack* p = nullptr;
-        const uint8_t* s = source(ctx, k, &p);
-        if (s == nullptr || p == nullptr || p->commit) continue;
+        SBlockPack* p = packOf(ctx, k);
+        if (p == nullptr || p->commit) continue;
         const bool filled = fresh[size_t(k)] != nullptr;
         m_prepared = std::move(fresh[size_t(k)]);
         const bool ok = commitBlockForCopy(p);
         m_prepared.reset();
         // Memory that could not be had on the worker came from the heap here.
-        if (ok && !filled) std::memcpy(p->vAddr.get(), s, p->vLength);
+        if (ok && !filled) write(ctx, k, p, p->vAddr.get(), true);
     }
     return !op.failed();
+}
+
+bool CBlockImage::putBlockBytes(int32_t n, fptrBlockBytes source, void* ctx) {
+    if (source == nullptr) return true;
+    struct SPut {
+        fptrBlockBytes source;
+        void* ctx;
+    } put{source, ctx};
+    return writeBlocks(
+        n,
+        [](void* c, int32_t k) -> SBlockPack* {
+            const SPut& u = *static_cast<const SPut*>(c);
+            SBlockPack* p = nullptr;
+            return u.source(u.ctx, k, &p) != nullptr ? p : nullptr;
+        },
+        [](void* c, int32_t k, SBlockPack*, uint8_t* mem, bool) {
+            const SPut& u = *static_cast<const SPut*>(c);
+            SBlockPack* p = nullptr;
+            const uint8_t* s = u.source(u.ctx, k, &p);
+            std::memcpy(mem, s, p->vLength);
+        },
+        &put);
 }
 
 bool CBlockImage::copyBlockRect(const CBlockImage& src, int32_t sbx, int32_t sby, int32_t dbx,

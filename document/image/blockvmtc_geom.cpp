@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "document/image/blockvmtc.h"
-#include "document/image/blockvmtc_walk.h"
 #include "foundation/geometry.h"
 #include "foundation/pixelword.h"
 #include "foundation/tmtc.h"
@@ -87,29 +86,6 @@ bool CBlockVMTC::makeRotateRight(TMTC& dst) const {
 
 bool CBlockVMTC::makeRotateLeft(TMTC& dst) const {
     return rot90(dst, false);
-}
-
-bool CBlockVMTC::rot90(const sPos& ofs, CBlockVMTC& dst, bool right) const {
-    if (&dst == this || !isEnable() || !dst.isEnable()) return false;
-    const int32_t w = imageSize.x;
-    const int32_t h = imageSize.y;
-    // The turned image is h wide and w high with its top-left at ofs; only what falls inside dst
-    // is written.
-    sBox area{ofs.X, ofs.Y, h, w};
-    const sPos o = ofs;
-    return dst.filterAreaWith(area, [&](const sBox& tile) {
-        SBlockPack* p = dst.seekBlock(tile.x, tile.y, true);
-        if (p == nullptr || !p->commit) return;
-        for (int32_t Y = tile.y; Y < tile.y + tile.h; ++Y) {
-            psBGRA row = blockPixel(p, tile.x, Y);
-            const int32_t j = Y - o.Y;
-            for (int32_t X = tile.x; X < tile.x + tile.w; ++X) {
-                const int32_t i = X - o.X;
-                const uint32_t c = right ? getColor(j, h - 1 - i) : getColor(w - 1 - j, i);
-                storeWord(row + (X - tile.x), c);
-            }
-        }
-    });
 }
 
 // ---- bounds searches ------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "blockstate.h"
 #include "document/image/blendtables.h"
 #include "document/image/blockvmtc.h"
 #include "document/image/layerblt.h"
@@ -28,13 +29,6 @@ namespace {
 // Large enough for several chunks: 17 bands of rows, chunks of at least 4 bands at this width.
 constexpr int32_t kW = 640;
 constexpr int32_t kH = 520;
-
-// A pixel of noise: every byte of the word depends on the seed and on both coordinates.
-uint32_t noise(uint32_t seed, int32_t x, int32_t y) {
-    uint32_t v = seed * 2654435761u + uint32_t(x) * 40503u + uint32_t(y) * 2246822519u;
-    v = (v ^ (v >> 13)) * 0x5BD1E995u;
-    return v ^ (v >> 15);
-}
 
 // Every kind of block: committed with pixels of every alpha (0 included), committed opaque, a
 // fill with alpha, a fill without alpha and the new image's fill.  Rows of blocks 5 and 6 are
@@ -83,28 +77,6 @@ void appendPixels(std::vector<uint32_t>& out, const TMTC& t) {
         const size_t at = out.size();
         out.resize(at + size_t(t.m_dwWidth));
         std::memcpy(out.data() + at, row, 4 * size_t(t.m_dwWidth));
-    }
-}
-
-// Every block's commit, fill colour and memory, then the traced rectangles, appended to out.
-void appendBlocks(std::vector<uint32_t>& out, const CBlockVMTC& img) {
-    const sSize rep = img.getRepSize();
-    for (int32_t by = 0; by < rep.y; ++by) {
-        for (int32_t bx = 0; bx < rep.x; ++bx) {
-            const SBlockPack* p = img.getBlockPack(bx, by);
-            out.push_back(p->commit);
-            out.push_back(p->bgCol.word());
-            if (!p->commit) continue;
-            const size_t at = out.size();
-            out.resize(at + p->vLength / 4);
-            std::memcpy(out.data() + at, p->vAddr.get(), p->vLength);
-        }
-    }
-    const SRectTracer& t = img.getRectTrace();
-    out.push_back(uint32_t(t.cnt));
-    for (int32_t i = 0; i < t.cnt; ++i) {
-        const sRect& r = t.rects[i];
-        out.insert(out.end(), {uint32_t(r.x0), uint32_t(r.y0), uint32_t(r.x1), uint32_t(r.y1)});
     }
 }
 
