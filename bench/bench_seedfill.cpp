@@ -6,20 +6,26 @@
 //
 // The table at the end sets each fill on all threads against the same fill on one thread
 // (ratio: the one-thread time over the all-thread time); the walk itself stays on one thread,
-// the tolerance map and the edge step use them all.  The peer is libvips' vips_draw_flood (when
-// its development package is installed) on the whole picture and on the maze, where it takes
-// the same area as ours (pixels of exactly the start colour; checked before the rows run): its
-// time against ours on one thread.  It has no tolerance, so the noisy picture has no peer.
-// Neither side's reset of its result (our coverage channel, libvips' fresh copy of the picture)
-// is timed.
+// the open map, the writing of the coverage and the edge step use them all.  Each row checks
+// that its coverage is the one the fill gives on one thread, and fails on a difference.  The
+// peer is libvips' vips_draw_flood (when its development package is installed) on the whole
+// picture and on the maze, where it takes the same area as ours (pixels of exactly the start
+// colour; checked before the rows run): its time against ours on one thread and on all (its
+// flood runs on one).  It has no tolerance, so the noisy picture has no peer.  Neither side's
+// reset of its result (our coverage channel, libvips' fresh copy of the picture) is timed.
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/benchcompare.h"
 #include "bench/benchvips.h"
 #include "foundation/channel.h"
+#include "foundation/parallel.h"
 #include "foundation/seedfilltc.h"
 #include "foundation/tmtc.h"
 
@@ -28,6 +34,8 @@ namespace {
 constexpr int32_t kSide = 4096;
 constexpr uint32_t kLight = 0xFF8090A0;
 constexpr uint32_t kWall = 0xFF000000;
+// The least seconds of one repetition of a row, for a stable figure.
+constexpr double kMinTime = 0.5;
 
 enum class Picture { Whole, Maze, Noise };
 
@@ -81,15 +89,31 @@ int64_t fillOurs(const TMTC& img, TChannel& ch, bool anti, bool& overflow) {
     return n;
 }
 
+// The coverage of the fill on one thread, made once for each picture and edge step: what
+// every row's fill must give.
+const std::vector<uint8_t>& fillOnOneThread(Picture kind, bool anti) {
+    static std::map<std::pair<Picture, bool>, std::vector<uint8_t>> made;
+    std::vector<uint8_t>& bytes = made[{kind, anti}];
+    if (bytes.empty()) {
+        const int32_t threads = parallelThreads();
+        setParallelThreads(1);
+        TChannel ch(kSide, kSide);
+        bool overflow = false;
+        fillOurs(picture(kind), ch, anti, overflow);
+        setParallelThreads(threads);
+        if (!overflow) bytes.assign(ch.m_pBuffer, ch.m_pBuffer + ch.getImageDataBytes());
+    }
+    return bytes;
+}
+
 void runFill(benchmark::State& state, Picture kind, bool anti) {
     const TMTC& img = picture(kind);
-    TChannel ch(kSide, kSide);
-    bool overflow = false;
-    fillOurs(img, ch, anti, overflow);
-    if (overflow) {
+    const std::vector<uint8_t>& want = fillOnOneThread(kind, anti);
+    if (want.empty()) {
         state.SkipWithError("the fill ran out of its queue: not the whole area");
         return;
     }
+    TChannel ch(kSide, kSide);
     for (auto _ : state) {
         state.PauseTiming();
         ch.PixelFill(0);
@@ -98,6 +122,10 @@ void runFill(benchmark::State& state, Picture kind, bool anti) {
         fill.setAntiAlias(anti);
         benchmark::DoNotOptimize(fill.start(kStart, 2 * 32 * 32));
         benchmark::ClobberMemory();
+    }
+    if (!std::equal(want.begin(), want.end(), ch.m_pBuffer)) {
+        state.SkipWithError("the fill differs from the fill on one thread");
+        return;
     }
     benchcmp::setMegapixelRate(state, double(kSide) * double(kSide));
 }
@@ -174,14 +202,25 @@ void addRows() {
         const Picture kind = k.kind;
         const bool anti = k.anti;
         const std::string name = std::string("SeedFill/") + k.name;
-        benchcmp::addOneAndAllThreadRows(
-            name, k.name, [kind, anti](benchmark::State& s) { runFill(s, kind, anti); });
+        for (const int32_t t : benchcmp::threadCounts())
+            benchcmp::addThreadRow(name, t, [kind, anti](benchmark::State& s) {
+                runFill(s, kind, anti);
+            })->MinTime(kMinTime);
+        const int32_t all = benchcmp::allThreads();
+        if (all > 1)
+            benchcmp::compare(std::string(k.name) + ", all threads vs one",
+                              benchcmp::withThreads(name, all), benchcmp::withThreads(name, 1));
 #if PV_BENCH_WITH_VIPS
         if (!k.peer) continue;
         const std::string peer = std::string("SeedFill/vips_draw_flood/") + k.name;
-        benchcmp::addThreadRow(peer, 1, [kind](benchmark::State& s) { runVips(s, kind); });
-        benchcmp::compare(std::string(k.name) + " vs vips_draw_flood",
-                          benchcmp::withThreads(name, 1), benchcmp::withThreads(peer, 1), 1.0);
+        benchcmp::addThreadRow(peer, 1, [kind](benchmark::State& s) {
+            runVips(s, kind);
+        })->MinTime(kMinTime);
+        // libvips' flood runs on one thread: ours on one and on all set against it.
+        for (const int32_t t : benchcmp::threadCounts())
+            benchcmp::compare(
+                std::string(k.name) + ", " + benchcmp::threadsLabel(t) + " vs vips_draw_flood",
+                benchcmp::withThreads(name, t), benchcmp::withThreads(peer, 1), 0.8);
 #endif
     }
 }

@@ -1,5 +1,7 @@
 #include "foundation/seedfilltc.h"
 
+#include <algorithm>
+
 #include "foundation/blockvch.h"
 #include "foundation/channel.h"
 #include "foundation/colormath.h"
@@ -27,6 +29,63 @@ uint32_t blendOver(sBGRA bg, uint32_t c, uint32_t a) {
     return bg.word();
 }
 
+// diff of pixel colours, worked out once for a run of one colour.
+template <class Diff>
+class CLastDiff {
+  public:
+    explicit CLastDiff(Diff& diff) : m_diff(diff) {}
+    uint32_t operator()(uint32_t c) {
+        if (!m_have || c != m_c) {
+            m_c = c;
+            m_d = m_diff(c);
+            m_have = true;
+        }
+        return m_d;
+    }
+
+  private:
+    Diff& m_diff;
+    bool m_have = false;
+    uint32_t m_c = 0;
+    uint32_t m_d = 0;
+};
+
+// The coverage of n pixels px (4 bytes each) into row: v = ((limit - d) x 255) div limit in
+// unsigned 32-bit arithmetic, d = diff(pixel), 1 where v is 0 or 1.
+template <class Diff>
+void writeCoverage(uint8_t* row, const uint8_t* px, int32_t n, uint32_t limit, Diff&& diff) {
+    CLastDiff<Diff> last(diff);
+    uint32_t lastD = 0;
+    uint8_t lastV = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t d = last(loadWord(px + 4 * size_t(i)));
+        if (i == 0 || d != lastD) {
+            const uint32_t v = ((limit - d) * 255u) / limit;
+            lastV = v <= 1 ? 1 : uint8_t(v);
+            lastD = d;
+        }
+        row[i] = lastV;
+    }
+}
+
+// The open bits of n pixels px (4 bytes each) whose coverage bytes are taken: the byte 0 and
+// diff(pixel) <= limit.
+template <class Diff>
+void openBitsOf(uint64_t* bits, const uint8_t* px, const uint8_t* taken, int32_t n, uint32_t limit,
+                Diff&& diff) {
+    CLastDiff<Diff> last(diff);
+    for (int32_t k = 0; k * 64 < n; ++k) {
+        uint64_t word = 0;
+        const int32_t m = std::min(64, n - k * 64);
+        for (int32_t i = 0; i < m; ++i) {
+            const int32_t at = k * 64 + i;
+            if (taken[at] == 0 && last(loadWord(px + 4 * size_t(at))) <= limit)
+                word |= uint64_t(1) << i;
+        }
+        bits[k] = word;
+    }
+}
+
 }  // namespace
 
 // ---- CSeedFillTC ----
@@ -47,17 +106,20 @@ bool CSeedFillTC::isBlocked(int32_t x, int32_t y) const {
 }
 
 int32_t CSeedFillTC::fillSpan(int32_t x, int32_t y, int32_t n) {
-    uint8_t* row = maskTC->TChannel::seek(x, y);
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t d = colorDiff(x + i, y);
-        const uint32_t v = ((limitVal - d) * 255u) / limitVal;
-        row[i] = v <= 1 ? 1 : uint8_t(v);
-    }
+    const uint32_t key = keyColor.word();
+    writeCoverage(maskTC->TChannel::seek(x, y), imageTC->TMTC::seek(x, y), n, limitVal,
+                  [key](uint32_t c) { return colorDistance2(key, c); });
     return n;
 }
 
 uint32_t CSeedFillTC::colorDiff(int32_t x, int32_t y) const {
     return colorDistance2(keyColor.word(), pixelAt(x, y));
+}
+
+void CSeedFillTC::openRow(int32_t x, int32_t y, int32_t n, uint64_t* bits) const {
+    const uint32_t key = keyColor.word();
+    openBitsOf(bits, imageTC->TMTC::seek(x, y), maskTC->TChannel::seek(x, y), n, limitVal,
+               [key](uint32_t c) { return colorDistance2(key, c); });
 }
 
 bool CSeedFillTC::finish() {
@@ -93,7 +155,21 @@ bool CSeedFillTCWithAlpha::prepare(const TPoint& pos) {
 }
 
 uint32_t CSeedFillTCWithAlpha::colorDiff(int32_t x, int32_t y) const {
-    const uint32_t c = pixelAt(x, y);
+    return diffOf(pixelAt(x, y));
+}
+
+int32_t CSeedFillTCWithAlpha::fillSpan(int32_t x, int32_t y, int32_t n) {
+    writeCoverage(maskTC->TChannel::seek(x, y), imageTC->TMTC::seek(x, y), n, limitVal,
+                  [this](uint32_t c) { return diffOf(c); });
+    return n;
+}
+
+void CSeedFillTCWithAlpha::openRow(int32_t x, int32_t y, int32_t n, uint64_t* bits) const {
+    openBitsOf(bits, imageTC->TMTC::seek(x, y), maskTC->TChannel::seek(x, y), n, limitVal,
+               [this](uint32_t c) { return diffOf(c); });
+}
+
+uint32_t CSeedFillTCWithAlpha::diffOf(uint32_t c) const {
     const uint32_t a = c >> 24;
     if (bAlpha) return 2 * a * a;
     if (a == 0) return kTransparentDiff;
@@ -108,7 +184,20 @@ CSeedFillTCWithMask::CSeedFillTCWithMask(int32_t max, const TMTC* tc, TChannel* 
     : CSeedFillTCWithAlpha(max, tc, ch, rect), selectOfs(ofs), selectTC(sel) {}
 
 bool CSeedFillTCWithMask::isBlocked(int32_t x, int32_t y) const {
-    if (CSeedFillTCWithAlpha::isBlocked(x, y)) return true;
+    return CSeedFillTCWithAlpha::isBlocked(x, y) || outsideSelection(x, y);
+}
+
+void CSeedFillTCWithMask::openRow(int32_t x, int32_t y, int32_t n, uint64_t* bits) const {
+    CSeedFillTCWithAlpha::openRow(x, y, n, bits);
+    for (int32_t k = 0; k * 64 < n; ++k) {
+        for (uint64_t open = bits[k]; open != 0; open &= open - 1) {
+            const int32_t i = __builtin_ctzll(open);
+            if (outsideSelection(x + k * 64 + i, y)) bits[k] &= ~(uint64_t(1) << i);
+        }
+    }
+}
+
+bool CSeedFillTCWithMask::outsideSelection(int32_t x, int32_t y) const {
     if (selectTC == nullptr || !selectTC->isEnable()) return true;
     // Worked in 64 bits: an offset far out must not wrap round into the selection.
     const int64_t sx = int64_t(x) + selectOfs.X;

@@ -38,6 +38,8 @@ class CSeedFillTC : public CSeedFillCore {
     int32_t fillSpan(int32_t x, int32_t y, int32_t n) override;
     // colorDistance2 of keyColor and the pixel: blue, green and red; alpha is ignored.
     uint32_t colorDiff(int32_t x, int32_t y) const override;
+    // isBlocked and withinLimit of the row's pixels, read along the row.
+    void openRow(int32_t x, int32_t y, int32_t n, uint64_t* bits) const override;
     // makeInflateAA(255) with anti-aliasing, else makeInflateNA(255); whether any byte of
     // the channel is non-zero.
     bool finish() override;
@@ -68,6 +70,11 @@ class CSeedFillTCWithAlpha : public CSeedFillTC {
     // for a = 0 (beyond every colour distance), the plain colour distance for a = 255, else
     // that of the colour blended over the background.
     uint32_t colorDiff(int32_t x, int32_t y) const override;
+    // The same two routines with this colour distance.
+    int32_t fillSpan(int32_t x, int32_t y, int32_t n) override;
+    void openRow(int32_t x, int32_t y, int32_t n, uint64_t* bits) const override;
+    // colorDiff of a pixel colour.
+    uint32_t diffOf(uint32_t c) const;
 
     sBGRA bgColor;
     bool bAlpha = false;
@@ -83,6 +90,10 @@ class CSeedFillTCWithMask : public CSeedFillTCWithAlpha {
     // The coverage byte is not 0, or the selection value is 0 (also outside the selection
     // image, and everywhere without one).
     bool isBlocked(int32_t x, int32_t y) const override;
+    // The bits of the pixels outside the selection cleared as well.
+    void openRow(int32_t x, int32_t y, int32_t n, uint64_t* bits) const override;
+    // The selection value is 0 (also outside the selection image, and everywhere without one).
+    bool outsideSelection(int32_t x, int32_t y) const;
 
     TPoint selectOfs;
     const CBlockVCH* selectTC;

@@ -416,3 +416,67 @@ TEST_F(SeedFillTest, TheSameAreaOnAnyThreadCountAndWithoutTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A selection of noise with holes (value 0 on one pixel in five), one pixel wider than the
+// picture and shifted by one, so that the fill's right and left columns lie outside it.
+std::unique_ptr<CBlockVCH> raggedSelection(sSize size) {
+    auto sel = std::make_unique<CBlockVCH>(size.x - 1, size.y);
+    uint32_t seed = 3;
+    for (int32_t y = 0; y < size.y; ++y) {
+        for (int32_t x = 0; x < size.x - 1; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            sel->setPixel(x, y, (seed >> 16) % 5 == 0 ? 0 : 1 + (seed >> 24) % 255);
+        }
+    }
+    return sel;
+}
+
+// Coverage already there before the fill, which blocks it: a few short runs per row.
+void markTaken(TChannel& ch) {
+    for (int32_t y = 0; y < ch.m_dwHeight; y += 3)
+        for (int32_t x = (y * 7) % 41; x < ch.m_dwWidth; x += 97) *ch.seek(x, y) = 77;
+}
+
+}  // namespace
+
+TEST_F(SeedFillTest, TheSameAreaInASelectionOverTakenPixelsAndOnOverflow) {
+    // Odd sides; a fill inside a selection over a channel that already holds coverage, with a
+    // queue large enough for the whole area and one that runs out part way.
+    const sSize size{517, 389};
+    const auto img = raggedPicture(size);
+    reinterpret_cast<uint32_t*>(img->seek(kRaggedSeed.X / 2, kRaggedSeed.Y))[0] |= 0xFF000000u;
+    const TPoint seed{kRaggedSeed.X / 2, kRaggedSeed.Y};
+    const auto sel = raggedSelection(size);
+    int64_t whole = 0;
+    for (int32_t queue : {8192, 40}) {
+        const auto run = [&](bool map, bool& overflow) {
+            TChannel ch(size);
+            markTaken(ch);
+            CSeedFillTCWithMask fill(queue, img.get(), &ch, {0, 0, size.x, size.y}, {-1, 0},
+                                     sel.get());
+            fill.setUseToleranceMap(map);
+            EXPECT_TRUE(fill.start(seed, 2 * 20 * 20));
+            overflow = fill.chkOverflow();
+            return pixelBytes(ch);
+        };
+        bool overflow = false;
+        std::vector<uint8_t> withMap;
+        expectSameOnAnyThreadCount([&] { return withMap = run(true, overflow); });
+        EXPECT_EQ(overflow, queue == 40);
+        bool overflowByPixels = false;
+        EXPECT_EQ(run(false, overflowByPixels), withMap) << "queue " << queue;
+        EXPECT_EQ(overflowByPixels, overflow);
+        // A large ragged area with the whole queue; a part of it, not nothing, when it ran out.
+        int64_t inside = 0;
+        for (uint8_t b : withMap) inside += b != 0 && b != 77;
+        if (queue == 8192) {
+            whole = inside;
+            EXPECT_GT(inside, int64_t(size.x) * size.y / 50);
+        } else {
+            EXPECT_GT(inside, 100);
+            EXPECT_LT(inside, whole);
+        }
+    }
+}
