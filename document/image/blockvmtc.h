@@ -159,8 +159,10 @@ class CBlockVMTC : public CBlockImage {
     bool makeRotateRight(TMTC& dst) const;
     bool makeRotateLeft(TMTC& dst) const;
     // The same into another layer image with the turned image's top-left at ofs; pixels that
-    // fall outside dst are left out.  False when nothing falls inside, dst is this image or a
-    // block of dst could not get memory.
+    // fall outside dst are left out.  On every core.  A block of dst without memory that the
+    // turn would fill with one fill colour (whole, or with its own fill colour) keeps no
+    // memory and takes that colour, as shrinkMemory would leave it.  False when nothing falls
+    // inside, dst is this image or a block of dst could not get memory.
     bool rot90(const sPos& ofs, CBlockVMTC& dst, bool right) const;
 
     // ---- bounds searches (sRect: right and bottom excluded) ----

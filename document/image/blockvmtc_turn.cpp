@@ -1,10 +1,12 @@
 // The turn by 90 degrees of one layer image into another, on every core.
 //
 // Every destination tile (the part of one destination block the turned image covers) reads a
-// square of at most 2 x 2 source blocks.  The tiles are looked up and committed on the calling
-// thread in grid order (so a refused commit is warned about once and the same blocks are left
-// out as a walk on one thread leaves out); then each tile is written by one task, which writes
-// only its own block, the source read one source block at a time so that both stay in cache.
+// square of at most 2 x 2 source blocks.  The tiles are looked up on the calling thread; a
+// block the turn would fill whole with one fill colour only takes that colour.  Then each tile
+// is written by one task, which writes only its own block (into new memory had there, for a
+// block without any), the source read one source block at a time so that both stay in cache;
+// the new memory is committed in grid order on the calling thread (writeBlocks), so a refused
+// commit is warned about once and leaves out the same blocks on any thread count.
 
 #include <algorithm>
 #include <cstdint>
@@ -144,7 +146,7 @@ bool CBlockVMTC::rot90(const sPos& ofs, CBlockVMTC& dst, bool right) const {
     if (!inside) return false;
     // Each task writes the blocks of its own tiles only; the blocks are committed in grid
     // order.
-    const STurnJob job{*this, tiles};
+    STurnJob job{*this, tiles};
     return dst.writeBlocks(
         int32_t(tiles.size()),
         [](void* c, int32_t k) { return static_cast<const STurnJob*>(c)->tiles[size_t(k)].pack; },
@@ -157,5 +159,5 @@ bool CBlockVMTC::rot90(const sPos& ofs, CBlockVMTC& dst, bool right) const {
                 fillWords(mem, p->vLength / 4, p->bgCol.word());
             turnTile(jb.src, t, mem);
         },
-        const_cast<STurnJob*>(&job));
+        &job);
 }
