@@ -118,7 +118,7 @@ bool CDibCore::allocBuffer(uint64_t bytes) {
     m_ownBuffer.reset();
     m_pBuffer = nullptr;
     if (bytes == 0 || bytes > kMaxImageBytes) return false;
-    m_ownBuffer.reset(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]());
+    m_ownBuffer = allocZeroedBlock(static_cast<size_t>(bytes));
     m_pBuffer = m_ownBuffer.get();
     return m_pBuffer != nullptr;
 }

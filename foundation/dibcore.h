@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/records.h"
+#include "base/zeroedblock.h"
 
 struct sBitmapInfoHeader;
 
@@ -106,7 +107,7 @@ class CDibCore {
     bool allocBuffer(uint64_t bytes);
     bool allocTable(int32_t rows);
 
-    std::unique_ptr<uint8_t[]> m_ownBuffer;
+    ZeroedBlock m_ownBuffer;
     std::unique_ptr<int32_t[]> m_ownTable;
 };
 

@@ -48,7 +48,7 @@ bool TMTC::Resize(int32_t x, int32_t y) {
         return false;
     }
     // A block of exactly the asked size is reused; its content stays, read with the new width.
-    std::unique_ptr<uint8_t[]> kept;
+    ZeroedBlock kept;
     if (bytes > 0 && m_ownBuffer && m_pBuffer == m_ownBuffer.get() &&
         uint64_t(getImageDataBytes()) == bytes) {
         kept = std::move(m_ownBuffer);

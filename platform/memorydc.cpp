@@ -126,7 +126,7 @@ std::unique_ptr<DibSection> DibSection::create(int32_t width, int32_t height) {
     if (width < 1 || height < 1) return nullptr;
     const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4;
     if (bytes > 0x7FFFFFFFull) return nullptr;
-    std::unique_ptr<uint8_t[]> bits(new (std::nothrow) uint8_t[size_t(bytes)]());
+    ZeroedBlock bits = allocZeroedBlock(size_t(bytes));
     if (!bits) return nullptr;
     return std::unique_ptr<DibSection>(new (std::nothrow)
                                            DibSection(width, height, std::move(bits)));

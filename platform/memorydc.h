@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/records.h"
+#include "base/zeroedblock.h"
 #include "platform/bitmapsurface.h"
 #include "platform/glyphdraw.h"
 
@@ -78,12 +79,12 @@ class DibSection {
     }
 
   private:
-    DibSection(int32_t w, int32_t h, std::unique_ptr<uint8_t[]> bits)
+    DibSection(int32_t w, int32_t h, ZeroedBlock bits)
         : m_width(w), m_height(h), m_bits(std::move(bits)) {}
 
     int32_t m_width;
     int32_t m_height;
-    std::unique_ptr<uint8_t[]> m_bits;
+    ZeroedBlock m_bits;
 };
 
 // A pen of width 0 (one pixel) or none; a solid brush or none.
