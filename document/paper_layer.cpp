@@ -83,6 +83,8 @@ void TPaper::RefreshFlow(TFlowImage* flow, int32_t index, const sRect* r, bool f
         flow->SetFlow(index, ld->imageTC.get(), true);
         return;
     }
+    // Noted images that already hold the layer's one colour are left unmade.
+    if (!f2l && flow->notedHolds(*ld->imageTC)) return;
     TMTC& img = flow->Image();
     sBox box;
     img.getBox(box);

@@ -93,6 +93,10 @@ int32_t machineThreads() {
     return int32_t(std::clamp<int64_t>(n, 1, kMaxThreads));
 }
 
+bool insideParallelBody() {
+    return t_inBody;
+}
+
 int32_t parallelThreads() {
     if (const int32_t n = g_setThreads.load(std::memory_order_relaxed); n > 0) return n;
     static const int32_t fromEnv = envThreads();

@@ -22,6 +22,8 @@ int32_t parallelThreads();
 void setParallelThreads(int32_t n);
 // The CPUs the calling thread may run on (its affinity mask, as taskset sets it), 1..256.
 int32_t machineThreads();
+// True on a thread while it runs a parallel loop's body.
+bool insideParallelBody();
 
 using fptrParallelBody = void (*)(void* ctx, int32_t begin, int32_t end);
 // The loop behind parallelFor: fn(ctx, b, e) over pieces of at least grain items.

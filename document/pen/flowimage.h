@@ -5,9 +5,18 @@
 // painting starts; strokes, fills and filters paint into it and the result is blended back into
 // the layer.  The window owns it; the document's operations borrow it.  It reads its
 // document through IFlowDoc (TPaper).
+//
+// The images' memory is made when it is first read: while the flow image holds no more than
+// one colour over a layer's box and kEmptyColor around it (a new size, or a layer of no
+// committed block and one fill colour loaded), it only notes that, and Image, Alpha, flowImage
+// or flowAlpha make and fill the images first.  So a document nobody paints in (an empty
+// document, a headless render of an empty file) holds no flow image; once made, the images
+// stay until the size changes.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "base/records.h"
 #include "foundation/channel.h"
@@ -63,14 +72,26 @@ class TFlowImage final : public IStrokeFlow {
     bool changeSize(bool shrink);
     // Every alpha byte 0.
     void clearAlpha();
+    // Whether the images' memory is made (false while only noted, see above).
+    bool imagesMade() const { return !m_waiting.load(std::memory_order_acquire); }
+    // True when the images are only noted and hold blk as it is now: a copy of any part of blk
+    // into them would change nothing.
+    bool notedHolds(const CBlockVMTC& blk) const;
 
     IFlowDoc* ownerPaper() const { return m_paper; }
-    TMTC& Image() const { return *m_image; }
-    TChannel& Alpha() const { return *m_alpha; }
+    // The images, made first when only noted (on any thread: one makes them, the others wait).
+    TMTC& Image() const {
+        makeWaitingImages();
+        return *m_image;
+    }
+    TChannel& Alpha() const {
+        makeWaitingImages();
+        return *m_alpha;
+    }
     int32_t LayerIndex() const { return m_layerIdx; }
     // What the stroke managers paint into.
-    TMTC& flowImage() const override { return *m_image; }
-    TChannel* flowAlpha() const override { return m_alpha.get(); }
+    TMTC& flowImage() const override { return Image(); }
+    TChannel* flowAlpha() const override { return &Alpha(); }
     TPoint flowViewPos() const override { return viewPos; }
     eFlowImageType ImageType() const { return m_imageType; }
     void setImageType(eFlowImageType t) { m_imageType = t; }
@@ -88,6 +109,25 @@ class TFlowImage final : public IStrokeFlow {
     // Both images replaced by new ones of w x h (zero-filled); false, nothing changed, when
     // either cannot be had.
     bool makeImages(int32_t w, int32_t h);
-    // The whole of blk copied to (0, 0), the alpha cleared, the layer noted.
-    void loadLayer(int32_t idx, const CBlockVMTC& blk);
+    // The whole of blk copied to (0, 0), the alpha cleared (unless it is new, so already 0),
+    // the layer noted.
+    void loadLayer(int32_t idx, const CBlockVMTC& blk, bool newAlpha);
+    // The size the images have, or will have when made.
+    sSize heldSize() const;
+    // Notes images of w x h that hold colour over (0, 0, fill) and kEmptyColor elsewhere,
+    // alpha 0, and lets go of the memory of any made before.  False when such images could
+    // never be had (too large a block).
+    bool noteImages(int32_t w, int32_t h, sSize fill, uint32_t colour);
+    // The noted images made and filled, when they are only noted.
+    void makeWaitingImages() const {
+        if (m_waiting.load(std::memory_order_acquire)) makeNotedImages();
+    }
+    void makeNotedImages() const;
+
+    // What the noted images hold (while m_waiting).
+    sSize m_notedSize{0, 0};
+    sSize m_notedFill{0, 0};
+    uint32_t m_notedColour = kEmptyColor;
+    mutable std::atomic<bool> m_waiting{false};
+    mutable std::mutex m_making;
 };
