@@ -449,23 +449,28 @@ bool TMTC::bltWithKey(const TMTC& src, int32_t x, int32_t y, uint32_t key, uint3
     return bltWithKey(src, sPos{x, y}, key, alpha);
 }
 
-void TMTC::convert32to24(uint32_t bgCol) {
-    if (!isEnable()) return;
+void flattenPixels(sBGRA* dst, const sBGRA* src, int32_t n, uint32_t bgCol) {
     const int32_t bgB = int32_t(bgCol & 0xFF);
     const int32_t bgG = int32_t((bgCol >> 8) & 0xFF);
     const int32_t bgR = int32_t((bgCol >> 16) & 0xFF);
     auto flatten = [](int32_t bg, int32_t c, int32_t a) {
         return static_cast<uint8_t>(bg + (c - bg) * a / 255);
     };
-    for (int32_t y = 0; y < m_dwHeight; ++y) {
-        psBGRA p = pixelAt(0, y);
-        for (int32_t x = 0; x < m_dwWidth; ++x, ++p) {
-            if (p->A == 255) continue;
-            const int32_t a = p->A;
-            p->B = flatten(bgB, p->B, a);
-            p->G = flatten(bgG, p->G, a);
-            p->R = flatten(bgR, p->R, a);
-            p->A = 255;
+    for (int32_t x = 0; x < n; ++x) {
+        sBGRA p = src[x];
+        if (p.A != 255) {
+            const int32_t a = p.A;
+            p.B = flatten(bgB, p.B, a);
+            p.G = flatten(bgG, p.G, a);
+            p.R = flatten(bgR, p.R, a);
+            p.A = 255;
         }
+        dst[x] = p;
     }
+}
+
+void TMTC::convert32to24(uint32_t bgCol) {
+    if (!isEnable()) return;
+    for (int32_t y = 0; y < m_dwHeight; ++y)
+        flattenPixels(pixelAt(0, y), pixelAt(0, y), m_dwWidth, bgCol);
 }

@@ -36,6 +36,11 @@ using fptrCopyToChannel = void (*)(uint8_t* dst, const sBGRA* src);
 // trunc(biXPelsPerMeter x 2.54 / 100 + 0.41) (2834 gives 72, 3779 gives 96); else 0.
 int32_t dpiFromInfoHeader(const sBitmapInfoHeader& info);
 
+// n pixels of src into dst (which may be src), each with A not 255 flattened onto bgCol
+// (0x00RRGGBB) and made opaque: per colour byte c, bg + (c - bg) x A / 255, truncated toward
+// zero.
+void flattenPixels(sBGRA* dst, const sBGRA* src, int32_t n, uint32_t bgCol);
+
 class TMTC : public CDibCore {
   public:
     // The largest side a BMP file may give.
@@ -177,7 +182,8 @@ class TMTC : public CDibCore {
     bool bltWithKey(const TMTC& src, const sPos& pos, uint32_t key, uint32_t alpha);
     bool bltWithKey(const TMTC& src, int32_t x, int32_t y, uint32_t key, uint32_t alpha);
 
-    // Every pixel with A not 255 flattened onto bgCol (0x00RRGGBB) and made opaque.
+    // Every pixel with A not 255 flattened onto bgCol (0x00RRGGBB) and made opaque
+    // (flattenPixels over each row).
     void convert32to24(uint32_t bgCol);
 
     // ---- BMP files (tmtc_bmp.cpp) ----

@@ -15,16 +15,10 @@
 #include "platform/filesystem.h"
 #include "platform/imagedecode.h"
 #include "platform/tickclock.h"
+#include "shell/renderpicture.h"
 #include "shell/renderreporter.h"
 
 namespace {
-
-// The bottom-up 32-bit block of the whole image, at dpi.
-bool wholeBlock32(const TMTC& img, int32_t dpi, sBitmapInfoHeader& info,
-                  std::vector<uint8_t>& bits) {
-    const sSize sz = img.FPSZ();
-    return img.makeBMP32(dpi, sBox{0, 0, sz.x, sz.y}, info, bits);
-}
 
 // True when a and b name the same file (also through links or another spelling).
 bool samePath(const std::string& a, const std::string& b) {
@@ -66,16 +60,6 @@ CRenderOutput::CRenderOutput(SCommandLine& options, IRenderReporter& reporter,
                              platform::ITickClock& clock)
     : opts(options), report(reporter), tick(clock) {}
 
-bool CRenderOutput::flattenedImage(TPaper& paper, TMTC& out) {
-    const TMTC& vram = *paper.viewImage();
-    const sSize sz = vram.FPSZ();
-    if (!out.Resize(sz.x, sz.y) || sz.x <= 0 || sz.y <= 0) return false;
-    // Pixel by pixel: the composed image's block may be laid out bottom row first.
-    if (!out.copyArea(0, 0, vram)) return false;
-    if (!paper.getVisCanvasCol()) out.convert32to24(paper.getCanvasColor());
-    return true;
-}
-
 template <class WriteFn>
 bool CRenderOutput::writeOutput(const std::string& path, WriteFn write) {
     if (!platform::mayWriteOver(path)) {
@@ -102,10 +86,8 @@ bool CRenderOutput::writeImages(TPaper& paper, const std::string& evpath) {
              ok;
     }
     if (opts.outputJpeg > 0 || opts.outputPng > 0) {
-        TMTC flat;
-        sBitmapInfoHeader info;
-        std::vector<uint8_t> bits;
-        if (!flattenedImage(paper, flat) || !wholeBlock32(flat, dpi, info, bits)) {
+        CRenderPicture picture;
+        if (!picture.make(paper, dpi)) {
             if (opts.outputJpeg > 0)
                 noteUnwritten(renderOutputPath(opts.outputFolder, evpath, ".jpg"));
             if (opts.outputPng > 0)
@@ -117,19 +99,19 @@ bool CRenderOutput::writeImages(TPaper& paper, const std::string& evpath) {
             prm.quality = opts.jpegOutputQuality;
             prm.progressive = false;
             prm.smoothing = 0;
-            ok =
-                writeOutput(renderOutputPath(opts.outputFolder, evpath, ".jpg"),
-                            [&](const std::string& path) {
-                                return platform::jpegSaveImage(path, info, bits.data(), bits.size(),
-                                                               prm) == GDLLERR_NOTHING;
-                            }) &&
-                ok;
+            ok = writeOutput(renderOutputPath(opts.outputFolder, evpath, ".jpg"),
+                             [&](const std::string& path) {
+                                 return platform::jpegSaveImage(path, picture.info(),
+                                                                picture.bits(), picture.size(),
+                                                                prm) == GDLLERR_NOTHING;
+                             }) &&
+                 ok;
         }
         if (opts.outputPng > 0) {
             ok = writeOutput(renderOutputPath(opts.outputFolder, evpath, ".png"),
                              [&](const std::string& path) {
-                                 return platform::pngSaveImage(path, info, bits.data(),
-                                                               bits.size()) == GDLLERR_NOTHING;
+                                 return platform::pngSaveImage(path, picture.info(), picture.bits(),
+                                                               picture.size()) == GDLLERR_NOTHING;
                              }) &&
                  ok;
         }

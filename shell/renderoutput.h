@@ -66,8 +66,6 @@ class CRenderOutput {
     SCommandLine& options() const { return opts; }
 
   private:
-    // The composed image of paper, flattened onto its canvas colour when that is hidden.
-    static bool flattenedImage(TPaper& paper, TMTC& out);
     bool writeImages(TPaper& paper, const std::string& evpath);
     bool writeEventCopy(TPaper& paper, CEventPlayer& player, const std::string& evpath);
     bool writeStreamCopy(TEventPacket& packet, const std::string& evpath);
