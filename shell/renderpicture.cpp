@@ -1,7 +1,6 @@
 #include "shell/renderpicture.h"
 
 #include <cstring>
-#include <new>
 
 #include "document/paper.h"
 #include "foundation/parallel.h"
@@ -32,7 +31,7 @@ bool CRenderPicture::make(const TMTC& img, int32_t dpi, bool flatten, uint32_t c
         m_size = bytes;
         return true;
     }
-    m_own.reset(new (std::nothrow) uint8_t[bytes]);
+    m_own = allocZeroedBlock(bytes);
     if (m_own == nullptr) return false;
     uint8_t* out = m_own.get();
     parallelFor(0, h, rowGrain(w), [&](int32_t b, int32_t e) {

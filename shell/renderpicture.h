@@ -6,7 +6,8 @@
 //
 // The composed image is kept bottom row first already, so when nothing needs flattening the
 // block is the composed image's own memory and nothing is copied; otherwise the flattened rows
-// are written once, on every core, into a block of their own.  The block is the one a copy of
+// are written once, on every core, into a block of their own (whose pages, fresh from the
+// system, cost nothing before those writes).  The block is the one a copy of
 // the composed image, convert32to24 on the copy and makeBMP32 of its whole would give.
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "base/bmpinfo.h"
+#include "base/zeroedblock.h"
 
 class TMTC;
 class TPaper;
@@ -36,7 +38,7 @@ class CRenderPicture {
 
   private:
     sBitmapInfoHeader m_info{};
-    std::unique_ptr<uint8_t[]> m_own;
+    ZeroedBlock m_own;
     const uint8_t* m_bits = nullptr;
     size_t m_size = 0;
 };
