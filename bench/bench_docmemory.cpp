@@ -10,25 +10,49 @@
 // (8000 x 8000 x 4 bytes); a render row reports the render's wall time and its peak resident
 // MB.  The event files are recorded once, in a folder under /tmp that goes at the end.
 //
-// The goals: the empty document under 1.5 times its composed image; the empty render under 1 s.
+// The render rows run twice: writing the PNG as `-png` does, and with the PNG's path taken by a
+// read-only file, so that everything but the PNG's encoding and writing is timed (the picture
+// block is still made; the render reports the PNG as not written).
+//
+// The old ways that can still run in the same run: the empty document with its flow image made
+// at once (as every document did before the flow image waited for its first reader), and the
+// picture block made as before (a copy of the composed image, flattened when the canvas colour
+// is hidden, then makeBMP32 of the copy) beside CRenderPicture, on one thread and on all, with
+// the blocks compared byte for byte (a difference fails the row).
+//
+// The figures of the render rows before this work, measured at its start on the same (loaded)
+// machine, one run each: the empty render 3795 ms and 1239 MB at its peak, the 1000 strokes
+// 4764 ms and 1263 MB; without the PNG's encoding (timed by phases) about 1570 ms and 1505 ms;
+// the empty document 2.26 times its composed image.
+//
+// The goals: the empty document under 1.5 times its composed image; the empty render under 1 s;
+// the 1000 strokes at least 3 times faster than 9.3 s and under 1.2 GB.
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "base/bmpinfo.h"
 #include "base/runmode.h"
 #include "bench/benchcompare.h"
 #include "bench/benchpaintdoc.h"
 #include "docio/eventfile.h"
+#include "foundation/tmtc.h"
+#include "foundation/ttc.h"
 #include "shell/batchrender.h"
 #include "shell/commandline.h"
+#include "shell/renderpicture.h"
 #include "shell/renderresult.h"
 
 namespace {
@@ -112,16 +136,18 @@ bool inChild(Body body, double out[2], double& seconds, struct rusage& ru) {
     return n == ssize_t(2 * sizeof(double)) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void emptyDocument(benchmark::State& s) {
+// madeAtOnce: the flow image read right after the document is made, so made then (the old way).
+void emptyDocument(benchmark::State& s, bool madeAtOnce) {
     double v[2] = {0, 0};
     for (auto _ : s) {
         double seconds = 0;
         struct rusage ru {};
         const bool ok = inChild(
-            [](double* r) {
+            [madeAtOnce](double* r) {
                 const double rss0 = residentBytes(), heap0 = heapBytes();
                 BenchDoc doc;
                 if (!doc.create(kSide)) return false;
+                if (madeAtOnce && !doc.flow->Image().isEnable()) return false;
                 r[0] = residentBytes() - rss0;
                 r[1] = heapBytes() - heap0;
                 return true;
@@ -139,7 +165,8 @@ void emptyDocument(benchmark::State& s) {
     s.counters["heap/composed"] = v[1] / kComposedBytes;
 }
 
-void render(benchmark::State& s, bool strokes) {
+// withPng false: the PNG's path is a read-only file, so the PNG is neither encoded nor written.
+void render(benchmark::State& s, bool strokes, bool withPng) {
     const std::string file = eventFile(strokes);
     if (file.empty()) {
         s.SkipWithError("the event file could not be recorded");
@@ -156,9 +183,15 @@ void render(benchmark::State& s, bool strokes) {
                 SCommandLine line;
                 line.files.push_back(file);
                 line.outputPng = 1;
-                line.outputFolder = (workDir() / "out").string();
+                line.outputFolder = (workDir() / (withPng ? "out" : "outnopng")).string();
                 std::filesystem::create_directories(line.outputFolder);
-                return runBatchRender(line) == rcRenderDone;
+                if (withPng) return runBatchRender(line) == rcRenderDone;
+                const std::string png = (std::filesystem::path(line.outputFolder) /
+                                         (strokes ? "strokes.png" : "empty.png"))
+                                            .string();
+                { std::ofstream(png).put('x'); }
+                if (::chmod(png.c_str(), 0444) != 0) return false;
+                return runBatchRender(line) == rcRenderCopyFailed;
             },
             v, seconds, ru);
         if (!ok) {
@@ -179,16 +212,127 @@ void addChildRow(const char* name, void (*body)(benchmark::State&)) {
         ->Iterations(1);
 }
 
+// ---- the picture block of a render, the old way beside CRenderPicture ----
+
+// The block as the render made it before: a copy, flattened when asked, then makeBMP32.
+bool oldPicture(const TMTC& vram, bool flatten, uint32_t canvas, sBitmapInfoHeader& info,
+                std::vector<uint8_t>& bits) {
+    TMTC flat;
+    if (!flat.Resize(vram.m_dwWidth, vram.m_dwHeight) || !flat.copyArea(0, 0, vram)) return false;
+    if (flatten) flat.convert32to24(canvas);
+    return flat.makeBMP32(0, sBox{0, 0, flat.m_dwWidth, flat.m_dwHeight}, info, bits);
+}
+
+constexpr uint32_t kCanvas = 0x00C0D0E0;
+constexpr int kPictureRuns = 3;
+
+// In a child (no parallel loop ever runs in the benchmark's own process, which forks): the
+// composed 8000 x 8000 document with the strokes, the old block and ours compared byte for
+// byte (headers included; a difference fails the row), then the least seconds of kPictureRuns
+// makings of ours or the old way's.
+void pictureRow(benchmark::State& s, bool ours, bool flatten) {
+    for (auto _ : s) {
+        double v[2] = {0, 0};
+        double seconds = 0;
+        struct rusage ru {};
+        const bool ok = inChild(
+            [&](double* r) {
+                BenchDoc doc;
+                if (!doc.create(kSide)) return false;
+                doc.drawStrokes();
+                const TMTC* vram = doc.paper->viewImage();
+                if (vram == nullptr || !vram->isEnable()) return false;
+                {
+                    sBitmapInfoHeader info;
+                    std::vector<uint8_t> bits;
+                    CRenderPicture pic;
+                    if (!oldPicture(*vram, flatten, kCanvas, info, bits) ||
+                        !pic.make(*vram, 0, flatten, kCanvas) || pic.size() != bits.size() ||
+                        std::memcmp(pic.bits(), bits.data(), bits.size()) != 0 ||
+                        std::memcmp(&pic.info(), &info, sizeof info) != 0)
+                        return false;
+                }
+                double best = 1e30;
+                for (int k = 0; k < kPictureRuns; ++k) {
+                    const auto t0 = std::chrono::steady_clock::now();
+                    if (ours) {
+                        CRenderPicture pic;
+                        if (!pic.make(*vram, 0, flatten, kCanvas)) return false;
+                        benchmark::DoNotOptimize(pic.bits());
+                    } else {
+                        sBitmapInfoHeader info;
+                        std::vector<uint8_t> bits;
+                        if (!oldPicture(*vram, flatten, kCanvas, info, bits)) return false;
+                        benchmark::DoNotOptimize(bits.data());
+                    }
+                    best = std::min(
+                        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+                                  .count());
+                }
+                r[0] = best;
+                return true;
+            },
+            v, seconds, ru);
+        if (!ok) {
+            s.SkipWithError("the picture block could not be made or differs from the old way's");
+            return;
+        }
+        s.SetIterationTime(v[0]);
+    }
+}
+
 void addRows() {
-    addChildRow("EmptyDocument/8000", emptyDocument);
-    addChildRow("Render/empty/8000", [](benchmark::State& s) { render(s, false); });
-    addChildRow("Render/strokes1000/8000", [](benchmark::State& s) { render(s, true); });
+    addChildRow("EmptyDocument/8000", [](benchmark::State& s) { emptyDocument(s, false); });
+    addChildRow("EmptyDocument/8000/flow made at once (old way)",
+                [](benchmark::State& s) { emptyDocument(s, true); });
+    addChildRow("Render/empty/8000", [](benchmark::State& s) { render(s, false, true); });
+    addChildRow("Render/strokes1000/8000", [](benchmark::State& s) { render(s, true, true); });
+    addChildRow("Render/empty/8000/no PNG", [](benchmark::State& s) { render(s, false, false); });
+    addChildRow("Render/strokes1000/8000/no PNG",
+                [](benchmark::State& s) { render(s, true, false); });
+    for (const bool flatten : {false, true}) {
+        const std::string kind = flatten ? "flattened" : "canvas shown";
+        const int32_t all = benchcmp::allThreads();
+        for (const int32_t t : benchcmp::threadCounts()) {
+            for (const bool ours : {true, false}) {
+                const std::string name =
+                    benchcmp::withThreads("Picture/" + kind + (ours ? "/ours" : "/old way"), t);
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [t, ours, flatten](benchmark::State& s) {
+                                                 setParallelThreads(t);
+                                                 pictureRow(s, ours, flatten);
+                                                 setParallelThreads(0);
+                                                 s.counters["threads"] = t;
+                                             })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime()
+                    ->Iterations(1);
+            }
+            // Where the canvas colour is shown ours is the composed image's own memory and
+            // takes no time: its rows stand without a ratio.
+            if (!flatten) continue;
+            benchcmp::compare("picture block, " + kind + ", " + benchcmp::threadsLabel(t),
+                              benchcmp::withThreads("Picture/" + kind + "/ours", t),
+                              benchcmp::withThreads("Picture/" + kind + "/old way", t));
+        }
+        if (all > 1 && flatten)
+            benchcmp::compare("picture block, " + kind + ", all threads vs one",
+                              benchcmp::withThreads("Picture/" + kind + "/ours", all),
+                              benchcmp::withThreads("Picture/" + kind + "/ours", 1));
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int r = benchcmp::benchMain(argc, argv, addRows, 1);
+    std::printf(
+        "\nBefore this work (measured at its start on the same machine, one run each; not run "
+        "here):\n"
+        "  EmptyDocument/8000            resident/composed 2.26 (552 MB)\n"
+        "  Render/empty/8000             3795 ms, peak 1239 MB (about 1570 ms without the PNG)\n"
+        "  Render/strokes1000/8000       4764 ms, peak 1263 MB (about 1505 ms without the PNG)\n"
+        "  (the issue's figures of the original: 9.3-10.8 s and 1.96 GB; 5.2 s and 1.76 GB)\n");
     std::error_code ec;
     std::filesystem::remove_all(workDir(), ec);
     return r;
