@@ -92,7 +92,7 @@ void TPaper::RefreshFlow(TFlowImage* flow, int32_t index, const sRect* r, bool f
     if (img.clipping(box)) {
         sPos dpos{box.x, box.y};
         if (f2l) {
-            bltToLayer(index, img, dpos, box, 255);
+            ld->imageTC->copyFromFlatUniform(img, dpos, box);
             ld->imageTC->shrinkMemory();
         } else {
             bltFromLayer(img, index, dpos, box, 255, false);

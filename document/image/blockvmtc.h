@@ -204,6 +204,12 @@ class CBlockVMTC : public CBlockImage {
     // box of src into this image at dpos through TMTC.bltEx, committing the blocks written.
     bool bltFrom(const TMTC& src, sPos& dpos, sBox& box, uint32_t alpha);
     bool bltFrom(const TMTC& src, int32_t dx, int32_t dy, uint32_t alpha);
+    // bltFrom at opacity 255 with the same pixels, except that a block whose whole square lies
+    // inside the image and under the box, and which src covers with one colour, takes that
+    // colour as its fill colour instead of being committed (its memory given back when it had
+    // some): after shrinkMemory the memory and fill colours are those bltFrom and shrinkMemory
+    // leave.  False when nothing is left after clipping or a block could not get memory.
+    bool copyFromFlatUniform(const TMTC& src, sPos dpos, sBox box);
     // The blocks (column, row) under box of src put at dpos (both clipped as bltFrom clips
     // them) where a pixel of src differs from this image's pixel (its block's fill colour when
     // the block is not committed), in grid order; the blocks a copy of the box changes.  Reads
