@@ -1,14 +1,17 @@
 #include "document/view/viewcompose.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "document/image/blockvmtc.h"
+#include "document/image/layerblt.h"
 #include "document/image/layermodetable.h"
 #include "document/layers/layerdata.h"
 #include "document/layers/layermngr.h"
+#include "document/view/uniformtiles.h"
 #include "document/view/viewstate.h"
 #include "foundation/parallel.h"
 #include "foundation/pixelput.h"
@@ -171,13 +174,13 @@ bool anyDithers(const CLayerMngr& layers, const std::vector<SShownLayer>& shown)
 constexpr int64_t kStripMinPixels = 1 << 14;
 
 // The strips of box b (inside the image, so b.y >= 0) added to parts: whole rows of about
-// kStripMinPixels pixels each, never across a line between two rows of blocks (every kUnit
-// rows of the paper), so that a strip of a layer at a whole block offset takes one row of its
-// blocks.  Strips lower than a block row are a power of two of rows high (a divisor of kUnit)
-// and start at a multiple of it; higher ones end on a line.
-void addStrips(const sBox& b, std::vector<sBox>& parts) {
+// kStripMinPixels pixels each (of one row of blocks each with wholeBlockRows), never across a line
+// between two rows of blocks (every kUnit rows of the paper), so that a strip of a layer at a whole
+// block offset takes one row of its blocks.  Strips lower than a block row are a power of two of
+// rows high (a divisor of kUnit) and start at a multiple of it; higher ones end on a line.
+void addStrips(const sBox& b, std::vector<sBox>& parts, bool wholeBlockRows) {
     constexpr int32_t kUnit = CBlockVMTC::kUnit;
-    const int32_t rows = rowGrain(b.w, kStripMinPixels);
+    const int32_t rows = wholeBlockRows ? kUnit : rowGrain(b.w, kStripMinPixels);
     int64_t step = 1;
     while (step * 2 <= rows && step * 2 <= kUnit) step *= 2;
     const int64_t bottom = int64_t(b.y) + b.h;
@@ -187,6 +190,19 @@ void addStrips(const sBox& b, std::vector<sBox>& parts) {
         parts.push_back(sBox{b.x, int32_t(y), b.w, int32_t(end - y)});
         y = end;
     }
+}
+
+// Whether the layers that show hold memory in fewer than one block in four: then most tiles of
+// a strip are worked once each (CUniformTiles), and strips of whole block rows take a sixteenth
+// of the tile work that strips of a few rows take, at no cost in the cache.
+bool mostlyUniform(const std::vector<SShownLayer>& shown) {
+    int64_t committed = 0, blocks = 0;
+    for (const SShownLayer& s : shown) {
+        if (s.ld->imageTC == nullptr) continue;
+        committed += s.ld->imageTC->getCommitCount();
+        blocks += s.ld->imageTC->getBlockCount();
+    }
+    return committed * 4 < blocks;
 }
 
 // Whether two of the boxes share a pixel.
@@ -202,10 +218,21 @@ bool anyOverlap(std::span<const sBox> boxes) {
     return false;
 }
 
+// A layer whose put a composition may work once for each uniform tile (CUniformTiles): its
+// image, its offset and its put at its opacity; img nullptr for a layer that draws nothing.
+struct SUniformLayer {
+    const CBlockVMTC* img = nullptr;
+    sPos ofs;
+    fptrPixelPut4core fn = nullptr;
+    uint32_t alpha = 0;
+};
+
 // The composition both kinds share: fill(part) lays the background, then every layer that shows
 // is put by put(layer, clip, part), clip telling whether its clipping group was built into
 // clipTempTC for the part (from flow for layer act while it is being painted, flow nullptr
-// otherwise).  Without dithering the strips of all the boxes go in one parallel loop, each
+// otherwise).  Without dithering, a layer for which uniform(layer, clip, u) gives true goes over
+// the part's tiles through CUniformTiles, put(layer, false, box) composing the boxes it cannot
+// take as one colour.  Without dithering the strips of all the boxes go in one parallel loop, each
 // task taking every layer over its strip before the next strip, so that a strip stays in the
 // cache while the layers go over it and no layer's put starts a loop of its own; each pixel
 // still takes the layers in their order, so the bytes are those of one pass per layer and box.
@@ -213,9 +240,9 @@ bool anyOverlap(std::span<const sBox> boxes) {
 // calls), each in one loop over its strips.  With dithering, and on one thread, each box is one
 // part, the boxes in turn (each put spreads over the cores itself, a dithered one drawing its
 // pattern in the order of one pass).
-template <class Fill, class Put>
+template <class Fill, class Put, class Uniform>
 void composeLayers(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC* flow, int32_t act,
-                   std::span<const sBox> boxes, Fill&& fill, Put&& put) {
+                   std::span<const sBox> boxes, Fill&& fill, Put&& put, Uniform&& uniform) {
     if (!vram.isEnable()) return;
     std::vector<sBox> clipped;
     clipped.reserve(boxes.size());
@@ -226,19 +253,32 @@ void composeLayers(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC*
     if (clipped.empty()) return;
     const std::vector<SShownLayer> shown = shownLayers(layers);
     const CFoldedTransScope scope(shown);
+    const bool dithers = anyDithers(layers, shown);
     auto pass = [&](const sBox& part) {
         fill(part);
+        std::optional<CUniformTiles> tiles;
         for (const SShownLayer& s : shown) {
             const bool clip =
                 s.members > 0 && buildClippingImage(layers, clipTempTC, flow, s.index, part, act);
+            SUniformLayer u;
+            if (!dithers && uniform(s, clip, u)) {
+                if (u.img == nullptr) continue;
+                if (!tiles) tiles.emplace(vram, part);
+                tiles->putLayer(*u.img, u.ofs, u.fn, u.alpha,
+                                [&](const sBox& b) { put(s, false, b); });
+                continue;
+            }
+            if (tiles) tiles->flush();
             put(s, clip, part);
         }
+        if (tiles) tiles->flush();
     };
-    if (parallelThreads() == 1 || anyDithers(layers, shown)) {
+    if (parallelThreads() == 1 || dithers) {
         for (const sBox& b : clipped) pass(b);
         return;
     }
     std::vector<sBox> parts;
+    const bool wholeBlockRows = mostlyUniform(shown);
     auto overParts = [&] {
         parallelFor(0, int32_t(parts.size()), 1, [&](int32_t i0, int32_t i1) {
             for (int32_t i = i0; i < i1; ++i) pass(parts[size_t(i)]);
@@ -247,12 +287,12 @@ void composeLayers(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC*
     if (anyOverlap(clipped)) {
         for (const sBox& b : clipped) {
             parts.clear();
-            addStrips(b, parts);
+            addStrips(b, parts, wholeBlockRows);
             overParts();
         }
         return;
     }
-    for (const sBox& b : clipped) addStrips(b, parts);
+    for (const sBox& b : clipped) addStrips(b, parts, wholeBlockRows);
     overParts();
 }
 
@@ -342,6 +382,20 @@ void composeOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMT
             } else {
                 ld.oldBltPartTo(vram, part.x, part.y, part.w, part.h);
             }
+        },
+        [&](const SShownLayer& s, bool clip, SUniformLayer& u) {
+            // Only a layer that layerBltTo composes from its own image, through a put that
+            // reads nothing but its arguments.
+            const CLayerData& ld = *s.ld;
+            if (clip || !vs.drawProcNew || ld.ditherEnable || (flow != nullptr && s.index == act))
+                return false;
+            if (ld.imageTC == nullptr || !ld.imageTC->isEnable()) return true;
+            const SLayerBltAttr a = layerBltAttr(ld);
+            if (a.trans == 0) return true;
+            const SLayerPut p = prepareLayerPut(a, flow != nullptr);
+            if (p.fn == nullptr) return true;
+            u = SUniformLayer{ld.imageTC.get(), ld.viewPos, p.fn, a.trans};
+            return true;
         });
 }
 
@@ -361,7 +415,8 @@ void composeTransparent(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const 
             } else {
                 ld.mixToEx(vram, dp, toLayerBox(ld, part), kViewMixVersion);
             }
-        });
+        },
+        [](const SShownLayer&, bool, SUniformLayer&) { return false; });
 }
 
 }  // namespace
