@@ -130,7 +130,8 @@ int32_t guardChunk(F&& f) {
 // Fills the empty document, which has its window, from the file at path.  The loader goes on
 // past a chunk that fails (its own message tells which) and answers the first failure; a
 // thumbnail and a stray block chunk are skipped and no failure.  A file that ends before all
-// the layers or masks its header counts answers 9.
+// the layers or masks its header counts answers 9; when it cannot hold even one of the layers
+// it counts, before the document is touched.
 int32_t loadLayeredImageFile(const std::string& path, TPaper& paper);
 // The same from a stream at its start; path names the document.
 int32_t loadLayeredImage(TStream& s, const std::string& path, TPaper& paper);

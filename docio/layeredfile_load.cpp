@@ -13,6 +13,7 @@
 #include "document/masks/maskmngr.h"
 #include "document/paper.h"
 #include "events/eventmngr.h"
+#include "events/layeredimagefile.h"
 #include "foundation/layermode.h"
 #include "foundation/tmtc.h"
 #include "paint/presetsetfile.h"
@@ -25,6 +26,11 @@ const char* const kMsgLoadError = "読み込み中にエラーが検出されま
 const char* const kMsgEventsDropped =
     "イベントデータ部の読み込みに失敗しました!\rイベントは破棄されました。";
 const char* const kMsgUnknownChunks = "%d個の未知のデータブロックを無視しました!  (id = %s)";
+
+// The least bytes of a layer chunk with its blocks: its head, no title, and one fill chunk for
+// a layer of one block.
+constexpr uint64_t kLeastLayerBytes =
+    SChunkHead::cBytes + cKlyHeaderBytes + SChunkHead::cBytes + SPviBlockHead::kBytes + 4;
 
 // What the chunk loop met.
 struct SChunkTally {
@@ -180,6 +186,9 @@ int32_t loadLayeredImage(TStream& s, const std::string& path, TPaper& paper) {
             (h.flags & cPviLayerCount) != 0 ? std::max<int32_t>(0, h.layerCount) : 0;
         const int32_t masks =
             (h.flags & cPviMaskCount) != 0 ? std::max<int32_t>(0, h.maskCount) : 0;
+        // A header that counts layers with not even one behind it makes no document: the
+        // paper it states is made only when the file holds data for it.
+        if (layers > 0 && !chunkBytesLeft(s, kLeastLayerBytes)) return cChunkShortRead;
         const std::unique_ptr<IProgressWindow> progress =
             startProgressDlg(layers + masks, "画像ロード中 (" + fileNameOf(path) + ")", "");
         TFlowImage* flow = paper.getActiveFlow();

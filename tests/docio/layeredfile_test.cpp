@@ -24,6 +24,7 @@
 #include "foundation/fixedmemstream.h"
 #include "platform/datapack.h"
 #include "platform/filesystem.h"
+#include "tests/docio/hostilefiles.h"
 #include "tests/docio/layeredfile_fixture.h"
 #include "tests/docio/player_fixture.h"
 
@@ -480,6 +481,22 @@ TEST_F(LayeredFileTest, HeaderRefusedBeforeTheDocumentChanges) {
         expectUnchanged();
     }
     EXPECT_EQ(loadLayeredImageFile(path("missing.pvi"), *played), cChunkNoFile);
+    expectUnchanged();
+}
+
+TEST_F(LayeredFileTest, HeaderCountingLayersWithNoneBehindMakesNoDocument) {
+    // The header the writer states for a 10000 x 10000 document of one layer, and nothing
+    // behind it: refused before the paper it states is made.
+    const std::string p = path("header.pvi");
+    ASSERT_TRUE(hostile::writeHeaderOnly(p, 10000, 10000));
+    EXPECT_EQ(readFile("header.pvi").size(), 56u);
+    EXPECT_EQ(loadLayeredImageFile(p, *played), cChunkShortRead);
+    expectUnchanged();
+    // Behind the header, fewer bytes than the least layer chunk (123 of 124).
+    pvifix::Header h;
+    h.flags = 0x001;
+    h.layers = 1;
+    EXPECT_EQ(loadBytes(file({Bytes(123, 0)}, h)), cChunkShortRead);
     expectUnchanged();
 }
 
