@@ -44,8 +44,8 @@ void paintPatchwork(CBlockVMTC& img, uint32_t seed) {
             } else if (y >= 40 && y < 47) {
                 c = 0xC0102030u + seed;
             } else {
-                c = 0xFF000000u | ((uint32_t(bx) * 0x1F3Du + uint32_t(by) * 0x2A1u + seed) &
-                                   0x00FFFFFFu);
+                c = 0xFF000000u |
+                    ((uint32_t(bx) * 0x1F3Du + uint32_t(by) * 0x2A1u + seed) & 0x00FFFFFFu);
                 if ((bx + seed) % 3 == 0) c = (c & 0x00FFFFFFu) | 0x80000000u;
             }
             *reinterpret_cast<uint32_t*>(src.seek(x, y)) = c;
