@@ -6,13 +6,15 @@
 #include "document/image/blockvmtc.h"
 #include "foundation/tmtc.h"
 
-CUniformTiles::CUniformTiles(TMTC& dst, const sBox& part) : m_dst(dst), m_part(part) {
+CUniformTiles::CUniformTiles(TMTC& dst, const sBox& part, uint32_t keep, uint32_t put)
+    : m_dst(dst), m_part(part), m_keep(keep), m_put(put) {
     constexpr int32_t kUnit = CBlockVMTC::kUnit;
     for (int32_t x = part.x; x < part.x + part.w;) {
         const int32_t next = std::min((x / kUnit + 1) * kUnit, part.x + part.w);
         STile t;
         t.x = x;
         t.w = next - x;
+        t.pending = keep != 0xFFFFFFFFu || put != 0;
         m_tiles.push_back(t);
         x = next;
     }
@@ -71,29 +73,50 @@ int32_t CUniformTiles::coverAll(const CBlockVMTC& img, const sPos& ofs) {
     return runs;
 }
 
-void CUniformTiles::scan(STile& t) const {
+void CUniformTiles::scan(STile& t) {
     uint32_t first = 0;
     std::memcpy(&first, m_dst.seek(t.x, m_part.y), 4);
-    t.state = EState::kUniform;
-    t.col = first;
     for (int32_t y = m_part.y; y < m_part.y + m_part.h; ++y) {
         const uint8_t* row = m_dst.seek(t.x, y);
         for (int32_t x = 0; x < t.w; ++x) {
             uint32_t w;
             std::memcpy(&w, row + 4 * size_t(x), 4);
             if (w != first) {
+                if (t.pending) layBackground(t);
+                t.pending = false;
                 t.state = EState::kPixels;
                 return;
             }
         }
     }
+    t.state = EState::kUniform;
+    t.held = first;
+    t.col = t.pending ? (first & m_keep) | m_put : first;
+    t.pending = false;
+}
+
+void CUniformTiles::layBackground(const STile& t) {
+    for (int32_t y = m_part.y; y < m_part.y + m_part.h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(m_dst.seek(t.x, y));
+        for (int32_t x = 0; x < t.w; ++x) row[x] = (row[x] & m_keep) | m_put;
+    }
 }
 
 void CUniformTiles::release(STile& t) {
-    if (t.state == EState::kUniform) m_dst.fillBoxNC(tileBox(t.x, t.w), t.col);
+    if (t.state == EState::kUniform) {
+        if (t.col != t.held) m_dst.fillBoxNC(tileBox(t.x, t.w), t.col);
+    } else if (t.pending) {
+        layBackground(t);
+    }
+    t.pending = false;
     t.state = EState::kUnknown;
 }
 
 void CUniformTiles::flush() {
-    for (STile& t : m_tiles) release(t);
+    for (STile& t : m_tiles) {
+        // A tile nothing was put on: read, so that one that already holds its background is
+        // not written.
+        if (t.pending) scan(t);
+        release(t);
+    }
 }

@@ -26,8 +26,11 @@ class TMTC;
 
 class CUniformTiles {
   public:
-    // The tiles of part (inside dst), none of them known yet.
-    CUniformTiles(TMTC& dst, const sBox& part);
+    // The tiles of part (inside dst), none of them known yet, each still to take the background
+    // pixel := (pixel and keep) or put (the canvas colour keeping the alpha), which is laid when
+    // a tile is first read or written: a tile of one colour takes it in its colour, and one that
+    // ends as the colour it began with is never written.
+    CUniformTiles(TMTC& dst, const sBox& part, uint32_t keep, uint32_t put);
 
     // Layer image img, whose pixel (x + ofs.X, y + ofs.Y) lies over view pixel (x, y), put with
     // fn at alpha (fn is not the dithering put; alpha is not 0): the tiles it covers with one
@@ -36,7 +39,8 @@ class CUniformTiles {
     template <class Rest>
     void putLayer(const CBlockVMTC& img, const sPos& ofs, fptrPixelPut4core fn, uint32_t alpha,
                   Rest&& rest);
-    // Every tile kept as one colour written back into its pixels.
+    // Every tile kept as one colour written back into its pixels, and the background laid
+    // where it is not yet.
     void flush();
 
   private:
@@ -48,12 +52,19 @@ class CUniformTiles {
         int32_t x = 0;
         int32_t w = 0;
         EState state = EState::kUnknown;
+        // The background is still to be laid on the pixels.
+        bool pending = true;
+        // kUniform: the colour the tile stands for, and the one its pixels hold.
         uint32_t col = 0;
+        uint32_t held = 0;
     };
 
     ECover cover(const CBlockVMTC& img, const sPos& ofs, const STile& t, uint32_t& fill) const;
-    // The tile's pixels read: kUniform with its colour, or kPixels.
-    void scan(STile& t) const;
+    // The tile's pixels read: kUniform with its colour (the background taken in it), or
+    // kPixels (the background laid on them).
+    void scan(STile& t);
+    // The background laid on the tile's pixels.
+    void layBackground(const STile& t);
     // A tile held as one colour written back; its pixels are to be put on next.
     void release(STile& t);
     // The layer's covers of every tile; the number of runs of tiles that need the usual way.
@@ -65,6 +76,8 @@ class CUniformTiles {
 
     TMTC& m_dst;
     sBox m_part;
+    uint32_t m_keep;
+    uint32_t m_put;
     std::vector<STile> m_tiles;
     std::vector<ECover> m_covers;
     std::vector<uint32_t> m_fills;

@@ -227,8 +227,15 @@ struct SUniformLayer {
     uint32_t alpha = 0;
 };
 
-// The composition both kinds share: fill(part) lays the background, then every layer that shows
-// is put by put(layer, clip, part), clip telling whether its clipping group was built into
+// The background of a part as a rule for each pixel: pixel := (pixel and keep) or put.
+struct SBackground {
+    uint32_t keep;
+    uint32_t put;
+};
+
+// The composition both kinds share: fill(part) lays the background (or, with the uniform tiles
+// and a background rule, the tiles lay it as they are first read or written), then every layer that
+// shows is put by put(layer, clip, part), clip telling whether its clipping group was built into
 // clipTempTC for the part (from flow for layer act while it is being painted, flow nullptr
 // otherwise).  Without dithering, a layer for which uniform(layer, clip, u) gives true goes over
 // the part's tiles through CUniformTiles, put(layer, false, box) composing the boxes it cannot
@@ -242,7 +249,8 @@ struct SUniformLayer {
 // pattern in the order of one pass).
 template <class Fill, class Put, class Uniform>
 void composeLayers(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC* flow, int32_t act,
-                   std::span<const sBox> boxes, Fill&& fill, Put&& put, Uniform&& uniform) {
+                   std::span<const sBox> boxes, Fill&& fill, Put&& put, Uniform&& uniform,
+                   const SBackground* background) {
     if (!vram.isEnable()) return;
     std::vector<sBox> clipped;
     clipped.reserve(boxes.size());
@@ -255,15 +263,19 @@ void composeLayers(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC*
     const CFoldedTransScope scope(shown);
     const bool dithers = anyDithers(layers, shown);
     auto pass = [&](const sBox& part) {
-        fill(part);
         std::optional<CUniformTiles> tiles;
+        if (!dithers && background != nullptr) {
+            tiles.emplace(vram, part, background->keep, background->put);
+        } else {
+            fill(part);
+        }
         for (const SShownLayer& s : shown) {
             const bool clip =
                 s.members > 0 && buildClippingImage(layers, clipTempTC, flow, s.index, part, act);
             SUniformLayer u;
             if (!dithers && uniform(s, clip, u)) {
                 if (u.img == nullptr) continue;
-                if (!tiles) tiles.emplace(vram, part);
+                if (!tiles) tiles.emplace(vram, part, 0xFFFFFFFFu, 0u);
                 tiles->putLayer(*u.img, u.ofs, u.fn, u.alpha,
                                 [&](const sBox& b) { put(s, false, b); });
                 continue;
@@ -353,6 +365,8 @@ constexpr uint32_t kViewMixVersion = 0x30003;
 // for the flow and the clipping groups.
 void composeOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMTC* flow,
                      int32_t act, std::span<const sBox> boxes, const SPaperViewState& vs) {
+    // What fillCanvasRGB does to each pixel.
+    const SBackground canvas{0xFF000000u, vs.m_canvascolor & 0x00FFFFFFu};
     composeLayers(
         vram, clipTempTC, layers, flow, act, boxes,
         [&](const sBox& part) { fillCanvasRGB(vram, part, vs.m_canvascolor); },
@@ -396,7 +410,8 @@ void composeOnCanvas(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const TMT
             if (p.fn == nullptr) return true;
             u = SUniformLayer{ld.imageTC.get(), ld.viewPos, p.fn, a.trans};
             return true;
-        });
+        },
+        &canvas);
 }
 
 // The transparent composition; flow (nullptr: none) stands in for layer act.
@@ -416,7 +431,7 @@ void composeTransparent(TMTC& vram, TMTC& clipTempTC, CLayerMngr& layers, const 
                 ld.mixToEx(vram, dp, toLayerBox(ld, part), kViewMixVersion);
             }
         },
-        [](const SShownLayer&, bool, SUniformLayer&) { return false; });
+        [](const SShownLayer&, bool, SUniformLayer&) { return false; }, nullptr);
 }
 
 }  // namespace
