@@ -7,6 +7,7 @@
 // more than the document they declare.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "docio/eventfile.h"
@@ -61,9 +62,13 @@ inline SPviHeader oneLayerHeader(int32_t w, int32_t h) {
     head.layerCaption = 1;
     return head;
 }
-inline bool writeHeaderOnly(const std::string& path, int32_t w, int32_t h) {
+// Without counted, the header counts nothing (the flags of the counts clear): a document of
+// one empty layer that the loader makes.
+inline bool writeHeaderOnly(const std::string& path, int32_t w, int32_t h, bool counted = true) {
     std::unique_ptr<TFileStream> f = TFileStream::open(path, fmCreate);
-    return f != nullptr && writeImageHeader(*f, oneLayerHeader(w, h)) == cChunkOK;
+    SPviHeader head = oneLayerHeader(w, h);
+    if (!counted) head.flags &= ~(cPviLayerCount | cPviMaskCount);
+    return f != nullptr && writeImageHeader(*f, head) == cChunkOK;
 }
 
 }  // namespace hostile
