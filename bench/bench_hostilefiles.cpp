@@ -8,9 +8,9 @@
 //   - a layered image file that is only its header (counting one layer), loaded; beside it the
 //     same header counting nothing, whose document the loader makes (what it made for the
 //     counted one before it found the file short), with its time over the refusal's.
-// Each prints its file's bytes and its peak as a ratio to one composed image of the paper
-// (10000 x 10000 x 4 bytes); the one-thread row prints its time over the all-core time.  The
-// goal: each near one composed image and a few seconds.
+// Each prints its file's bytes and its peak as a ratio to one composed image of its paper; the
+// small render prints its one-thread time over its all-core time, the load the made document's
+// time over the refusal's.  The goal: each near one composed image and a few seconds.
 //
 // The files' bytes are in bench/hostilefixtures.h, written into a folder under /tmp that goes at
 // the end; `bench_hostilefiles --write DIR` records them anew with the program's own writers.
@@ -130,43 +130,85 @@ std::vector<char> fileBytes(const std::filesystem::path& p) {
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The seconds of the paired rows run so far, by slot (0 and 1: the small render on all cores
-// and on one thread, 2 and 3: the refused header and the document made): a pair is compared in
-// whichever of its two rows runs second.
-double g_seconds[4] = {0, 0, 0, 0};
+// One child's run of run on file: its wall seconds and peak resident bytes; false when it
+// failed.
+bool timed(const std::string& file, bool (*run)(const std::string&), double& seconds,
+           double& peak) {
+    struct rusage ru {};
+    if (!inChild([&] { return run(file); }, seconds, ru)) return false;
+    peak = double(ru.ru_maxrss) * 1024.0;
+    return true;
+}
 
-void row(benchmark::State& s, const std::string& file, bool (*run)(const std::string&),
-         int32_t slot = -1) {
+// The row's time, its file's bytes and its peak against the composed image of a side x side
+// paper.
+void report(benchmark::State& s, const std::string& file, double seconds, double peak,
+            int32_t side) {
+    s.SetIterationTime(seconds);
+    s.counters["file_bytes"] = double(std::filesystem::file_size(file));
+    s.counters["peak_MB"] = peak / kMB;
+    s.counters["peak/composed"] = peak / (double(side) * side * 4);
+}
+
+void row(benchmark::State& s, const std::string& file, bool (*run)(const std::string&)) {
     if (file.empty()) {
         s.SkipWithError("the file could not be written");
         return;
     }
-    double peak = 0, seconds = 0;
     for (auto _ : s) {
-        struct rusage ru {};
-        if (!inChild([&] { return run(file); }, seconds, ru)) {
-            s.SkipWithError("the render or load failed");
+        double seconds = 0, peak = 0;
+        if (!timed(file, run, seconds, peak)) {
+            s.SkipWithError("the render failed");
             return;
         }
-        s.SetIterationTime(seconds);
-        peak = std::max(peak, double(ru.ru_maxrss) * 1024.0);
+        report(s, file, seconds, peak, kSide);
     }
-    if (slot >= 0) g_seconds[slot] = seconds;
-    if ((slot == 0 || slot == 1) && g_seconds[0] > 0 && g_seconds[1] > 0) {
-        const std::filesystem::path name = std::filesystem::path(file).stem().string() + ".png";
-        const std::vector<char> all = fileBytes(workDir() / "all" / name);
-        if (all.empty() || all != fileBytes(workDir() / "one" / name)) {
+}
+
+// The small render on all cores (the row's time) and on one thread: the pictures must be the
+// same bytes; the one-thread time over the all-core time.
+void threadsRow(benchmark::State& s) {
+    const std::string file = smallLayers();
+    if (file.empty()) {
+        s.SkipWithError("the file could not be recorded");
+        return;
+    }
+    for (auto _ : s) {
+        double all = 0, one = 0, peak = 0, peakOne = 0;
+        if (!timed(file, renderAll, all, peak) || !timed(file, renderOne, one, peakOne)) {
+            s.SkipWithError("the render failed");
+            return;
+        }
+        const std::vector<char> a = fileBytes(workDir() / "all" / "small.png");
+        if (a.empty() || a != fileBytes(workDir() / "one" / "small.png")) {
             s.SkipWithError("one thread and all cores made different pictures");
             return;
         }
-        s.counters["1thread/all"] = g_seconds[1] / g_seconds[0];
+        report(s, file, all, peak, kSmallSide);
+        s.counters["1thread/all"] = one / all;
     }
-    if ((slot == 2 || slot == 3) && g_seconds[2] > 0 && g_seconds[3] > 0)
-        s.counters["documentMade/refused"] = g_seconds[3] / g_seconds[2];
-    s.counters["file_bytes"] = double(std::filesystem::file_size(file));
-    s.counters["peak_MB"] = peak / kMB;
-    const bool small = slot == 0 || slot == 1;
-    s.counters["peak/composed"] = peak / (small ? kSmallComposedBytes : kComposedBytes);
+}
+
+// The counted header refused (the row's time), and beside it the same header counting nothing,
+// whose document is made: its time over the refusal's.
+void loadRow(benchmark::State& s) {
+    const std::string counted = fixture("header.pvi", hostile::kHeaderOnlyPvi);
+    const std::string uncounted = (workDir() / "uncounted.pvi").string();
+    if (counted.empty() || !hostile::writeHeaderOnly(uncounted, kSide, kSide, false)) {
+        s.SkipWithError("the file could not be written");
+        return;
+    }
+    for (auto _ : s) {
+        double refused = 0, made = 0, peak = 0, peakMade = 0;
+        if (!timed(counted, loadFile, refused, peak) ||
+            !timed(uncounted, loadUncounted, made, peakMade)) {
+            s.SkipWithError("the loader did not answer as it should");
+            return;
+        }
+        report(s, counted, refused, peak, kSide);
+        s.counters["made/refused"] = made / refused;
+        s.counters["made_peak_MB"] = peakMade / kMB;
+    }
 }
 
 void addRow(const char* name, void (*body)(benchmark::State&)) {
@@ -183,19 +225,8 @@ void addRows() {
     addRow("Render/filledLayers60/10000", [](benchmark::State& s) {
         row(s, fixture("layers.pve", hostile::kFilledLayersPve), renderAll);
     });
-    // The same commands on a 1000 x 1000 paper, recorded here, on all cores and on one thread.
-    addRow("Render/filledLayers60/1000",
-           [](benchmark::State& s) { row(s, smallLayers(), renderAll); });
-    addRow("Render/filledLayers60/1000/1thread",
-           [](benchmark::State& s) { row(s, smallLayers(), renderOne); });
-    addRow("Load/headerOnly/10000", [](benchmark::State& s) {
-        row(s, fixture("header.pvi", hostile::kHeaderOnlyPvi), loadFile, 2);
-    });
-    addRow("Load/headerOnly/10000/documentMade", [](benchmark::State& s) {
-        const std::string p = (workDir() / "uncounted.pvi").string();
-        std::filesystem::create_directories(workDir());
-        row(s, hostile::writeHeaderOnly(p, kSide, kSide, false) ? p : std::string(), loadUncounted);
-    });
+    addRow("Render/filledLayers60/1000/threads", threadsRow);
+    addRow("Load/headerOnly/10000", loadRow);
 }
 
 }  // namespace
