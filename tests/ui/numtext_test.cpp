@@ -1,0 +1,59 @@
+#include "ui/numtext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct SFixedCase {
+    double v;
+    int decimals;
+    const char* text;
+};
+
+// Halves go away from zero (printf would give "12", "0.12", "2", "-12"); a value just below
+// a half goes down: 2.675 is 2.67499999999999982... as a double.
+TEST(NumTextForm, FixedRoundsExactHalvesAwayFromZero) {
+    const SFixedCase cases[] = {
+        {12.5, 0, "13"},   {0.125, 2, "0.13"},     {2.5, 0, "3"},      {-12.5, 0, "-13"},
+        {12.4, 0, "12"},   {2.675, 2, "2.67"},     {999.5, 0, "1000"}, {0.4, 0, "0"},
+        {-0.4, 0, "0"},    {1753.937f, 0, "1754"}, {72, 0, "72"},      {0, 3, "0.000"},
+        {9.96, 1, "10.0"},
+    };
+    for (const SFixedCase& c : cases)
+        EXPECT_EQ(formatFixedHalfUp(c.v, c.decimals), c.text) << c.v << " " << c.decimals;
+}
+
+TEST(NumTextForm, GeneralKeepsSignificantDigitsAndDropsTrailingZeros) {
+    const SFixedCase cases[] = {
+        // 297 / 25.4 = 11.692913...: six digits.
+        {297.0 / 25.4, 6, "11.6929"},
+        {297, 6, "297"},
+        {29.7, 6, "29.7"},
+        {8.5, 5, "8.5"},
+        {10000, 5, "10000"},
+        // Halves up: 2.5 to one digit, 0.125 to two.
+        {2.5, 1, "3"},
+        {0.125, 2, "0.13"},
+        // 9.99999 to five digits carries into a new digit: 10.000, shown as 10.
+        {9.99999, 5, "10"},
+        // Six digits before the point with five kept: scientific.
+        {123456, 5, "1.2346E5"},
+        {1e20, 6, "1E20"},
+        {0.00001, 6, "0.00001"},
+        {0.000001, 6, "1E-6"},
+        {-0.5, 6, "-0.5"},
+        {0, 6, "0"},
+    };
+    for (const SFixedCase& c : cases)
+        EXPECT_EQ(formatGeneralHalfUp(c.v, c.decimals), c.text) << c.v << " " << c.decimals;
+}
+
+TEST(NumTextForm, NumbersThatAreNoneSayWhatTheyAre) {
+    EXPECT_EQ(formatFixedHalfUp(std::nan(""), 0), "NAN");
+    EXPECT_EQ(formatGeneralHalfUp(-INFINITY, 6), "-INF");
+    EXPECT_EQ(formatFixedHalfUp(3.4e38, 0).size(), 39u);
+}
+
+}  // namespace
