@@ -25,6 +25,7 @@
 #include "platform/wintab32.h"
 #include "shell/attachfile.h"
 #include "shell/drawwindowcore.h"
+#include "shell/newdocstate.h"
 #include "shell/statusbarstate.h"
 
 const char* const kMsgFileNotFound = "ファイルが見つかりません！";
@@ -323,6 +324,13 @@ bool CMainFormCore::createDocument(int32_t width, int32_t height, const std::str
 bool CMainFormCore::newDocument() {
     // The new-document dialog comes later: the default name and paper.
     return createDocument(640, 480, makeUntitledName(m_untitledCounter), false, 72);
+}
+
+bool CMainFormCore::createNewDocument(const TNewDocumentValue& value,
+                                      const std::string& defaultName) {
+    const std::string& name = value.Name.empty() ? defaultName : value.Name;
+    return createDocument(std::clamp(value.Width, 1, 10000), std::clamp(value.Height, 1, 10000),
+                          name, value.Transparent, std::clamp(value.DPI, 72, 600));
 }
 
 bool CMainFormCore::closeDocument() {

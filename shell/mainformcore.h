@@ -26,6 +26,7 @@ class TStroke;
 class ITabletRouteHost;
 class ITabletTarget;
 class TWinTab32;
+struct TNewDocumentValue;
 struct TTabletMessage;
 
 namespace platform {
@@ -118,6 +119,9 @@ class CMainFormCore final : public IPaperMainWindow {
                         int32_t resolution);
     // A new document under the next default name.
     bool newDocument();
+    // The document the new-document dialog answered, under defaultName when its name is
+    // empty, its sides brought into 1..10000 and its resolution into 72..600.
+    bool createNewDocument(const TNewDocumentValue& value, const std::string& defaultName);
     // Closes the active document window; whether there was one.
     bool closeDocument();
     // Dropped files, each opened in order; one that did not open is reported.

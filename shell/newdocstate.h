@@ -18,6 +18,7 @@
 #include <string>
 
 #include "base/appprofile.h"
+#include "base/records.h"
 #include "platform/windowid.h"
 #include "shell/unittype.h"
 #include "ui/nummngr.h"
@@ -110,6 +111,36 @@ TPaperSizeParam sanitizedUserSize(const TPaperSizeParam& stored);
 // clipboard holds an image and the copied rectangle, else of the image; nothing when it holds
 // no image the program can read (a damaged one, or one with a side above 10000).
 std::optional<std::pair<int32_t, int32_t>> clipboardDocumentSize(platform::WindowId wnd);
+
+// The places of the dialog's controls in its client area (OK and "キャンセル" of the dialog
+// base sit at the right, 104 pixels in from the side).
+struct TFormNewLayout {
+    static constexpr sSize ClientSize{392, 256};
+    static constexpr TRect LblFileName{8, 12, 80, 28};
+    static constexpr TRect EdtFileName{84, 8, 280, 28};
+    static constexpr TRect GrpImage{8, 40, 280, 200};
+    // Inside GrpImage.
+    static constexpr TRect LblType{8, 22, 64, 38};
+    static constexpr TRect CmbType{64, 18, 264, 40};
+    static constexpr TRect LblWidth{8, 52, 64, 68};
+    static constexpr TRect EdtWidth{64, 48, 152, 70};
+    static constexpr TRect CmbWidth{160, 48, 232, 70};
+    static constexpr TRect LblHeight{8, 80, 64, 96};
+    static constexpr TRect EdtHeight{64, 76, 152, 98};
+    static constexpr TRect CmbHeight{160, 76, 232, 98};
+    static constexpr TRect LblResolution{8, 108, 64, 124};
+    static constexpr TRect EdtResolution{64, 104, 152, 126};
+    static constexpr TRect LblResolutionUnit{160, 108, 264, 124};
+    static constexpr TRect RadHorizontal{8, 132, 132, 152};
+    static constexpr TRect RadVertical{136, 132, 264, 152};
+    static constexpr TRect GrpBackground{8, 204, 280, 248};
+    // Inside GrpBackground.
+    static constexpr TRect RadWhite{8, 20, 132, 40};
+    static constexpr TRect RadTransparent{136, 20, 264, 40};
+    // The type list shows this many items when dropped down, the unit lists all four.
+    static constexpr int32_t TypeDropDownCount = 16;
+    static constexpr int32_t UnitDropDownCount = 4;
+};
 
 class CNewDocState {
   public:

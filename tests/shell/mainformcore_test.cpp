@@ -11,6 +11,7 @@
 #include "docio/layeredfile.h"
 #include "document/paper.h"
 #include "palette/toolformstate.h"
+#include "shell/newdocstate.h"
 #include "tests/platform/psdfixture.h"
 #include "tests/shell/drawwindowfakes.h"
 #include "tests/shell/render_fixture.h"
@@ -265,6 +266,28 @@ TEST_F(MainFormCoreTest, NewDocumentsCountTheirDefaultNames) {
     EXPECT_TRUE(core->closeDocument());
     EXPECT_TRUE(core->closeDocument());
     EXPECT_FALSE(core->closeDocument());
+}
+
+// The dialog's answer: its size, resolution and background; an empty name takes the default,
+// a side outside 1..10000 is brought inside.
+TEST_F(MainFormCoreTest, TheDialogsAnswerMakesTheDocument) {
+    TNewDocumentValue v;
+    v.Width = 1754;
+    v.Height = 0;
+    v.DPI = 150;
+    v.Transparent = true;
+    ASSERT_TRUE(core->createNewDocument(v, "名称未設定 7"));
+    ASSERT_EQ(shell.list.size(), 1u);
+    CDrawWindowCore& w = *shell.list[0].core;
+    EXPECT_EQ(w.caption(), "名称未設定 7");
+    EXPECT_EQ(w.paper().paperSize().x, 1754);
+    EXPECT_EQ(w.paper().paperSize().y, 1);
+    EXPECT_EQ(w.paper().paperDPI(), 150);
+    v.Name = "A4 の紙";
+    v.Height = 1240;
+    ASSERT_TRUE(core->createNewDocument(v, "名称未設定 8"));
+    EXPECT_EQ(shell.list[1].core->caption(), "A4 の紙");
+    EXPECT_EQ(shell.list[1].core->paper().paperSize().y, 1240);
 }
 
 // Without the new-document dialog a new document takes the dialog's first user size: 640 x

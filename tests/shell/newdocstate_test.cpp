@@ -382,3 +382,35 @@ TEST_F(NewDocClipboard, NoImageOrOneTooLargeOpensOnUserSize1) {
 }
 
 }  // namespace
+
+namespace {
+
+bool inside(const TRect& r, sSize area) {
+    return r.Left >= 0 && r.Top >= 0 && r.Right <= area.x && r.Bottom <= area.y &&
+           r.Left < r.Right && r.Top < r.Bottom;
+}
+
+// The controls lie in the client area left of OK and キャンセル (their left edge is 104 pixels
+// in from the right side), each inside its group, the groups one below the other.
+TEST(NewDocLayout, ControlsStayInsideTheirGroupsAndClearOfTheButtons) {
+    using L = TFormNewLayout;
+    const int32_t buttonsLeft = L::ClientSize.x - 104;
+    for (const TRect& r : {L::LblFileName, L::EdtFileName, L::GrpImage, L::GrpBackground}) {
+        EXPECT_TRUE(inside(r, L::ClientSize));
+        EXPECT_LE(r.Right, buttonsLeft);
+    }
+    const sSize image{L::GrpImage.Right - L::GrpImage.Left, L::GrpImage.Bottom - L::GrpImage.Top};
+    for (const TRect& r :
+         {L::LblType, L::CmbType, L::LblWidth, L::EdtWidth, L::CmbWidth, L::LblHeight, L::EdtHeight,
+          L::CmbHeight, L::LblResolution, L::EdtResolution, L::LblResolutionUnit, L::RadHorizontal,
+          L::RadVertical})
+        EXPECT_TRUE(inside(r, image)) << r.Left << ", " << r.Top;
+    const sSize back{L::GrpBackground.Right - L::GrpBackground.Left,
+                     L::GrpBackground.Bottom - L::GrpBackground.Top};
+    EXPECT_TRUE(inside(L::RadWhite, back));
+    EXPECT_TRUE(inside(L::RadTransparent, back));
+    EXPECT_LE(L::EdtFileName.Bottom, L::GrpImage.Top);
+    EXPECT_LE(L::GrpImage.Bottom, L::GrpBackground.Top);
+}
+
+}  // namespace
