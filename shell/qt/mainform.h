@@ -148,6 +148,8 @@ class TMainForm : public QMainWindow, public IMainFormShell {
     // them.
     void buildFileMenu(QMenu* file);
     void openWithDialog();
+    // The new-document dialog; OK makes the document it answers and opens its window.
+    void newDocumentWithDialog();
     // The captions renumbered where two windows share one, after window updated its own.
     void renumberCaptions(TDrawWindow* updated);
     QMdiSubWindow* subWindowOf(const CDrawWindowCore& core) const;

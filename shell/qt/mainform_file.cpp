@@ -9,7 +9,9 @@
 #include "document/paper.h"
 #include "shell/drawwindowcore.h"
 #include "shell/filemenustate.h"
+#include "shell/newdocstate.h"
 #include "shell/qt/mainform.h"
+#include "shell/qt/newdocform.h"
 #include "ui/qt/mrumenu.h"
 
 namespace {
@@ -22,10 +24,18 @@ QAction* addEntry(QMenu* menu, const char* caption, const QKeySequence& keys = {
 
 }  // namespace
 
+void TMainForm::newDocumentWithDialog() {
+    // The default name is taken before the dialog, as the next document's.
+    const std::string defaultName = makeUntitledName(m_core->untitledCounter());
+    TNewDocumentValue v;
+    v.Name = defaultName;
+    if (execNewDocumentDialog(this, v)) m_core->createNewDocument(v, defaultName);
+}
+
 void TMainForm::buildFileMenu(QMenu* file) {
     SFileActions& f = m_fileActions;
     f.New = addEntry(file, "新規作成(&N)...", QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(f.New, &QAction::triggered, this, [this] { m_core->newDocument(); });
+    connect(f.New, &QAction::triggered, this, &TMainForm::newDocumentWithDialog);
     f.Open = addEntry(file, "開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(f.Open, &QAction::triggered, this, &TMainForm::openWithDialog);
     // The recent files come as a submenu above the close entry, which shows Ctrl+W (Ctrl+F4

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
@@ -394,7 +395,17 @@ TEST_F(MainFormModalTest, APostedWarningShowsLaterAndOnce) {
 TEST_F(MainFormModalTest, TheNewCommandMakesA640By480DocumentAt72Dpi) {
     QAction* actNew = form->menuBar()->actions()[0]->menu()->actions()[0];
     ASSERT_EQ(actNew->text(), QString::fromUtf8("新規作成(&N)..."));
+    // The new-document dialog opens on user size 1, 640 x 480 at 72 dpi, and Enter takes it.
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("新規作成"));
+        answered = true;
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
     actNew->trigger();
+    EXPECT_TRUE(answered);
     ASSERT_EQ(form->drawWindows().size(), 1u);
     const TPaper& paper = form->drawWindows()[0]->core().paper();
     EXPECT_EQ(paper.paperSize().x, 640);
