@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
@@ -110,6 +111,14 @@ TFormNew::TFormNew(QWidget* Owner, const CNewDocState::TUserSizes& userSizes,
         place(new QRadioButton(QString::fromUtf8("白(&I)")), background, L::RadWhite, "RadWhite");
     m_radTransparent = place(new QRadioButton(QString::fromUtf8("透明(&T)")), background,
                              L::RadTransparent, "RadTransparent");
+
+    // The keys go from the name through the size to the background, then to OK and Cancel;
+    // the name has the focus first.
+    QWidget* order[] = {m_edtFileName, m_cmbType,   m_edtWidth,      m_cmbWidth,
+                        m_edtHeight,   m_cmbHeight, m_edtResolution, m_radHorizontal,
+                        m_radWhite,    ButtonOK(),  ButtonCancel()};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    m_edtFileName->setFocus(Qt::OtherFocusReason);
 
     // What the user does goes to the state; the state's every change comes back through
     // showState.

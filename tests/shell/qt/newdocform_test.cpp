@@ -69,6 +69,7 @@ TEST_F(NewDocFormTest, ItOpensOnUserSize1AndEnterGivesOk) {
     EXPECT_EQ(caption(), "画像サイズ ( 640 × 480 px )");
     EXPECT_FALSE(form->RadHorizontal()->isEnabled());
     EXPECT_TRUE(form->RadWhite()->isChecked());
+    EXPECT_EQ(form->focusWidget(), form->EdtFileName());
     // Enter in a number field takes its value and ends with OK.
     form->EdtWidth()->setFocus();
     form->EdtWidth()->selectAll();

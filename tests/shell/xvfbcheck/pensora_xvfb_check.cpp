@@ -5,7 +5,8 @@
 // start on another file must hand the file to the running program and quit.  A drawing made
 // in the window with the mouse and with the pen (a pen script, shell/tabletscript.h), saved
 // through the save dialog, reopened from the recent files after a new start and played back
-// from its events must each show that render too.  Without Xvfb,
+// from its events must each show that render too; so must a document whose size was typed
+// into the new-document dialog, and the render has that size.  Without Xvfb,
 // xdotool or xwd, or when Xvfb cannot start a server, the check says that it skipped and
 // answers CTest's skip code 77.
 
@@ -625,8 +626,13 @@ TEST_F(PensoraXvfbCheck, ADrawingIsSavedReopenedAndPlayedBackAsTheRenderShowsIt)
     std::string wid = x.mainWindow();
     ASSERT_FALSE(wid.empty()) << "no main window was shown";
 
-    // A new document is a white 640 x 480 paper.
+    // A new document is a white 640 x 480 paper: the dialog's first user size, taken with
+    // Enter.
     ASSERT_TRUE(x.sendKeys(wid, "ctrl+n"));
+    const std::string newDialog = x.windowNamed("新規作成");
+    ASSERT_FALSE(newDialog.empty()) << "no new-document dialog; the windows:" << x.shownWindows();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(x.sendKeys(newDialog, "Return"));
     const platform::DecodedImage white = blankPicture(640, 480, 0xFFFFFF);
     std::string why;
     sPos paper;
@@ -723,6 +729,54 @@ TEST_F(PensoraXvfbCheck, ADrawingIsSavedReopenedAndPlayedBackAsTheRenderShowsIt)
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     ASSERT_TRUE(x.typeLine(open, pe5));
     EXPECT_TRUE(x.waitForPicture(wid, png, kWindowLimit, why)) << "the played events: " << why;
+}
+
+// A document of a size typed into the new-document dialog, opened from the file menu: the
+// render of its saved events has that size and is the canvas, with the stroke drawn on it.
+TEST_F(PensoraXvfbCheck, ADocumentOfATypedSizeIsMadeThroughTheNewDocumentDialog) {
+    SXSession x(dir / "home");
+    ASSERT_TRUE(x.startServer()) << "Xvfb did not start";
+    ASSERT_GT(x.startPensora(""), 0);
+    const std::string wid = x.mainWindow();
+    ASSERT_FALSE(wid.empty()) << "no main window was shown";
+
+    // File, New: the dialog, its width and height reached by their labels' keys.
+    ASSERT_TRUE(x.sendKeys(wid, "alt+f"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(x.pressKeys("n"));
+    const std::string dialog = x.windowNamed("新規作成");
+    ASSERT_FALSE(dialog.empty()) << "no new-document dialog; the windows:" << x.shownWindows();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(x.sendKeys(dialog, "alt+w ctrl+a 3 0 1 alt+h ctrl+a 2 0 7 Tab"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(x.sendKeys(dialog, "Return"));
+    const platform::DecodedImage white = blankPicture(301, 207, 0xFFFFFF);
+    std::string why;
+    sPos paper;
+    ASSERT_TRUE(x.waitForPicture(wid, white, kWindowLimit, why, &paper)) << "new paper: " << why;
+
+    // One stroke across it.
+    std::vector<sPos> points;
+    for (int32_t i = 0; i <= 50; ++i)
+        points.push_back(
+            {paper.X + 30 + i * 5, paper.Y + 60 + (i % 10 < 5 ? i % 10 : 10 - i % 10) * 8});
+    ASSERT_TRUE(x.dragMouse(wid, points));
+
+    // Saved as events; the render of them is 301 x 207 and is the canvas.
+    const std::string pe5 = at("typed.pe5");
+    ASSERT_TRUE(x.sendKeys(wid, "ctrl+shift+s"));
+    const std::string save = x.windowNamed("名前を付けて保存");
+    ASSERT_FALSE(save.empty()) << "no save dialog; the windows:" << x.shownWindows();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(x.typeLine(save, pe5));
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(pe5); }, kWindowLimit))
+        << pe5 << " was not written";
+    platform::DecodedImage png;
+    ASSERT_NO_FATAL_FAILURE(renderFile(pe5, "typed", png));
+    EXPECT_EQ(png.info.biWidth, 301);
+    EXPECT_EQ(png.info.biHeight, 207);
+    EXPECT_TRUE(drawnInRows(png, 50, 110)) << "the stroke is not in the render";
+    EXPECT_TRUE(x.waitForPicture(wid, png, kWindowLimit, why)) << "the drawn canvas: " << why;
 }
 
 }  // namespace
