@@ -493,6 +493,19 @@ class PensoraXvfbCheck : public CorpusTest {
                                  [&png](uint8_t v) { return v == png.bits[0]; }));
     }
 
+    // The active document saved as path through the save dialog, waiting until it is written.
+    void saveAs(const SXSession& x, const std::string& wid, const std::string& path) {
+        ASSERT_TRUE(x.sendKeys(wid, "ctrl+shift+s"));
+        const std::string dialog = x.windowNamed("名前を付けて保存");
+        ASSERT_FALSE(dialog.empty())
+            << "no save dialog for " << path << "; the windows:" << x.shownWindows();
+        // A dialog just mapped may not take keys yet.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_TRUE(x.typeLine(dialog, path));
+        ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(path); }, kWindowLimit))
+            << path << " was not written";
+    }
+
     // The settings file of the session at home, with smooth zoom off.
     void writeSmoothZoomOff(const std::filesystem::path& home) {
         const std::filesystem::path folder = home / "config" / "quillfen" / "LOOMSTEAD";
@@ -671,17 +684,7 @@ TEST_F(PensoraXvfbCheck, ADrawingIsSavedReopenedAndPlayedBackAsTheRenderShowsIt)
     // Saved as a layered file and as events through the save dialog.
     const std::string pvi = at("drawing.pvi");
     const std::string pe5 = at("drawing.pe5");
-    for (const std::string& path : {pvi, pe5}) {
-        ASSERT_TRUE(x.sendKeys(wid, "ctrl+shift+s"));
-        const std::string dialog = x.windowNamed("名前を付けて保存");
-        ASSERT_FALSE(dialog.empty())
-            << "no save dialog for " << path << "; the windows:" << x.shownWindows();
-        // A dialog just mapped may not take keys yet.
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        ASSERT_TRUE(x.typeLine(dialog, path));
-        ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(path); }, kWindowLimit))
-            << path << " was not written";
-    }
+    for (const std::string& path : {pvi, pe5}) ASSERT_NO_FATAL_FAILURE(saveAs(x, wid, path));
     // What the window shows now, and that it is not the white paper any more.
     SCapture shown;
     ASSERT_TRUE(waitUntil([&] { return (shown = x.capture(wid)).width > 0; }, kWindowLimit));
@@ -764,13 +767,7 @@ TEST_F(PensoraXvfbCheck, ADocumentOfATypedSizeIsMadeThroughTheNewDocumentDialog)
 
     // Saved as events; the render of them is 301 x 207 and is the canvas.
     const std::string pe5 = at("typed.pe5");
-    ASSERT_TRUE(x.sendKeys(wid, "ctrl+shift+s"));
-    const std::string save = x.windowNamed("名前を付けて保存");
-    ASSERT_FALSE(save.empty()) << "no save dialog; the windows:" << x.shownWindows();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    ASSERT_TRUE(x.typeLine(save, pe5));
-    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(pe5); }, kWindowLimit))
-        << pe5 << " was not written";
+    ASSERT_NO_FATAL_FAILURE(saveAs(x, wid, pe5));
     platform::DecodedImage png;
     ASSERT_NO_FATAL_FAILURE(renderFile(pe5, "typed", png));
     EXPECT_EQ(png.info.biWidth, 301);
