@@ -1,6 +1,7 @@
 #include "shell/qt/newdocform.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -169,6 +170,12 @@ TFormNew::TFormNew(QWidget* Owner, const CNewDocState::TUserSizes& userSizes,
 }
 
 TFormNew::~TFormNew() {
+    // No signal of a control reaches this form or its state while the controls go (a field
+    // losing the focus would pass on its text).
+    for (QObject* c : std::initializer_list<QObject*>{
+             m_edtFileName, m_cmbType, m_edtWidth, m_cmbWidth, m_edtHeight, m_cmbHeight,
+             m_edtResolution, m_radVertical, m_radTransparent})
+        c->disconnect(this);
     m_state->setOnChanged({});
 }
 

@@ -163,6 +163,16 @@ TEST_F(NewDocFormTest, TheNameFieldTakesNoCharacterAFileNameCannotHold) {
     EXPECT_TRUE(form->state().userSizes()[0].transparent);
 }
 
+// The dialog goes while a field it shows still holds a typed text and the focus: the field's
+// last signal reaches neither the form nor its state.
+TEST_F(NewDocFormTest, ItGoesSafelyWithATypedTextInAField) {
+    form->activateWindow();
+    form->EdtWidth()->setFocus();
+    QTest::keyClicks(form->EdtWidth(), "9");
+    ASSERT_TRUE(form->EdtWidth()->isModified());
+    form.reset();
+}
+
 class NewDocMenuTest : public RenderTest {
   protected:
     void SetUp() override {
