@@ -36,20 +36,34 @@ QLabel* label(QWidget* parent, const TRect& r, const char* text, QWidget* buddy)
     return l;
 }
 
-// The type list's items: the name at the left and the size at the right, 4 pixels in.
+// The type list's items: a separator is a line in the grey-text colour across the middle, 4
+// pixels in from each side, on the window colour; any other item its name at the left and
+// its size at the right, 4 pixels in.
 class TTypeItemDelegate : public QStyledItemDelegate {
   public:
     TTypeItemDelegate(const CNewDocState& state, QObject* parent)
         : QStyledItemDelegate(parent), m_state(state) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(p, option, index);
-        const std::string size = m_state.itemSizeText(index.row());
-        if (size.empty()) return;
+        const QRect r = option.rect;
+        const QPalette& pal = option.palette;
         p->save();
+        if (itemIndexToType(index.row()) < 0) {
+            p->fillRect(r, pal.color(QPalette::Base));
+            p->setPen(pal.color(QPalette::Disabled, QPalette::Text));
+            const int y = r.top() + r.height() / 2;
+            p->drawLine(r.left() + 4, y, r.right() - 4, y);
+            p->restore();
+            return;
+        }
         const bool selected = (option.state & QStyle::State_Selected) != 0;
-        p->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        p->drawText(option.rect.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, qs(size));
+        p->fillRect(r, pal.color(selected ? QPalette::Highlight : QPalette::Base));
+        p->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect inner = r.adjusted(4, 0, -4, 0);
+        p->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
+                    qs(CNewDocState::itemName(index.row())));
+        const std::string size = m_state.itemSizeText(index.row());
+        if (!size.empty()) p->drawText(inner, Qt::AlignRight | Qt::AlignVCenter, qs(size));
         p->restore();
     }
 

@@ -9,8 +9,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -117,6 +120,30 @@ TEST_F(NewDocFormTest, EveryTypeIsChosenWithTheKeysAndShown) {
     QTest::mouseClick(form->RadVertical(), Qt::LeftButton, {}, QPoint(6, 10));
     EXPECT_EQ(caption(), "画像サイズ ( 1240 × 1754 px )");
     EXPECT_EQ(text(form->EdtWidth()), "210");
+}
+
+// A separator of the type list: a line across the middle in the grey-text colour, from 4
+// pixels in at the left to 4 pixels in at the right, on the window colour.
+TEST_F(NewDocFormTest, ASeparatorIsALineFourPixelsInFromEachSide) {
+    QComboBox* c = form->CmbType();
+    QImage img(40, 16, QImage::Format_RGB32);
+    QStyleOptionViewItem opt;
+    opt.rect = QRect(0, 0, 40, 16);
+    opt.palette = c->palette();
+    {
+        QPainter p(&img);
+        c->itemDelegate()->paint(&p, opt, c->model()->index(1, 0));
+    }
+    const QRgb base = opt.palette.color(QPalette::Base).rgb();
+    const QRgb line = opt.palette.color(QPalette::Disabled, QPalette::Text).rgb();
+    ASSERT_NE(base, line);
+    // Row 8 is the middle of 16 rows; columns 4 to 35 (the right edge is column 39).
+    EXPECT_EQ(img.pixel(3, 8), base);
+    EXPECT_EQ(img.pixel(4, 8), line);
+    EXPECT_EQ(img.pixel(35, 8), line);
+    EXPECT_EQ(img.pixel(36, 8), base);
+    EXPECT_EQ(img.pixel(20, 7), base);
+    EXPECT_EQ(img.pixel(20, 9), base);
 }
 
 TEST_F(NewDocFormTest, SwitchingTheUnitShowsTheWidthInItAndBackExactly) {
