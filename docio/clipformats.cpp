@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <vector>
 
 #include "base/appprofile.h"
@@ -17,6 +16,7 @@
 #include "events/chunkio.h"
 #include "foundation/fixedmemstream.h"
 #include "foundation/tmtc.h"
+#include "platform/clipformatname.h"
 #include "platform/debugout.h"
 #include "platform/filesystem.h"
 #include "platform/privatefolder.h"
@@ -227,12 +227,7 @@ HGlobal blockOf(std::vector<uint8_t> bytes) {
 // ---- formats ----
 
 ClipFormat registerClipboardFormat(const std::string& name) {
-    static std::map<std::string, ClipFormat> ids;
-    auto it = ids.find(name);
-    if (it != ids.end()) return it->second;
-    const ClipFormat id = ClipFormat(0xC000 + ids.size());
-    ids.emplace(name, id);
-    return id;
+    return platform::registerClipFormat(name);
 }
 
 const SClipFormats& clipFormats() {

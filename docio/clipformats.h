@@ -19,6 +19,7 @@
 #include "base/records.h"
 #include "events/layeredimagefile.h"
 #include "platform/clipboard.h"
+#include "platform/clipformatname.h"
 #include "platform/windowid.h"
 
 class CLayerData;
@@ -27,7 +28,7 @@ class TMTC;
 class TPaper;
 
 // The standard format of a device-independent bitmap.
-inline constexpr platform::ClipFormat kCfDib = 8;
+inline constexpr platform::ClipFormat kCfDib = platform::kClipFormatDib;
 
 // The formats registered by name, once, the first time they are asked for.
 struct SClipFormats {

@@ -25,33 +25,19 @@ bool MemoryClipboard::empty() {
 
 bool MemoryClipboard::announce(ClipFormat format, ClipRenderFn render) {
     if (!m_open || format == 0) return false;
-    Entry& e = m_formats[format];
-    e.data.reset();
-    e.render = std::move(render);
+    m_formats.announce(format, std::move(render));
     return true;
 }
 
 bool MemoryClipboard::setData(ClipFormat format, HGlobal data) {
     if (!m_open || format == 0 || !data) return false;
-    Entry& e = m_formats[format];
-    e.data = std::move(data);
-    e.render = nullptr;
+    m_formats.set(format, std::move(data));
     return true;
 }
 
 const GlobalBlock* MemoryClipboard::getData(ClipFormat format) {
     if (!m_open) return nullptr;
-    auto it = m_formats.find(format);
-    if (it == m_formats.end()) return nullptr;
-    Entry& e = it->second;
-    if (!e.data && e.render) {
-        // Rendered once; a failed render leaves the format without data.
-        ClipRenderFn render = std::move(e.render);
-        e.render = nullptr;
-        ++m_renders;
-        e.data = render(format);
-    }
-    return e.data.get();
+    return m_formats.get(format);
 }
 
 namespace {

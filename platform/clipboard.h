@@ -3,31 +3,16 @@
 // The system clipboard, used with the open-use-close discipline: a window opens it, empties it
 // (which makes that window the owner), places data blocks under formats or announces a format
 // whose data is rendered only when someone asks for it, and closes it.
-//
-// A data block is a GlobalBlock owned through HGlobal: handing one to the clipboard passes its
-// ownership; the blocks the clipboard gives out stay its own.
+// The data blocks and render callbacks are those of platform/clipentries.h.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
-#include <vector>
 
+#include "platform/clipentries.h"
 #include "platform/windowid.h"
 
 namespace platform {
-
-using ClipFormat = uint32_t;
-
-// The stand-in of a movable global memory block: a plain owned byte block.
-struct GlobalBlock {
-    std::vector<uint8_t> bytes;
-};
-using HGlobal = std::unique_ptr<GlobalBlock>;
-
-// Renders the data of a format announced without data; nullptr when it cannot.
-using ClipRenderFn = std::function<HGlobal(ClipFormat format)>;
 
 class Clipboard {
   public:
@@ -66,19 +51,14 @@ class MemoryClipboard : public Clipboard {
     // Makes every following open fail (another program holding the clipboard).
     void setOpenFails(bool fails) { m_openFails = fails; }
     // How many times render callbacks were called.
-    int renderCount() const { return m_renders; }
+    int renderCount() const { return m_formats.renderCount(); }
 
   private:
-    struct Entry {
-        HGlobal data;
-        ClipRenderFn render;
-    };
     bool m_open = false;
     bool m_openFails = false;
     WindowId m_opener = kNoWindow;
     WindowId m_owner = kNoWindow;
-    std::map<ClipFormat, Entry> m_formats;
-    int m_renders = 0;
+    ClipEntries m_formats;
 };
 
 // The clipboard in use (a process-wide MemoryClipboard until another is installed).
