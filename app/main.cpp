@@ -22,8 +22,10 @@
 #include "document/pen/paperpixelput.h"
 #include "document/qt/progressdlg.h"
 #include "paint/stroke.h"
+#include "platform/clipboard.h"
 #include "platform/cursor.h"
 #include "platform/keyboard.h"
+#include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtcursorhost.h"
 #include "platform/qt/qtkeystate.h"
 #include "platform/qt/qtscreen.h"
@@ -118,6 +120,8 @@ int runWindows(int& argc, char** argv) {
     platform::KeyState* oldKeys = platform::setKeyState(&keyState);
     platform::QtScreen qtScreen;
     platform::Screen* oldScreen = platform::setScreen(&qtScreen);
+    platform::QtClipboard qtClipboard;
+    platform::Clipboard* oldClipboard = platform::setClipboard(&qtClipboard);
     // Qt has taken its own options (such as -platform) out of the arguments.
     const std::vector<std::string> args = commandArguments(argc, argv);
     TQtWarningPresenter presenter;
@@ -128,6 +132,7 @@ int runWindows(int& argc, char** argv) {
     if (checkStartup(args, screen != nullptr ? screen->depth() : 0, commandLine(), runMode(),
                      instance) > 0) {
         setWarningPresenter(nullptr);
+        platform::setClipboard(oldClipboard);
         platform::setScreen(oldScreen);
         platform::setKeyState(oldKeys);
         platform::setCursorHost(oldCursor);
@@ -191,6 +196,7 @@ int runWindows(int& argc, char** argv) {
     instance.release();
     window.reset();
     setWarningPresenter(nullptr);
+    platform::setClipboard(oldClipboard);
     platform::setScreen(oldScreen);
     platform::setKeyState(oldKeys);
     platform::setCursorHost(oldCursor);
