@@ -14,7 +14,7 @@ packages=(
   libtbb-dev
   libpixman-1-dev libvips-dev libmypaint-dev
   fonts-ipafont-gothic qt6-translations-l10n
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps xclip
   clang libclang-rt-14-dev
 )
 
