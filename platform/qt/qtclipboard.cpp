@@ -63,11 +63,13 @@ void QtClipboard::close() {
     m_opener = kNoWindow;
     if (!m_changed) return;
     m_changed = false;
+    m_foreign.clear();
+    QClipboard* cb = systemClipboard();
+    if (cb == nullptr) return;
     auto* md = new QtClipMimeData(m_entries);
     m_published = md;
     // QClipboard owns it from here and deletes it when something else takes its place.
-    systemClipboard()->setMimeData(md);
-    m_foreign.clear();
+    cb->setMimeData(md);
 }
 
 bool QtClipboard::empty() {
@@ -117,7 +119,8 @@ const GlobalBlock* QtClipboard::foreignData(ClipFormat format) {
     auto it = m_foreign.find(format);
     if (it != m_foreign.end()) return it->second.get();
     HGlobal& slot = m_foreign[format];
-    const QMimeData* md = systemClipboard()->mimeData();
+    const QClipboard* cb = systemClipboard();
+    const QMimeData* md = cb != nullptr ? cb->mimeData() : nullptr;
     if (md == nullptr) return nullptr;
     const QString mime = clipMimeType(format);
     if (md->hasFormat(mime)) {
