@@ -360,6 +360,14 @@ TEST_F(QtClipboardTest, AnImageOfAnotherProgramPastes) {
     ASSERT_TRUE(getClipboardDibInfo(kWin, w, h, bits));
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
+    // A new image under the same formats is read anew.
+    offer({{QStringLiteral("image/png"), encoded(src, "png")}});
+    ASSERT_NE(getClipboardImage(kWin), nullptr);
+    const QImage other = src.mirrored(true, false);
+    offer({{QStringLiteral("image/png"), encoded(other, "png")}});
+    back = getClipboardImage(kWin);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(pixelsOf(*back), pixelsOf(other, true));
     // Another program's clipboard is not ours: a copy without force empties it.
     EXPECT_TRUE(clearClipboard(kWin, false));
     EXPECT_FALSE(canPasteImage(kWin));
