@@ -85,12 +85,17 @@ float TCustomGraphicTrackbar::Position() const {
     return p;
 }
 
-void TCustomGraphicTrackbar::SetPosition(float v) {
+float TCustomGraphicTrackbar::InPosition(float v) const {
     float p = limitTrackPosition(v);
     if (OnInFilter) {
         OnInFilter(p);
         p = limitTrackPosition(p);
     }
+    return p;
+}
+
+void TCustomGraphicTrackbar::SetPosition(float v) {
+    const float p = InPosition(v);
     if (p == FPosition) return;
     FPosition = p;
     Redraw();

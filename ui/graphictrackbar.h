@@ -57,6 +57,8 @@ class TCustomGraphicTrackbar {
     void SetPosition(float v);
     // The stored position, as drawn.
     float StoredPosition() const { return FPosition; }
+    // What SetPosition(v) would store.
+    float InPosition(float v) const;
 
     TGraphicTrackbarOrientation Orientation() const { return FOrientation; }
     // When changed: the groove placed again and the picture drawn again.

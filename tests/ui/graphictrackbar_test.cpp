@@ -4,31 +4,17 @@
 
 #include <cmath>
 
-#include "ui/appearance.h"
+#include "tests/ui/distinctskin.h"
 
-// The pictures are drawn with a skin whose frame colours are all different (blue bytes):
-// face 192, shadow 128, highlight 255, window frame 16.  A pixel's blue byte tells which
-// colour painted it.
+// The pictures are drawn with a skin whose frame colours all differ: face 192, shadow 128,
+// highlight 255, window frame 16 (blue bytes).
 
 namespace {
 
-constexpr int kFace = 192, kShadow = 128, kHighlight = 255, kFrame = 16;
-
-const TAppearanceManager& skin() {
-    static const TAppearanceManager m([] {
-        TSysColor32 c = sysColor32FromTable(classicSysColorTable());
-        c.scBtnFace = {kFace, kFace, kFace, 255};
-        c.scBtnShadow = {kShadow, kShadow, kShadow, 255};
-        c.scBtnHighlight = {kHighlight, kHighlight, kHighlight, 255};
-        c.scWindowFrame = {kFrame, kFrame, kFrame, 255};
-        completeSysColor32(c);
-        return c;
-    }());
-    return m;
-}
+using namespace distinctskin;
 
 int blue(const TCustomGraphicTrackbar& t, int32_t x, int32_t y) {
-    return t.Image().Seek(x, y)->B;
+    return distinctskin::blue(t.Image(), x, y);
 }
 
 TEST(GraphicTrackbar, InnerRectangles) {
