@@ -62,6 +62,11 @@ void TCustomNumLabelEditPopup::UpdateValues() {
     Redraw();
 }
 
+void TCustomNumLabelEditPopup::SetFont(const platform::GlyphFont* Font) {
+    FFont = Font;
+    Redraw();
+}
+
 void TCustomNumLabelEditPopup::SetFormatString(const std::string& Value) {
     if (Value == FFormatString) return;
     FFormatString = Value;

@@ -37,6 +37,8 @@ class TCustomNumLabelEditPopup : public TCustomNumPopupButton {
     // The status, then the text: the manager's value by FormatString (0 without a manager).
     void UpdateValues() override;
     const std::string& Text() const { return FText; }
+    // The text's font (nullptr: the default one); must outlive the field.  Drawn again.
+    void SetFont(const platform::GlyphFont* Font);
     const std::string& FormatString() const { return FFormatString; }
     // When different: stored and UpdateValues.
     void SetFormatString(const std::string& Value);

@@ -1,8 +1,7 @@
 #include "ui/trackpopup.h"
 
-#include "ui/nummngr.h"
-
-TTrackPopupLayout trackPopupLayout(TGraphicTrackbarOrientation O, float TrackPosition) {
+TTrackPopupLayout trackPopupLayout(TGraphicTrackbarOrientation O, float TrackPosition,
+                                   int32_t FrameWidth) {
     TTrackPopupLayout l;
     switch (O) {
         case gtHorizontal:
@@ -10,14 +9,14 @@ TTrackPopupLayout trackPopupLayout(TGraphicTrackbarOrientation O, float TrackPos
             break;
         case gtVertical:
             l.TrackBounds = {2, 2, 2 + 14, 2 + 109};
-            l.RaiseBy = int32_t((1 - TrackPosition) * 102 + 0.5f) + 8;
+            l.RaiseBy = int32_t((1 - TrackPosition) * 102 + 0.5f) + 5 + FrameWidth;
             break;
         default:
             l.TrackBounds = {2, 2, 2 + 32, 2 + 32};
             break;
     }
-    l.FormWidth = l.TrackBounds.Right - l.TrackBounds.Left + 10;
-    l.FormHeight = l.TrackBounds.Bottom - l.TrackBounds.Top + 10;
+    l.ClientWidth = l.TrackBounds.Right - l.TrackBounds.Left + 10;
+    l.ClientHeight = l.TrackBounds.Bottom - l.TrackBounds.Top + 10;
     return l;
 }
 
@@ -29,23 +28,27 @@ TTrackPopup::~TTrackPopup() {
     FTrack.OnChange = nullptr;
 }
 
-TTrackPopupLayout TTrackPopup::Prepare() {
+TTrackPopupLayout TTrackPopup::Prepare(int32_t FrameWidth) {
     FTrack.SetOrientation(FOrientation);
     FTrack.SetCenterLine(FCenterLine);
-    const float p = FOrientation == gtVertical && FAssociate != nullptr
-                        ? FTrack.InPosition(FAssociate->Position())
+    const float p = FOrientation == gtVertical && Associate() != nullptr
+                        ? FTrack.InPosition(Associate()->Position())
                         : 0;
-    const TTrackPopupLayout l = trackPopupLayout(FOrientation, p);
+    const TTrackPopupLayout l = trackPopupLayout(FOrientation, p, FrameWidth);
     FTrack.SetBounds(l.TrackBounds.Right - l.TrackBounds.Left,
                      l.TrackBounds.Bottom - l.TrackBounds.Top);
     return l;
 }
 
+void TTrackPopup::UpdateValues() {
+    if (!FSetting) ShowAssociate();
+}
+
 void TTrackPopup::ShowAssociate() {
-    if (FAssociate == nullptr) return;
-    FShowing = true;
-    FTrack.SetPosition(FAssociate->Position());
-    FShowing = false;
+    if (Associate() == nullptr) return;
+    FSetting = true;
+    FTrack.SetPosition(Associate()->Position());
+    FSetting = false;
 }
 
 void TTrackPopup::DragOpenMove(int32_t Y, bool DragOpen) {
@@ -53,6 +56,8 @@ void TTrackPopup::DragOpenMove(int32_t Y, bool DragOpen) {
 }
 
 void TTrackPopup::trackChanged() {
-    if (FShowing || FAssociate == nullptr) return;
-    FAssociate->setPosition(FTrack.Position());
+    if (FSetting || Associate() == nullptr) return;
+    FSetting = true;
+    Associate()->setPosition(FTrack.Position());
+    FSetting = false;
 }

@@ -12,27 +12,28 @@ TEST(TrackPopup, Layouts) {
         TGraphicTrackbarOrientation o;
         float p;
         TRect track;
-        int32_t w, h, raise;
+        int32_t frame, w, h, raise;
     } cases[] = {
-        {gtHorizontal, 0.3f, {2, 4, 111, 18}, 119, 24, 0},
-        {gtClockWise, 0.3f, {2, 2, 34, 34}, 42, 42, 0},
-        {gtCounterClockWise, 0.3f, {2, 2, 34, 34}, 42, 42, 0},
-        // Vertical: trunc((1 - p) * 102 + 0.5) + 8.
-        {gtVertical, 1.0f, {2, 2, 16, 111}, 24, 119, 8},
-        {gtVertical, 0.0f, {2, 2, 16, 111}, 24, 119, 110},
-        {gtVertical, 0.5f, {2, 2, 16, 111}, 24, 119, 59},   // 51.5 -> 51
-        {gtVertical, 0.25f, {2, 2, 16, 111}, 24, 119, 85},  // 77.0 -> 77
-        {gtVertical, 0.995f, {2, 2, 16, 111}, 24, 119, 9},  // 1.01 -> 1
+        {gtHorizontal, 0.3f, {2, 4, 111, 18}, 3, 119, 24, 0},
+        {gtClockWise, 0.3f, {2, 2, 34, 34}, 3, 42, 42, 0},
+        {gtCounterClockWise, 0.3f, {2, 2, 34, 34}, 3, 42, 42, 0},
+        // Vertical: trunc((1 - p) * 102 + 0.5) + 5 + frame; the classic frame of 3 gives + 8.
+        {gtVertical, 1.0f, {2, 2, 16, 111}, 3, 24, 119, 8},
+        {gtVertical, 0.0f, {2, 2, 16, 111}, 3, 24, 119, 110},
+        {gtVertical, 0.5f, {2, 2, 16, 111}, 3, 24, 119, 59},   // 51.5 -> 51
+        {gtVertical, 0.25f, {2, 2, 16, 111}, 3, 24, 119, 85},  // 77.0 -> 77
+        {gtVertical, 0.995f, {2, 2, 16, 111}, 3, 24, 119, 9},  // 1.01 -> 1
+        {gtVertical, 0.25f, {2, 2, 16, 111}, 2, 24, 119, 84},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.o) << " " << c.p);
-        const TTrackPopupLayout l = trackPopupLayout(c.o, c.p);
+        const TTrackPopupLayout l = trackPopupLayout(c.o, c.p, c.frame);
         EXPECT_EQ(l.TrackBounds.Left, c.track.Left);
         EXPECT_EQ(l.TrackBounds.Top, c.track.Top);
         EXPECT_EQ(l.TrackBounds.Right, c.track.Right);
         EXPECT_EQ(l.TrackBounds.Bottom, c.track.Bottom);
-        EXPECT_EQ(l.FormWidth, c.w);
-        EXPECT_EQ(l.FormHeight, c.h);
+        EXPECT_EQ(l.ClientWidth, c.w);
+        EXPECT_EQ(l.ClientHeight, c.h);
         EXPECT_EQ(l.RaiseBy, c.raise);
     }
 }
@@ -41,7 +42,7 @@ struct Popup {
     TCustomGraphicTrackbar track{distinctskin::skin()};
     TTrackPopup popup{track};
     TNumMngr m;
-    Popup() { popup.SetAssociate(&m); }
+    Popup() { popup.setAssociate(&m); }
 };
 
 TEST(TrackPopup, PrepareSizesTheTrackbarAndRaisesByTheFilteredPosition) {
@@ -49,15 +50,15 @@ TEST(TrackPopup, PrepareSizesTheTrackbarAndRaisesByTheFilteredPosition) {
     f.m.SetValues(nullptr, 51, 0, 102);  // position 0.5
     f.track.OnInFilter = [](float& p) { p /= 2; };
     f.popup.SetCenterLine(true);
-    const TTrackPopupLayout l = f.popup.Prepare();  // vertical by default
+    const TTrackPopupLayout l = f.popup.Prepare(3);  // vertical by default
     EXPECT_EQ(f.track.Orientation(), gtVertical);
     EXPECT_TRUE(f.track.CenterLine());
     EXPECT_EQ(f.track.Width(), 14);
     EXPECT_EQ(f.track.Height(), 109);
-    // 0.25 through the filter: trunc(0.75 * 102 + 0.5) + 8 = 77 + 8.
+    // 0.25 through the filter: trunc(0.75 * 102 + 0.5) + 5 + 3 = 77 + 8.
     EXPECT_EQ(l.RaiseBy, 85);
     f.popup.SetOrientation(gtHorizontal);
-    f.popup.Prepare();
+    f.popup.Prepare(3);
     EXPECT_EQ(f.track.Width(), 109);
     EXPECT_EQ(f.track.Height(), 14);
 }
@@ -72,7 +73,7 @@ TEST(TrackPopup, ShowingTheValueLeavesItAlone) {
     f.m.setOnChange([&](TNumMngr&) { ++changes; });
     f.track.OnInFilter = [](float& p) { p = p * p; };
     f.popup.SetOrientation(gtHorizontal);
-    f.popup.Prepare();
+    f.popup.Prepare(3);
     f.popup.ShowAssociate();
     EXPECT_EQ(f.m.Value(), 37.0f);
     EXPECT_EQ(changes, 0);
@@ -84,7 +85,7 @@ TEST(TrackPopup, ShowingTheValueLeavesItAlone) {
 TEST(TrackPopup, DragDrivesTheManager) {
     Popup f;
     f.popup.SetOrientation(gtHorizontal);
-    f.popup.Prepare();
+    f.popup.Prepare(3);
     f.m.SetValues(nullptr, 0, 0, 200);
     f.track.MouseDown(53, 7);  // 0.5 of 0..200
     EXPECT_EQ(f.m.Value(), 100.0f);
@@ -114,7 +115,7 @@ TEST(TrackPopup, DragDrivesTheManager) {
 TEST(TrackPopup, TheOpeningPressDragsWhileDragOpen) {
     Popup f;
     f.popup.SetOrientation(gtHorizontal);
-    f.popup.Prepare();
+    f.popup.Prepare(3);
     f.popup.DragOpenMove(5, false);
     EXPECT_FALSE(f.track.Down());
     f.popup.DragOpenMove(-1, true);
@@ -125,10 +126,37 @@ TEST(TrackPopup, TheOpeningPressDragsWhileDragOpen) {
     EXPECT_EQ(f.m.Value(), 127.5f);
 }
 
+// A change made elsewhere moves the thumb; a drag does not snap the thumb back to the
+// manager's position, whatever the filters.
+TEST(TrackPopup, FollowsTheManagerButNotItsOwnChanges) {
+    Popup f;
+    f.popup.SetOrientation(gtHorizontal);
+    f.popup.Prepare(3);
+    f.m.SetValues(nullptr, 0, 0, 100);
+    f.m.setValue(25);
+    EXPECT_EQ(f.track.StoredPosition(), 0.25f);
+    f.track.OnInFilter = [](float& p) { p = p * p; };
+    f.track.MouseDown(53, 7);
+    EXPECT_EQ(f.m.Value(), 50.0f);
+    EXPECT_EQ(f.track.StoredPosition(), 0.5f);
+}
+
+TEST(TrackPopup, AManagerThatGoesFirstLeavesItDetached) {
+    TCustomGraphicTrackbar track(distinctskin::skin());
+    TTrackPopup popup(track);
+    {
+        TNumMngr m;
+        popup.setAssociate(&m);
+    }
+    EXPECT_EQ(popup.Associate(), nullptr);
+    track.MouseDown(7, 50);
+    popup.ShowAssociate();
+}
+
 TEST(TrackPopup, NoManagerNoCoupling) {
     TCustomGraphicTrackbar track(distinctskin::skin());
     TTrackPopup popup(track);
-    popup.Prepare();
+    popup.Prepare(3);
     popup.ShowAssociate();
     track.MouseDown(7, 50);
     EXPECT_GT(track.StoredPosition(), 0.0f);

@@ -3,28 +3,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/glyphfontfactory.h"
 #include "ui/appearance.h"
-#include "ui/qt/qtformscreen.h"
+#include "ui/qt/qtglyphfont.h"
 #include "ui/qt/qtmemorygraphic.h"
-
-namespace {
-
-// The interface font (the widget's own when none is installed), as the captions' font.
-std::unique_ptr<platform::GlyphFont> captionFont(const QWidget& W) {
-    QFont f = W.font();
-    applyUIFont(f);
-    platform::FontRequest req;
-    req.family = f.family().toStdString();
-    req.height = f.pixelSize() > 0 ? -f.pixelSize() : 0;
-    return platform::makeGlyphFont(req);
-}
-
-}  // namespace
 
 TGraphicTabControl::TGraphicTabControl(QWidget* Parent)
     : QWidget(Parent),
-      FFont(captionFont(*this)),
+      FFont(uiGlyphFont(*this)),
       FControl(AppearanceManager(), FFont.get()),
       FHover(*this) {
     setMouseTracking(true);

@@ -10,18 +10,10 @@
 #include <QTest>
 #include <QWidget>
 
-#include "platform/tickclock.h"
 #include "tests/platform/qt/qtapp.h"
+#include "tests/platform/stillclock.h"
 
 namespace {
-
-// Time moves only when the test moves it.
-class TStillClock final : public platform::ITickClock {
-  public:
-    uint32_t nowMs() const override { return now; }
-    void sleepMs(uint32_t ms) override { now += ms; }
-    uint32_t now = 0;
-};
 
 class PopupBaseFormTest : public ::testing::Test {
   protected:
