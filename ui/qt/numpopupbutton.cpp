@@ -53,7 +53,7 @@ void TNumPopupButton::OpenPopup(int32_t MouseY) {
         form->Popup().ShowAssociate();
         FButton->PopupOpened();
     };
-    form->OnPopupClose = [this](TPopupBaseForm&) { popupClosed(); };
+    form->OnPopupClose = [this, form](TPopupBaseForm&) { popupClosed(*form); };
     // The press that opens the pop-up is still held: its release may close it.
     form->setDragClose(true);
     const TNumPopupRequest r = FButton->PopupRequest(MouseY);
@@ -63,8 +63,8 @@ void TNumPopupButton::OpenPopup(int32_t MouseY) {
     form->ShowPopUp(at.x(), at.y(), r.HasExclude ? &exclude : nullptr);
 }
 
-void TNumPopupButton::popupClosed() {
-    TTrackPopupForm* form = FForm;
+void TNumPopupButton::popupClosed(TTrackPopupForm& Form) {
+    TTrackPopupForm* form = &Form;
     FForm = nullptr;
     const TModalResult result = form->PopupResult();
     if (const QMouseEvent* press = form->ClosingPress()) {

@@ -52,7 +52,7 @@ class TNumPopupButton : public QWidget {
     void changeEvent(QEvent* Event) override;
 
   private:
-    void popupClosed();
+    void popupClosed(TTrackPopupForm& Form);
 
     std::unique_ptr<TCustomNumPopupButton> FButton;
     TQtHoverControl FHover;

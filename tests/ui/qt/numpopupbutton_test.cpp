@@ -176,6 +176,17 @@ TEST_F(NumPopupTest, KeysThatAccept) {
     }
 }
 
+// The program losing the focus accepts: the value reached stays.
+TEST_F(NumPopupTest, DeactivationAccepts) {
+    press();
+    QTest::mouseMove(&popupTrack(), QPoint(53, 7));
+    ASSERT_NE(button.Form(), nullptr);
+    button.Form()->AppDeactivate();
+    EXPECT_EQ(button.Form(), nullptr);
+    EXPECT_EQ(m.Value(), 100.0f);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
 // A press outside accepts; a press on the button itself closes the pop-up and opens no new
 // one.
 TEST_F(NumPopupTest, SecondPressOnTheButtonOnlyCloses) {
