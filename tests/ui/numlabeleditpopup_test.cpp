@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/glyphdraw.h"
 #include "tests/ui/distinctskin.h"
 
 namespace {
@@ -162,6 +163,35 @@ TEST(NumLabelEditPopup, Picture) {
     EXPECT_EQ(blue(g, 0, 0), kFace);
     f.SetEnabled(false);
     EXPECT_EQ(blue(g, 49, 8), kGrayText);
+}
+
+}  // namespace
+
+namespace {
+
+// The text "12" in boxes of 4 x 6 (each glyph the outline of its cell less the last column),
+// right-aligned and centred in the label part (2, 2)-(42, 18): 8 wide from x = 34, rows
+// 2 + (16 - 6) / 2 = 7 to 12.  So (34, 7) and (40, 12) are outline pixels, (35, 9) is inside
+// the first box and (41, 7) the second box's empty last column; (33, 7) lies before the text.
+TEST(NumLabelEditPopup, TextRightAligned) {
+    const platform::BoxGlyphFont font(4, 6, 0);
+    TCustomNumLabelEditPopup f(skin(), &font);
+    TNumMngr m;
+    m.setValue(12);
+    f.setAssociate(&m);
+    const TMemoryGraphic& g = f.Image();
+    const struct {
+        int32_t x, y;
+        int b;
+    } px[] = {{34, 7, kWindowText}, {40, 12, kWindowText}, {36, 10, kWindowText},
+              {35, 9, kWindow},     {41, 7, kWindow},      {33, 7, kWindow},
+              {34, 6, kWindow},     {34, 13, kWindow}};
+    for (const auto& p : px) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        EXPECT_EQ(blue(g, p.x, p.y), p.b);
+    }
+    f.SetEnabled(false);
+    EXPECT_EQ(blue(g, 34, 7), kGrayText);
 }
 
 }  // namespace
