@@ -215,17 +215,21 @@ float TNumMngr::SetString(TNumAssociate* /*Sender*/, const std::string& AStr, in
             showWarningMsg(message);
             return FValue;
         case ntrOverflow:
-            // The far end is stored first, so the change always notifies.
-            if (v > 0) {
-                FValue = FValueMin;
-                return SetNumber(nullptr, FValueMax);
-            }
-            FValue = FValueMax;
-            return SetNumber(nullptr, FValueMin);
+            return SetOverflow(nullptr, v < 0);
         case ntrNumber:
             break;
     }
     return SetNumber(nullptr, v);
+}
+
+float TNumMngr::SetOverflow(TNumAssociate* Sender, bool Negative) {
+    // The far end is stored first, so the change always notifies.
+    if (!Negative) {
+        FValue = FValueMin;
+        return SetNumber(Sender, FValueMax);
+    }
+    FValue = FValueMax;
+    return SetNumber(Sender, FValueMin);
 }
 
 void TNumMngr::Reset(TNumAssociate* /*Sender*/) {

@@ -109,6 +109,10 @@ class TNumMngr {
     // empty); a number beyond the float range gives ValueMax (ValueMin for a negative one) and
     // always notifies.  Radix is ignored: every number is decimal.  The resulting value.
     float SetString(TNumAssociate* Sender, const std::string& AStr, int32_t Radix = 10);
+    // A typed number beyond the float range: ValueMax (ValueMin when Negative), with the far
+    // end stored first so that the change always notifies; every associate but Sender is
+    // refreshed.  The resulting value.
+    float SetOverflow(TNumAssociate* Sender, bool Negative);
     // Sets ValueDefault.
     void Reset(TNumAssociate* Sender);
     // One step up or down (ten with Shift), limited or wrapped like any value.  With UseCenter
