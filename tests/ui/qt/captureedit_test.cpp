@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QTabletEvent>
 #include <QTest>
 #include <string>
 
@@ -128,6 +129,24 @@ TEST_F(CaptureEditTest, APressOutsideEndsTheEditAndIsSwallowed) {
     press(button, Qt::RightButton, QPoint(5, 5));
     EXPECT_FALSE(text->Editing());
     QTest::mouseRelease(window.windowHandle(), Qt::RightButton, {}, QPoint(105, 5));
+}
+
+// A pen pressed outside the edit ends it too, also where the window takes the pen's events.
+TEST_F(CaptureEditTest, APenPressOutsideEndsTheEdit) {
+    start(number);
+    const QPointF inside(3, 3);
+    QTabletEvent in(QEvent::TabletPress, QPointingDevice::primaryPointingDevice(), inside,
+                    number->mapToGlobal(inside), 0.5, 0, 0, 0, 0, 0, {}, Qt::LeftButton,
+                    Qt::LeftButton);
+    QApplication::sendEvent(number, &in);
+    EXPECT_TRUE(number->Editing());
+    const QPointF p(5, 5);
+    QTabletEvent out(QEvent::TabletPress, QPointingDevice::primaryPointingDevice(), p,
+                     button->mapToGlobal(p), 0.5, 0, 0, 0, 0, 0, {}, Qt::LeftButton,
+                     Qt::LeftButton);
+    QApplication::sendEvent(button, &out);
+    EXPECT_FALSE(number->Editing());
+    EXPECT_EQ(number->EditResult(), mrOk);
 }
 
 // Ctrl+S does not reach the window's command while an edit is on, wherever the key goes

@@ -142,6 +142,20 @@ TEST_F(LabelEditTest, ANumberLabelEditsItsManager) {
     EXPECT_EQ(log, (std::vector<std::string>{"enter", "exit", "enter", "exit"}));
 }
 
+// The edit shows the number in the label's format.
+TEST_F(LabelEditTest, TheEditTakesTheLabelsFormat) {
+    m.setValue(12.5f);
+    number->SetFormatString("%1.1f");
+    EXPECT_EQ(number->Caption(), "12.5");
+    click(number);
+    EXPECT_EQ(numberEdit()->FormatString(), "%1.1f");
+    EXPECT_EQ(numberEdit()->text(), QStringLiteral("12.5"));
+    QTest::keyClick(numberEdit(), Qt::Key_Up);
+    EXPECT_EQ(numberEdit()->text(), QStringLiteral("13.5"));
+    QTest::keyClick(numberEdit(), Qt::Key_Return);
+    EXPECT_EQ(m.Value(), 13.5f);
+}
+
 TEST_F(LabelEditTest, ReadOnlyOrDisabledNumberLabelsDoNotEdit) {
     number->SetReadOnly(true);
     click(number);
