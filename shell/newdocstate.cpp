@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "docio/clipformats.h"
-#include "ui/numtext.h"
+#include "ui/numformat.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ float limitedTo(float v, float lo, float hi) {
 }
 
 std::string sideText(TUnitType u, float v) {
-    return u == utpixel ? formatFixedHalfUp(v, 0) : formatGeneralHalfUp(v, 6);
+    return formatNumber(u == utpixel ? "%1.0f" : "%1.6g", v);
 }
 
 }  // namespace
@@ -225,7 +225,7 @@ std::string CNewDocState::heightText() const {
 }
 
 std::string CNewDocState::resolutionText() const {
-    return formatFixedHalfUp(FNumResolution.Value(), 0);
+    return formatNumber("%1.0f", FNumResolution.Value());
 }
 
 std::string CNewDocState::itemName(int32_t item) {
@@ -237,7 +237,7 @@ std::string CNewDocState::itemSizeText(int32_t item) const {
     const int32_t t = itemIndexToType(item);
     if (t <= dstCustom) return {};
     const TDocumentSizePreset r = sizeOf(t);
-    return formatGeneralHalfUp(r.width, 5) + " " + kTimes + " " + formatGeneralHalfUp(r.height, 5) +
+    return formatNumber("%1.5g", r.width) + " " + kTimes + " " + formatNumber("%1.5g", r.height) +
            " " + unitShortName(r.unit);
 }
 

@@ -685,11 +685,18 @@ TEST_F(PensoraXvfbCheck, ADrawingIsSavedReopenedAndPlayedBackAsTheRenderShowsIt)
     const std::string pvi = at("drawing.pvi");
     const std::string pe5 = at("drawing.pe5");
     for (const std::string& path : {pvi, pe5}) ASSERT_NO_FATAL_FAILURE(saveAs(x, wid, path));
-    // What the window shows now, and that it is not the white paper any more.
-    SCapture shown;
-    ASSERT_TRUE(waitUntil([&] { return (shown = x.capture(wid)).width > 0; }, kWindowLimit));
-    const platform::DecodedImage drawn = cropPicture(shown, paper, 640, 480);
+    // What the window shows now, and that it is not the white paper any more.  The save
+    // dialog may still stand over the canvas for a moment after the file is written.
+    platform::DecodedImage drawn;
     // The mouse drew in rows 100 to 180 of the paper, the pen in rows 300 to 325.
+    waitUntil(
+        [&] {
+            const SCapture shown = x.capture(wid);
+            if (shown.width == 0) return false;
+            drawn = cropPicture(shown, paper, 640, 480);
+            return drawnInRows(drawn, 90, 200) && drawnInRows(drawn, 290, 340);
+        },
+        kWindowLimit);
     EXPECT_TRUE(drawnInRows(drawn, 90, 200)) << "the mouse stroke is not there";
     EXPECT_TRUE(drawnInRows(drawn, 290, 340)) << "the pen stroke is not there";
     EXPECT_FALSE(drawnInRows(drawn, 220, 270)) << "something was drawn between the strokes";

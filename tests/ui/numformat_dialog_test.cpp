@@ -1,10 +1,19 @@
-#include "ui/numtext.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+
+#include "ui/numformat.h"
 
 namespace {
+
+// The dialogs' forms "%1.<d>f" and "%1.<p>g".
+std::string fixedForm(double v, int d) {
+    return formatNumber("%1." + std::to_string(d) + "f", v);
+}
+std::string generalForm(double v, int p) {
+    return formatNumber("%1." + std::to_string(p) + "g", v);
+}
 
 struct SFixedCase {
     double v;
@@ -14,7 +23,7 @@ struct SFixedCase {
 
 // Halves go away from zero (printf would give "12", "0.12", "2", "-12"); a value just below
 // a half goes down: 2.675 is 2.67499999999999982... as a double.
-TEST(NumTextForm, FixedRoundsExactHalvesAwayFromZero) {
+TEST(NumFormatDialogForms, FixedRoundsExactHalvesAwayFromZero) {
     const SFixedCase cases[] = {
         {12.5, 0, "13"},   {0.125, 2, "0.13"},     {2.5, 0, "3"},      {-12.5, 0, "-13"},
         {12.4, 0, "12"},   {2.675, 2, "2.67"},     {999.5, 0, "1000"}, {0.4, 0, "0"},
@@ -22,10 +31,10 @@ TEST(NumTextForm, FixedRoundsExactHalvesAwayFromZero) {
         {9.96, 1, "10.0"},
     };
     for (const SFixedCase& c : cases)
-        EXPECT_EQ(formatFixedHalfUp(c.v, c.decimals), c.text) << c.v << " " << c.decimals;
+        EXPECT_EQ(fixedForm(c.v, c.decimals), c.text) << c.v << " " << c.decimals;
 }
 
-TEST(NumTextForm, GeneralKeepsSignificantDigitsAndDropsTrailingZeros) {
+TEST(NumFormatDialogForms, GeneralKeepsSignificantDigitsAndDropsTrailingZeros) {
     const SFixedCase cases[] = {
         // 297 / 25.4 = 11.692913...: six digits.
         {297.0 / 25.4, 6, "11.6929"},
@@ -39,21 +48,21 @@ TEST(NumTextForm, GeneralKeepsSignificantDigitsAndDropsTrailingZeros) {
         // 9.99999 to five digits carries into a new digit: 10.000, shown as 10.
         {9.99999, 5, "10"},
         // Six digits before the point with five kept: scientific.
-        {123456, 5, "1.2346E5"},
-        {1e20, 6, "1E20"},
+        {123456, 5, "1.2346E+005"},
+        {1e20, 6, "1E+020"},
         {0.00001, 6, "0.00001"},
-        {0.000001, 6, "1E-6"},
+        {0.000001, 6, "1E-006"},
         {-0.5, 6, "-0.5"},
         {0, 6, "0"},
     };
     for (const SFixedCase& c : cases)
-        EXPECT_EQ(formatGeneralHalfUp(c.v, c.decimals), c.text) << c.v << " " << c.decimals;
+        EXPECT_EQ(generalForm(c.v, c.decimals), c.text) << c.v << " " << c.decimals;
 }
 
-TEST(NumTextForm, NumbersThatAreNoneSayWhatTheyAre) {
-    EXPECT_EQ(formatFixedHalfUp(std::nan(""), 0), "NAN");
-    EXPECT_EQ(formatGeneralHalfUp(-INFINITY, 6), "-INF");
-    EXPECT_EQ(formatFixedHalfUp(3.4e38, 0).size(), 39u);
+TEST(NumFormatDialogForms, NumbersThatAreNoneSayWhatTheyAre) {
+    EXPECT_EQ(fixedForm(std::nan(""), 0), "NAN");
+    EXPECT_EQ(generalForm(-INFINITY, 6), "-INF");
+    EXPECT_EQ(fixedForm(3.4e38, 0).size(), 39u);
 }
 
 }  // namespace
