@@ -399,6 +399,18 @@ class TPaper final : public IEvDocLayers,
     bool eventAllLayerCmd(TFlowImage* flow, udCmdName cn, bool undo);
     // The user's commands: every layer when all, else the visible ones; always recorded.
     void EventEditMirror(TFlowImage* flow, bool all);
+    void EventEditUpsideDown(TFlowImage* flow, bool all);
+    void EventEditNegaPosi(TFlowImage* flow, bool all);
+    void EventEdit180(TFlowImage* flow, bool all);
+    // The active layer's commands of the window: flips, the half turn and the negative, with
+    // undo recorded and undoable.
+    bool orgEventLayerMirror(TFlowImage* flow, int32_t index, bool undo);
+    bool orgEventLayerUpsideDown(TFlowImage* flow, int32_t index, bool undo);
+    bool orgEventLayerNegaposi(TFlowImage* flow, int32_t index, bool undo);
+    bool orgEventLayer180(TFlowImage* flow, int32_t index, bool undo);
+    bool eventLayerFlipTB(TFlowImage* flow, int32_t idx, bool undo);
+    bool eventLayerNega(TFlowImage* flow, int32_t idx, bool undo);
+    bool eventLayerRot180(TFlowImage* flow, int32_t idx, bool undo);
     // The canvas and every layer turned by 90 degrees.  Every turned image is built first: when
     // one cannot be, the failure is warned and the document is left as it was.
     bool doRot90(bool right) override;
@@ -1260,17 +1272,7 @@ class TPaper final : public IEvDocLayers,
                         bool undo);
 
     // ---- editing commands (paper_commands.cpp) ----
-    bool orgEventLayerMirror(TFlowImage* flow, int32_t index, bool undo);
-    bool orgEventLayerUpsideDown(TFlowImage* flow, int32_t index, bool undo);
-    bool orgEventLayerNegaposi(TFlowImage* flow, int32_t index, bool undo);
-    bool orgEventLayer180(TFlowImage* flow, int32_t index, bool undo);
     bool isLayerMaskProtected(int32_t idx) const;
-    bool eventLayerFlipTB(TFlowImage* flow, int32_t idx, bool undo);
-    bool eventLayerNega(TFlowImage* flow, int32_t idx, bool undo);
-    bool eventLayerRot180(TFlowImage* flow, int32_t idx, bool undo);
-    void EventEditUpsideDown(TFlowImage* flow, bool all);
-    void EventEditNegaPosi(TFlowImage* flow, bool all);
-    void EventEdit180(TFlowImage* flow, bool all);
     bool replaceLayerWith(TFlowImage* flow, int32_t idx, bool undo,
                           const std::function<std::unique_ptr<CLayerData>(const CLayerData&)>& make,
                           const std::function<void()>& record);

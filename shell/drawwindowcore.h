@@ -21,9 +21,11 @@
 #include "base/records.h"
 #include "document/view/viewcompose.h"
 #include "filters/selectowner.h"
+#include "foundation/layermode.h"
 #include "foundation/tmtc.h"
 #include "foundation/ttc.h"
 #include "palette/toolsubmodelistener.h"
+#include "platform/windowid.h"
 #include "shell/drawstate.h"
 #include "shell/drawwindowview.h"
 #include "shell/eventprocs.h"
@@ -31,6 +33,7 @@
 #include "shell/papersave.h"
 #include "shell/playbackview.h"
 
+class CLayerData;
 class CMainFormCore;
 class CPlaybackDriver;
 class CToolFormState;
@@ -48,6 +51,19 @@ class ITickClock;
 inline constexpr uint32_t kWorkspaceColor = 0x00CCCCCCu;
 // The pen colour of the brush outline (drawn in NOT XOR), 0x00RRGGBB.
 inline constexpr uint32_t kBrushGhostColor = 0x00555555u;
+
+// The codes of the whole-image and layer commands (doPaperCmd, doLayerCmd).
+enum ePaperCmd : uint8_t {
+    cmdFlipTB = 0,
+    cmdFlipLR = 1,
+    cmdRot90 = 2,
+    cmdRot180 = 3,
+    cmdRot270 = 4,
+    cmdNeg = 5,
+    cmdFlipTBEx = 6,
+    cmdFlipLREx = 7,
+    cmdRot180Ex = 8,
+};
 
 // What the core asks of its widget.
 class IDrawWindowShell {
@@ -339,6 +355,70 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     void clearViewCache();
     const SViewCache& viewCache() const { return m_vramCache; }
 
+    // ---- document commands (drawwindowcore_cmds.cpp) ----
+    // Each runs behind its edit gate, asks its dialog (shell/documentdialogs.h) where it has
+    // one, calls the document's recorded, undoable operation and refreshes the window; a refused
+    // gate or a cancelled dialog changes nothing and shows nothing.
+    // The whole-image commands (ePaperCmd): flips, turns and the negative; the gate's answer.
+    bool doPaperCmd(ePaperCmd cmd, bool refresh);
+    // The same on the active layer (no turn by 90 degrees); the operation's answer.
+    bool doLayerCmd(ePaperCmd cmd);
+    void changePaperColor(uint32_t cc);
+    // The canvas size dialog (from the centre anchor) and the resize; false when cancelled or
+    // the size is unchanged.
+    bool resizePaper();
+    // The resolution dialog: a new size resamples the document (recorded), a new resolution
+    // is stored as it is.
+    bool changeReso();
+    bool createLayer(TLayerMode lm);
+    bool createLayerDlg();
+    bool deleteCurLayer();
+    bool duplicateLayer();
+    // ver 0: merged into the layer below; otherwise bound below with that version.
+    bool bindLayerLower(int32_t ver);
+    bool doLayerVisAll(bool vis);
+    bool doLayerRotate();
+    bool doLayerZoom();
+    bool doLayerInfoWin();
+    bool DoMaskInfoWin();
+    bool doLayerClipping();
+    bool doReleaseClippingGroup();
+    bool doBindClippingGroup();
+    bool notLayerMask();
+    bool fillLayerMask(uint32_t cc);
+    // Masks are enabled and mask midx (negative: the active one) holds an image.
+    bool isMaskEnable(int32_t midx) const;
+    // A delete inside the selection can run (not in cursor-key move mode either).
+    bool canDeleteWithSelect() const;
+    bool doSelectFill(int32_t idx, uint32_t color, bool undo, bool rec);
+    // The user's delete: inside the selection when there is one, else the whole active layer
+    // cleared (recorded); whether something ran.
+    bool deleteCommand();
+    // The clipboard image put into the active layer at its top left ("ビットマップデータがクリッ
+    // プボードにありません!" when there is none).
+    bool pasteStd();
+    // The clipboard image as a new layer above the active one, with the clipboard's layer
+    // attributes; the same message when there is none.
+    bool pasteNewLayer();
+    // Layer idx (negative: the active one) cut by mask midx (negative: the active one) onto the
+    // clipboard as a layer with its attributes, the copied box and its image; the masked layer
+    // handed to newld when given.
+    bool copyLayerToClipboardWithMask(int32_t idx, int32_t midx,
+                                      std::unique_ptr<CLayerData>* newld);
+    bool copyLayerToClipboard(int32_t idx);
+    bool copyVramToClipboard();
+    // The cut of the selection of the active layer (recorded; the part goes to the clipboard).
+    bool cutCommand();
+    bool canUndo();
+    bool canRedo();
+    bool Undo();
+    bool Redo();
+    // After "すべての 取り消し/やり直し を破棄してよろしいですか?": the whole undo history
+    // dropped; false while stroking or playing, else true whatever the answer.
+    bool disposeUndoAll();
+    // The window the clipboard is opened for: the main window's (this window's without one).
+    platform::WindowId clipboardWindow() const;
+
     // ---- IPaperOwner ----
     bool setModified(bool sw) override;
     void updateCaption(bool clr) override;
@@ -351,6 +431,8 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     void resetScrollBars() override;
     void refreshAfterEvent(bool formsize, bool prev, bool mk) override;
     bool canAcceptEditCmd(bool netOK, bool playOK, bool needPause) override;
+    bool copyLayerToClipboardWithMask(int32_t idx, int32_t midx) override;
+    bool doSelectDelete(int32_t idx, uint32_t color, bool undo, bool rec) override;
     void convToCanvasPos(sPos& dst, const sPos& src) const override;
     bool askOkCancel(const std::string& text) override;
     void UpdateAllPartWithVramCache(const sBox& box) override;
@@ -416,6 +498,11 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     // The zoom and size parts of the status bar, or (clr) the zoom, rotation and size parts
     // emptied.
     void outputStatusParts(bool clr);
+    // After the canvas changed size: the caption, the view fitted or the window sized to the
+    // paper, everything recomposed, the palette's views refreshed.
+    void afterPaperResize();
+    // The palette's layer and mask views refreshed.
+    void refreshPaletteViews();
 
     IPaperMainWindow* m_app;
     CToolFormState* m_palette;

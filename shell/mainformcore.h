@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/paperowner.h"
+#include "platform/windowid.h"
 #include "ui/mrufilelist.h"
 
 class CDrawWindowCore;
@@ -134,6 +135,12 @@ class CMainFormCore final : public IPaperMainWindow {
     // An entry of the recent files chosen: opened, and dropped from the list when it did not
     // open (a missing file is reported as missing).
     CDrawWindowCore* openRecent(const std::string& path);
+    // ---- the clipboard (mainformcore_clip.cpp) ----
+    // The window the clipboard is opened for (the document windows open it for theirs too).
+    platform::WindowId clipboardWindow() const;
+    // A new document of the clipboard image under the next default name, with the clipboard's
+    // layer attributes and copied box; false (nothing made) when the clipboard holds no image.
+    bool newFromClipboard();
     // The save command (mainformcore_save.cpp): a document without a file name, or with one
     // of a kind the program does not write, goes to save-as; otherwise, unless silentFileIO,
     // the question "上書き保存してよろしいですか？" first, then the save under its file name,
