@@ -89,6 +89,7 @@ void TMainForm::buildMenus() {
     QMenu* menus[9];
     for (int i = 0; i < 9; ++i) menus[i] = bar->addMenu(qs(kMenuCaptions[i]));
     buildFileMenu(menus[0]);
+    buildEditMenus(menus[0], menus[1], menus[2], menus[3], menus[4]);
     buildGridActions(menus[6]);
     m_documentMenu = menus[7];
     connect(m_documentMenu, &QMenu::aboutToShow, this, &TMainForm::fillWindowList);

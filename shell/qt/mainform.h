@@ -44,6 +44,42 @@ struct SFileActions {
     QAction* Exit = nullptr;
 };
 
+// The entries of the edit, image, layer and selection menus that run the document commands
+// (mainform_edit.cpp), and the new document from the clipboard of the file menu.
+struct SEditActions {
+    QAction* NewFromCB = nullptr;
+    QAction* Undo = nullptr;
+    QAction* Redo = nullptr;
+    QAction* UndoClear = nullptr;
+    QAction* Cut = nullptr;
+    QAction* CopyLayer = nullptr;
+    QAction* CopyImage = nullptr;
+    QAction* PasteNew = nullptr;
+    QAction* Fill = nullptr;
+    QAction* Delete = nullptr;
+    QAction* ImgSize = nullptr;
+    QAction* ImgReso = nullptr;
+    QAction* ImgFlipH = nullptr;
+    QAction* ImgFlipV = nullptr;
+    QAction* ImgRot90 = nullptr;
+    QAction* ImgRot180 = nullptr;
+    QAction* ImgRot270 = nullptr;
+    QAction* ImgInvert = nullptr;
+    QAction* LyrNew = nullptr;
+    QAction* LyrDup = nullptr;
+    QAction* LyrDel = nullptr;
+    QAction* LyrMergeD = nullptr;
+    QAction* LyrFlipLR = nullptr;
+    QAction* LyrFlipTB = nullptr;
+    QAction* LyrRot180 = nullptr;
+    QAction* LyrRot = nullptr;
+    QAction* LyrScale = nullptr;
+    QAction* LyrOpt = nullptr;
+    QAction* ViewAllLyr = nullptr;
+    QAction* ViewNoLyr = nullptr;
+    QAction* SelAll = nullptr;
+};
+
 class TMainForm : public QMainWindow, public IMainFormShell {
     Q_OBJECT
   public:
@@ -123,6 +159,12 @@ class TMainForm : public QMainWindow, public IMainFormShell {
     // Each entry enabled as its test says now (run when the menu opens and on the timer).
     void updateFileMenu();
 
+    // ---- the document commands (mainform_edit.cpp) ----
+    const SEditActions& editActions() const { return m_editActions; }
+    // Each entry enabled as its test says now (run when a menu opens, on the timer and after
+    // every command).
+    void updateEditMenus();
+
     // ---- IMainFormShell ----
     CDrawWindowCore* createChild() override;
     void closeChild(CDrawWindowCore& child) override;
@@ -147,6 +189,9 @@ class TMainForm : public QMainWindow, public IMainFormShell {
     // The file menu's entries in their order, the recent files and the event entries among
     // them.
     void buildFileMenu(QMenu* file);
+    // The document commands into the edit, image, layer and selection menus, the new document
+    // from the clipboard into the file menu.
+    void buildEditMenus(QMenu* file, QMenu* edit, QMenu* image, QMenu* layer, QMenu* select);
     void openWithDialog();
     // The new-document dialog; OK makes the document it answers and opens its window.
     void newDocumentWithDialog();
@@ -160,6 +205,7 @@ class TMainForm : public QMainWindow, public IMainFormShell {
     QMdiArea* m_mdi = nullptr;
     QMenu* m_documentMenu = nullptr;
     SFileActions m_fileActions;
+    SEditActions m_editActions;
     TMRUMenu* m_recentMenu = nullptr;
     QTimer m_timer;
     QTimer m_idle;

@@ -415,12 +415,17 @@ TEST_F(DrawWindowCmdsTest, TheLayerListCommands) {
 
 TEST_F(DrawWindowCmdsTest, CommandsRefuseDuringAStroke) {
     // The key that adds a layer has no menu test in front of it; nor has the paste.
+    TMTC img(2, 2);
+    img.fillAll(0xFF112233u);
+    ASSERT_TRUE(putClipboardImage(w->clipboardWindow(), img, sBox{0, 0, 2, 2}));
+    const std::vector<uint8_t> before = pixels(0);
     w->nowStroking = true;
     EXPECT_FALSE(w->createLayer(LM_STD));
     EXPECT_FALSE(w->pasteStd());
     EXPECT_FALSE(w->doPaperCmd(cmdFlipLR, false));
     w->nowStroking = false;
     EXPECT_EQ(w->paper().getLayerCount(), 1);
+    EXPECT_EQ(pixels(0), before);
 }
 
 TEST_F(DrawWindowCmdsTest, TheMenuEntriesFollowTheDocumentsState) {

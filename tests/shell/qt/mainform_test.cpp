@@ -75,7 +75,8 @@ TEST_F(MainFormTest, TheMenuBarHasNineMenusTheHelpMenuNinth) {
     EXPECT_EQ(
         file,
         (QStringList{
-            QString::fromUtf8("新規作成(&N)..."), QString::fromUtf8("開く(&O)..."),
+            QString::fromUtf8("新規作成(&N)..."),
+            QString::fromUtf8("クリップボードから新規作成(&B)"), QString::fromUtf8("開く(&O)..."),
             QString::fromUtf8("閉じる(&C)"), QString::fromUtf8("上書き保存(&S)"),
             QString::fromUtf8("名前をつけて保存(&A)..."), QString::fromUtf8("復帰(&T)"),
             // The event commands, the speed entries in their submenu.
@@ -149,7 +150,7 @@ TEST_F(MainFormTest, AWindowListEntryFocusesTheFirstWindowOfItsCaption) {
 TEST_F(MainFormTest, TheCloseCommandAsksAboutAModifiedDocument) {
     ASSERT_TRUE(form->core().createDocument(30, 20, "m", false, 72));
     form->activeDrawWindow()->core().setModified(true);
-    QAction* close = form->menuBar()->actions()[0]->menu()->actions()[2];
+    QAction* close = form->fileActions().Close;
     log.setConfirmAnswer(mrCancel);
     close->trigger();
     EXPECT_EQ(form->drawWindows().size(), 1u);
