@@ -42,6 +42,7 @@ SEditMenuState editMenuState(CMainFormCore& main) {
     s.fill = editNet;
     s.del = ac->canDeleteWithSelect() || editNet;
     s.selectAll = edit;
+    s.selectCancel = edit && p.hasActiveMaskImage() && ac->canChangeView();
     s.imageSize = s.imageReso = s.imageFlipH = s.imageFlipV = edit;
     s.imageRot90 = s.imageRot180 = s.imageRot270 = s.imageInvert = edit;
     s.layerNew = !ac->eventPlaying() && p.state().m_paperMode != PM_NETWORK && p.CanLayerAdd(-1);

@@ -16,6 +16,8 @@
 //   fill               edit-net; no transform
 //   delete             the window can delete inside a selection, or edit-net; no transform
 //   select all         edit; no transform
+//   deselect           edit, the active mask holds an image, not in cursor-key move mode;
+//                      no transform
 //   the image commands edit; no transform
 //   new layer          a window that plays no file, not in network mode, that may add a layer;
 //                      no transform
@@ -43,6 +45,7 @@ struct SEditMenuState {
     bool fill = false;
     bool del = false;
     bool selectAll = false;
+    bool selectCancel = false;
     bool imageSize = false;
     bool imageReso = false;
     bool imageFlipH = false;

@@ -78,6 +78,7 @@ struct SEditActions {
     QAction* ViewAllLyr = nullptr;
     QAction* ViewNoLyr = nullptr;
     QAction* SelAll = nullptr;
+    QAction* SelCancel = nullptr;
 };
 
 class TMainForm : public QMainWindow, public IMainFormShell {

@@ -159,6 +159,11 @@ void TMainForm::buildEditMenus(QMenu* file, QMenu* edit, QMenu* image, QMenu* la
         if (w.canAcceptEditCmd(false, false, true))
             w.paper().eventSelectAll(&w.flow(), w.paper().ActiveLayer(), true);
     });
+    e.SelCancel = addEntry(select, "ActSelCancel", "選択を解除(&D)", {keys(Qt::CTRL | Qt::Key_D)});
+    on(e.SelCancel, [](CDrawWindowCore& w) {
+        if (w.canAcceptEditCmd(false, false, true) && w.paper().hasActiveMaskImage())
+            w.paper().eventSelectDelete(&w.flow(), w.paper().ActiveLayer(), true);
+    });
 
     for (QMenu* m : {file, edit, image, layer, select})
         connect(m, &QMenu::aboutToShow, this, &TMainForm::updateEditMenus);
@@ -205,6 +210,7 @@ void TMainForm::updateEditMenus() {
         {e.ViewAllLyr, s.showAllLayers},
         {e.ViewNoLyr, s.hideAllLayers},
         {e.SelAll, s.selectAll},
+        {e.SelCancel, s.selectCancel},
     };
     for (const auto& [a, on] : states) a->setEnabled(on);
 }

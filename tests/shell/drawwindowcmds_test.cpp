@@ -454,13 +454,16 @@ TEST_F(DrawWindowCmdsTest, TheMenuEntriesFollowTheDocumentsState) {
     EXPECT_TRUE(s.paste);
     EXPECT_TRUE(s.newFromClipboard);
     EXPECT_TRUE(s.redo);
+    EXPECT_FALSE(s.selectCancel);
     ASSERT_TRUE(w->Redo());
     s = editMenuState(*core);
     EXPECT_TRUE(s.cut);
+    EXPECT_TRUE(s.selectCancel);
     // During a stroke every edit entry is off.
     w->nowStroking = true;
     s = editMenuState(*core);
-    EXPECT_FALSE(s.undo || s.redo || s.cut || s.paste || s.fill || s.imageSize || s.layerDup);
+    EXPECT_FALSE(s.undo || s.redo || s.cut || s.paste || s.fill || s.imageSize || s.layerDup ||
+                 s.selectCancel);
     w->nowStroking = false;
     // No window: only the new document from the clipboard.
     ASSERT_TRUE(core->closeDocument());

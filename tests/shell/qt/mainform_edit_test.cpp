@@ -127,6 +127,7 @@ TEST_F(MainFormEditTest, TheEntriesHaveTheirCaptionsAndKeys) {
         {e.LyrNew, "新規レイヤ(&N)...", {QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N)}},
         {e.LyrMergeD, "下のレイヤと結合(&M)", {QKeySequence(Qt::CTRL | Qt::Key_E)}},
         {e.SelAll, "すべて選択(&A)", {QKeySequence(Qt::CTRL | Qt::Key_A)}},
+        {e.SelCancel, "選択を解除(&D)", {QKeySequence(Qt::CTRL | Qt::Key_D)}},
     };
     for (const SRow& r : rows) {
         EXPECT_EQ(r.a->text().toStdString(), r.caption);
@@ -167,6 +168,8 @@ TEST_F(MainFormEditTest, SelectAllDeleteAndUndoThroughTheKeys) {
     EXPECT_EQ(pixels(w, 0), before);
     key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(pixels(w, 0), deleted);
+    key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_FALSE(w.paper().hasActiveMaskImage());
     EXPECT_TRUE(log.records().empty());
 }
 
