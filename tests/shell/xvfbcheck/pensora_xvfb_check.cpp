@@ -527,6 +527,19 @@ class PensoraXvfbCheck : public CorpusTest {
         ASSERT_TRUE(x.waitForPicture(wid, png, kWindowLimit, why, at)) << "at zoom 1: " << why;
     }
 
+    // The active document saved at path through the save dialog (Shift+Ctrl+S).
+    static void saveAs(SXSession& x, const std::string& wid, const std::string& path) {
+        ASSERT_TRUE(x.sendKeys(wid, "ctrl+shift+s"));
+        const std::string dialog = x.windowNamed("名前を付けて保存");
+        ASSERT_FALSE(dialog.empty())
+            << "no save dialog for " << path << "; the windows:" << x.shownWindows();
+        // A dialog just mapped may not take keys yet.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_TRUE(x.typeLine(dialog, path));
+        ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(path); }, kWindowLimit))
+            << path << " was not written";
+    }
+
     // openWindow on the strokes run with smooth zoom off, and in png2 the canvas at zoom 2:
     // each pixel of the picture a 2 x 2 block.
     void openForZoom(SXSession& x, platform::DecodedImage& png, platform::DecodedImage& png2,
@@ -781,6 +794,69 @@ TEST_F(PensoraXvfbCheck, ADocumentOfATypedSizeIsMadeThroughTheNewDocumentDialog)
     EXPECT_EQ(png.info.biHeight, 207);
     EXPECT_TRUE(drawnInRows(png, 50, 110)) << "the stroke is not in the render";
     EXPECT_TRUE(x.waitForPicture(wid, png, kWindowLimit, why)) << "the drawn canvas: " << why;
+}
+
+// The edit commands through their keys: a stroke, select all, delete and deselect; then every
+// step undone, redone and undone again.  The saved events render to the canvas, bit for bit;
+// the undone canvas is the drawn one and the redone canvas the deleted one.
+TEST_F(PensoraXvfbCheck, DeleteInsideTheSelectionUndoAndRedoShowWhatTheRenderShows) {
+    SXSession x(dir / "home");
+    ASSERT_TRUE(x.startServer()) << "Xvfb did not start";
+    ASSERT_GT(x.startPensora(""), 0);
+    const std::string wid = x.mainWindow();
+    ASSERT_FALSE(wid.empty()) << "no main window was shown";
+    ASSERT_TRUE(x.sendKeys(wid, "ctrl+n"));
+    const std::string newDialog = x.windowNamed("新規作成");
+    ASSERT_FALSE(newDialog.empty()) << "no new-document dialog; the windows:" << x.shownWindows();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(x.sendKeys(newDialog, "Return"));
+    const platform::DecodedImage white = blankPicture(640, 480, 0xFFFFFF);
+    std::string why;
+    sPos paper;
+    ASSERT_TRUE(x.waitForPicture(wid, white, kWindowLimit, why, &paper)) << "new paper: " << why;
+    std::vector<sPos> points;
+    for (int32_t i = 0; i <= 60; ++i) points.push_back({paper.X + 100 + i * 5, paper.Y + 200 + i});
+    ASSERT_TRUE(x.dragMouse(wid, points));
+    SCapture shown;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            shown = x.capture(wid);
+            return shown.width > 0 && drawnInRows(cropPicture(shown, paper, 640, 480), 190, 270);
+        },
+        kWindowLimit))
+        << "the stroke is not there";
+    const platform::DecodedImage drawn = cropPicture(shown, paper, 640, 480);
+
+    // Each key after the menus' enabling has followed the last one (the 250 ms timer).
+    const auto keys = [&x, &wid](const std::vector<std::string>& list) {
+        for (const std::string& k : list) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            if (!x.sendKeys(wid, k)) return false;
+        }
+        return true;
+    };
+    // The saved events' render is the canvas now.
+    const auto rendersAsShown = [&](const std::string& name) {
+        const std::string file = at(name + ".pe5");
+        ASSERT_NO_FATAL_FAILURE(saveAs(x, wid, file));
+        platform::DecodedImage png;
+        ASSERT_NO_FATAL_FAILURE(renderFile(file, name, png));
+        EXPECT_TRUE(x.waitForPicture(wid, png, kWindowLimit, why)) << name << ": " << why;
+    };
+
+    ASSERT_TRUE(keys({"ctrl+a", "Delete", "ctrl+d"}));
+    EXPECT_TRUE(x.waitForPicture(wid, white, kWindowLimit, why)) << "deleted: " << why;
+    ASSERT_NO_FATAL_FAILURE(rendersAsShown("deleted"));
+    // A save drops the redo steps: the undo and redo first, each save after them.
+    const std::vector<std::string> undoAll{"ctrl+z", "ctrl+z", "ctrl+z"};
+    ASSERT_TRUE(keys(undoAll));
+    EXPECT_TRUE(x.waitForPicture(wid, drawn, kWindowLimit, why)) << "undone: " << why;
+    ASSERT_TRUE(keys({"ctrl+y", "ctrl+y", "ctrl+y"}));
+    EXPECT_TRUE(x.waitForPicture(wid, white, kWindowLimit, why)) << "redone: " << why;
+    ASSERT_NO_FATAL_FAILURE(rendersAsShown("redone"));
+    ASSERT_TRUE(keys(undoAll));
+    EXPECT_TRUE(x.waitForPicture(wid, drawn, kWindowLimit, why)) << "undone again: " << why;
+    ASSERT_NO_FATAL_FAILURE(rendersAsShown("undone"));
 }
 
 }  // namespace
