@@ -527,6 +527,21 @@ class PensoraXvfbCheck : public CorpusTest {
         ASSERT_TRUE(x.waitForPicture(wid, png, kWindowLimit, why, at)) << "at zoom 1: " << why;
     }
 
+    // A new document (Ctrl+N, the dialog's first user size taken with Enter): a white
+    // 640 x 480 paper, found in the window at paper.
+    static void newWhitePaper(SXSession& x, const std::string& wid, sPos& paper) {
+        ASSERT_TRUE(x.sendKeys(wid, "ctrl+n"));
+        const std::string dialog = x.windowNamed("新規作成");
+        ASSERT_FALSE(dialog.empty()) << "no new-document dialog; the windows:" << x.shownWindows();
+        // A dialog just mapped may not take keys yet.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_TRUE(x.sendKeys(dialog, "Return"));
+        std::string why;
+        ASSERT_TRUE(
+            x.waitForPicture(wid, blankPicture(640, 480, 0xFFFFFF), kWindowLimit, why, &paper))
+            << "new paper: " << why;
+    }
+
     // The active document saved at path through the save dialog (Shift+Ctrl+S).
     static void saveAs(SXSession& x, const std::string& wid, const std::string& path) {
         ASSERT_TRUE(x.sendKeys(wid, "ctrl+shift+s"));
@@ -652,17 +667,9 @@ TEST_F(PensoraXvfbCheck, ADrawingIsSavedReopenedAndPlayedBackAsTheRenderShowsIt)
     std::string wid = x.mainWindow();
     ASSERT_FALSE(wid.empty()) << "no main window was shown";
 
-    // A new document is a white 640 x 480 paper: the dialog's first user size, taken with
-    // Enter.
-    ASSERT_TRUE(x.sendKeys(wid, "ctrl+n"));
-    const std::string newDialog = x.windowNamed("新規作成");
-    ASSERT_FALSE(newDialog.empty()) << "no new-document dialog; the windows:" << x.shownWindows();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    ASSERT_TRUE(x.sendKeys(newDialog, "Return"));
-    const platform::DecodedImage white = blankPicture(640, 480, 0xFFFFFF);
-    std::string why;
     sPos paper;
-    ASSERT_TRUE(x.waitForPicture(wid, white, kWindowLimit, why, &paper)) << "new paper: " << why;
+    ASSERT_NO_FATAL_FAILURE(newWhitePaper(x, wid, paper));
+    std::string why;
 
     // A mouse stroke across it, in small steps as a hand moves.
     std::vector<sPos> points;
@@ -805,15 +812,10 @@ TEST_F(PensoraXvfbCheck, DeleteInsideTheSelectionUndoAndRedoShowWhatTheRenderSho
     ASSERT_GT(x.startPensora(""), 0);
     const std::string wid = x.mainWindow();
     ASSERT_FALSE(wid.empty()) << "no main window was shown";
-    ASSERT_TRUE(x.sendKeys(wid, "ctrl+n"));
-    const std::string newDialog = x.windowNamed("新規作成");
-    ASSERT_FALSE(newDialog.empty()) << "no new-document dialog; the windows:" << x.shownWindows();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    ASSERT_TRUE(x.sendKeys(newDialog, "Return"));
+    sPos paper;
+    ASSERT_NO_FATAL_FAILURE(newWhitePaper(x, wid, paper));
     const platform::DecodedImage white = blankPicture(640, 480, 0xFFFFFF);
     std::string why;
-    sPos paper;
-    ASSERT_TRUE(x.waitForPicture(wid, white, kWindowLimit, why, &paper)) << "new paper: " << why;
     std::vector<sPos> points;
     for (int32_t i = 0; i <= 60; ++i) points.push_back({paper.X + 100 + i * 5, paper.Y + 200 + i});
     ASSERT_TRUE(x.dragMouse(wid, points));
