@@ -392,7 +392,7 @@ class CDrawWindowCore final : public CHeadlessSelectOwner,
     bool canDeleteWithSelect() const;
     bool doSelectFill(int32_t idx, uint32_t color, bool undo, bool rec);
     // The user's delete: inside the selection when there is one, else the whole active layer
-    // cleared (recorded); whether something ran.
+    // cleared (recorded); nothing during a free transform.  Whether something ran.
     bool deleteCommand();
     // The clipboard image put into the active layer at its top left ("ビットマップデータがクリッ
     // プボードにありません!" when there is none).

@@ -384,6 +384,8 @@ bool CDrawWindowCore::doSelectDelete(int32_t idx, uint32_t color, bool undo, boo
 }
 
 bool CDrawWindowCore::deleteCommand() {
+    // A pending free transform keeps the keys for itself.
+    if (m_paper->freeTransformer() != nullptr) return false;
     const int32_t idx = m_paper->ActiveLayer();
     if (canDeleteWithSelect()) return doSelectDelete(idx, m_paper->getCanvasColor(), true, true);
     if (!canAcceptEditCmd(true, false, true)) return false;

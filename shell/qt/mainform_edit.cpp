@@ -89,14 +89,17 @@ void TMainForm::buildEditMenus(QMenu* file, QMenu* edit, QMenu* image, QMenu* la
     // The keys the document window handles are named after a tab.
     e.Fill = addEntry(edit, "ActEditFill", "塗りつぶし(&F)\tInsert", {keys(Qt::Key_Insert)});
     on(e.Fill, [this](CDrawWindowCore& w) {
-        w.doSelectFill(w.paper().ActiveLayer(), m_core->GetStroke()->getDrawColor(), true, true);
+        if (w.paper().freeTransformer() == nullptr)
+            w.doSelectFill(w.paper().ActiveLayer(), m_core->GetStroke()->getDrawColor(), true,
+                           true);
     });
     // Shift+Insert fills with the background colour.
     auto* fillBg = new QAction(this);
     fillBg->setShortcut(keys(Qt::SHIFT | Qt::Key_Insert));
     addAction(fillBg);
     on(fillBg, [this](CDrawWindowCore& w) {
-        w.doSelectFill(w.paper().ActiveLayer(), m_core->GetStroke()->getBgColor(), true, true);
+        if (w.paper().freeTransformer() == nullptr)
+            w.doSelectFill(w.paper().ActiveLayer(), m_core->GetStroke()->getBgColor(), true, true);
     });
     e.Delete = addEntry(edit, "ActEditDelete", "消去(&D)\tBackSpace, Delete",
                         {keys(Qt::Key_Delete), keys(Qt::Key_Backspace)});

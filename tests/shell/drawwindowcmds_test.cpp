@@ -395,6 +395,54 @@ TEST_F(DrawWindowCmdsTest, LayerPropertiesWithNothingChangedAddNoUndoStep) {
     EXPECT_EQ(w->paper().getLayerData(0)->trans, 255);
 }
 
+TEST_F(DrawWindowCmdsTest, TheLayerRotationAndScaleAskTheirValues) {
+    EXPECT_FALSE(w->doLayerRotate());
+    ASSERT_TRUE(dialogs.shownAngle);
+    EXPECT_EQ(*dialogs.shownAngle, 0.0f);
+    EXPECT_FALSE(w->doLayerZoom());
+    ASSERT_TRUE(dialogs.shownReso);
+    EXPECT_EQ(dialogs.shownReso->width, kW);
+    EXPECT_EQ(dialogs.shownReso->height, kH);
+    EXPECT_EQ(dialogs.shownReso->dpi, 72);
+    EXPECT_EQ(dialogs.shownReso->mode, 1);
+    const std::vector<uint8_t> before = pixels(0);
+    // Twice the size: the layer's stored image grows to 16 x 12, the paper stays.
+    dialogs.reso = SResolutionValue{16, 12, 72, 1};
+    ASSERT_TRUE(w->doLayerZoom());
+    EXPECT_EQ(w->paper().getLayerData(0)->imageTC->width(), 16);
+    EXPECT_EQ(w->paper().paperSize().x, kW);
+    ASSERT_TRUE(w->Undo());
+    EXPECT_EQ(pixels(0), before);
+    dialogs.angle = 180.0f;
+    ASSERT_TRUE(w->doLayerRotate());
+    ASSERT_TRUE(w->Undo());
+    EXPECT_EQ(pixels(0), before);
+}
+
+TEST_F(DrawWindowCmdsTest, TheMaskPropertiesRenameTheMask) {
+    selectBox(1, 1, 3, 3);
+    EXPECT_FALSE(w->DoMaskInfoWin());
+    ASSERT_TRUE(dialogs.shownMaskOption);
+    TMaskOptionValue v = *dialogs.shownMaskOption;
+    v.Name = "選択1";
+    dialogs.maskOption = v;
+    ASSERT_TRUE(w->DoMaskInfoWin());
+    EXPECT_EQ(w->paper().getMaskData(w->paper().getActiveMaskIndex())->title, "選択1");
+    ASSERT_TRUE(w->Undo());
+    EXPECT_EQ(w->paper().getMaskData(w->paper().getActiveMaskIndex())->title,
+              dialogs.shownMaskOption->Name);
+}
+
+TEST_F(DrawWindowCmdsTest, ThePendingFreeTransformKeepsTheDeleteKey) {
+    selectBox(1, 1, 3, 3);
+    const std::vector<uint8_t> before = pixels(0);
+    ASSERT_TRUE(w->paper().doLayerTransform());
+    ASSERT_NE(w->paper().freeTransformer(), nullptr);
+    EXPECT_FALSE(w->deleteCommand());
+    w->paper().doTransformEnd(false);
+    EXPECT_EQ(pixels(0), before);
+}
+
 TEST_F(DrawWindowCmdsTest, TheLayerListCommands) {
     const std::vector<uint8_t> layer = pixels(0);
     ASSERT_TRUE(w->duplicateLayer());
