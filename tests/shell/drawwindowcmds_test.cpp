@@ -294,6 +294,19 @@ TEST_F(DrawWindowCmdsTest, ReleasingTheUndoHistoryAsksFirst) {
     EXPECT_FALSE(w->Undo());
 }
 
+TEST_F(DrawWindowCmdsTest, ReleasingTheUndoHistoryDuringPlaybackAsksNothing) {
+    const std::string file = RenderTest::at("played.pve");
+    ASSERT_TRUE(w->savePaper(file, false));
+    ASSERT_TRUE(core->closeDocument());
+    CDrawWindowCore* played = core->openFile(file);
+    ASSERT_NE(played, nullptr);
+    ASSERT_TRUE(played->eventPlaying());
+    log.clear();
+    log.setConfirmAnswer(mrYes);
+    EXPECT_FALSE(played->disposeUndoAll());
+    EXPECT_TRUE(log.records().empty());
+}
+
 TEST_F(DrawWindowCmdsTest, UndoAndRedoRefuseDuringAStroke) {
     ASSERT_TRUE(w->canUndo());
     w->nowStroking = true;
