@@ -173,6 +173,21 @@ void QtKeyState::noteKeyEvent(const QKeyEvent& e, bool down) {
     if (vk != 0) m_down.erase(vk);
 }
 
+void QtKeyState::noteHeldModifiers(Qt::KeyboardModifiers held) {
+    const struct {
+        Qt::KeyboardModifier flag;
+        int32_t left;
+        int32_t right;
+    } kModifiers[] = {{Qt::ShiftModifier, VK_LSHIFT, VK_RSHIFT},
+                      {Qt::ControlModifier, VK_LCONTROL, VK_RCONTROL},
+                      {Qt::AltModifier, VK_LMENU, VK_RMENU}};
+    for (const auto& m : kModifiers) {
+        if (held.testFlag(m.flag)) continue;
+        m_down.erase(m.left);
+        m_down.erase(m.right);
+    }
+}
+
 void QtKeyState::releaseAll() {
     m_down.clear();
     m_byScanCode.clear();
@@ -184,9 +199,16 @@ bool QtKeyState::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyRelease:
             noteKeyEvent(static_cast<const QKeyEvent&>(*event), event->type() == QEvent::KeyPress);
             break;
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::MouseMove:
+            noteHeldModifiers(static_cast<const QInputEvent*>(event)->modifiers());
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease: {
+            noteHeldModifiers(static_cast<const QMouseEvent*>(event)->modifiers());
             const int32_t vk = buttonKey(static_cast<const QMouseEvent*>(event)->button());
             if (vk == 0) break;
             if (event->type() == QEvent::MouseButtonRelease) {

@@ -41,6 +41,9 @@ class QtKeyState : public QObject, public KeyState {
     void noteKeyEvent(const QKeyEvent& e, bool down);
     // Every key and button seen goes up.
     void releaseAll();
+    // Shift, Ctrl and Alt seen down but not held by the pointer event's modifiers go up: a
+    // release that reached a window blocked by a modal dialog was dropped before it was seen.
+    void noteHeldModifiers(Qt::KeyboardModifiers held);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

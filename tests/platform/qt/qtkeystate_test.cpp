@@ -160,6 +160,29 @@ TEST_F(QtKeyStateTest, MouseButtonsAreKeysToo) {
     EXPECT_FALSE(isKeyPressed(platform::VK_RBUTTON));
 }
 
+// Ctrl went down in the main window and came up in a window a modal dialog blocked, which
+// drops the release unseen: the next press of the pointer, made without Ctrl, lets go of it.
+TEST_F(QtKeyStateTest, APointerPressWithoutAModifierLetsGoOfIt) {
+    widget.resize(20, 20);
+    press(Qt::Key_Control, Qt::ControlModifier, 37, kXkControlL);
+    press(Qt::Key_Shift, Qt::ShiftModifier | Qt::ControlModifier, 50, kXkShiftL);
+    ASSERT_TRUE(isKeyPressed(platform::VK_CONTROL));
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                     Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&widget, &down);
+    // (The common key also asks the window system, which the offscreen platform answers from
+    // the last events it made itself: the left key is the state kept here.)
+    EXPECT_FALSE(isKeyPressed(platform::VK_LCONTROL));
+    EXPECT_TRUE(isKeyPressed(platform::VK_LSHIFT));
+    // A move without any modifier lets go of Shift too; a key not a modifier stays.
+    press(Qt::Key_Space);
+    QMouseEvent move(QEvent::MouseMove, QPointF(6, 6), QPointF(6, 6), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &move);
+    EXPECT_FALSE(isKeyPressed(platform::VK_LSHIFT));
+    EXPECT_TRUE(isKeyPressed(platform::VK_SPACE));
+}
+
 TEST_F(QtKeyStateTest, LosingTheFocusLetsGoOfEverything) {
     press(Qt::Key_Space);
     press(Qt::Key_Z, Qt::NoModifier, 52);
