@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 
-#include "ui/qt/qtformscreen.h"
+#include "shell/qt/docdialogwidgets.h"
 
 namespace {
 
@@ -22,19 +22,8 @@ QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-template <class W>
-W* place(W* w, QWidget* parent, const TRect& r, const char* name) {
-    w->setParent(parent);
-    w->setObjectName(QString::fromUtf8(name));
-    w->setGeometry(toQRect(r));
-    return w;
-}
-
-QLabel* label(QWidget* parent, const TRect& r, const char* text, QWidget* buddy) {
-    auto* l = place(new QLabel(QString::fromUtf8(text)), parent, r, "");
-    if (buddy != nullptr) l->setBuddy(buddy);
-    return l;
-}
+using docdialog::label;
+using docdialog::place;
 
 // The type list's items: a separator is a line in the grey-text colour across the middle, 4
 // pixels in from each side, on the window colour; any other item its name at the left and

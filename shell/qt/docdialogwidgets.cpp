@@ -1,0 +1,33 @@
+#include "shell/qt/docdialogwidgets.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "shell/sidelength.h"
+#include "ui/numtext.h"
+
+namespace docdialog {
+
+QLabel* label(QWidget* parent, const TRect& r, const char* text, QWidget* buddy) {
+    auto* l = place(new QLabel(QString::fromUtf8(text)), parent, r, "");
+    if (buddy != nullptr) l->setBuddy(buddy);
+    return l;
+}
+
+QComboBox* unitList(QWidget* parent, const TRect& r, const char* name) {
+    auto* c = place(new QComboBox, parent, r, name);
+    for (int32_t i = 0; i < kSideUnitCount; ++i)
+        c->addItem(QString::fromUtf8(unitLongName(sideListUnit(i))));
+    c->setMaxVisibleItems(kSideUnitCount);
+    return c;
+}
+
+std::string pixelFormat(float v) {
+    return formatFixedHalfUp(v, 0);
+}
+
+std::string lengthFormat(float v) {
+    return formatGeneralHalfUp(v, 5);
+}
+
+}  // namespace docdialog
