@@ -1,9 +1,7 @@
 #include "shell/qt/docdialogwidgets.h"
 
-#include <QComboBox>
 #include <QLabel>
 
-#include "shell/sidelength.h"
 #include "ui/numtext.h"
 
 namespace docdialog {
@@ -20,6 +18,12 @@ QComboBox* unitList(QWidget* parent, const TRect& r, const char* name) {
         c->addItem(QString::fromUtf8(unitLongName(sideListUnit(i))));
     c->setMaxVisibleItems(kSideUnitCount);
     return c;
+}
+
+void chainTabs(std::initializer_list<QWidget*> order) {
+    QWidget* const* w = order.begin();
+    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(w[i - 1], w[i]);
+    if (order.size() > 0) w[0]->setFocus(Qt::OtherFocusReason);
 }
 
 std::string pixelFormat(float v) {

@@ -13,7 +13,6 @@
 #include "document/paper.h"
 #include "shell/qt/docdialogwidgets.h"
 #include "shell/qt/docnumberedit.h"
-#include "shell/sidelength.h"
 #include "ui/appearance.h"
 #include "ui/qt/qtmemorygraphic.h"
 
@@ -78,15 +77,9 @@ TFormImageSize::TFormImageSize(QWidget* Owner, int32_t Width, int32_t Height, in
     m_position =
         place(new TSizePositionControl(nullptr, s.anchor()), this, L::BoxPosition, "BoxPosition");
 
-    QWidget* order[] = {m_edtPixelW, m_edtPixelH,   m_edtWidth, m_cmbWidth,    m_edtHeight,
-                        m_cmbHeight, m_chkRelation, ButtonOK(), ButtonCancel()};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    m_edtPixelW->setFocus(Qt::OtherFocusReason);
-
-    connect(m_cmbWidth, &QComboBox::activated, this,
-            [this](int i) { m_state->setWidthUnit(sideListUnit(i)); });
-    connect(m_cmbHeight, &QComboBox::activated, this,
-            [this](int i) { m_state->setHeightUnit(sideListUnit(i)); });
+    chainTabs({m_edtPixelW, m_edtPixelH, m_edtWidth, m_cmbWidth, m_edtHeight, m_cmbHeight,
+               m_chkRelation, ButtonOK(), ButtonCancel()});
+    connectUnitLists(this, m_cmbWidth, m_cmbHeight, s);
     connect(m_chkRelation, &QCheckBox::toggled, this,
             [this](bool on) { m_state->setRelative(on); });
     s.setOnChanged([this] { showState(); });
@@ -103,8 +96,7 @@ void TFormImageSize::showState() {
     const CImageSizeState& s = *m_state;
     m_lblSize->setText(QString::fromStdString(s.sizeText()));
     m_grpPixel->setTitle(QString::fromStdString(s.pixelCaption()));
-    m_cmbWidth->setCurrentIndex(sideListItem(s.widthUnit()));
-    m_cmbHeight->setCurrentIndex(sideListItem(s.heightUnit()));
+    docdialog::showUnitLists(m_cmbWidth, m_cmbHeight, s);
     for (TDocNumberEdit* e : {m_edtPixelW, m_edtPixelH, m_edtWidth, m_edtHeight})
         if (!e->isModified()) e->UpdateValues();
 }

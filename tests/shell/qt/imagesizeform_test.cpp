@@ -18,60 +18,21 @@
 #include "document/paper.h"
 #include "shell/qt/docnumberedit.h"
 #include "shell/qt/imagesizeform.h"
-#include "tests/document/paper_fixture.h"
-#include "tests/platform/qt/qtapp.h"
+#include "tests/shell/qt/docdialog_fixture.h"
 
 namespace {
-
-constexpr uint32_t kDot = 0xFF102030u;
 
 std::string text(const QLineEdit* e) {
     return e->text().toStdString();
 }
 
-class ImageSizeFormTest : public PaperTest {
+class ImageSizeFormTest : public DocDialogTest {
   protected:
-    void SetUp() override {
-        testApp();
-        PaperTest::SetUp();
-        sizePaper(40, 30);
-        addLayer(40, 30);
-        paper->layerMngr()->setCurIndex(0);
-        flow->changeSize(false);
-        ASSERT_TRUE(layer(0).imageTC->setPixel(3, 5, kDot));
-    }
-    // The paper size and every layer's pixels and place.
-    std::vector<uint32_t> state() const {
-        std::vector<uint32_t> v{uint32_t(paper->paperSize().x), uint32_t(paper->paperSize().y)};
-        for (int32_t i = 0; i < paper->getLayerCount(); ++i) {
-            const CLayerData* ld = paper->getLayerData(i);
-            const std::vector<uint32_t> s = shoot(*ld->imageTC);
-            v.insert(v.end(), s.begin(), s.end());
-            v.push_back(uint32_t(ld->viewPos.X));
-            v.push_back(uint32_t(ld->viewPos.Y));
-        }
-        return v;
-    }
-    static void open(QWidget& form) {
-        form.show();
-        form.activateWindow();
-        QCoreApplication::processEvents();
-    }
-    static void typeInto(QLineEdit* e, const char* s, Qt::Key end) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, QString::fromUtf8(s));
-        QTest::keyClick(e, end);
-    }
-    // Presses key in the modal dialog once it runs.
+    // Types into the pixel width (when typed is given) and presses key in the modal dialog.
     static void pressInModal(Qt::Key key, const char* typed = nullptr) {
-        QTimer::singleShot(0, [key, typed] {
-            auto* f = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(f, nullptr);
-            auto* form = static_cast<TFormImageSize*>(f);
-            open(*form);
-            if (typed != nullptr) typeInto(form->EdtPixelW(), typed, Qt::Key_Tab);
-            QTest::keyClick(form->EdtPixelH(), key);
+        inModal<TFormImageSize>([key, typed](TFormImageSize& form) {
+            if (typed != nullptr) typeInto(form.EdtPixelW(), typed, Qt::Key_Tab);
+            QTest::keyClick(form.EdtPixelH(), key);
         });
     }
 };
@@ -181,11 +142,9 @@ TEST_F(ImageSizeFormTest, TheValueFormAnswersTheSizeAndTheAnchor) {
     int32_t w = 400;
     int32_t h = 300;
     TImageSizePosition p = ispRightBottom;
-    QTimer::singleShot(0, [] {
-        auto* form = static_cast<TFormImageSize*>(QApplication::activeModalWidget());
-        open(*form);
-        QTest::mouseClick(form->Position(), Qt::LeftButton, {}, QPoint(40, 10));  // centre top
-        typeInto(form->EdtHeight(), "50", Qt::Key_Return);
+    inModal<TFormImageSize>([](TFormImageSize& form) {
+        QTest::mouseClick(form.Position(), Qt::LeftButton, {}, QPoint(40, 10));  // centre top
+        typeInto(form.EdtHeight(), "50", Qt::Key_Return);
     });
     ASSERT_TRUE(execImageSizeDialog(nullptr, w, h, p, 72));
     EXPECT_EQ(w, 400);
