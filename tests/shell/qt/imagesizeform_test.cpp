@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -62,6 +63,18 @@ TEST_F(ImageSizeFormTest, OpensOnTheDocumentAndEnterInAFieldGivesOk) {
     EXPECT_EQ(w, 600);
     EXPECT_EQ(h, 300);
     EXPECT_EQ(p, ispCenterMiddle);
+}
+
+// Clicking OK while a field still holds a typed text takes that text first.
+TEST_F(ImageSizeFormTest, OkTakesTheTextOfTheFieldBeingEdited) {
+    TFormImageSize form(nullptr, 400, 300, 72);
+    open(form);
+    form.EdtPixelH()->setFocus();
+    form.EdtPixelH()->selectAll();
+    QTest::keyClicks(form.EdtPixelH(), "320");
+    QTest::mouseClick(form.ButtonOK(), Qt::LeftButton);
+    EXPECT_EQ(form.result(), mrOk);
+    EXPECT_EQ(form.state().newHeight(), 320);
 }
 
 TEST_F(ImageSizeFormTest, EscGivesCancel) {

@@ -110,7 +110,11 @@ TEST_F(ResolutionFormTest, TheLayerScaleDialogScalesTheActiveLayer) {
     ASSERT_TRUE(execLayerScaleDialog(nullptr, *paper, flow.get()));
     EXPECT_EQ(paper->paperSize().x, 40);
     EXPECT_EQ(paper->paperDPI(), 72);
-    EXPECT_NE(state(), before);
+    // The dot at (3, 5) doubled covers (6..7, 10..11) whole.
+    EXPECT_EQ(layer(0).viewPos.X, 0);
+    for (const auto& [x, y] : {std::pair{6, 10}, std::pair{7, 11}})
+        EXPECT_EQ(layer(0).imageTC->getColor(x, y), kDot) << x << "," << y;
+    EXPECT_NE(layer(0).imageTC->getColor(5, 10), kDot);
     ASSERT_TRUE(undoStep());
     EXPECT_EQ(state(), before);
 }
