@@ -5,14 +5,38 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 
 #include "document/image/blockvmtc.h"
 #include "foundation/blockvch.h"
 #include "shell/layerdialogrules.h"
+#include "shell/layerpreview.h"
+#include "ui/appearance.h"
 #include "ui/qt/graphictrackbar.h"
+#include "ui/qt/qtmemorygraphic.h"
 
 using namespace layerform;
+
+namespace {
+
+// The preview box: it only copies the finished picture.
+class TPreviewBox : public QWidget {
+  public:
+    explicit TPreviewBox(const TMemoryGraphic& image) : m_image(image) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (m_image.Width() <= 0) return;
+        QPainter p(this);
+        p.drawImage(0, 0, wrapMemoryGraphic(m_image));
+    }
+
+  private:
+    const TMemoryGraphic& m_image;
+};
+
+}  // namespace
 
 TFormLayerOption::TFormLayerOption(QWidget* Owner, const TLayerOptionValue& value, sSize imageSize,
                                    sSize docSize)
@@ -66,7 +90,7 @@ void TFormLayerOption::build() {
     m_grpPositionSize = place(new QGroupBox(QString::fromUtf8("表示位置と保持サイズ")), this, pos,
                               "GrpPositionSize");
     QWidget* g = m_grpPositionSize;
-    m_boxPreview = place(new QWidget, g, L::BoxPreview, "BoxPreview");
+    m_boxPreview = place(new TPreviewBox(m_previewImage), g, L::BoxPreview, "BoxPreview");
     m_edtX = numberEdit(g, L::EdtX, "EdtX");
     QLabel* lblX = label(g, L::LblX, "左(&L)", m_edtX);
     QLabel* lblXUnit = label(g, L::LblXUnit, "pixel", nullptr);
@@ -159,6 +183,11 @@ TFormLayerOption::~TFormLayerOption() {
     m_state->setOnChanged({});
 }
 
+sSize TFormLayerOption::PreviewSize() const {
+    const TRect& r = TFormLayerOptionLayout::BoxPreview;
+    return sSize{r.Right - r.Left, r.Bottom - r.Top};
+}
+
 void TFormLayerOption::showState() {
     if (m_showing) return;
     m_showing = true;
@@ -183,6 +212,9 @@ bool execLayerOptionDialog(QWidget* owner, TLayerOptionValue& value, const CBloc
                            sSize docSize) {
     if (image == nullptr || image->width() <= 0 || image->height() <= 0) return false;
     TFormLayerOption form(owner, value, sSize{image->width(), image->height()}, docSize);
+    if (!renderLayerPreview(form.PreviewImage(), form.PreviewSize(), *image,
+                            TPoint{value.X, value.Y}, docSize, AppearanceManager().Colors()))
+        return false;
     if (form.exec() != mrOk) return false;
     value = form.state().layerResult();
     return true;
@@ -191,9 +223,11 @@ bool execLayerOptionDialog(QWidget* owner, TLayerOptionValue& value, const CBloc
 bool execMaskOptionDialog(QWidget* owner, TMaskOptionValue& value, const CBlockVCH* image,
                           sSize docSize) {
     const bool hasImage = image != nullptr && image->width() > 0 && image->height() > 0;
-    if (!hasImage && (docSize.x <= 0 || docSize.y <= 0)) return false;
     const sSize size = hasImage ? sSize{image->width(), image->height()} : sSize{0, 0};
     TFormLayerOption form(owner, value, hasImage, size, docSize);
+    if (!renderMaskPreview(form.PreviewImage(), form.PreviewSize(), hasImage ? image : nullptr,
+                           TPoint{value.X, value.Y}, docSize, AppearanceManager().Colors()))
+        return false;
     if (form.exec() != mrOk) return false;
     value = form.state().maskResult();
     return true;

@@ -9,6 +9,7 @@
 
 #include "shell/layeroptionstate.h"
 #include "shell/qt/layerformparts.h"
+#include "ui/memorygraphic.h"
 #include "ui/qt/dialogbaseform.h"
 
 class CBlockVCH;
@@ -47,12 +48,16 @@ class TFormLayerOption : public TDialogBaseForm {
     QLabel* LblWidth() const { return m_lblWidth; }
     QLabel* LblHeight() const { return m_lblHeight; }
     QCheckBox* ChkCrop() const { return m_chkCrop; }
+    // The picture BoxPreview shows (drawn by the caller, see shell/layerpreview.h).
+    TMemoryGraphic& PreviewImage() { return m_previewImage; }
+    sSize PreviewSize() const;
 
   private:
     void build();
     void showState();
 
     std::unique_ptr<CLayerOptionState> m_state;
+    TMemoryGraphic m_previewImage;
     bool m_showing = false;
     QGroupBox* m_boxGeneral = nullptr;
     QLineEdit* m_edtLayerName = nullptr;
@@ -78,10 +83,10 @@ class TFormLayerOption : public TDialogBaseForm {
 
 // The layer dialog over owner for a layer whose stored image is image, the document's visible
 // size docSize.  OK: value takes the answer and true; Cancel, or an image that is missing or
-// empty (nothing shown): value is left alone and false.
+// empty or whose preview cannot be drawn (nothing shown): value is left alone and false.
 bool execLayerOptionDialog(QWidget* owner, TLayerOptionValue& value, const CBlockVMTC* image,
                            sSize docSize);
-// The mask dialog; image nullptr for a mask that holds no image.  False without showing for
-// an empty document size.
+// The mask dialog; image nullptr for a mask that holds no image.  False without showing when
+// the preview cannot be drawn (an empty document size).
 bool execMaskOptionDialog(QWidget* owner, TMaskOptionValue& value, const CBlockVCH* image,
                           sSize docSize);

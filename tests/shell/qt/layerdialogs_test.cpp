@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -179,6 +180,13 @@ TEST_F(LayerDialogsTest, LayerPropertiesOkChangesAndUndoGivesBack) {
     const int32_t count = undoCount();
     const bool answered = answering<TFormLayerOption>(
         [](TFormLayerOption& d) {
+            // The box shows the preview drawn before the dialog opened.
+            ASSERT_EQ(d.PreviewImage().Width(), 132);
+            const QImage shot = d.BoxPreview()->grab().toImage();
+            for (QPoint p : {QPoint(0, 0), QPoint(1, 20), QPoint(66, 66), QPoint(131, 131)}) {
+                const TColor32 c = d.PreviewImage().GetPixel(p.x(), p.y());
+                EXPECT_EQ(shot.pixel(p), qRgb(c.R, c.G, c.B)) << p.x() << "," << p.y();
+            }
             d.EdtLayerName()->setText(QString::fromUtf8("光"));
             d.CmbDrawMode()->setCurrentIndex(2);
             typeInto(d.EdtOpaque(), "40");
