@@ -370,6 +370,7 @@ void TPaper::showGrid(const sBox& box) {
     if (!m_view.m_visGrid || m_images.m_vram == nullptr || m_view.m_gridSize.x <= 0 ||
         m_view.m_gridSize.y <= 0)
         return;
+    composePendingView();
     const uint32_t col = AppProfile().GridColor;
     const int32_t a = static_cast<int32_t>(col >> 24);
     sRect r{box.x, box.y, clampToInt32(int64_t(box.x) + box.w),

@@ -704,7 +704,8 @@ class TPaper final : public IEvDocLayers,
     // UpdateVRAMPart over the whole composed image, then invalidateView(false).
     void UpdateVRAM(bool grid, bool updateCache);
     // The box composed into m_vram (onto the canvas colour, or over a transparent background),
-    // then with updateCache the zoom caches carried along.
+    // then with updateCache the zoom caches carried along.  In the lazy view mode the box is
+    // only remembered, and composed when something reads m_vram (composePendingView).
     void UpdateVRAMPart(const sBox& box, bool grid, bool updateCache);
     void UpdateVRAMPart(int32_t x, int32_t y, int32_t w, int32_t h, bool grid, bool updateCache);
     // Nothing is drawn over the view; the whole form then invalidates the view.
@@ -1002,7 +1003,20 @@ class TPaper final : public IEvDocLayers,
     // The view images (paperimages.h); viewImage, the composed image of the whole paper, is
     // nullptr only while the document is destroyed.
     const SPaperImages& images() const { return m_images; }
-    TTC* viewImage() const { return m_images.m_vram.get(); }
+    // The composed image, the boxes the lazy view mode left for later composed first.
+    TTC* viewImage() const;
+    // The size of the composed image (nothing composed for it).
+    sSize viewSize() const;
+    // The lazy view mode, for a document no window shows (the batch render): a changed box of
+    // the view is remembered, and the boxes are composed when the view is read (viewImage,
+    // the window images, the thumbnail, the zoom caches, the grid) or written by anything but
+    // a composition of its own, with the same bytes as composing each box at once.  While a
+    // layer dithers (its pattern follows the boxes) or a zoom cache level holds pixels, each
+    // box is composed at once.  Turning the mode off composes what is left.
+    void setLazyView(bool on);
+    bool lazyView() const { return m_images.lazyView; }
+    // The boxes the lazy view mode left for later composed into m_vram.
+    void composePendingView();
 
     // The selection switches (paperselection.h): no ants made, no view refreshed.
     const SPaperSelection& selection() const { return m_selection; }
@@ -1383,8 +1397,15 @@ class TPaper final : public IEvDocLayers,
     bool updateClippingImage_inFlow(const TMTC& flow, int32_t idx, const sBox& box, int32_t act);
     // Some layer has layers clipping to it (countClipMember above 0).
     bool anyLayerClips() const;
-    // The clipping image made at clipSize while a layer clips, its pixels freed when none does.
+    // The clipping image made at clipSize while a layer clips, its pixels freed when none does;
+    // a composition into m_vram or the clipping image comes next, so the boxes the lazy view
+    // mode left for later are composed first.
     void syncClippingImage();
+    // The clipping image's part of syncClippingImage.
+    void fitClippingImage();
+    // Whether the lazy view mode composes a changed box at once (a layer dithers, or a zoom
+    // cache level holds pixels).
+    bool composesAtOnce() const;
     void updatePreviewAll();
     // The box of m_preview (preview pixels) reduced from m_vram, the background laid under it
     // when the canvas is hidden.

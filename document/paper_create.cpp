@@ -81,6 +81,8 @@ void TPaper::changePaperSize(TFlowImage* flow, int32_t w, int32_t h) {
     }
     updateMaskPreview();
     if (flow != nullptr) flow->changeSize(false);
+    // The boxes the lazy view mode left are composed as they would have been before the resize.
+    composePendingView();
     if (m_images.m_vram != nullptr) m_images.m_vram->Resize(w, h);
     resizeClippingImage(w, h);
     resizeZoomCache(w, h);

@@ -4,6 +4,7 @@
 // state, and the drawing of the view into its window.
 
 #include <algorithm>
+#include <vector>
 
 #include "document/layers/layerdata.h"
 #include "document/paper.h"
@@ -30,6 +31,9 @@ void drawImageBox(platform::DeviceContext& dc, const TMTC& img, const sBox& box,
 void drawImageBox(platform::DeviceContext& dc, const TMTC& img, const sBox& box) {
     drawImageBox(dc, img, box, box.x, box.y);
 }
+
+// Past this many boxes waiting, the lazy view mode composes them.
+constexpr size_t kMaxPendingViewBoxes = 1024;
 
 sBox wholeBox(const TMTC& img) {
     return sBox{0, 0, img.m_dwWidth, img.m_dwHeight};
@@ -66,6 +70,20 @@ void TPaper::UpdateVRAMPart(const sBox& box, bool grid, bool updateCache) {
     if (m_images.m_vram == nullptr || m_lists.layerMngr == nullptr ||
         m_images.clipTempTC == nullptr)
         return;
+    if (m_images.lazyView && !composesAtOnce()) {
+        // Remembered only: no zoom cache level holds pixels, so noting the box reads nothing
+        // of m_vram.
+        sBox b = box;
+        if (m_images.m_vram->clipping(b)) m_images.pendingView.add(b);
+        if (grid) drawOptionalImage(box);
+        if (updateCache) {
+            const SPaperViewState vs = viewState();
+            m_images.zoomCaches.note(box, !vs.bVisCanvasCol, vs.rotateBackColor, *m_images.m_vram);
+        }
+        // Many small boxes are composed before the list grows long.
+        if (m_images.pendingView.count() > kMaxPendingViewBoxes) composePendingView();
+        return;
+    }
     syncClippingImage();
     const SPaperViewState vs = viewState();
     composeVRAM(*m_images.m_vram, *m_images.clipTempTC, *m_lists.layerMngr, box, vs);
@@ -77,6 +95,45 @@ void TPaper::UpdateVRAMPart(const sBox& box, bool grid, bool updateCache) {
 void TPaper::UpdateVRAMPart(int32_t x, int32_t y, int32_t w, int32_t h, bool grid,
                             bool updateCache) {
     UpdateVRAMPart(sBox{x, y, w, h}, grid, updateCache);
+}
+
+TTC* TPaper::viewImage() const {
+    // The composed image is the layers' picture kept for reading: bringing it up to date
+    // changes nothing else a reader of the document sees.
+    if (!m_images.pendingView.empty()) const_cast<TPaper*>(this)->composePendingView();
+    return m_images.m_vram.get();
+}
+
+sSize TPaper::viewSize() const {
+    return m_images.m_vram != nullptr ? m_images.m_vram->FPSZ() : sSize{0, 0};
+}
+
+void TPaper::setLazyView(bool on) {
+    m_images.lazyView = on;
+    if (!on) composePendingView();
+}
+
+bool TPaper::composesAtOnce() const {
+    for (int32_t i = 0; i < kZoomCacheCount; ++i) {
+        if (m_images.zoomCaches.made(i)) return true;
+    }
+    const int32_t n = m_lists.layerMngr != nullptr ? m_lists.layerMngr->getLayerCount() : 0;
+    for (int32_t k = 0; k < n; ++k) {
+        const CLayerData* ld = m_lists.layerMngr->getLayer(k);
+        if (ld != nullptr && ld->ditherEnable) return true;
+    }
+    return false;
+}
+
+void TPaper::composePendingView() {
+    if (m_images.pendingView.empty()) return;
+    const std::vector<sBox> boxes = m_images.pendingView.take();
+    if (m_images.m_vram == nullptr || m_lists.layerMngr == nullptr ||
+        m_images.clipTempTC == nullptr)
+        return;
+    fitClippingImage();
+    composeVRAMBoxes(*m_images.m_vram, *m_images.clipTempTC, *m_lists.layerMngr, boxes,
+                     viewState());
 }
 
 bool TPaper::fillCanvasColor(TMTC& tc, const sBox& box) const {
@@ -126,6 +183,11 @@ bool TPaper::anyLayerClips() const {
 }
 
 void TPaper::syncClippingImage() {
+    composePendingView();
+    fitClippingImage();
+}
+
+void TPaper::fitClippingImage() {
     TMTC* clip = m_images.clipTempTC.get();
     if (clip == nullptr) return;
     if (anyLayerClips()) {
@@ -200,6 +262,7 @@ void TPaper::updatePreviewAll() {
 
 void TPaper::makePreviewImage(const sBox& box) {
     if (m_images.m_vram == nullptr || m_images.m_preview == nullptr) return;
+    composePendingView();
     m_images.m_vram->FilterSmallenPart(*m_images.m_preview, box.x, box.y, box.w, box.h);
     if (!m_view.bVisCanvasCol)
         paintTransparentBackground(*m_images.m_preview, boxToRect(box), sPos{0, 0}, viewState());
@@ -286,6 +349,7 @@ bool TPaper::makeRotVRAM2() {
     if (!vs.bVisCanvasCol && isZoomSimple() && m_view.m_vr == 0 && !m_view.bVisReverse &&
         !prepareMixOf(vs))
         return false;
+    composePendingView();
     SPaperViewImages img{*m_images.m_vram, *m_images.m_rotation, *m_images.m_mixTC,
                          *m_images.rotScaler,
                          m_images.zoomCaches.levels(getUseZoomCacheIndex(), *m_images.m_vram)};
@@ -297,6 +361,7 @@ void TPaper::updateViewPart(platform::DeviceContext& dc, int32_t a, int32_t b, i
     if (m_images.m_vram == nullptr || m_images.m_rotation == nullptr || m_images.m_mixTC == nullptr)
         return;
     if (m_ownerDW != nullptr) m_ownerDW->EraseBrushGhost();
+    composePendingView();
     const SPaperViewState vs = viewState();
     const sBox box = viewPartBox(vs, a, b, c, d);
     if (box.w > 0 && box.h > 0) {
@@ -332,6 +397,7 @@ void TPaper::blitVRAM(platform::DeviceContext* dc) {
     if (dc == nullptr || m_images.m_vram == nullptr || m_images.m_rotation == nullptr ||
         m_images.m_mixTC == nullptr)
         return;
+    composePendingView();
     if (isZoomSimple() && m_view.m_vr == 0 && !m_view.bVisReverse) {
         if (!m_view.bVisCanvasCol) {
             drawImageBox(*dc, *m_images.m_mixTC, wholeBox(*m_images.m_mixTC));
@@ -376,6 +442,7 @@ void TPaper::updateZoomCache(const sBox& srcBox) {
 
 const TMTC* TPaper::zoomCacheLevel(int32_t i) {
     if (m_images.m_vram == nullptr) return nullptr;
+    composePendingView();
     return m_images.zoomCaches.level(i, *m_images.m_vram);
 }
 

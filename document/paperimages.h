@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "document/view/pendingviewarea.h"
 #include "document/view/zoomcachestore.h"
 #include "foundation/scaleimage.h"
 #include "foundation/tmtc.h"
@@ -23,4 +24,8 @@ struct SPaperImages {
     CZoomCacheStore zoomCaches;
     // No window shows the document (the batch render): the thumbnails are not drawn.
     bool noViewer = false;
+    // The view is composed when it is read (TPaper::setLazyView); the changed part not
+    // composed yet.
+    bool lazyView = false;
+    CPendingViewArea pendingView;
 };

@@ -32,7 +32,17 @@ std::string lowerExtension(const std::string& path) {
     return ext;
 }
 
+EBatchViewComposition g_viewComposition = EBatchViewComposition::WhenRead;
+
 }  // namespace
+
+void setBatchViewComposition(EBatchViewComposition how) {
+    g_viewComposition = how;
+}
+
+EBatchViewComposition batchViewComposition() {
+    return g_viewComposition;
+}
 
 std::string inputProblem(const std::string& path) {
     int fd = -1;
@@ -86,6 +96,9 @@ int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::
     auto paper = std::make_unique<TPaper>(&owner, &app);
     // Only the pictures and the copy of the events come out: no thumbnail is read.
     paper->setNoViewer(true);
+    // Nor is the view shown after each event: it is composed when the pictures, a colour
+    // taken from it or a thumbnail read it.
+    paper->setLazyView(g_viewComposition == EBatchViewComposition::WhenRead);
     auto flow = std::make_unique<TFlowImage>(paper.get());
     owner.flow = flow.get();
     owner.doc = paper.get();

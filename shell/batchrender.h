@@ -31,6 +31,13 @@ bool isOldEventFileName(const std::string& path);
 // on); empty when it can be opened.
 std::string inputProblem(const std::string& path);
 
+// When a batch render composes the document's view: when something reads it (the default: no
+// window shows it), or after every change as a document window does (for the comparisons of
+// the two).  The pictures are the same bytes either way.
+enum class EBatchViewComposition { WhenRead, AtOnce };
+void setBatchViewComposition(EBatchViewComposition how);
+EBatchViewComposition batchViewComposition();
+
 // Plays the first file of line (none: code 10) with line's outputs; without an output folder
 // in line, the event file's folder becomes it.
 int32_t runBatchRender(SCommandLine& line, IRenderReporter& reporter, platform::ITickClock& clock);

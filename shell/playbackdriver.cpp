@@ -355,8 +355,7 @@ void CPlaybackDriver::takeIndexImage(uint32_t played, uint32_t total) {
     const int32_t slot = indexImageSlot(played, total);
     if (slot < 0 || FIndexImages[size_t(slot)] != nullptr || ((FIndexSlotsPassed >> slot) & 1u))
         return;
-    TTC& vram = *doc.viewImage();
-    const sSize sz = indexImageSize(vram.FPSZ());
+    const sSize sz = indexImageSize(doc.viewSize());
     if (sz.x <= 0) return;
     if (render != nullptr) {
         // Only the report shows the thumbnails, and a render shows none: the slot is passed,
@@ -372,7 +371,7 @@ void CPlaybackDriver::takeIndexImage(uint32_t played, uint32_t total) {
     if (img->FPSZ().x != sz.x || img->FPSZ().y != sz.y) return;
     const bool grid = doc.isVramDirty();
     if (grid) doc.UpdateVRAM(false, true);
-    const bool ok = vram.FilterSmallen(*img);
+    const bool ok = doc.viewImage()->FilterSmallen(*img);
     if (grid) doc.drawOptionalImage();
     if (!ok) return;
     if (!doc.getVisCanvasCol()) img->convert32to24(doc.getCanvasColor());
