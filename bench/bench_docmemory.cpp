@@ -40,6 +40,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -165,13 +166,39 @@ void emptyDocument(benchmark::State& s, bool madeAtOnce) {
     s.counters["heap/composed"] = v[1] / kComposedBytes;
 }
 
+std::vector<char> fileBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The render of file into folder as `-png` does; with lockedPng, a read-only file takes the
+// PNG's path first, so the PNG is neither encoded nor written.  The render's result code, or -1.
+int32_t renderInto(const std::string& file, const std::filesystem::path& folder,
+                   const char* lockedPng = nullptr) {
+    runMode().renderMode = true;
+    SCommandLine line;
+    line.files.push_back(file);
+    line.outputPng = 1;
+    line.outputFolder = folder.string();
+    std::filesystem::create_directories(folder);
+    if (lockedPng != nullptr) {
+        const std::string png = (folder / lockedPng).string();
+        { std::ofstream(png).put('x'); }
+        if (::chmod(png.c_str(), 0444) != 0) return -1;
+    }
+    return runBatchRender(line);
+}
+
 // withPng false: the PNG's path is a read-only file, so the PNG is neither encoded nor written.
-void render(benchmark::State& s, bool strokes, bool withPng) {
+// atOnce: the view composed after every change, as a document window composes it (the way the
+// render went before it waited for the view's readers), into a folder of its own.
+void render(benchmark::State& s, bool strokes, bool withPng, bool atOnce = false) {
     const std::string file = eventFile(strokes);
     if (file.empty()) {
         s.SkipWithError("the event file could not be recorded");
         return;
     }
+    const char* png = strokes ? "strokes.png" : "empty.png";
     double peak = 0;
     for (auto _ : s) {
         double v[2] = {0, 0};
@@ -179,19 +206,12 @@ void render(benchmark::State& s, bool strokes, bool withPng) {
         struct rusage ru {};
         const bool ok = inChild(
             [&](double*) {
-                runMode().renderMode = true;
-                SCommandLine line;
-                line.files.push_back(file);
-                line.outputPng = 1;
-                line.outputFolder = (workDir() / (withPng ? "out" : "outnopng")).string();
-                std::filesystem::create_directories(line.outputFolder);
-                if (withPng) return runBatchRender(line) == rcRenderDone;
-                const std::string png = (std::filesystem::path(line.outputFolder) /
-                                         (strokes ? "strokes.png" : "empty.png"))
-                                            .string();
-                { std::ofstream(png).put('x'); }
-                if (::chmod(png.c_str(), 0444) != 0) return false;
-                return runBatchRender(line) == rcRenderCopyFailed;
+                if (atOnce) setBatchViewComposition(EBatchViewComposition::AtOnce);
+                const std::filesystem::path folder = workDir() / (atOnce    ? "outatonce"
+                                                                  : withPng ? "out"
+                                                                            : "outnopng");
+                if (withPng) return renderInto(file, folder) == rcRenderDone;
+                return renderInto(file, folder, png) == rcRenderCopyFailed;
             },
             v, seconds, ru);
         if (!ok) {
@@ -202,6 +222,18 @@ void render(benchmark::State& s, bool strokes, bool withPng) {
         peak = std::max(peak, double(ru.ru_maxrss) * 1024.0);
     }
     s.counters["peak_MB"] = peak / kMB;
+    if (!atOnce) return;
+    // The picture must be the render's own, byte for byte (made first when that row did not
+    // run).
+    if (!std::filesystem::exists(workDir() / "out" / png)) {
+        double v[2] = {0, 0}, seconds = 0;
+        struct rusage ru {};
+        inChild([&](double*) { return renderInto(file, workDir() / "out") == rcRenderDone; }, v,
+                seconds, ru);
+    }
+    const std::vector<char> a = fileBytes(workDir() / "out" / png);
+    if (a.empty() || a != fileBytes(workDir() / "outatonce" / png))
+        s.SkipWithError("the view composed at once and when read made different pictures");
 }
 
 // A row timed by the child's wall time, in milliseconds, run once.
@@ -287,6 +319,10 @@ void addRows() {
                 [](benchmark::State& s) { emptyDocument(s, true); });
     addChildRow("Render/empty/8000", [](benchmark::State& s) { render(s, false, true); });
     addChildRow("Render/strokes1000/8000", [](benchmark::State& s) { render(s, true, true); });
+    addChildRow("Render/strokes1000/8000/view at once (old way)",
+                [](benchmark::State& s) { render(s, true, true, true); });
+    benchcmp::compare("render of 1000 strokes, view composed when read vs at once",
+                      "Render/strokes1000/8000", "Render/strokes1000/8000/view at once (old way)");
     addChildRow("Render/empty/8000/no PNG", [](benchmark::State& s) { render(s, false, false); });
     addChildRow("Render/strokes1000/8000/no PNG",
                 [](benchmark::State& s) { render(s, true, false); });

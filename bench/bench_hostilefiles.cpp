@@ -5,6 +5,9 @@
 //   - an event file that adds 60 layers and fills each whole with one colour, rendered so; and
 //     the same commands on a 1000 x 1000 paper on all cores and on one thread, whose pictures
 //     must be the same bytes, else the row fails;
+//     the 10000 x 10000 render also with its view composed after every change, as a document
+//     window composes it (the old way), in the same run: the pictures must be the same bytes,
+//     and the row prints the old way's time over the render's, which composes when read;
 //   - a layered image file that is only its header (counting one layer), loaded; beside it the
 //     same header counting nothing, whose document the loader makes (what it made for the
 //     counted one before it found the file short), with its time over the refusal's.
@@ -106,6 +109,13 @@ bool renderAll(const std::string& file) {
     return renderInto(file, "all");
 }
 
+// The view composed after every change, as a document window composes it (the way the render
+// went before it waited for the view's readers).
+bool renderAtOnce(const std::string& file) {
+    setBatchViewComposition(EBatchViewComposition::AtOnce);
+    return renderInto(file, "atonce");
+}
+
 bool renderOne(const std::string& file) {
     setParallelThreads(1);
     return renderInto(file, "one");
@@ -189,6 +199,32 @@ void threadsRow(benchmark::State& s) {
     }
 }
 
+// The render with the view composed at once (the row's time) and, before it, composed when read
+// (renderAll): the pictures must be the same bytes; the old way's time over ours.
+void atOnceRow(benchmark::State& s, const std::string& file) {
+    if (file.empty()) {
+        s.SkipWithError("the file could not be written");
+        return;
+    }
+    const std::string png = std::filesystem::path(file).stem().string() + ".png";
+    for (auto _ : s) {
+        double lazy = 0, once = 0, peak = 0, peakOnce = 0;
+        if (!timed(file, renderAll, lazy, peak) || !timed(file, renderAtOnce, once, peakOnce)) {
+            s.SkipWithError("the render failed");
+            return;
+        }
+        const std::vector<char> a = fileBytes(workDir() / "all" / png);
+        if (a.empty() || a != fileBytes(workDir() / "atonce" / png)) {
+            s.SkipWithError("the view composed at once and when read made different pictures");
+            return;
+        }
+        report(s, file, once, peakOnce, kSide);
+        s.counters["whenRead_ms"] = lazy * 1000.0;
+        s.counters["whenRead_peak_MB"] = peak / kMB;
+        s.counters["atOnce/whenRead"] = once / lazy;
+    }
+}
+
 // The counted header refused (the row's time), and beside it the same header counting nothing,
 // whose document is made: its time over the refusal's.
 void loadRow(benchmark::State& s) {
@@ -224,6 +260,9 @@ void addRows() {
     });
     addRow("Render/filledLayers60/10000", [](benchmark::State& s) {
         row(s, fixture("layers.pve", hostile::kFilledLayersPve), renderAll);
+    });
+    addRow("Render/filledLayers60/10000/view at once (old way)", [](benchmark::State& s) {
+        atOnceRow(s, fixture("layers.pve", hostile::kFilledLayersPve));
     });
     addRow("Render/filledLayers60/1000/threads", threadsRow);
     addRow("Load/headerOnly/10000", loadRow);
