@@ -11,6 +11,7 @@
 
 #include "foundation/docenums.h"
 #include "foundation/layermode.h"
+#include "shell/layerdialogvalues.h"
 
 class CBlockVCH;
 class CBlockVMTC;
@@ -31,35 +32,6 @@ struct SResolutionValue {
     int32_t height = 0;
     int32_t dpi = 0;
     int32_t mode = 0;
-};
-
-// The new layer dialog.  color: the first fill as 0xAARRGGBB, alpha 0 for a transparent fill.
-struct TNewLayerValue {
-    std::string Name;
-    TLayerMode LayerMode = LM_STD;
-    int32_t Opaque = 255;
-    uint32_t Color = 0;
-};
-
-// The layer properties dialog; X, Y: the top left of the document's visible area within the
-// layer's stored image; Crop: what lies outside the visible area is deleted.
-struct TLayerOptionValue {
-    int32_t X = 0;
-    int32_t Y = 0;
-    bool Crop = false;
-    std::string Name;
-    TLayerMode LayerMode = LM_STD;
-    int32_t Opaque = 255;
-    bool Dither = false;
-    int32_t DitherDensity = 255;
-};
-
-// The mask properties dialog.
-struct TMaskOptionValue {
-    int32_t X = 0;
-    int32_t Y = 0;
-    bool Crop = false;
-    std::string Name;
 };
 
 class IDocumentDialogs {

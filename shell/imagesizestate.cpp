@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "shell/sidelength.h"
-#include "ui/numtext.h"
+#include "ui/numformat.h"
 
 namespace {
 
 constexpr const char* kPixelCaption = "ピクセル ( ";
 
 std::string pixelText(float v) {
-    return formatFixedHalfUp(v, 0);
+    return formatNumber("%1.0f", v);
 }
 std::string lengthText(float v) {
-    return formatGeneralHalfUp(v, 5);
+    return formatNumber("%1.5g", v);
 }
 
 }  // namespace

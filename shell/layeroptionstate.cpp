@@ -1,7 +1,7 @@
 #include "shell/layeroptionstate.h"
 
 #include "shell/layerdialogrules.h"
-#include "ui/numtext.h"
+#include "ui/numformat.h"
 
 namespace {
 
@@ -60,16 +60,16 @@ void CLayerOptionState::setDither(bool on) {
 }
 
 std::string CLayerOptionState::opacityText() const {
-    return formatFixedHalfUp(FNumOpaque.Value(), 0);
+    return formatNumber("%1.0f", FNumOpaque.Value());
 }
 std::string CLayerOptionState::ditherText() const {
-    return formatFixedHalfUp(FNumDither.Value(), 0);
+    return formatNumber("%1.0f", FNumDither.Value());
 }
 std::string CLayerOptionState::xText() const {
-    return formatFixedHalfUp(FNumX.Value(), 0);
+    return formatNumber("%1.0f", FNumX.Value());
 }
 std::string CLayerOptionState::yText() const {
-    return formatFixedHalfUp(FNumY.Value(), 0);
+    return formatNumber("%1.0f", FNumY.Value());
 }
 std::string CLayerOptionState::widthText() const {
     return std::to_string(FImageSize.x);

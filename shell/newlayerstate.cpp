@@ -2,7 +2,7 @@
 
 #include "document/image/layermodetable.h"
 #include "shell/layerdialogrules.h"
-#include "ui/numtext.h"
+#include "ui/numformat.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ const std::string& CNewLayerState::colorText(int32_t item) const {
 }
 
 std::string CNewLayerState::opacityText() const {
-    return formatFixedHalfUp(FNumOpaque.Value(), 0);
+    return formatNumber("%1.0f", FNumOpaque.Value());
 }
 
 TNewLayerValue CNewLayerState::result(const std::string& name) const {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "shell/sidelength.h"
-#include "ui/numtext.h"
+#include "ui/numformat.h"
 
 // One side's fields and length, and the current sizes of it and of the other side.
 struct CResolutionState::SSide {
@@ -197,19 +197,19 @@ void CResolutionState::ParamChange(ESender Sender) {
 }
 
 std::string CResolutionState::pixelWText() const {
-    return formatFixedHalfUp(FNumPixelW.Value(), 0);
+    return formatNumber("%1.0f", FNumPixelW.Value());
 }
 std::string CResolutionState::pixelHText() const {
-    return formatFixedHalfUp(FNumPixelH.Value(), 0);
+    return formatNumber("%1.0f", FNumPixelH.Value());
 }
 std::string CResolutionState::widthText() const {
-    return formatGeneralHalfUp(FNumWidth.Value(), 5);
+    return formatNumber("%1.5g", FNumWidth.Value());
 }
 std::string CResolutionState::heightText() const {
-    return formatGeneralHalfUp(FNumHeight.Value(), 5);
+    return formatNumber("%1.5g", FNumHeight.Value());
 }
 std::string CResolutionState::resolutionText() const {
-    return formatFixedHalfUp(FNumResolution.Value(), 0);
+    return formatNumber("%1.0f", FNumResolution.Value());
 }
 std::string CResolutionState::sizeText() const {
     return currentSizeText(FInit.Width, FInit.Height);

@@ -1,6 +1,6 @@
 #include "shell/rotationstate.h"
 
-#include "ui/numtext.h"
+#include "ui/numformat.h"
 
 CRotationState::CRotationState(float start) {
     FNumValue.beginLoading();
@@ -16,5 +16,5 @@ CRotationState::CRotationState(float start) {
 }
 
 std::string CRotationState::angleText() const {
-    return formatGeneralHalfUp(FNumValue.Value(), 4);
+    return formatNumber("%1.4g", FNumValue.Value());
 }

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "ui/numtext.h"
+#include "ui/numformat.h"
 
 namespace docdialog {
 
@@ -27,11 +27,11 @@ void chainTabs(std::initializer_list<QWidget*> order) {
 }
 
 std::string pixelFormat(float v) {
-    return formatFixedHalfUp(v, 0);
+    return formatNumber("%1.0f", v);
 }
 
 std::string lengthFormat(float v) {
-    return formatGeneralHalfUp(v, 5);
+    return formatNumber("%1.5g", v);
 }
 
 }  // namespace docdialog
