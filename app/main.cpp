@@ -37,6 +37,7 @@
 #include "shell/commandline.h"
 #include "shell/diagnosticline.h"
 #include "shell/qt/mainform.h"
+#include "shell/qt/qtdocumentdialogs.h"
 #include "shell/qt/tabletscriptplayer.h"
 #include "shell/qt/warningpresenter.h"
 #include "shell/renderreporter.h"
@@ -154,6 +155,9 @@ int runWindows(int& argc, char** argv) {
         // The progress windows of long loads and document changes, centred on it.
         TQtProgressHost progress(window.get());
         progress.install();
+        // The document commands' dialogs, modal over it.
+        TQtDocumentDialogs documentDialogs(window.get());
+        documentDialogs.install();
         InstanceReceiver receiver(*window);
         // Later starts knock at the socket of a first instance.  They are served as their
         // bytes come, never waited for; the timer drops those that take too long.

@@ -1,4 +1,5 @@
 #include "shell/documentdialogs.h"
+#include "shell/sizeposition.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ IDocumentDialogs* setDocumentDialogs(IDocumentDialogs* d) {
 }
 
 pgType anchorOfCell(int32_t cell) {
-    // The cells run row by row, the anchors column by column.
-    static constexpr pgType kPlaces[9] = {pgtTL, pgtT, pgtTR, pgtL, pgtC, pgtR, pgtBL, pgtB, pgtBR};
-    if (cell < 0 || cell > 8) return pgtC;
-    return kPlaces[cell];
+    if (cell < 0 || cell >= kImageSizePositionCount) return pgtC;
+    return anchorOfPosition(TImageSizePosition(cell));
 }
