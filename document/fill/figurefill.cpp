@@ -1,13 +1,17 @@
 #include "document/fill/figurefill.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "document/image/blockvmtc.h"
 #include "document/layers/layerdata.h"
+#include "document/pen/dabputs5.h"
 #include "document/pen/paperpixelput.h"
 #include "foundation/dibcore.h"
 #include "foundation/geometry.h"
+#include "foundation/parallel.h"
+#include "foundation/pixelput.h"
 #include "paint/stroke.h"
 #include "paint/tonemngrlink.h"
 
@@ -136,22 +140,42 @@ int32_t CFillMngr::boxFill(CDibCore& tc) {
     scanDY1 = 0.01f;
     const int32_t firstRow = floorToInt(fillFRect.y0);
     const int32_t lastRow = ceilToInt(fillFRect.y1) - 1;
-    int32_t n = 0;
-    for (int32_t y = fillBox.y; y < fillBox.y + fillBox.h; ++y) {
-        scanIY = y;
-        scanFA = rowCoverage(y, firstRow, lastRow, fillFRect.y0, fillFRect.y1);
-        n += fillSpan();
+    const bool colour = fillScanLine == &CFillMngr::colorScanLine;
+    const int32_t y0 = fillBox.y, y1 = fillBox.y + fillBox.h;
+    // Rows y0 .. y1 - 1 cut into bands; each band writes its rows with an edge array of its
+    // own and adds its pixel count.
+    std::atomic<int64_t> written{0};
+    auto band = [&](int32_t b, int32_t e) {
+        SDynArray own;
+        SDynArray& efct = b == y0 ? efctArray : own;
+        int64_t n = 0;
+        for (int32_t y = b; y < e; ++y) {
+            const float fa = rowCoverage(y, firstRow, lastRow, fillFRect.y0, fillFRect.y1);
+            n += colour ? colorSpan(y, fa, efct) : alphaSpan(y, fa, efct);
+        }
+        written.fetch_add(n, std::memory_order_relaxed);
+    };
+    const bool dithers = colour && strokeColorPut == pixelPutRandom;
+    if (dithers || fillBox.h <= 0) {
+        band(y0, y1);
+    } else {
+        parallelFor(y0, y1, rowGrain(fillBox.w), band);
     }
-    return n;
+    if (fillBox.h > 0) {
+        scanIY = y1 - 1;
+        scanFA = rowCoverage(scanIY, firstRow, lastRow, fillFRect.y0, fillFRect.y1);
+    }
+    return int32_t(written.load());
 }
 
-bool CFillMngr::planSpan(uint32_t pixelBytes, SpanPlan& plan) {
+bool CFillMngr::planSpan(uint32_t pixelBytes, int32_t y, float fa, SDynArray& efctBuf,
+                         SpanPlan& plan) const {
     if (imageTC == nullptr || !imageTC->isEnable() || imageTC->getPixelBytes() != pixelBytes)
         return false;
-    if (!(scanFA > 0)) return false;
+    if (!(fa > 0)) return false;
     sRect clip = clipRect;
     if (!clipRectToSize(clip, imageTC->size())) return false;
-    if (scanIY < clip.y0 || scanIY >= clip.y1) return false;
+    if (y < clip.y0 || y >= clip.y1) return false;
     const int32_t a = floorToInt(scanFX0);
     const int32_t b = ceilToInt(scanFX1);
     if (b < clip.x0 || a >= clip.x1) return false;
@@ -159,10 +183,10 @@ bool CFillMngr::planSpan(uint32_t pixelBytes, SpanPlan& plan) {
     const int32_t end = std::min(clip.x1, b);
     const int32_t count = end - first;
     if (count <= 0) return false;
-    if (efctArray.num < count && !resizeDynArray(efctArray, int32_t(sizeof(float)), count))
+    if (efctBuf.num < count && !resizeDynArray(efctBuf, int32_t(sizeof(float)), count))
         return false;
 
-    float* efct = efctArray.items<float>();
+    float* efct = efctBuf.items<float>();
     std::fill(efct, efct + count, 1.0f);
     const float f0 = rampStep(scanDY0);
     if (f0 < 1) walkRamp(efct, first, count, a, 1, f0);
@@ -171,7 +195,7 @@ bool CFillMngr::planSpan(uint32_t pixelBytes, SpanPlan& plan) {
 
     plan.first = first;
     plan.count = count;
-    plan.opaque = float(double(stroke.getOpaque()) * scanFA);
+    plan.opaque = float(double(stroke.getOpaque()) * fa);
     plan.firstFactor = first == a ? float(double(a) + 1.0 - scanFX0) : 1.0f;
     plan.lastFactor = end == b ? float(1.0 - (double(b) - scanFX1)) : 1.0f;
     return true;
@@ -183,31 +207,44 @@ uint32_t CFillMngr::SpanPlan::value(const float* efct, int32_t i, double innerSc
     return truncCoverage(innerScale * efct[i]);
 }
 
-int32_t CFillMngr::colorScanLine() {
+int32_t CFillMngr::colorSpan(int32_t y, float fa, SDynArray& efctBuf) const {
     SpanPlan plan;
-    if (!planSpan(4, plan)) return 0;
+    if (!planSpan(4, y, fa, efctBuf, plan)) return 0;
     const TCDataStruct ds = imageTC->FTCDS();
-    const float* efct = efctArray.items<float>();
+    const float* efct = efctBuf.items<float>();
     const uint32_t col = stroke.getDrawColor();
     const double inner = double(plan.opaque) * 255.0;
+    if (strokePut32 == put32Plain && strokeColorPut == putAlphaOver) {
+        // The usual normal mode: the coverages of a piece of the row at once, put as the dabs
+        // put theirs.
+        const SDabPutOver32 over{ds, col};
+        constexpr int32_t kChunk = 256;
+        uint32_t values[kChunk];
+        for (int32_t c0 = 0; c0 < plan.count; c0 += kChunk) {
+            const int32_t n = std::min(kChunk, plan.count - c0);
+            for (int32_t c = 0; c < n; ++c) values[c] = plan.value(efct, c0 + c, inner);
+            putValues(over, plan.first + c0, 1, y, values, n);
+        }
+        return plan.count;
+    }
     for (int32_t i = 0; i < plan.count; ++i) {
         const int32_t x = plan.first + i;
-        strokePut32(reinterpret_cast<psBGRA>(getPixelAddr32(ds, x, scanIY)), x, scanIY, col,
+        strokePut32(reinterpret_cast<psBGRA>(getPixelAddr32(ds, x, y)), x, y, col,
                     plan.value(efct, i, inner));
     }
     return plan.count;
 }
 
-int32_t CFillMngr::alphaScanLine() {
+int32_t CFillMngr::alphaSpan(int32_t y, float fa, SDynArray& efctBuf) const {
     SpanPlan plan;
-    if (!planSpan(1, plan)) return 0;
+    if (!planSpan(1, y, fa, efctBuf, plan)) return 0;
     const TCDataStruct ds = imageTC->FTCDS();
-    const float* efct = efctArray.items<float>();
+    const float* efct = efctBuf.items<float>();
     // Inner pixels take the edge coverage of the whole-pixel coverage byte.
     const double inner = double(truncCoverage(double(plan.opaque) * 255.0));
     for (int32_t i = 0; i < plan.count; ++i) {
         const int32_t x = plan.first + i;
-        strokePut8(getPixelAddr8(ds, x, scanIY), x, scanIY, color, plan.value(efct, i, inner));
+        strokePut8(getPixelAddr8(ds, x, y), x, y, color, plan.value(efct, i, inner));
     }
     return plan.count;
 }

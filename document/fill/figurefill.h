@@ -42,7 +42,9 @@ class CFillMngr {
 
     // The rectangle pointsToFRect(p0, p1).  False when it misses the clip area.
     bool initBoxFill(sFPos p0, sFPos p1);
-    // Fills it into tc; the number of pixels written (0 before a successful init).
+    // Fills it into tc; the number of pixels written (0 before a successful init).  The rows
+    // go on every core, each written by one thread, unless the colour put dithers (its random
+    // values are drawn in the order of the pixels, so such a fill stays on the calling thread).
     int32_t boxFill(CDibCore& tc);
     // The last fill box (clipped to the clip area).
     void getUpdateBox(sBox& box) const { box = fillBox; }
@@ -78,8 +80,8 @@ class CFillMngr {
     // The span scanFX0 .. scanFX1 of row scanIY through the writer in use; pixels written.
     int32_t fillSpan() { return (this->*fillScanLine)(); }
     // The span writers: colour through the stroke's 32-bit put, coverage through its byte put.
-    int32_t colorScanLine();
-    int32_t alphaScanLine();
+    int32_t colorScanLine() { return colorSpan(scanIY, scanFA, efctArray); }
+    int32_t alphaScanLine() { return alphaSpan(scanIY, scanFA, efctArray); }
     // The vertical coverage of row y of a figure whose extent is y0 .. y1 and whose rows run
     // from firstRow to lastRow: the first row floor(y0) + 1 - y0, the last (when it is not the
     // first) 1 - (ceil(y1) - y1), the others 1.  Rows cut off by the clip area are not ends.
@@ -99,5 +101,10 @@ class CFillMngr {
         // int(innerScale x edge) between them.
         uint32_t value(const float* efct, int32_t i, double innerScale) const;
     };
-    bool planSpan(uint32_t pixelBytes, SpanPlan& plan);
+    // The span scanFX0 .. scanFX1 of row y at vertical coverage fa, with efct as the edge
+    // array.  They read the filler and write only row y and efct, so that rows with arrays of
+    // their own can be written at once.
+    bool planSpan(uint32_t pixelBytes, int32_t y, float fa, SDynArray& efct, SpanPlan& plan) const;
+    int32_t colorSpan(int32_t y, float fa, SDynArray& efct) const;
+    int32_t alphaSpan(int32_t y, float fa, SDynArray& efct) const;
 };
