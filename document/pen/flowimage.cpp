@@ -58,8 +58,15 @@ bool TFlowImage::noteImages(int32_t w, int32_t h, sSize fill, uint32_t colour) {
     uint64_t bytes = 0;
     if (w < 0 || h < 0 || (bytes = uint64_t(w) * uint64_t(h) * 4) > CDibCore::kMaxImageBytes)
         return false;
-    m_image = std::make_unique<TMTC>();
-    m_alpha = std::make_unique<TChannel>();
+    // Made images of the same size keep their memory, to be filled anew when read.
+    const bool keep = imagesMade() && m_image->isEnable() && m_alpha->isEnable() &&
+                      m_image->m_dwWidth == w && m_image->m_dwHeight == h &&
+                      m_alpha->m_dwWidth == w && m_alpha->m_dwHeight == h;
+    if (!keep) {
+        m_image = std::make_unique<TMTC>();
+        m_alpha = std::make_unique<TChannel>();
+    }
+    m_notedKept = keep;
     m_notedSize = sSize{w, h};
     m_notedFill = sSize{std::min(fill.x, w), std::min(fill.y, h)};
     m_notedColour = colour;
@@ -71,13 +78,16 @@ void TFlowImage::makeNotedImages() const {
     const std::lock_guard<std::mutex> lock(m_making);
     if (!m_waiting.load(std::memory_order_relaxed)) return;
     const int32_t w = m_notedSize.x, h = m_notedSize.y;
-    // New images are zero-filled, so the alpha is ready as it is.  Images that cannot be had
-    // stay empty, as a failed resize leaves them.
+    // New images are zero-filled, so their alpha is ready as it is; kept ones have theirs
+    // cleared with the image's rows.  Images that cannot be had stay empty, as a failed resize
+    // leaves them.
     if (m_image->Resize(w, h) && m_alpha->Resize(w, h) && m_image->isEnable()) {
         const sSize fill = m_notedFill;
         const uint32_t colour = m_notedColour;
         TMTC& img = *m_image;
+        TChannel* const alpha = m_notedKept ? m_alpha.get() : nullptr;
         auto rows = [&](int32_t b, int32_t e) {
+            if (alpha != nullptr) alpha->fillBox(0, b, w, e - b, 0);
             const int32_t filled = std::clamp(fill.y, b, e);
             if (filled > b && fill.x > 0) img.fillBoxNC(sBox{0, b, fill.x, filled - b}, colour);
             if (filled > b && fill.x < w)
@@ -135,7 +145,8 @@ bool TFlowImage::SetFlow(int32_t idx, CBlockVMTC* blk, bool force) {
         loaded = true;
     } else if (force || idx != m_layerIdx || m_imageType != fitActiveLayer) {
         blk->shrinkMemory();
-        if (!imagesMade() && uniformColour(*blk, colour)) {
+        if (uniformColour(*blk, colour)) {
+            // Noted, made images keeping their memory: the copy goes on every core when read.
             noteImages(w, h, sSize{blk->width(), blk->height()}, colour);
             m_layerIdx = idx;
         } else if (!imagesMade()) {

@@ -115,8 +115,9 @@ class TFlowImage final : public IStrokeFlow {
     // The size the images have, or will have when made.
     sSize heldSize() const;
     // Notes images of w x h that hold colour over (0, 0, fill) and kEmptyColor elsewhere,
-    // alpha 0, and lets go of the memory of any made before.  False when such images could
-    // never be had (too large a block).
+    // alpha 0, and lets go of the memory of any made before (made images of w x h keep it, to
+    // be filled anew when read).  False when such images could never be had (too large a
+    // block).
     bool noteImages(int32_t w, int32_t h, sSize fill, uint32_t colour);
     // The noted images made and filled, when they are only noted.
     void makeWaitingImages() const {
@@ -128,6 +129,8 @@ class TFlowImage final : public IStrokeFlow {
     sSize m_notedSize{0, 0};
     sSize m_notedFill{0, 0};
     uint32_t m_notedColour = kEmptyColor;
+    // The noted images kept the memory of made ones, whose alpha is cleared when they are made.
+    bool m_notedKept = false;
     mutable std::atomic<bool> m_waiting{false};
     mutable std::mutex m_making;
 };
