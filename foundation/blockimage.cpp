@@ -182,6 +182,16 @@ uint64_t CBlockImage::getImageDataBytes() const {
     return uint64_t(unitBytes) * uint64_t(getCommitCount());
 }
 
+int32_t CBlockImage::getViewCount() const {
+    int32_t n = 0;
+    for (const SBlockPack& p : blkArray) n += p.obj ? 1 : 0;
+    return n;
+}
+
+uint64_t CBlockImage::getGridBytes() const {
+    return uint64_t(blkArray.capacity()) * sizeof(SBlockPack) + uint64_t(dynArrayBytes(ytblArray));
+}
+
 int32_t CBlockImage::getCommitCount() const {
     int32_t n = 0;
     for (const SBlockPack& p : blkArray) n += p.commit ? 1 : 0;

@@ -53,8 +53,9 @@ struct SBlockPack {
     std::unique_ptr<uint8_t[]> vAddr;
     // Length of that memory in bytes (the image's unitBytes).
     uint32_t vLength = 0;
-    // The block's own image object (the view a descendant makes in initBlock).
-    std::unique_ptr<CDibCore> obj;
+    // The block's own image object (the view a descendant makes in initBlock, or, for a kind
+    // that makes views when first used, at the first commit or read of the view).
+    mutable std::unique_ptr<CDibCore> obj;
 };
 using psBlockPack = SBlockPack*;
 
@@ -137,6 +138,11 @@ class CBlockImage {
     void freeAll();
     // unitBytes x the number of committed blocks, in 64 bits.
     uint64_t getImageDataBytes() const;
+    // The number of blocks that carry a view object.
+    int32_t getViewCount() const;
+    // The bytes of the grid itself (its packs and the views' row table), without the blocks'
+    // memory and the views.
+    uint64_t getGridBytes() const;
     // The number of committed blocks.
     int32_t getCommitCount() const;
     // The number of blocks of the grid (repSize.x x repSize.y when enabled, else 0).
@@ -312,8 +318,8 @@ class CBlockImage {
     template <class View>
     bool initViewBlock(SBlockPack* pack, sBGRA fill);
     // commitBlock of such a kind: an already committed block gives true at once; else the base
-    // commit, and on success the view shows the new memory and fill(pack, view) sets its pixels
-    // (view may be nullptr).
+    // commit, and on success the view (made now when the block has none) shows the new memory
+    // and fill(pack, view) sets its pixels (view may be nullptr).
     template <class View, class F>
     bool commitViewBlock(SBlockPack* pack, F&& fill);
     // decommitBlock of such a kind: the view of a committed block forgets the memory, then the
@@ -507,6 +513,12 @@ bool CBlockImage::commitViewBlock(SBlockPack* pack, F&& fill) {
     if (pack == nullptr) return false;
     if (pack->commit) return true;
     if (!CBlockImage::commitBlock(pack)) return false;
+    if (!pack->obj) {
+        try {
+            pack->obj = std::make_unique<View>(pack, ytblArray.items<int32_t>());
+        } catch (const std::bad_alloc&) {
+        }
+    }
     View* v = static_cast<View*>(pack->obj.get());
     if (v != nullptr) v->commit(pack->vAddr.get());
     fill(pack, v);

@@ -3,7 +3,9 @@
 #include "document/image/blockvmtc.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <new>
 
 #include "document/image/blockvmtc_view.h"
 #include "foundation/colormath.h"
@@ -61,7 +63,33 @@ bool CBlockVMTC::decommitBlock(SBlockPack* pack) {
 }
 
 bool CBlockVMTC::initBlock(SBlockPack* pack) {
-    return initViewBlock<TVMTC>(pack, initColor);
+    // The view is made when first used (view, commitBlock): a block never written costs its
+    // pack only.
+    pack->bgCol = initColor;
+    return true;
+}
+
+const int32_t* CBlockVMTC::unitRowTable() {
+    static const auto table = [] {
+        std::array<int32_t, kUnit> t{};
+        for (int32_t i = 0; i < kUnit; ++i) t[size_t(i)] = i * kUnit * 4;
+        return t;
+    }();
+    return table.data();
+}
+
+TVMTC* CBlockVMTC::makeView(const SBlockPack* pack) {
+    try {
+        pack->obj = std::make_unique<TVMTC>(const_cast<SBlockPack*>(pack),
+                                            const_cast<int32_t*>(unitRowTable()));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return static_cast<TVMTC*>(pack->obj.get());
+}
+
+uint64_t CBlockVMTC::getBookkeepingBytes() const {
+    return getGridBytes() + uint64_t(getViewCount()) * sizeof(TVMTC);
 }
 
 int32_t CBlockVMTC::shrinkMemory() {

@@ -346,10 +346,20 @@ class CBlockVMTC : public CBlockImage {
     static int32_t bandGrain(int32_t width);
 
     uint32_t getInitColor() const { return initColor.word(); }
-    // The view of a block (defined in vmtc.h).
+    // The view of a block (defined in vmtc.h), made when first asked for (or at the block's
+    // first commit): one of this kind's packs; nullptr only when it cannot be made.  Views of
+    // blocks without memory are made on the calling thread, so a pass on several threads asks
+    // only for those of committed blocks.
     static inline TVMTC* view(const SBlockPack* pack);
+    // The bytes the image holds besides its blocks' memory: the grid and the views made.
+    uint64_t getBookkeepingBytes() const;
 
   protected:
+    // The row table of a block's memory, shared by the views made on first read.
+    static const int32_t* unitRowTable();
+    // A view made for the pack; nullptr when it cannot be had.
+    static TVMTC* makeView(const SBlockPack* pack);
+
     // The box flipped or turned through a work image of its size (kind 0 LR, 1 TB, 2 180).
     bool flipThroughWork(const sBox& box, int32_t kind);
 

@@ -13,5 +13,6 @@ class TVMTC : public TBlockView<TMTC> {
 };
 
 inline TVMTC* CBlockVMTC::view(const SBlockPack* pack) {
+    if (!pack->obj) return makeView(pack);
     return static_cast<TVMTC*>(pack->obj.get());
 }
