@@ -318,8 +318,9 @@ class CBlockImage {
     template <class View>
     bool initViewBlock(SBlockPack* pack, sBGRA fill);
     // commitBlock of such a kind: an already committed block gives true at once; else the base
-    // commit, and on success the view (made now when the block has none) shows the new memory
-    // and fill(pack, view) sets its pixels (view may be nullptr).
+    // commit and the view (made now when the block has none; when it cannot be, the commit
+    // fails as a refused one does), which shows the new memory, and fill(pack, view) sets its
+    // pixels.
     template <class View, class F>
     bool commitViewBlock(SBlockPack* pack, F&& fill);
     // decommitBlock of such a kind: the view of a committed block forgets the memory, then the
@@ -514,9 +515,14 @@ bool CBlockImage::commitViewBlock(SBlockPack* pack, F&& fill) {
     if (pack->commit) return true;
     if (!CBlockImage::commitBlock(pack)) return false;
     if (!pack->obj) {
+        // A committed block always has its view, so that passes on several threads only look
+        // views up; without one the commit is refused.
         try {
             pack->obj = std::make_unique<View>(pack, ytblArray.items<int32_t>());
         } catch (const std::bad_alloc&) {
+            CBlockImage::decommitBlock(pack);
+            reportCommitFailure();
+            return false;
         }
     }
     View* v = static_cast<View*>(pack->obj.get());
