@@ -54,6 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        "a refused header changes nothing");
         return 0;
     }
+    // A header that counts layers with not even one behind it is refused before the document
+    // is made.
+    if (code == cChunkShortRead && !paper.isReady()) {
+        fuzzing::check(paper.getLayerCount() == 0,
+                       "a file too short for its layers changes nothing");
+        return 0;
+    }
     fuzzing::check(paper.isReady() && paper.getLayerCount() >= 1, "a loaded document has a layer");
     fuzzing::check(paper.isIndexValid(paper.ActiveLayer()), "the active layer exists");
     fuzzing::check(paper.maskMngr() != nullptr && paper.getActiveMaskData() != nullptr,
